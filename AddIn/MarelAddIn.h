@@ -458,6 +458,92 @@ struct IMrlPriceReader {
     const IMrlPriceReaderVtbl *vtbl;
 };
 
+/* Order planning of MarelOrder: a planning add-in (type
+ * MRL_TYPE_ORDER_PLANNING "Заполнение заказов поставщику") bound to the
+ * actions "Заказ товаров" (MRL_ACTION_PLAN_ORDERS) or "Дозаказ товаров"
+ * (MRL_ACTION_PLAN_REORDER) delivers the products to plan and the proposed
+ * order lines through the host's callback. Texts are UTF-8, copied into a
+ * caller's Buffer of Size bytes with their zero; quantities and money are
+ * value x 10000; dates are OLE dates (days since 30.12.1899). */
+/* {FA958E02-0CB3-43EA-8BEE-CD021584733A} */
+MRL_DEFINE_GUID(MRL_TYPE_ORDER_PLANNING, 0xFA958E02, 0x0CB3, 0x43EA, 0x8B, 0xEE, 0xCD, 0x02, 0x15, 0x84, 0x73, 0x3A);
+/* {D2C10CB1-15D4-4299-BD94-8E5B544EFE26} */
+MRL_DEFINE_GUID(MRL_ACTION_PLAN_ORDERS, 0xD2C10CB1, 0x15D4, 0x4299, 0xBD, 0x94, 0x8E, 0x5B, 0x54, 0x4E, 0xFE, 0x26);
+/* {BB561866-A7D4-4A16-8CEC-DA8ABBCFF917} */
+MRL_DEFINE_GUID(MRL_ACTION_PLAN_REORDER, 0xBB561866, 0xA7D4, 0x4A16, 0x8C, 0xEC, 0xDA, 0x8A, 0xBB, 0xCF, 0xF9, 0x17);
+/* {CEEC400B-254E-4DF7-9B71-4C1570C7422F} */
+MRL_DEFINE_GUID(MRL_IID_ORDER_PLANNING_ADDIN, 0xCEEC400B, 0x254E, 0x4DF7, 0x9B, 0x71, 0x4C, 0x15, 0x70, 0xC7, 0x42, 0x2F);
+/* {F526A0D8-E694-439F-B4BB-B52656A3D17F} */
+MRL_DEFINE_GUID(MRL_IID_ORDER_PLANNING_CALLBACK, 0xF526A0D8, 0xE694, 0x439F, 0xB4, 0xBB, 0xB5, 0x26, 0x56, 0xA3, 0xD1, 0x7F);
+
+/* A product to plan, read by the host during AddProduct. */
+typedef struct IMrlPlannedProduct IMrlPlannedProduct;
+typedef struct IMrlPlannedProductVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlPlannedProduct);
+    MRL_HRESULT (*GetName)(IMrlPlannedProduct *self, char *buffer, int32_t size);     /* 4 */
+    MRL_HRESULT (*GetArticle)(IMrlPlannedProduct *self, char *buffer, int32_t size);  /* 5 */
+    MRL_HRESULT (*GetProductId)(IMrlPlannedProduct *self, int32_t *value);            /* 6: pr_id */
+    MRL_HRESULT (*GetMinPrice)(IMrlPlannedProduct *self, int64_t *value);             /* 7 */
+    MRL_HRESULT (*GetAvailable)(IMrlPlannedProduct *self, int64_t *value);            /* 8 */
+    MRL_HRESULT (*GetSuggestion)(IMrlPlannedProduct *self, int64_t *value);           /* 9: to buy */
+    MRL_HRESULT (*GetGroupId)(IMrlPlannedProduct *self, int32_t *value);              /* 10 */
+    MRL_HRESULT (*GetAnalogId)(IMrlPlannedProduct *self, int32_t *value);             /* 11: 0 none */
+    MRL_HRESULT (*GetLastSales)(IMrlPlannedProduct *self, int64_t *value);            /* 12 */
+    MRL_HRESULT (*GetSalesBefore)(IMrlPlannedProduct *self, int64_t *value);          /* 13 */
+    MRL_HRESULT (*GetLastPrice)(IMrlPlannedProduct *self, int64_t *value);            /* 14 */
+    MRL_HRESULT (*GetColor)(IMrlPlannedProduct *self, int32_t *value);                /* 15: 0xBBGGRR, 0 none */
+    MRL_HRESULT (*GetLastDate)(IMrlPlannedProduct *self, double *value);              /* 16: 0 none */
+} IMrlPlannedProductVtbl;
+struct IMrlPlannedProduct {
+    const IMrlPlannedProductVtbl *vtbl;
+};
+
+/* A proposed order line, read by the host during AddOrderLine. The host
+ * keeps one order per supplier and currency. */
+typedef struct IMrlPlannedOrderLine IMrlPlannedOrderLine;
+typedef struct IMrlPlannedOrderLineVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlPlannedOrderLine);
+    MRL_HRESULT (*GetOrderDate)(IMrlPlannedOrderLine *self, double *value);                     /* 4 */
+    MRL_HRESULT (*GetSupplierId)(IMrlPlannedOrderLine *self, int32_t *value);                   /* 5: par_id */
+    MRL_HRESULT (*GetText1)(IMrlPlannedOrderLine *self, char *buffer, int32_t size);            /* 6: not read */
+    MRL_HRESULT (*GetDescription)(IMrlPlannedOrderLine *self, char *buffer, int32_t size);      /* 7 */
+    MRL_HRESULT (*GetCurrency)(IMrlPlannedOrderLine *self, char *buffer, int32_t size);         /* 8: empty roubles */
+    MRL_HRESULT (*GetProductId)(IMrlPlannedOrderLine *self, int32_t *value);                    /* 9 */
+    MRL_HRESULT (*GetText2)(IMrlPlannedOrderLine *self, char *buffer, int32_t size);            /* 10: not read */
+    MRL_HRESULT (*GetQuantity)(IMrlPlannedOrderLine *self, int64_t *value);                     /* 11 */
+    MRL_HRESULT (*GetPrice)(IMrlPlannedOrderLine *self, int64_t *value);                        /* 12: roubles */
+    MRL_HRESULT (*GetCurrencyPrice)(IMrlPlannedOrderLine *self, int64_t *value);                /* 13 */
+} IMrlPlannedOrderLineVtbl;
+struct IMrlPlannedOrderLine {
+    const IMrlPlannedOrderLineVtbl *vtbl;
+};
+
+/* The host's callback; a refused record fails, its text the host's. */
+typedef struct IMrlOrderPlanningCallback IMrlOrderPlanningCallback;
+typedef struct IMrlOrderPlanningCallbackVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlOrderPlanningCallback);
+    MRL_HRESULT (*AddProduct)(IMrlOrderPlanningCallback *self, IMrlPlannedProduct *product);  /* 4 */
+    MRL_HRESULT (*AddOrderLine)(IMrlOrderPlanningCallback *self, IMrlPlannedOrderLine *line); /* 5 */
+} IMrlOrderPlanningCallbackVtbl;
+struct IMrlOrderPlanningCallback {
+    const IMrlOrderPlanningCallbackVtbl *vtbl;
+};
+
+/* The planning add-in. It reads the company database through Host;
+ * Params answers the company's add-in parameters and, for "Заказ товаров",
+ * "date_first" and "date_end" (the period, as dates). A failure is its
+ * error text (MRL_IID_ADDIN_ERROR) and the host keeps nothing of the plan;
+ * a transaction it leaves open is rolled back either way. */
+typedef struct IMrlOrderPlanningAddIn IMrlOrderPlanningAddIn;
+typedef struct IMrlOrderPlanningAddInVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlOrderPlanningAddIn);
+    MRL_HRESULT (*Prepare)(IMrlOrderPlanningAddIn *self, intptr_t parentWindow, IMrlAddInHostInfo *host,
+                           IMrlOrderPlanningCallback *callback, IMrlNamedParams *params); /* 4 */
+} IMrlOrderPlanningAddInVtbl;
+struct IMrlOrderPlanningAddIn {
+    const IMrlOrderPlanningAddInVtbl *vtbl;
+};
+
 typedef MRL_HRESULT (*MrlDllGetClassObjectFn)(const MrlGuid *clsid, const MrlGuid *iid, void **out);
 typedef void (*MrlSetAppDirFn)(const char *folder);
 

@@ -56,6 +56,7 @@
 #include "server/orders/DemoOrderCatalog.h"
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/DemoRequests.h"
+#include "orders/BusOffer/model/OrderPlanning.h"
 #include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
 #include "crm/organizations/model/OrganizPageStorage.h"
@@ -323,6 +324,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoTransports(db, QDate::currentDate());
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
+    orders::ConfigureDemoPlanning(db, QStringLiteral("demo/orders-plan.csv"));
     crm::ConfigureDemoCrmExports(db);
     crm::DemoOrganizPages().Save(2, QString(), db);
     crm::FillDemoPrintForms(db);

@@ -169,4 +169,24 @@ inline bool parseSum(const std::string &text, int64_t &value, bool round = false
     return true;
 }
 
+// The body of a library's DllGetClassObject: a new Owner of one
+// reference behind the interface Iid.
+template <class Owner>
+MRL_HRESULT newLibraryObject(const MrlGuid *clsid, const MrlGuid *iid, void **out)
+{
+    if (!out)
+        return MRL_E_POINTER;
+    *out = nullptr;
+    if (!sameGuid(clsid, MRL_CLSID_ADDIN_LIBRARY))
+        return MRL_E_NOINTERFACE;
+    auto *object = new Owner;
+    void *face = object->face(iid);
+    if (!face) {
+        delete object;
+        return MRL_E_NOINTERFACE;
+    }
+    *out = face;
+    return MRL_S_OK;
+}
+
 } // namespace

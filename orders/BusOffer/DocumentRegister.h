@@ -41,6 +41,9 @@ public:
     QTableWidget *List = nullptr, *Lines = nullptr;
     QLabel *Status = nullptr;
 
+    // A grid of Columns that takes no typed input, a whole row selected.
+    static QTableWidget *readOnlyGrid(const QStringList &columns, QWidget *parent);
+
 protected:
     // Table: the document's head table as the procedures name it.
     TDocumentRegister(mrl::db::Database db, QString table, const QUuid &event, std::function<void()> changed,
@@ -48,8 +51,6 @@ protected:
     // The widgets: the list and line columns, LinesFooter under the lines.
     void build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter = nullptr);
     QPushButton *addTool(const QString &caption, const std::function<void()> &command);
-    // A grid of Columns that takes no typed input, a whole row selected.
-    static QTableWidget *readOnlyGrid(const QStringList &columns, QWidget *parent);
 
     virtual QList<qint64> readRows() = 0;    // the ids in list order
     virtual void showRows() = 0;

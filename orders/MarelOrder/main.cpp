@@ -1,6 +1,7 @@
 // MarelOrder: the supplier-orders program of the suite.
 
 #include "orders/BusOffer/FreeSaleReportWindows.h"
+#include "orders/BusOffer/AggregatedOrders.h"
 #include "orders/BusOffer/OfferEditor.h"
 #include "orders/BusOffer/OptimalOrderWindow.h"
 #include "orders/BusOffer/OfferRegisterWindow.h"
@@ -50,6 +51,7 @@
 #include "platform/db/Logins.h"
 
 #include <QPointer>
+#include <QFileDialog>
 #include <QScreen>
 #include <QTimer>
 
@@ -274,6 +276,44 @@ int main(int argc, char **argv)
                     if (main.ShowSingleChild(QStringLiteral("AggOrders4"), [window] { return window; }) != window)
                         delete window;
                 }, &main);
+            });
+            // Purchase planning: one chessboard at a time; asked again, the open one comes forward.
+            const auto plan = [&](const std::function<std::unique_ptr<orders::TPlannigOrdersDataFactory>()> &make) {
+                const QString name = QStringLiteral("AggregatedOrders");
+                if (tvrx::FindFormOfClass<orders::TAggregatedOrders>()) {
+                    main.ShowSingleChild(name, [] { return nullptr; });
+                    return;
+                }
+                try {
+                    const orders::TScmSettings formats = orders::LoadProgramSettings();
+                    std::unique_ptr<orders::TAggregatedOrders> window = orders::TAggregatedOrders::CreateWithFactory(
+                        user.db, make, {formats.QuantityDecimals, formats.currencyDecimals});
+                    if (window)
+                        main.ShowSingleChild(name, [&] { return window.release(); })->parentWidget()->resize(1200, 760);
+                } catch (const mrl::Abort &) {
+                } catch (const mrl::Error &e) {
+                    tvrx::ShowError(e.message());
+                }
+            };
+            main.SetCommandHandler(orders::OrderCommand::PlanOrders, [&, plan] {
+                plan([&]() -> std::unique_ptr<orders::TPlannigOrdersDataFactory> {
+                    QDate first, last;
+                    if (!orders::AskPlanningPeriod(first, last, &main))
+                        return nullptr;
+                    return std::make_unique<orders::TScriptingDataFactory>(first, last);
+                });
+            });
+            main.SetCommandHandler(orders::OrderCommand::PlanReorder, [&, plan] {
+                plan([] { return std::make_unique<orders::TScriptingReorderDataFactory>(); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::PlanFromFile, [&, plan] {
+                plan([&]() -> std::unique_ptr<orders::TPlannigOrdersDataFactory> {
+                    const QString path = QFileDialog::getOpenFileName(&main, QStringLiteral("Выбор файла"), QString(),
+                                                                      QStringLiteral("План заказов (*.mpl)"));
+                    if (path.isEmpty())
+                        return nullptr;
+                    return std::make_unique<orders::TFileDatafactory>(path);
+                });
             });
             main.SetCommandHandler(orders::OrderCommand::OfferRegister, [&] { main.Forms().ActivateFormById(113, 0); });
             main.SetCommandHandler(orders::OrderCommand::SupplierOrderRegister,

@@ -80,6 +80,10 @@ public:
     void rollback();
     bool inTransaction() const;
     int transactionDepth() const;
+    // A transaction the engine holds open that this handle did not begin
+    // (a "BEGIN" an add-in ran through a query) is rolled back: true when
+    // there was one. Nothing happens inside a transaction of the handle's.
+    bool rollbackForeignTransaction();
     // A value the caller keeps for the rest of the current transaction
     // (what its procedures looked up once); the next transaction begins
     // without it. Outside a transaction nothing is kept: invalid.

@@ -9,7 +9,19 @@ namespace mrl::db {
 namespace detail {
 bool sqliteInTransaction(sqlite3 *h);
 bool postgresTransactionAborted(pg_conn *conn);
+bool postgresInTransaction(pg_conn *conn);
 } // namespace detail
+
+bool Database::rollbackForeignTransaction()
+{
+    State &s = state();
+    if (!s.connected || s.depth > 0)
+        return false;
+    const bool open = s.sqlite ? detail::sqliteInTransaction(s.sqlite) : s.pg && detail::postgresInTransaction(s.pg);
+    if (open)
+        detail::execDirect(s, QStringLiteral("ROLLBACK"));
+    return open;
+}
 
 void Database::State::connect()
 {

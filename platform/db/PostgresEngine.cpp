@@ -524,6 +524,12 @@ RawResult execPostgres(Database::State &s, const QString &sql, const std::vector
     return result;
 }
 
+bool postgresInTransaction(pg_conn *conn)
+{
+    const PGTransactionStatusType t = PQtransactionStatus(conn);
+    return t == PQTRANS_INTRANS || t == PQTRANS_INERROR;
+}
+
 bool postgresTransactionAborted(pg_conn *conn)
 {
     const PGTransactionStatusType t = PQtransactionStatus(conn);

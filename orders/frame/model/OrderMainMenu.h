@@ -46,6 +46,9 @@ enum class OrderCommand {
     FreeSaleOnTheWay,  // "Товары в пути под свободную продажу"
     AllOnTheWay,       // "Все товары в пути"
     OptimalOrder,      // "Расчет величины оптимального заказа"
+    PlanOrders,      // "Заказ товаров": the planning add-in's plan in the chessboard
+    PlanReorder,     // "Дозаказ товаров"
+    PlanFromFile,    // "Импорт заказа из файла": a planning file in the chessboard
 };
 
 enum class OrderItemShown {

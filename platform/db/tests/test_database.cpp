@@ -399,6 +399,23 @@ TEST_P(TransactionTest, CloseRollsBackAndTheNextUseReconnects)
     EXPECT_TRUE(db().isOpen());
 }
 
+TEST_P(TransactionTest, ATransactionBegunByAStatementIsRolledBackButNotOneOfTheHandles)
+{
+    // A "BEGIN" run as a statement (an add-in's), unknown to the handle.
+    db().exec("BEGIN");
+    insert(1);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_TRUE(db().rollbackForeignTransaction());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+    EXPECT_FALSE(db().rollbackForeignTransaction());
+    // The handle's own transaction is left alone.
+    db().begin(TxMode::Write);
+    insert(2);
+    EXPECT_FALSE(db().rollbackForeignTransaction());
+    db().commit();
+    EXPECT_EQ(rows(), 1);
+}
+
 class CatalogueTest : public mrl::dbtest::EngineTest {};
 
 TEST_P(CatalogueTest, AnswersWithoutRegardToCase)
