@@ -7,6 +7,7 @@
 #include "orders/BusOffer/OrvenixWindows.h"
 #include "orders/accepted/AcceptedOrdersWindow.h"
 #include "orders/accepted/AcceptedScheduleWindow.h"
+#include "orders/catalog/ForeignPriceWindow.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
@@ -165,6 +166,17 @@ int main(int argc, char **argv)
                 });
             });
             main.SetCommandHandler(orders::OrderCommand::Catalog, [] { tvrx::ShowCatalogWindow(); });
+            // The supplier price lists and their import, from the menu and the list's "Импорт".
+            const QStringList addInConnection{values.server, values.database, user.userLogin};
+            const auto priceImports = [&, addInConnection] { orders::ShowPriceImportSettings(user.db, addInConnection, &main); };
+            main.SetCommandHandler(orders::OrderCommand::PriceImports, priceImports);
+            main.SetCommandHandler(orders::OrderCommand::PriceLists, [&, priceImports] {
+                main.ShowSingleChild(QStringLiteral("ForeignPrice"), [&, priceImports] {
+                    auto *view = new orders::TForeignPrice(user.db);
+                    view->RunImport = priceImports;
+                    return view;
+                });
+            });
             main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {
                 return static_cast<orders::TedBuisinesOffer *>(main.ShowSingleChild(QStringLiteral("edBuisinesOffer"), [&] {
                     return new orders::TedBuisinesOffer(user.db, [&] { messages->Send(orders::kOffersChangedEvent); });

@@ -1,6 +1,7 @@
 #include "server/crm/GroupTreeProcedures.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/partners/PartnerProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
@@ -118,7 +119,12 @@ ProcResult saveSupplierArticle(ProcContext &c)
 {
     Database &db = c.db();
     const QVariant product = c.param(QStringLiteral("sam_pr_id"));
-    const QVariant partner = c.param(QStringLiteral("sam_prv_id"));
+    QVariant partner = c.param(QStringLiteral("sam_prv_id"));
+    // An organisation the orders side does not know yet gets its row here.
+    if (partner.toInt() <= 0 && c.hasParam(QStringLiteral("par_nuser")))
+        partner = EnsureScmPartner(db, c.param(QStringLiteral("par_nuser")).toString());
+    if (partner.toInt() <= 0)
+        throw mrl::Error(QStringLiteral("Не выбран поставщик"));
     const QVariant oldPartner = c.hasParam(QStringLiteral("old_prv_id")) ? c.param(QStringLiteral("old_prv_id")) : QVariant();
     // Another supplier for a row with further prices would leave them
     // without their supplier row.
@@ -146,7 +152,9 @@ ProcResult saveSupplierArticle(ProcContext &c)
         db.exec(QStringLiteral("UPDATE scm_artcmap SET sam_prv_id = :sam_prv_id, %1 WHERE sam_pr_id = :sam_pr_id AND sam_prv_id = :old_prv_id")
                     .arg(sets.join(QStringLiteral(", "))),
                 values);
-    return {};
+    ProcResult r;
+    r.setOutput(QStringLiteral("sam_prv_id"), partner);
+    return r;
 }
 
 ProcResult deleteSupplierArticle(ProcContext &c)

@@ -15,9 +15,11 @@
 //   own, additional and supplier prices, supplier articles and stage goods.
 //   A request or order line (any other reference) keeps it: "Нельзя удалить
 //   товар, участвующий в заявках".
-// SCM_ARTCMAP_SAVE (@sam_pr_id, @sam_prv_id, @old_prv_id, the columns given):
-//   a supplier row, new when @old_prv_id is null, else the one of that
-//   supplier (which may change); sam_updatedate is now. Moving a row away
+// SCM_ARTCMAP_SAVE (@sam_pr_id, @sam_prv_id or @par_nuser, @old_prv_id, the
+//   columns given): a supplier row, new when @old_prv_id is null, else the
+//   one of that supplier (which may change); sam_updatedate is now. An
+//   organisation named by its code gets its scm_partner row; OUTPUT
+//   @sam_prv_id. Moving a row away
 //   from its further prices is refused: "У поставщика этого товара
 //   существуют дополнительные цены".
 // SCM_ARTCMAP_DELETE (@sam_pr_id, @sam_prv_id): the same refusal while the

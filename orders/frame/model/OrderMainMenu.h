@@ -35,6 +35,8 @@ enum class OrderCommand {
     SupplierOrderRegister, // "Заказы поставщику": the supplier orders register
     Currencies,      // "Справочник валют": the currency codes and their quotes
     NewSupplierOrder, // "Заказ поставщику": a new order, its supplier chosen first
+    PriceLists,       // "Прайс-листы поставщиков"
+    PriceImports,     // "Импорты прайс-листов поставщиков": the import settings
 };
 
 enum class OrderItemShown {

@@ -1,0 +1,200 @@
+#include "orders/catalog/ForeignPriceWindow.h"
+
+#include "AddIn/SharedAddIns.h"
+#include "client/DataRegistration.h"
+#include "clientui/PriceImportSetup.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/ProductCard.h"
+#include "clientui/ProductGroupTree.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace orders {
+
+namespace {
+
+QWidget *captioned(const QString &caption, QWidget *body, QWidget *parent, QWidget *below = nullptr)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(caption, box));
+    layout->addWidget(body);
+    if (below)
+        layout->addWidget(below);
+    return box;
+}
+
+} // namespace
+
+TForeignPrice::TForeignPrice(mrl::db::Database db, QWidget *parent) : QWidget(parent), m_db(db), m_dm(db)
+{
+    setWindowTitle(QStringLiteral("Прайс-листы поставщиков"));
+    auto *tools = new QToolBar(this);
+    connect(tools->addAction(QStringLiteral("Выбрать")), &QAction::triggered, this, [this] { PickCurrent(); });
+    tools->addSeparator();
+    connect(tools->addAction(QStringLiteral("Новая ")), &QAction::triggered, this, [this] { NewProduct(); });
+    connect(tools->addAction(QStringLiteral("Коррекция ")), &QAction::triggered, this, [this] { EditCurrentProduct(); });
+    connect(tools->addAction(QStringLiteral("Удаление")), &QAction::triggered, this, [this] { DeleteProduct(); });
+    tools->addSeparator();
+    connect(tools->addAction(QStringLiteral("Импорт")), &QAction::triggered, this, [this] {
+        if (RunImport)
+            tvrx::RunShowingRefusal(RunImport);
+    });
+    tools->addSeparator();
+    m_withSubgroups = new QCheckBox(QStringLiteral("Показывать товары для выбранной группы, включая её подгруппы"), this);
+    tools->addWidget(m_withSubgroups);
+
+    auto *search = new QWidget(this);
+    auto *searchLayout = new QHBoxLayout(search);
+    searchLayout->setContentsMargins(4, 0, 4, 0);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Поиск:"), search));
+    m_searchChoice = new QComboBox(search);
+    m_searchChoice->addItems({QStringLiteral("по артикулу"), QStringLiteral("по наименованию")});
+    searchLayout->addWidget(m_searchChoice);
+    m_searchText = new QLineEdit(search);
+    searchLayout->addWidget(m_searchText, 1);
+
+    m_tree = new tvrx::TProductGroupTree(db, this);
+    m_products = new mrl::ui::DataGrid(this);
+    m_providers = new mrl::ui::DataGrid(this);
+    m_prices = new mrl::ui::DataGrid(this);
+    auto *buttons = new QWidget(this);
+    auto *buttonLayout = new QHBoxLayout(buttons);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    auto *add = new QPushButton(QStringLiteral("Добавить"), buttons);
+    auto *remove = new QPushButton(QStringLiteral("Удалить"), buttons);
+    buttonLayout->addWidget(add);
+    buttonLayout->addWidget(remove);
+    buttonLayout->addStretch();
+    connect(add, &QPushButton::clicked, this, [this] { tvrx::RunShowingRefusal([this] { m_dm.Providers().append(); }); });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        tvrx::RunShowingRefusal([this] {
+            if (m_dm.Providers().isActive() && m_dm.Providers().rowCount() > 0)
+                m_dm.Providers().deleteRecord();
+        });
+    });
+
+    auto *upper = new QSplitter(this);
+    upper->addWidget(captioned(QStringLiteral("Перечень товаров в группе"), m_products, this));
+    upper->addWidget(captioned(QStringLiteral("Дополнительные цены всех поставщиков"), m_prices, this));
+    upper->setStretchFactor(0, 3);
+    upper->setStretchFactor(1, 1);
+    auto *right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(upper);
+    right->addWidget(captioned(QStringLiteral("Перечень поставщиков товара"), m_providers, this, buttons));
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
+    auto *split = new QSplitter(this);
+    split->addWidget(m_tree);
+    split->addWidget(right);
+    split->setStretchFactor(1, 4);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tools);
+    layout->addWidget(search);
+    layout->addWidget(split);
+
+    m_tree->SetProductSource({m_products, [this] { return m_dm.Group(); }, [this] { return selectedProducts(); }});
+    connect(m_tree, &tvrx::TProductGroupTree::listSelected, this, [this](int group) { tvrx::RunShowingRefusal([&] { ShowGroup(group); }); });
+    connect(m_tree, &tvrx::TProductGroupTree::productsMoved, this, [this] { ShowGroup(m_dm.Group()); });
+    connect(m_withSubgroups, &QCheckBox::toggled, this, [this] { tvrx::RunShowingRefusal([this] { ShowGroup(m_dm.Group()); }); });
+    connect(m_products, &QAbstractItemView::doubleClicked, this, [this] { EditCurrentProduct(); });
+    connect(m_searchText, &QLineEdit::textChanged, this, [this](const QString &text) { Search(text); });
+
+    m_dm.ShowGroup(tvrx::kProductsWithoutGroup, false);
+    m_products->setDataSet(&m_dm.Products());
+    m_providers->setDataSet(&m_dm.Providers());
+    m_prices->setDataSet(&m_dm.Prices());
+    m_tree->setCurrentItem(m_tree->FindList(tvrx::kProductsWithoutGroup));
+}
+
+TForeignPrice::~TForeignPrice()
+{
+    m_products->setDataSet(nullptr);
+    m_providers->setDataSet(nullptr);
+    m_prices->setDataSet(nullptr);
+}
+
+void TForeignPrice::ShowGroup(int group)
+{
+    m_dm.ShowGroup(group, m_withSubgroups->isChecked());
+}
+
+void TForeignPrice::NewProduct()
+{
+    tvrx::RunShowingRefusal([this] {
+        m_dm.Products().append();
+        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this);
+    });
+}
+
+void TForeignPrice::EditCurrentProduct()
+{
+    tvrx::RunShowingRefusal([this] {
+        if (m_dm.Products().rowCount() == 0)
+            return;
+        m_dm.Products().edit();
+        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this, &m_db);
+    });
+}
+
+void TForeignPrice::DeleteProduct()
+{
+    tvrx::RunShowingRefusal([this] {
+        if (m_dm.Products().rowCount() == 0
+            || tvrx::MessageDlg(QStringLiteral("Удалить товар %1").arg(m_dm.Products().fieldByName(QStringLiteral("PR_NAME")).asString()),
+                                tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+                   != QMessageBox::Ok)
+            return;
+        m_dm.Products().deleteRecord();
+    });
+}
+
+void TForeignPrice::PickCurrent()
+{
+    tvrx::RunShowingRefusal([this] {
+        if (auto pick = m_dm.Pick()) {
+            tvrx::GetDataRegistration().Notify(std::move(pick));
+            m_products->viewport()->update();
+        }
+    });
+}
+
+void TForeignPrice::Search(const QString &text)
+{
+    if (text.isEmpty() || !m_dm.Products().isActive())
+        return;
+    const QString field = m_searchChoice->currentIndex() == 1 ? QStringLiteral("PR_NAME") : QStringLiteral("PR_ARTICUL");
+    m_dm.Products().locate(field, text, mrl::data::LocateOption::CaseInsensitive | mrl::data::LocateOption::PartialKey);
+}
+
+QList<int> TForeignPrice::selectedProducts() const
+{
+    const mrl::data::DataSet &products = const_cast<TForeignPrice *>(this)->m_dm.Products();
+    if (products.currentRow() < 0)
+        return {};
+    return {products.rowValue(products.currentRow(), products.fieldByName(QStringLiteral("SAM_PR_ID")).slot()).toInt()};
+}
+
+void ShowPriceImportSettings(mrl::db::Database db, const QStringList &connection, QWidget *parent)
+{
+    auto *host = new tvrx::TProgramAddInInfo(connection, db, nullptr, QString(), [](const QString &text) { tvrx::ShowInfo(text); });
+    const tvrx::TAddInRef<IMrlAddInHostInfo> held(host->Interface());
+    tvrx::TvwPriceImports window(db, tvrx::ConfiguredPriceReaders(db), tvrx::TAddInFolders({}, QStringLiteral("exp")), held.get(),
+                                 parent);
+    tvrx::ExecModal(window);
+}
+
+} // namespace orders

@@ -1,0 +1,95 @@
+// "Прайс-листы поставщиков" as a user works it: the list follows the tree,
+// the search finds by article or name, the supplier rows and further prices
+// follow the product, a product a request names is kept with its message,
+// and "Выбрать" hands the supplier's offer on.
+
+#include "orders/catalog/ForeignPriceWindow.h"
+
+#include "server/DemoRows.h"
+#include "server/ProcedureRegistry.h"
+
+#include "client/DataRegistration.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/ProductGroupTree.h"
+#include "platform/data/Field.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace orders {
+namespace {
+
+class ForeignPriceWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        srv::installProcedures();
+        m_boxes = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            boxes << r.text;
+            return answer;
+        });
+        mrl::db::Database d = db();
+        const int kind = srv::InsertDemoRow(d, "SCM_PRICENAME", {{"PRN_NAME", "Опт"}}, "PRN_ID").toInt();
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('ПОСТ', 'Поставщик', 'Т')");
+        const int supplier = srv::InsertDemoRow(d, "scm_partner", {{"par_nuser", "ПОСТ"}}, "par_id").toInt();
+        for (const auto &[article, name] : {std::pair{"A-100", "Болт"}, {"B-200", "Гайка"}}) {
+            const int id = srv::InsertDemoRow(d, "CRM_PRODUCT", {{"pr_articul", article}, {"pr_name", name}}, "pr_id").toInt();
+            product[article] = id;
+            srv::InsertDemoRow(d, "scm_artcmap", {{"sam_pr_id", id}, {"sam_prv_id", supplier}, {"sam_artc", QStringLiteral("S") + article},
+                                                  {"sam_price", 7.5}, {"SAM_CODVAL", "USD"}});
+        }
+        srv::InsertDemoRow(d, "CRM_FOREIGNPRICE", {{"FP_PRN_ID", kind}, {"FP_PR_ID", product["B-200"]}, {"FP_PAR_ID", supplier}, {"FP_PRICE", 6.25}});
+        db().exec("CREATE TABLE TEST_REQUEST_LINES (TRL_PR_ID INTEGER,"
+                  " CONSTRAINT FK_TEST_REQUEST_LINES_PRODUCT FOREIGN KEY (TRL_PR_ID) REFERENCES CRM_PRODUCT (pr_id))");
+        db().exec("INSERT INTO TEST_REQUEST_LINES (TRL_PR_ID) VALUES (:p)", {{"p", product["A-100"]}});
+    }
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(m_boxes);
+        CompanyDbTest::TearDown();
+    }
+    QStringList boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    QMap<QString, int> product;
+    tvrx::TMessageResponder m_boxes;
+};
+
+TEST_P(ForeignPriceWindowTest, TheListSearchAndSupplierRowsFollowTheUser)
+{
+    TForeignPrice window(db());
+    auto &dm = window.Data();
+    EXPECT_EQ(dm.Products().rowCount(), 2) << "the products without a group come first";
+    window.SearchChoice()->setCurrentIndex(1);
+    window.SearchText()->setText("гай");
+    EXPECT_EQ(dm.Products().fieldByName("PR_ARTICUL").asString(), "B-200");
+    EXPECT_EQ(dm.Providers().fieldByName("SAM_ARTC").asString(), "SB-200");
+    EXPECT_EQ(dm.Prices().rowCount(), 1);
+
+    std::optional<tvrx::TFTovarSelection> picked;
+    {
+        const tvrx::TEventSubscription listening(tvrx::GetDataRegistration(), [&](tvrx::TFTovarSelection &s) { picked = s; });
+        window.PickCurrent();
+    }
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->supplier, "Поставщик");
+    EXPECT_EQ(picked->currency, "USD");
+    EXPECT_EQ(picked->price, *mrl::Fixed4::parse(u"6.25")) << "the further price before the base one";
+
+    window.SearchChoice()->setCurrentIndex(0);
+    window.SearchText()->setText("a-1");
+    EXPECT_EQ(dm.Products().fieldByName("PR_ARTICUL").asString(), "A-100");
+    window.DeleteProduct();
+    EXPECT_EQ(boxes, QStringList({"Удалить товар Болт", "Нельзя удалить товар, участвующий в заявках"}));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_PRODUCT"), "2");
+    EXPECT_EQ(dm.Products().rowCount(), 2);
+}
+
+MAREL_DB_ENGINES(ForeignPriceWindowTest);
+
+} // namespace
+} // namespace orders
