@@ -1,6 +1,7 @@
 #include "AddIn/SharedAddIns.h"
 
 #include "AddIn/AddInConfigBlob.h"
+#include "AddIn/PriceImport.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
@@ -31,6 +32,28 @@ QList<TAddInCollectionItem> ConfiguredPriceReaders(mrl::db::Database db)
     TAddInTypeRegistry registry;
     registry.Register(kPriceImportAddInType, kPriceImportAddInTypeName);
     return ConfiguredAddIns(db, registry, kPriceImportAddInType);
+}
+
+void ConfigureDemoOrderPriceImports(mrl::db::Database db)
+{
+    TAddInTypeRegistry types;
+    types.Register(kPriceImportAddInType, kPriceImportAddInTypeName);
+    TAddInCollection configured(types);
+    configured.LoadFromConfig(SharedAddInStore(db), kSharedAddInConfigDescription);
+    const QString reader = QStringLiteral("libcsv_price_reader.so");
+    const QByteArray csvInit = "cp1251|ОПТОВАЯ|;|2", bookInit = "xlsx|ОПТОВАЯ||2";
+    const QString csvName = QStringLiteral("Прайс-лист CSV (Windows-1251), с заголовком"), bookName = QStringLiteral("Прайс-лист Excel, с заголовком");
+    configured.AddIns.append(TAddInCollectionItem::Create(csvInit, kPriceImportAddInType, csvName, reader));
+    configured.AddIns.append(TAddInCollectionItem::Create(bookInit, kPriceImportAddInType, bookName, reader));
+    configured.SaveToConfig(SharedAddInStore(db), kSharedAddInConfigDescription);
+    QList<TFPPrice> prices = LoadPriceImports(db);
+    const QList<QPair<int, QString>> columns{{0, QStringLiteral("АРТИКУЛ_ПОСТАВЩИКА")}, {1, QStringLiteral("ИМЯ_ТОВАРА")},
+                                             {2, QStringLiteral("ЦЕНА")},               {3, QStringLiteral("КОЛВО_В_УПАК")},
+                                             {4, QStringLiteral("МИН_ПАРТИЯ")},         {5, QStringLiteral("ЗАДЕРЖКА_ВЫПОЛНЕНИЯ")}};
+    prices.append({QStringLiteral("ТЕХНОСН"), reader, csvInit, csvName, QStringLiteral("demo/orders-price-tehnosnab.csv"), columns});
+    prices.append({QStringLiteral("КАНЦМИР"), reader, bookInit, bookName, QStringLiteral("demo/orders-price-kancmir.xlsx"),
+                   columns + QList<QPair<int, QString>>{{6, QStringLiteral("ВАЛЮТА")}}});
+    StorePriceImports(db, prices);
 }
 
 TProgramAddInInfo::TProgramAddInInfo(QStringList connection, mrl::db::Database db, TAddInCollection *collection, QString library,

@@ -31,6 +31,13 @@ QList<TAddInCollectionItem> ConfiguredAddIns(mrl::db::Database db, const TAddInT
 // The configured price readers, whichever program registered them.
 QList<TAddInCollectionItem> ConfiguredPriceReaders(mrl::db::Database db);
 
+// The demo company's readers for MarelOrder's price files (our reader for
+// CSV in cp1251 and for Excel books) and the imports of Техноснаб's
+// demo/orders-price-tehnosnab.csv and Канцмир's demo/orders-price-kancmir.xlsx
+// (relative to the folder the program is started in), added to what the
+// rows hold.
+void ConfigureDemoOrderPriceImports(mrl::db::Database db);
+
 // The host a module sees: the connection (server, database, login) and its
 // queries on Db, the program's messages through Inform; announcements of a
 // folder scan go into Collection (of Library).

@@ -24,7 +24,7 @@ declare -A TARGETS=(
              marel_form_resource marel_katran5_server"
   [MarAdmin]="MarAdmin marel_wsfrun marel_addin_probe marel_demo_company"
   [MarelCRM]="MarelCRM marel_addin_probe marel_example_addin marel_price_reader marel_demo_export marel_demo_company marel_callcentre_emulator"
-  [MarelOrder]="MarelOrder marel_demo_company"
+  [MarelOrder]="MarelOrder marel_price_reader marel_demo_company"
   [stockmini]="stockmini marel_demo_company"
 )
 only_targets=0
@@ -99,8 +99,11 @@ if [ "$program" = MarelCRM ]; then
   export MAREL_CALL_TRACKING="${MAREL_CALL_TRACKING:-1}"
   exec "$BUILD/crm/MarelCRM" "$@"
 fi
-# MarelOrder: the user its login dialog offers.
+# MarelOrder: the user its login dialog offers, and our price reader in its
+# add-in folder "exp", where the demo company's import settings name it.
 if [ "$program" = MarelOrder ]; then
+  mkdir -p "$BUILD/orders/MarelOrder/exp" && chmod 755 "$BUILD/orders/MarelOrder/exp"
+  install -m 755 "$BUILD/AddIn/libcsv_price_reader.so" "$BUILD/orders/MarelOrder/exp/libcsv_price_reader.so"
   if ! grep -qs '^SCM USER NAME=' "$conf/marel.ini"; then
     sed -i "/^\[SERVER\]/a SCM USER NAME=$login\r" "$conf/marel.ini"
   fi

@@ -36,6 +36,8 @@
 // DATABASE.procd.crt and key in the current folder with openssl and prints
 // the fingerprint the workstations pin.
 
+#include "server/orders/DemoSupplierOffers.h"
+#include "AddIn/SharedAddIns.h"
 #include "Schema/SchemaCreate.h"
 #include "platform/base/InputText.h"
 #include "platform/base/PasswordLine.h"
@@ -317,8 +319,10 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoOrderDirectories(db);
     srv::FillDemoRequests(db, QDate::currentDate());
     srv::FillDemoConfirmations(db, QDate::currentDate());
+    srv::FillDemoSupplierOffers(db);
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
+    tvrx::ConfigureDemoOrderPriceImports(db);
     crm::ConfigureDemoCrmExports(db);
     crm::DemoOrganizPages().Save(2, QString(), db);
     crm::FillDemoPrintForms(db);
