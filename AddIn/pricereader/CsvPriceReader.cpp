@@ -119,6 +119,9 @@ struct Reader {
                     sheetRow.push_back(v.isNull() ? std::string()
                                        : v.typeId() == QMetaType::Double ? mrl::office::SheetNumberText(v.toDouble()).toStdString()
                                                                           : v.toString().toStdString());
+                // A book keeps no cells after a row's last value: they are empty, not missing.
+                if (sheetRow.size() < layout.width())
+                    sheetRow.resize(layout.width());
                 havePending = true;
                 return;
             }

@@ -68,6 +68,15 @@ struct PriceLayout {
         return buffer;
     }
 
+    // One past the last column the layout reads.
+    size_t width() const
+    {
+        int last = -1;
+        for (int c : column)
+            last = std::max(last, c);
+        return size_t(last + 1);
+    }
+
     // The layout of Options and the source's path; empty when it reads.
     std::string read(IMrlPriceOptions *options, std::string &path)
     {
@@ -115,15 +124,17 @@ struct PriceLayout {
         if (!money(kPrice, price))
             return failure;
         // Everything checked before the row goes to the importer.
+        // An empty amount or delay is one the row does not carry.
+        const auto carried = [&](int value) { return column[value] >= 0 && !field(value).empty(); };
         int64_t amounts[2] = {};
         const int amountValues[2] = {kMinLot, kPerPack}, amountCodes[2] = {MRL_PRICE_MIN_LOT, MRL_PRICE_PER_PACK};
         for (int i = 0; i < 2; ++i)
-            if (column[amountValues[i]] >= 0 && !money(amountValues[i], amounts[i]))
+            if (carried(amountValues[i]) && !money(amountValues[i], amounts[i]))
                 return failure;
         int32_t delays[2] = {};
         const int delayValues[2] = {kDelivery, kChainDelay}, delayCodes[2] = {MRL_PRICE_DELIVERY_DELAY, MRL_PRICE_CHAIN_DELAY};
         for (int i = 0; i < 2; ++i) {
-            if (column[delayValues[i]] < 0)
+            if (!carried(delayValues[i]))
                 continue;
             int64_t v = 0;
             const std::string text = field(delayValues[i]);
@@ -148,10 +159,10 @@ struct PriceLayout {
             if (column[kExtra1 + i] >= 0)
                 importer->vtbl->SetText(importer, MRL_PRICE_EXTRA1 + i, field(kExtra1 + i).c_str());
         for (int i = 0; i < 2; ++i)
-            if (column[amountValues[i]] >= 0)
+            if (carried(amountValues[i]))
                 importer->vtbl->SetCurrency(importer, amountCodes[i], amounts[i]);
         for (int i = 0; i < 2; ++i)
-            if (column[delayValues[i]] >= 0)
+            if (carried(delayValues[i]))
                 importer->vtbl->SetInteger(importer, delayCodes[i], delays[i]);
         if (!priceKind.empty())
             importer->vtbl->AddPrice(importer, priceKind.c_str(), price);
