@@ -170,6 +170,8 @@ int main(int argc, char **argv)
             const QStringList addInConnection{values.server, values.database, user.userLogin};
             const auto priceImports = [&, addInConnection] { orders::ShowPriceImportSettings(user.db, addInConnection, &main); };
             main.SetCommandHandler(orders::OrderCommand::PriceImports, priceImports);
+            main.SetCommandHandler(orders::OrderCommand::PriceNames, [&] { orders::ShowNameBook(user.db, 0, &main); });
+            main.SetCommandHandler(orders::OrderCommand::Manufacturers, [&] { orders::ShowNameBook(user.db, 1, &main); });
             main.SetCommandHandler(orders::OrderCommand::PriceLists, [&, priceImports] {
                 main.ShowSingleChild(QStringLiteral("ForeignPrice"), [&, priceImports] {
                     auto *view = new orders::TForeignPrice(user.db);

@@ -1,4 +1,5 @@
 #include "orders/catalog/ForeignPriceWindow.h"
+#include "orders/catalog/model/NameBooks.h"
 
 #include "AddIn/SharedAddIns.h"
 #include "client/DataRegistration.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,7 +106,7 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, QWidget *parent) : QWidget(pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tools);
     layout->addWidget(search);
-    layout->addWidget(split);
+    layout->addWidget(split, 1);
 
     m_tree->SetProductSource({m_products, [this] { return m_dm.Group(); }, [this] { return selectedProducts(); }});
     connect(m_tree, &tvrx::TProductGroupTree::listSelected, this, [this](int group) { tvrx::RunShowingRefusal([&] { ShowGroup(group); }); });
@@ -195,6 +197,33 @@ void ShowPriceImportSettings(mrl::db::Database db, const QStringList &connection
     tvrx::TvwPriceImports window(db, tvrx::ConfiguredPriceReaders(db), tvrx::TAddInFolders({}, QStringLiteral("exp")), held.get(),
                                  parent);
     tvrx::ExecModal(window);
+}
+
+void ShowNameBook(mrl::db::Database db, int book, QWidget *parent)
+{
+    TNameBookDM dm(db, book == 0 ? TNameBook::PriceNames : TNameBook::Manufacturers);
+    QDialog window(parent);
+    window.setWindowTitle(dm.Caption());
+    auto *tools = new QToolBar(&window);
+    auto *grid = new mrl::ui::DataGrid(&window);
+    grid->setDataSet(&dm.Rows());
+    const auto step = [&](const std::function<void()> &f) { return [f] { tvrx::RunShowingRefusal(f); }; };
+    QObject::connect(tools->addAction(QStringLiteral("Добавить")), &QAction::triggered, &window, step([&] { dm.Rows().append(); }));
+    QObject::connect(tools->addAction(QStringLiteral("Сохранить")), &QAction::triggered, &window, step([&] {
+                         if (dm.Rows().state() == mrl::data::DataSetState::Edit || dm.Rows().state() == mrl::data::DataSetState::Insert)
+                             dm.Rows().post();
+                     }));
+    QObject::connect(tools->addAction(QStringLiteral("Удалить")), &QAction::triggered, &window, step([&] {
+                         if (dm.Rows().rowCount() > 0)
+                             dm.Rows().deleteRecord();
+                     }));
+    QObject::connect(tools->addAction(QStringLiteral("Выход")), &QAction::triggered, &window, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(tools);
+    layout->addWidget(grid);
+    window.resize(420, 480);
+    tvrx::ExecModal(window);
+    grid->setDataSet(nullptr);
 }
 
 } // namespace orders

@@ -76,3 +76,11 @@ private:
 void ShowPriceImportSettings(mrl::db::Database db, const QStringList &connection, QWidget *parent);
 
 } // namespace orders
+
+namespace orders {
+
+// "Условия поставки (Виды цен)" or "Производители", modal: one column
+// "Наименование" with "Добавить", "Сохранить", "Удалить" and "Выход".
+void ShowNameBook(mrl::db::Database db, int book, QWidget *parent);
+
+} // namespace orders

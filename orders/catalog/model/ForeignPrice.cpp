@@ -213,6 +213,8 @@ void TForeignPriceDM::setUpFields()
     });
     if (m_providers->isActive()) {
         tvrx::ApplyFieldCaptions(*m_providers, kProviderCaptions, true);
+        for (const auto &[field, width] : {std::pair{"SAM_PRV_ID", 24}, {"SAM_ARTC", 16}, {"SAM_NAME", 30}, {"SAM_AVAILABLE", 12}})
+            m_providers->fieldByName(QLatin1String(field)).setDisplayWidth(width);
         mrl::data::Field &supplier = m_providers->fieldByName(QStringLiteral("SAM_PRV_ID"));
         supplier.setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return supplierName(v); });
         // Typed by name or code; an organisation without its orders-side row
@@ -228,6 +230,8 @@ void TForeignPriceDM::setUpFields()
     }
     if (m_prices->isActive()) {
         tvrx::ApplyFieldCaptions(*m_prices, kPriceCaptions, true);
+        for (const auto &[field, width] : {std::pair{"FP_PAR_ID", 20}, {"FP_PRICE", 10}, {"FP_PRN_ID", 12}})
+            m_prices->fieldByName(QLatin1String(field)).setDisplayWidth(width);
         m_prices->fieldByName(QStringLiteral("FP_PAR_ID"))
             .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return supplierName(v); });
         m_prices->fieldByName(QStringLiteral("FP_PAR_ID")).setOnSetText([this](mrl::data::Field &f, const QString &text) {

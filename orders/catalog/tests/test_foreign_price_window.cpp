@@ -7,8 +7,10 @@
 
 #include "server/DemoRows.h"
 #include "server/ProcedureRegistry.h"
+#include "server/orders/DemoSupplierOffers.h"
 
 #include "client/DataRegistration.h"
+#include "client/ProductGroups.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductGroupTree.h"
 #include "platform/data/Field.h"
@@ -87,6 +89,29 @@ TEST_P(ForeignPriceWindowTest, TheListSearchAndSupplierRowsFollowTheUser)
     EXPECT_EQ(boxes, QStringList({"Удалить товар Болт", "Нельзя удалить товар, участвующий в заявках"}));
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_PRODUCT"), "2");
     EXPECT_EQ(dm.Products().rowCount(), 2);
+}
+
+TEST_P(ForeignPriceWindowTest, TheDemoOffersForTheReadme)
+{
+    const QString shot = qEnvironmentVariable("MAREL_PRICE_LISTS_SCREENSHOT");
+    if (shot.isEmpty() || isPostgres())
+        GTEST_SKIP() << "MAREL_PRICE_LISTS_SCREENSHOT names the picture to write";
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('ТЕХНОСН', 'ООО «Техноснаб»', 'Т'),"
+              " ('КАНЦМИР', 'ООО «Канцмир»', 'Т')");
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
+    const char *names[] = {"Гель «Ласка» 1 л", "Гель «Персил» 1,3 л", "Гель «Вертекс» 2 л", "Гель для шерсти 1 л", "Гель для детского белья 1 л"};
+    for (const char *group : {"ХБ-Г-", "ХБ-П-", "ХБ-Ч-", "ХТ-В-"})
+        for (int i = 1; i <= 5; ++i)
+            db().exec("INSERT INTO CRM_PRODUCT (pr_articul, pr_name) VALUES (:a, :n)",
+                      {{"a", QString::fromUtf8(group) + QStringLiteral("0%1").arg(i)}, {"n", QString::fromUtf8(names[i - 1])}});
+    srv::FillDemoSupplierOffers(db());
+    TForeignPrice window(db());
+    window.Tree()->setCurrentItem(window.Tree()->FindList(tvrx::kAllProducts));
+    window.Data().Products().setSort({{"PR_ARTICUL", false}});
+    window.SearchText()->setText("ХБ-Г-01");
+    window.resize(1400, 760);
+    window.show();
+    window.grab().save(shot);
 }
 
 MAREL_DB_ENGINES(ForeignPriceWindowTest);

@@ -36,8 +36,8 @@ const QList<TOrderMenuItem> &OrderMainMenu()
         // Shown: the catalogue has no other way in until the supplier price lists come.
         entry("N31", "Справочники", "", "Каталог товаров", OrderItemShown::Always, 0, OrderCommand::Catalog),
         entry("N3", "Справочники", "", "Прайс-листы поставщиков", OrderItemShown::Always, 0, OrderCommand::PriceLists),
-        entry("N5", "Справочники", "", "Условия поставки (Виды цен)..."),
-        entry("N4", "Справочники", "", "Производители..."),
+        entry("N5", "Справочники", "", "Условия поставки (Виды цен)...", OrderItemShown::Always, 0, OrderCommand::PriceNames),
+        entry("N4", "Справочники", "", "Производители...", OrderItemShown::Always, 0, OrderCommand::Manufacturers),
         entry("N12", "Справочники", "", "Станции отправления..."),
         entry("N13", "Справочники", "", "Грузоотправители..."),
         entry("N15", "Справочники", "", "Этапы...", OrderItemShown::Always, 0, OrderCommand::Stages),

@@ -37,6 +37,8 @@ enum class OrderCommand {
     NewSupplierOrder, // "Заказ поставщику": a new order, its supplier chosen first
     PriceLists,       // "Прайс-листы поставщиков"
     PriceImports,     // "Импорты прайс-листов поставщиков": the import settings
+    PriceNames,       // "Условия поставки (Виды цен)..."
+    Manufacturers,    // "Производители..."
 };
 
 enum class OrderItemShown {
