@@ -255,9 +255,15 @@ bool TRowImporterSave::AssignProduct(const QString &article, mrl::Fixed4 price, 
     row.productId = *product;
     row.article = article;
     row.price = price;
-    row.currency = currency.trimmed();
+    row.currency = shared(currency.trimmed());
     m_accepted = true;
     return true;
+}
+
+QString TRowImporterSave::shared(const QString &text)
+{
+    // Currencies and price kinds repeat from row to row: one copy of each.
+    return *m_texts.insert(text);
 }
 
 void TRowImporterSave::SetText(int field, const QString &text)
@@ -317,7 +323,7 @@ void TRowImporterSave::SetCurrency(int field, mrl::Fixed4 value)
 void TRowImporterSave::AddPrice(const QString &kind, mrl::Fixed4 price)
 {
     if (TRecArtcMap *row = current())
-        row->prices.append({kind.trimmed(), price});
+        row->prices.append({shared(kind.trimmed()), price});
 }
 
 namespace {
@@ -385,10 +391,11 @@ bool TRowImporterSave::Save()
     // The supplier's row locked before anything is read: two imports of one
     // supplier write one after the other, the second seeing what the first wrote.
     const int partner = m_db.scalar(partnerSql + m_db.dialect().forUpdate(), {{"c", m_supplierCode}}).toInt();
-    QStringList names, marks;
+    QStringList names, marks, valueNames;
     for (const TArtcColumn &c : kArtcColumns) {
         names << QLatin1String(c.column);
-        marks << QStringLiteral(":v%1").arg(names.size() - 1);
+        valueNames << QStringLiteral("v%1").arg(names.size() - 1);
+        marks << QLatin1Char(':') + valueNames.last();
     }
     // What the supplier has already, read once: its products and their prices.
     QSet<int> mappedProducts;
@@ -445,7 +452,7 @@ bool TRowImporterSave::Save()
         }
         bindKeys(*write, row);
         for (int i : written)
-            write->bind(QStringLiteral("v%1").arg(i), artcValue(row, i));
+            write->bind(valueNames[i], artcValue(row, i));
         write->exec();
         for (const TRecPrice &price : row.prices) {
             auto found = kinds.find(price.kind);

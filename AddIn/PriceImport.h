@@ -19,6 +19,7 @@
 #include "platform/db/Database.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -104,6 +105,7 @@ public:
     };
 
 private:
+    QString shared(const QString &text);
     TRecArtcMap *current() { return m_accepted && !m_rows.isEmpty() ? &m_rows.last() : nullptr; }
 
     mrl::db::Database m_db;
@@ -118,6 +120,7 @@ private:
     bool m_stopped = false;
     int m_rowsRead = 0;
     QString m_failure;
+    QSet<QString> m_texts;
     TFace m_face;
     TByNameFace m_byName;
 };
