@@ -7,6 +7,7 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
+#include "clientui/UnhandledProducts.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
@@ -77,9 +78,27 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, QWidget *parent) : QWidget(pa
     buttonLayout->setContentsMargins(0, 0, 0, 0);
     auto *add = new QPushButton(QStringLiteral("Добавить"), buttons);
     auto *remove = new QPushButton(QStringLiteral("Удалить"), buttons);
+    auto *stations = new QPushButton(QStringLiteral("Грузоотпр"), buttons);
+    stations->setToolTip(QStringLiteral("Станции отправления груза"));
     buttonLayout->addWidget(add);
     buttonLayout->addWidget(remove);
+    buttonLayout->addWidget(stations);
     buttonLayout->addStretch();
+    connect(stations, &QPushButton::clicked, this, [this] {
+        tvrx::RunShowingRefusal([this] {
+            tvrx::TUpdatedADOQuery &rows = m_dm.Providers();
+            if (rows.isActive() && rows.rowCount() > 0)
+                tvrx::ShowProductStations(m_db, rows.fieldByName(QStringLiteral("SAM_PR_ID")).value().toInt(),
+                                          rows.fieldByName(QStringLiteral("SAM_PRV_ID")).value().toInt(), this);
+        });
+    });
+    // Only while the product has supplier rows.
+    const auto followRows = [this, stations] { stations->setEnabled(m_dm.Providers().isActive() && m_dm.Providers().rowCount() > 0); };
+    connect(&m_dm.Providers(), &mrl::data::DataSet::stateChanged, this, followRows);
+    connect(&m_dm.Providers(), &mrl::data::DataSet::currentRowChanged, this, followRows);
+    connect(&m_dm.Providers(), &mrl::data::DataSet::reset, this, followRows);
+    connect(&m_dm.Providers(), &mrl::data::DataSet::rowsRemoved, this, followRows);
+    followRows();
     connect(add, &QPushButton::clicked, this, [this] { tvrx::RunShowingRefusal([this] { m_dm.Providers().append(); }); });
     connect(remove, &QPushButton::clicked, this, [this] {
         tvrx::RunShowingRefusal([this] {

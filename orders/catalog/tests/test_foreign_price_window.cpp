@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,13 @@ TEST_P(ForeignPriceWindowTest, TheListSearchAndSupplierRowsFollowTheUser)
     EXPECT_EQ(dm.Products().fieldByName("PR_ARTICUL").asString(), "B-200");
     EXPECT_EQ(dm.Providers().fieldByName("SAM_ARTC").asString(), "SB-200");
     EXPECT_EQ(dm.Prices().rowCount(), 1);
+    const auto stations = [&] {
+        for (QPushButton *b : window.findChildren<QPushButton *>())
+            if (b->text() == "Грузоотпр")
+                return b->isEnabled();
+        return false;
+    };
+    EXPECT_TRUE(stations()) << "the product has a supplier row";
 
     std::optional<tvrx::TFTovarSelection> picked;
     {
@@ -89,6 +97,11 @@ TEST_P(ForeignPriceWindowTest, TheListSearchAndSupplierRowsFollowTheUser)
     EXPECT_EQ(boxes, QStringList({"Удалить товар Болт", "Нельзя удалить товар, участвующий в заявках"}));
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_PRODUCT"), "2");
     EXPECT_EQ(dm.Products().rowCount(), 2);
+    // The supplier row of A-100 goes (no further prices hang on it): no stations then.
+    boxes.clear();
+    dm.Providers().deleteRecord();
+    EXPECT_EQ(dm.Providers().rowCount(), 0);
+    EXPECT_FALSE(stations());
 }
 
 TEST_P(ForeignPriceWindowTest, TheDemoOffersForTheReadme)
