@@ -168,13 +168,15 @@ int main(int argc, char **argv)
             main.SetCommandHandler(orders::OrderCommand::Catalog, [] { tvrx::ShowCatalogWindow(); });
             // The supplier price lists and their import, from the menu and the list's "Импорт".
             const QStringList addInConnection{values.server, values.database, user.userLogin};
+            // The price lists' splits and search choice, in the user's forms.ini.
+            static tvrx::TValueStore formsStore(orders::GetUserSettingsFile(QStringLiteral("forms.ini")));
             const auto priceImports = [&, addInConnection] { orders::ShowPriceImportSettings(user.db, addInConnection, &main); };
             main.SetCommandHandler(orders::OrderCommand::PriceImports, priceImports);
             main.SetCommandHandler(orders::OrderCommand::PriceNames, [&] { orders::ShowNameBook(user.db, 0, &main); });
             main.SetCommandHandler(orders::OrderCommand::Manufacturers, [&] { orders::ShowNameBook(user.db, 1, &main); });
             main.SetCommandHandler(orders::OrderCommand::PriceLists, [&, priceImports] {
                 main.ShowSingleChild(QStringLiteral("ForeignPrice"), [&, priceImports] {
-                    auto *view = new orders::TForeignPrice(user.db);
+                    auto *view = new orders::TForeignPrice(user.db, &formsStore);
                     view->RunImport = priceImports;
                     return view;
                 });

@@ -3,6 +3,7 @@
 
 #include "AddIn/SharedAddIns.h"
 #include "client/DataRegistration.h"
+#include "client/IniStorage.h"
 #include "clientui/PriceImportSetup.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
@@ -23,6 +24,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orders {
 
 namespace {
@@ -41,7 +44,8 @@ QWidget *captioned(const QString &caption, QWidget *body, QWidget *parent, QWidg
 
 } // namespace
 
-TForeignPrice::TForeignPrice(mrl::db::Database db, QWidget *parent) : QWidget(parent), m_db(db), m_dm(db)
+TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWidget *parent)
+    : QWidget(parent), m_db(db), m_dm(db), m_forms(forms)
 {
     setWindowTitle(QStringLiteral("Прайс-листы поставщиков"));
     auto *tools = new QToolBar(this);
@@ -107,12 +111,12 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, QWidget *parent) : QWidget(pa
         });
     });
 
-    auto *upper = new QSplitter(this);
+    auto *upper = m_upper = new QSplitter(this);
     upper->addWidget(captioned(QStringLiteral("Перечень товаров в группе"), m_products, this));
     upper->addWidget(captioned(QStringLiteral("Дополнительные цены всех поставщиков"), m_prices, this));
     upper->setStretchFactor(0, 3);
     upper->setStretchFactor(1, 1);
-    auto *right = new QSplitter(Qt::Vertical, this);
+    auto *right = m_right = new QSplitter(Qt::Vertical, this);
     right->addWidget(upper);
     right->addWidget(captioned(QStringLiteral("Перечень поставщиков товара"), m_providers, this, buttons));
     right->setStretchFactor(0, 3);
@@ -139,10 +143,26 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, QWidget *parent) : QWidget(pa
     m_providers->setDataSet(&m_dm.Providers());
     m_prices->setDataSet(&m_dm.Prices());
     m_tree->setCurrentItem(m_tree->FindList(tvrx::kProductsWithoutGroup));
+    if (m_forms) {
+        const tvrx::TIniStorage ini(*m_forms, QStringLiteral("TForeignPrice"));
+        m_searchChoice->setCurrentIndex(ini.ReadInteger(QStringLiteral("SearchIndex"), 0) == 1 ? 1 : 0);
+        // A size that does not read keeps the design.
+        const int upperHeight = ini.ReadInteger(QStringLiteral("HSplit"), -1), pricesWidth = ini.ReadInteger(QStringLiteral("VSplit"), -1);
+        if (upperHeight > 0 && upperHeight < 10000)
+            m_right->setSizes({upperHeight, std::max(1, 600 - upperHeight)});
+        if (pricesWidth > 0 && pricesWidth < 10000)
+            m_upper->setSizes({std::max(1, 1000 - pricesWidth), pricesWidth});
+    }
 }
 
 TForeignPrice::~TForeignPrice()
 {
+    if (m_forms) {
+        tvrx::TIniStorage ini(*m_forms, QStringLiteral("TForeignPrice"));
+        ini.WriteInteger(QStringLiteral("SearchIndex"), m_searchChoice->currentIndex());
+        ini.WriteInteger(QStringLiteral("HSplit"), m_right->sizes().value(0));
+        ini.WriteInteger(QStringLiteral("VSplit"), m_upper->sizes().value(1));
+    }
     m_products->setDataSet(nullptr);
     m_providers->setDataSet(nullptr);
     m_prices->setDataSet(nullptr);

@@ -21,8 +21,11 @@ class QPushButton;
 namespace mrl::ui {
 class DataGrid;
 }
+class QSplitter;
+
 namespace tvrx {
 class TProductGroupTree;
+class TValueStore;
 }
 
 namespace orders {
@@ -31,7 +34,10 @@ class TForeignPrice : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForeignPrice(mrl::db::Database db, QWidget *parent = nullptr);
+    // Forms, when given, keeps "HSplit" (the upper half's height), "VSplit"
+    // (the further prices' width) and "SearchIndex" (section "TForeignPrice",
+    // the forms file) from one opening to the next.
+    explicit TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms = nullptr, QWidget *parent = nullptr);
     ~TForeignPrice() override;
 
     // "Импорт": the import settings window, which the program opens.
@@ -68,6 +74,9 @@ private:
     QCheckBox *m_withSubgroups = nullptr;
     QComboBox *m_searchChoice = nullptr;
     QLineEdit *m_searchText = nullptr;
+    QSplitter *m_upper = nullptr; // products | further prices
+    QSplitter *m_right = nullptr; // upper half / supplier rows
+    tvrx::TValueStore *m_forms = nullptr;
 };
 
 // "Настройка импорта прайсов" over the price readers configured for either

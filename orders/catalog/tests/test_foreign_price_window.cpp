@@ -10,6 +10,7 @@
 #include "server/orders/DemoSupplierOffers.h"
 
 #include "client/DataRegistration.h"
+#include "client/IniStorage.h"
 #include "client/ProductGroups.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductGroupTree.h"
@@ -19,6 +20,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,20 @@ TEST_P(ForeignPriceWindowTest, TheListSearchAndSupplierRowsFollowTheUser)
     dm.Providers().deleteRecord();
     EXPECT_EQ(dm.Providers().rowCount(), 0);
     EXPECT_FALSE(stations());
+}
+
+TEST_P(ForeignPriceWindowTest, TheSearchChoiceAndSplitsOutliveTheWindow)
+{
+    QTemporaryDir dir;
+    tvrx::TValueStore forms(dir.filePath("forms.ini"));
+    {
+        TForeignPrice window(db(), &forms);
+        EXPECT_EQ(window.SearchChoice()->currentIndex(), 0) << "by article at first";
+        window.SearchChoice()->setCurrentIndex(1);
+    }
+    TForeignPrice again(db(), &forms);
+    EXPECT_EQ(again.SearchChoice()->currentIndex(), 1);
+    EXPECT_TRUE(tvrx::TIniStorage(forms, "TForeignPrice").ReadInteger("HSplit", -1) >= 0);
 }
 
 TEST_P(ForeignPriceWindowTest, TheDemoOffersForTheReadme)
