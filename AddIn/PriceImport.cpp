@@ -3,7 +3,9 @@
 #include "AddIn/AddInCollection.h"
 #include "AddIn/AddInConfigBlob.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
 
 #include <QHash>
 #include <QSet>
@@ -253,9 +255,15 @@ bool TRowImporterSave::AssignProduct(const QString &article, mrl::Fixed4 price, 
     row.productId = *product;
     row.article = article;
     row.price = price;
-    row.currency = currency.trimmed();
+    row.currency = shared(currency.trimmed());
     m_accepted = true;
     return true;
+}
+
+QString TRowImporterSave::shared(const QString &text)
+{
+    // Currencies and price kinds repeat from row to row: one copy of each.
+    return *m_texts.insert(text);
 }
 
 void TRowImporterSave::SetText(int field, const QString &text)
@@ -278,6 +286,17 @@ void TRowImporterSave::SetInteger(int field, int value)
     TRecArtcMap *row = current();
     if (!row)
         return;
+    // The delays are kept in two bytes.
+    if ((field == MRL_PRICE_DELIVERY_DELAY || field == MRL_PRICE_CHAIN_DELAY) && (value > 32767 || value < -32768)) {
+        if (m_failure.isEmpty())
+            m_failure = QStringLiteral("Строка %1: %2 %3 больше 32767")
+                            .arg(m_rowsRead)
+                            .arg(field == MRL_PRICE_DELIVERY_DELAY ? QStringLiteral("ЗАДЕРЖКА_ВЫПОЛНЕНИЯ") : QStringLiteral("ВРЕМЯ_В_ПУТИ"))
+                            .arg(value);
+        if (value < -32768)
+            m_failure.replace(QStringLiteral("больше 32767"), QStringLiteral("меньше -32768"));
+        return;
+    }
     if (field == MRL_PRICE_DELIVERY_DELAY)
         row->deliveryDelay = value;
     else if (field == MRL_PRICE_CHAIN_DELAY)
@@ -304,7 +323,7 @@ void TRowImporterSave::SetCurrency(int field, mrl::Fixed4 value)
 void TRowImporterSave::AddPrice(const QString &kind, mrl::Fixed4 price)
 {
     if (TRecArtcMap *row = current())
-        row->prices.append({kind.trimmed(), price});
+        row->prices.append({shared(kind.trimmed()), price});
 }
 
 namespace {
@@ -353,19 +372,30 @@ bool TRowImporterSave::Save()
     if (m_hooks.confirm
         && !m_hooks.confirm(QStringLiteral("Подготовленно товаров : %1\n\rЖелаете сохранить их в базу?").arg(m_rows.size())))
         return false;
-    mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
-    int partner = m_db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", m_supplierCode}}).toInt();
-    if (!partner) {
-        mrl::db::Query add(m_db, QStringLiteral("INSERT INTO scm_partner (par_nuser) VALUES (:c)"));
-        add.returnId(QStringLiteral("par_id"));
-        add.bind(QStringLiteral("c"), m_supplierCode);
-        add.exec();
-        partner = add.lastInsertId().toInt();
+    const QString partnerSql = QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c");
+    if (!m_db.scalar(partnerSql, {{"c", m_supplierCode}}).toInt()) {
+        // The supplier's row first, on its own: an import of the same
+        // supplier at the same moment may make it too.
+        try {
+            mrl::db::Transaction own(m_db, mrl::db::TxMode::Write);
+            mrl::db::Query add(m_db, QStringLiteral("INSERT INTO scm_partner (par_nuser) VALUES (:c)"));
+            add.bind(QStringLiteral("c"), m_supplierCode);
+            add.exec();
+            own.commit();
+        } catch (const mrl::db::SqlError &) {
+            if (!m_db.scalar(partnerSql, {{"c", m_supplierCode}}).toInt())
+                throw;
+        }
     }
-    QStringList names, marks;
+    mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+    // The supplier's row locked before anything is read: two imports of one
+    // supplier write one after the other, the second seeing what the first wrote.
+    const int partner = m_db.scalar(partnerSql + m_db.dialect().forUpdate(), {{"c", m_supplierCode}}).toInt();
+    QStringList names, marks, valueNames;
     for (const TArtcColumn &c : kArtcColumns) {
         names << QLatin1String(c.column);
-        marks << QStringLiteral(":v%1").arg(names.size() - 1);
+        valueNames << QStringLiteral("v%1").arg(names.size() - 1);
+        marks << QLatin1Char(':') + valueNames.last();
     }
     // What the supplier has already, read once: its products and their prices.
     QSet<int> mappedProducts;
@@ -397,7 +427,10 @@ bool TRowImporterSave::Save()
         q.bind(QStringLiteral("p"), row.productId);
         q.bind(QStringLiteral("s"), partner);
     };
+    int saved = 0;
     for (const TRecArtcMap &row : std::as_const(m_rows)) {
+        if (m_hooks.saveProgress && saved++ % 500 == 0 && !m_hooks.saveProgress(saved - 1, int(m_rows.size())))
+            throw mrl::Abort();
         const bool known = mappedProducts.contains(row.productId);
         mappedProducts.insert(row.productId);
         QList<int> written;
@@ -419,7 +452,7 @@ bool TRowImporterSave::Save()
         }
         bindKeys(*write, row);
         for (int i : written)
-            write->bind(QStringLiteral("v%1").arg(i), artcValue(row, i));
+            write->bind(valueNames[i], artcValue(row, i));
         write->exec();
         for (const TRecPrice &price : row.prices) {
             auto found = kinds.find(price.kind);
@@ -486,7 +519,11 @@ void RunPriceImport(IMrlPriceReader *reader, IMrlUnknown *addIn, TRowImporterSav
             CheckAddInCall(reader->vtbl->Eof(reader, &eof), addIn);
             if (eof)
                 break;
+            importer.StartRow();
             CheckAddInCall(reader->vtbl->ReadRow(reader, importer.Interface()), addIn);
+            // What the importer refused of the row stops the import.
+            if (!importer.Failure().isEmpty())
+                throw mrl::Error(importer.Failure());
             if (importer.Hooks().progress && !importer.Hooks().progress(++read)) {
                 cancelled = true;
                 break;

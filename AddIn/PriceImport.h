@@ -19,6 +19,7 @@
 #include "platform/db/Database.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -59,6 +60,9 @@ struct TPriceImportHooks {
     // After each row read; false cancels the import: the reading stops and
     // nothing is saved or asked.
     std::function<bool(int rowsRead)> progress;
+    // Now and then while the rows are written; false stops the save, and
+    // nothing of it stays written.
+    std::function<bool(int rowsSaved, int rowsInAll)> saveProgress;
 };
 
 class TRowImporterSave {
@@ -82,6 +86,11 @@ public:
     void SetCurrency(int field, mrl::Fixed4 value);
     void AddPrice(const QString &kind, mrl::Fixed4 price);
     bool Stopped() const { return m_stopped; }
+    // The driver's count of the rows the reader is handed (1 for the first).
+    void StartRow() { ++m_rowsRead; }
+    // What the importer refused of the rows read, naming the row: a delay
+    // that does not fit its two bytes. Empty while nothing was refused.
+    const QString &Failure() const { return m_failure; }
     const TPriceImportHooks &Hooks() const { return m_hooks; }
 
     const QList<TRecArtcMap> &Rows() const { return m_rows; }
@@ -96,6 +105,7 @@ public:
     };
 
 private:
+    QString shared(const QString &text);
     TRecArtcMap *current() { return m_accepted && !m_rows.isEmpty() ? &m_rows.last() : nullptr; }
 
     mrl::db::Database m_db;
@@ -108,6 +118,9 @@ private:
     QString m_lastText;
     bool m_accepted = false;
     bool m_stopped = false;
+    int m_rowsRead = 0;
+    QString m_failure;
+    QSet<QString> m_texts;
     TFace m_face;
     TByNameFace m_byName;
 };

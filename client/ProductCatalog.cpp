@@ -6,6 +6,8 @@
 #include "platform/data/Field.h"
 #include "platform/db/Query.h"
 
+#include <algorithm>
+
 namespace tvrx {
 
 using mrl::data::RowUpdate;
@@ -19,10 +21,7 @@ const QString kProductSelect = QStringLiteral(
     " PR_VOLUME, PR_DISCOUNT, PR_COEF1, PR_TIP_TOVR, pr_dop1, pr_dop2, pr_dop3"
     " FROM crm_product LEFT JOIN crm_ourprice ON PR_ID = OP_PR_ID ");
 
-struct TCaption {
-    const char *field;
-    const char *caption;
-};
+using TCaption = TFieldCaption;
 // The product fields as the catalogue shows them; those without a caption
 // are kept hidden.
 const TCaption kProductCaptions[] = {
@@ -61,18 +60,6 @@ QString captionOf(const TCaption *begin, const TCaption *end, const QString &col
     return column;
 }
 
-template <size_t N>
-void applyCaptions(mrl::data::DataSet &ds, const TCaption (&captions)[N])
-{
-    for (const TCaption &c : captions)
-        if (mrl::data::Field *f = ds.findField(QLatin1String(c.field))) {
-            if (c.caption)
-                f->setDisplayLabel(QString::fromUtf8(c.caption));
-            else
-                f->setVisible(false);
-        }
-}
-
 // "Ошибка сохранения < … >" for a refusal of a known kind the window has no
 // words of its own for; "Неопознанная ошибка поле < … >" for any other.
 QString saveErrorText(const EServerError &e, const char *known)
@@ -91,18 +78,25 @@ QVariant nullIfEmpty(const QVariant &v)
     return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v;
 }
 
-template <typename Key>
-QString lookUp(const QList<QPair<Key, QString>> &list, const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    for (const auto &entry : list)
-        if (QVariant(entry.first).toString() == value.toString())
-            return entry.second;
-    return value.toString();
-}
-
 } // namespace
+
+void ApplyFieldCaptions(mrl::data::DataSet &ds, const TFieldCaption *begin, const TFieldCaption *end, bool hideOthers)
+{
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        mrl::data::Field &f = ds.field(i);
+        const TFieldCaption *c = std::find_if(begin, end, [&](const TFieldCaption &c) {
+            return f.name().compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0;
+        });
+        if (c == end) {
+            if (hideOthers)
+                f.setVisible(false);
+        } else if (c->caption) {
+            f.setDisplayLabel(QString::fromUtf8(c->caption));
+        } else {
+            f.setVisible(false);
+        }
+    }
+}
 
 QString ProductListSql(int listId, bool withSubgroups, const QString &orderBy)
 {
@@ -180,9 +174,9 @@ void TOurPriceViewDM::OpenProducts(int listId, bool withSubgroups)
     setUpProductFields();
     if (!m_dopPrices->isActive()) {
         m_dopPrices->open();
-        applyCaptions(*m_dopPrices, kDopPriceCaptions);
+        ApplyFieldCaptions(*m_dopPrices, kDopPriceCaptions);
         mrl::data::Field &kind = m_dopPrices->fieldByName(QStringLiteral("ODC_PRN_ID"));
-        kind.setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return lookUp(m_books.priceNames, v); });
+        kind.setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return BookEntryName(m_books.priceNames, v); });
         kind.setOnSetText([this](mrl::data::Field &f, const QString &text) {
             for (const auto &entry : m_books.priceNames)
                 if (entry.second.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
@@ -194,13 +188,13 @@ void TOurPriceViewDM::OpenProducts(int listId, bool withSubgroups)
 
 void TOurPriceViewDM::setUpProductFields()
 {
-    applyCaptions(*m_products, kProductCaptions);
+    ApplyFieldCaptions(*m_products, kProductCaptions);
     m_products->fieldByName(QStringLiteral("PR_NAME")).setDisplayWidth(30);
     // The ids and codes are shown by the names of their books.
     m_products->fieldByName(QStringLiteral("PR_MN_ID"))
-        .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return lookUp(m_books.manufacturers, v); });
+        .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return BookEntryName(m_books.manufacturers, v); });
     m_products->fieldByName(QStringLiteral("PR_TIP_TOVR"))
-        .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return lookUp(m_books.goodsTypes, v); });
+        .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return BookEntryName(m_books.goodsTypes, v); });
     m_products->fieldByName(QStringLiteral("OP_PRVAL")).setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
         return v.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
     });

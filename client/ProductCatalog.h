@@ -14,6 +14,7 @@
 //   dm.Products().append(); ...; dm.Products().post();
 
 #include "client/UpdatedQuery.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -64,6 +65,33 @@ private:
     int m_listId = 0;
     TProductBooks m_books;
 };
+
+// A field's caption as a list shows it; no caption keeps it hidden.
+struct TFieldCaption {
+    const char *field;
+    const char *caption;
+};
+// The captions of Captions on the fields of Ds (names without regard to
+// case); with HideOthers the fields not named are hidden too.
+void ApplyFieldCaptions(mrl::data::DataSet &ds, const TFieldCaption *begin, const TFieldCaption *end, bool hideOthers = false);
+template <size_t N>
+void ApplyFieldCaptions(mrl::data::DataSet &ds, const TFieldCaption (&captions)[N], bool hideOthers = false)
+{
+    ApplyFieldCaptions(ds, captions, captions + N, hideOthers);
+}
+
+// The name a book gives Value (its key); Value itself when the book lacks
+// it, empty for null.
+template <typename Key>
+QString BookEntryName(const QList<QPair<Key, QString>> &book, const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    for (const auto &entry : book)
+        if (QVariant(entry.first).toString() == value.toString())
+            return entry.second;
+    return value.toString();
+}
 
 // The select of a list's main products (the list ids of
 // client/ProductGroups.h) ordered by OrderBy, PR_ARTICUL or PR_NAME.

@@ -45,6 +45,10 @@ void ExecutePriceImport(mrl::db::Database db, const TFPPrice &price, const TAddI
         status.SetStatus1(QStringLiteral("Прочитано строк: %1").arg(rows));
         return !status.StopRequested();
     };
+    hooks.saveProgress = [&status](int saved, int inAll) {
+        status.SetStatus1(QStringLiteral("Сохранено строк: %1 из %2").arg(saved).arg(inAll));
+        return !status.StopRequested();
+    };
     TRowImporterSave importer(db, price.supplierName, hooks);
     TPriceOptions options(price);
     TaddInWrapper wrapper(price.libName, price.initData, folders, host);

@@ -24,7 +24,7 @@ declare -A TARGETS=(
              marel_form_resource marel_katran5_server"
   [MarAdmin]="MarAdmin marel_wsfrun marel_addin_probe marel_demo_company"
   [MarelCRM]="MarelCRM marel_addin_probe marel_example_addin marel_price_reader marel_demo_export marel_demo_company marel_callcentre_emulator"
-  [MarelOrder]="MarelOrder marel_planning_addin marel_demo_company"
+  [MarelOrder]="MarelOrder marel_planning_addin marel_price_reader marel_demo_company"
   [stockmini]="stockmini marel_demo_company"
 )
 only_targets=0
@@ -118,14 +118,15 @@ if [ "$program" = MarelCRM ]; then
   export MAREL_CALL_TRACKING="${MAREL_CALL_TRACKING:-1}"
   exec "$BUILD/crm/MarelCRM" "$@"
 fi
-# MarelOrder: the user its login dialog offers.
+# MarelOrder: the user its login dialog offers, and our price reader and
+# planning add-in in its add-in folder "exp", where the demo company's import
+# settings and its "Заказ товаров" and "Дозаказ товаров" name them.
 if [ "$program" = MarelOrder ]; then
   if ! grep -qs '^SCM USER NAME=' "$conf/marel.ini"; then
     sed -i "/^\[SERVER\]/a SCM USER NAME=$login\r" "$conf/marel.ini"
   fi
-  # Our planning add-in in its add-in folder "exp", where the demo
-  # company's "Заказ товаров" and "Дозаказ товаров" name it.
   mkdir -p "$BUILD/orders/MarelOrder/exp" && chmod 755 "$BUILD/orders/MarelOrder/exp"
+  install -m 755 "$BUILD/AddIn/libcsv_price_reader.so" "$BUILD/orders/MarelOrder/exp/libcsv_price_reader.so"
   install -m 755 "$BUILD/AddIn/libplan_orders.so" "$BUILD/orders/MarelOrder/exp/libplan_orders.so"
   exec "$BUILD/orders/MarelOrder/MarelOrder" "$@"
 fi

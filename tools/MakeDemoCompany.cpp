@@ -36,6 +36,8 @@
 // DATABASE.procd.crt and key in the current folder with openssl and prints
 // the fingerprint the workstations pin.
 
+#include "server/orders/DemoSupplierOffers.h"
+#include "AddIn/SharedAddIns.h"
 #include "Schema/SchemaCreate.h"
 #include "platform/base/InputText.h"
 #include "platform/base/PasswordLine.h"
@@ -322,9 +324,11 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoRequests(db, QDate::currentDate());
     srv::FillDemoConfirmations(db, QDate::currentDate());
     srv::FillDemoTransports(db, QDate::currentDate());
+    srv::FillDemoSupplierOffers(db);
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
     orders::ConfigureDemoPlanning(db, QStringLiteral("demo/orders-plan.csv"));
+    tvrx::ConfigureDemoOrderPriceImports(db);
     crm::ConfigureDemoCrmExports(db);
     crm::DemoOrganizPages().Save(2, QString(), db);
     crm::FillDemoPrintForms(db);

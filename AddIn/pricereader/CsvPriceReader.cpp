@@ -1,23 +1,25 @@
 // Our price reader: a supplier's price list as a CSV file (fields apart by
-// ";" or ",", quotes as in RFC 4180), one product a line, read by the
-// import's column layout. Its two add-ins differ by the file's code page:
-// init data "cp1251" or "utf-8", optionally followed by "|" and the price
-// kind the file's price is also recorded under. A line it cannot take stops
-// the import with the line and column named; the host then saves nothing.
-// It uses nothing but the add-in header and the C++ standard library.
+// ";" or ",", quotes as in RFC 4180, a quoted field may hold line breaks)
+// or as the first sheet of an Excel book, one product a row, read by the
+// import's column layout a row at a time, so a file of any length takes
+// little memory. Its three add-ins differ by the file: init data "cp1251"
+// or "utf-8" (a byte-order mark passed over) for CSV, "xlsx" for a book
+// (.xls too), then as PriceRows.h gives. A row it cannot take stops the
+// import with the row and column named; the host then saves nothing.
 
-#include "AddIn/MarelAddIn.h"
-#include "AddIn/example/AddInSupport.h"
+#include "AddIn/pricereader/PriceRows.h"
+#include "platform/base/Errors.h"
+#include "platform/office/SheetReader.h"
+
+#include <memory>
 
 #include <atomic>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
 
 bool validUtf8(const std::string &s)
 {
@@ -63,24 +65,25 @@ struct Reader;
 template <class I>
 using Face = AddInFace<Reader, I>;
 
-// The layout's value names as the reader hands them on.
-enum Value { kArticle, kCurrency, kChainDelay, kExtra1, kDelivery = kExtra1 + 8, kName, kPerPack, kMinLot, kPrice, kValues };
-const char *const kValueNames[kValues] = {"АРТИКУЛ_ПОСТАВЩИКА", "ВАЛЮТА", "ВРЕМЯ_В_ПУТИ", "ДОП1", "ДОП2", "ДОП3", "ДОП4",
-                                          "ДОП5", "ДОП6", "ДОП7", "ДОП8", "ЗАДЕРЖКА_ВЫПОЛНЕНИЯ", "ИМЯ_ТОВАРА",
-                                          "КОЛВО_В_УПАК", "МИН_ПАРТИЯ", "ЦЕНА"};
-
 struct Reader {
     Face<IMrlAddInLibrary> library;
     Face<IMrlPriceReader> reader;
     Face<IMrlAddInError> error;
     std::atomic<int> refs{1};
     bool cp1251 = false;
-    std::string priceKind;
+    PriceInit init;
     std::string lastError;
-    std::vector<std::string> lines;
-    size_t next = 0;
-    int column[kValues];
+    std::ifstream in;
+    // The next record not yet handed on, read ahead for the end test.
+    std::string pending;
+    bool havePending = false;
+    long line = 0;        // the file's line the pending record starts on
+    long nextLine = 1;    // the line the next read starts on
+    PriceLayout layout;
     char separator = ';';
+    // A book instead of a CSV file; its next row read ahead as text.
+    std::unique_ptr<mrl::office::SheetRowStream> sheet;
+    std::vector<std::string> sheetRow;
 
     Reader();
 
@@ -99,12 +102,54 @@ struct Reader {
         lastError = text;
         return MRL_E_FAIL;
     }
+    // The next non-empty record into Pending; a quoted field runs on over
+    // line breaks.
+    void readAhead()
+    {
+        havePending = false;
+        if (sheet) {
+            int row = 0;
+            std::vector<QVariant> cells;
+            while (sheet->next(row, cells)) {
+                if (row + 1 < init.firstRow)
+                    continue;
+                line = row + 1;
+                sheetRow.clear();
+                for (const QVariant &v : cells)
+                    sheetRow.push_back(v.isNull() ? std::string()
+                                       : v.typeId() == QMetaType::Double ? mrl::office::SheetNumberText(v.toDouble()).toStdString()
+                                                                          : v.toString().toStdString());
+                // A book keeps no cells after a row's last value: they are empty, not missing.
+                if (sheetRow.size() < layout.width())
+                    sheetRow.resize(layout.width());
+                havePending = true;
+                return;
+            }
+            return;
+        }
+        for (std::string text; std::getline(in, text);) {
+            line = nextLine++;
+            while (std::count(text.begin(), text.end(), '"') % 2 != 0) {
+                std::string more;
+                if (!std::getline(in, more))
+                    break;
+                ++nextLine;
+                text += '\n' + more;
+            }
+            if (line < init.firstRow || trim(text).empty())
+                continue;
+            pending = std::move(text);
+            havePending = true;
+            return;
+        }
+    }
     MRL_HRESULT open(IMrlPriceOptions *options);
     MRL_HRESULT readRow(IMrlRowImporter *importer);
 };
 
 const char kCp1251[] = "cp1251";
 const char kUtf8[] = "utf-8";
+const char kXlsx[] = "xlsx";
 
 MRL_HRESULT enumerate(IMrlAddInLibrary *, IMrlAddInHostInfo *host)
 {
@@ -112,127 +157,81 @@ MRL_HRESULT enumerate(IMrlAddInLibrary *, IMrlAddInHostInfo *host)
         return MRL_E_POINTER;
     host->vtbl->Announce(host, "Прайс-лист CSV (Windows-1251)", 0, &MRL_TYPE_PRICE_IMPORT, kCp1251, int32_t(sizeof kCp1251 - 1));
     host->vtbl->Announce(host, "Прайс-лист CSV (UTF-8)", 0, &MRL_TYPE_PRICE_IMPORT, kUtf8, int32_t(sizeof kUtf8 - 1));
+    host->vtbl->Announce(host, "Прайс-лист Excel", 0, &MRL_TYPE_PRICE_IMPORT, kXlsx, int32_t(sizeof kXlsx - 1));
     return MRL_S_OK;
 }
 
 MRL_HRESULT initialize(IMrlAddInLibrary *p, IMrlAddInHostInfo *, const void *data, int32_t size)
 {
     Reader *o = ownerOf<Reader>(p);
-    const std::string init = data && size > 0 ? std::string(static_cast<const char *>(data), size_t(size)) : std::string();
-    const size_t bar = init.find('|');
-    const std::string page = init.substr(0, bar);
-    if (page != kCp1251 && page != kUtf8)
-        return o->fail("Кодировка прайс-листа должна быть cp1251 или utf-8");
-    o->cp1251 = page == kCp1251;
-    o->priceKind = bar == std::string::npos ? std::string() : trim(init.substr(bar + 1));
+    if (const std::string bad = o->init.parse(data && size > 0 ? std::string(static_cast<const char *>(data), size_t(size)) : std::string());
+        !bad.empty())
+        return o->fail(bad);
+    if (o->init.kind != kCp1251 && o->init.kind != kUtf8 && o->init.kind != kXlsx)
+        return o->fail("Кодировка прайс-листа должна быть cp1251 или utf-8, или прайс-лист - книга Excel (xlsx)");
+    o->cp1251 = o->init.kind == kCp1251;
     return MRL_S_OK;
-}
-
-std::string text(IMrlPriceOptions *options, int index, bool name)
-{
-    char buffer[1024] = {};
-    if (name)
-        options->vtbl->GetColumnName(options, index, buffer, int32_t(sizeof buffer));
-    else
-        options->vtbl->GetSourceName(options, buffer, int32_t(sizeof buffer));
-    return buffer;
 }
 
 MRL_HRESULT Reader::open(IMrlPriceOptions *options)
 {
-    if (!options)
-        return fail("Для чтения прайс-листа нужна раскладка колонок");
-    for (int &c : column)
-        c = -1;
-    int32_t count = 0;
-    if (MRL_FAILED(options->vtbl->GetColumnCount(options, &count)))
-        return fail("Раскладка колонок не читается");
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        options->vtbl->GetColumnId(options, i, &id);
-        const std::string name = text(options, i, true);
-        for (int v = 0; v < kValues; ++v)
-            if (name == kValueNames[v])
-                column[v] = id;
+    std::string path;
+    if (const std::string bad = layout.read(options, path); !bad.empty())
+        return fail(bad);
+    line = 0;
+    nextLine = 1;
+    if (init.kind == kXlsx) {
+        try {
+            sheet = std::make_unique<mrl::office::SheetRowStream>(QString::fromStdString(path));
+            readAhead();
+        } catch (const mrl::Error &e) {
+            return fail(e.message().toStdString());
+        }
+        return MRL_S_OK;
     }
-    if (column[kArticle] < 0 || column[kPrice] < 0)
-        return fail("В раскладке колонок нет артикула поставщика или цены");
-    const std::string path = text(options, 0, false);
-    std::ifstream in(path, std::ios::binary);
+    in.close();
+    in.clear();
+    in.open(path, std::ios::binary);
     if (!in)
         return fail("Не могу открыть прайс-лист " + path);
-    lines.clear();
-    next = 0;
-    for (std::string line; std::getline(in, line);)
-        if (!trim(line).empty())
-            lines.push_back(line);
+    line = 0;
+    nextLine = 1;
+    readAhead();
+    static const std::string bom = "\xEF\xBB\xBF";
+    if (havePending && pending.compare(0, bom.size(), bom) == 0) {
+        if (cp1251)
+            return fail("Прайс-лист " + path + " в кодировке UTF-8, а в настройке импорта cp1251");
+        pending.erase(0, bom.size());
+    }
     // ";" when the first line has one (a decimal comma is common), else ",".
-    separator = !lines.empty() && lines[0].find(';') == std::string::npos ? ',' : ';';
+    separator = init.separator ? init.separator : havePending && pending.find(';') == std::string::npos ? ',' : ';';
     return MRL_S_OK;
 }
 
 MRL_HRESULT Reader::readRow(IMrlRowImporter *importer)
 {
-    if (next >= lines.size())
+    if (!havePending)
         return MRL_S_OK;
-    const std::string where = "Строка " + std::to_string(next + 1);
-    std::string line = lines[next++];
+    const std::string where = "Строка " + std::to_string(line);
+    if (sheet) {
+        const std::vector<std::string> fields = std::move(sheetRow);
+        try {
+            readAhead();
+        } catch (const mrl::Error &e) {
+            return fail(e.message().toStdString());
+        }
+        if (const std::string bad = layout.hand(importer, fields, where, init.priceKind); !bad.empty())
+            return fail(bad);
+        return MRL_S_OK;
+    }
+    std::string record = std::move(pending);
+    readAhead();
     if (cp1251)
-        line = cp1251ToUtf8(line);
-    else if (!validUtf8(line))
+        record = cp1251ToUtf8(record);
+    else if (!validUtf8(record))
         return fail(where + ": текст не в кодировке UTF-8");
-    const std::vector<std::string> fields = splitCsv(line, separator);
-    const auto field = [&](int value) { return trim(fields[size_t(column[value])]); };
-    for (int v = 0; v < kValues; ++v)
-        if (column[v] >= int(fields.size()))
-            return fail(where + ", колонка " + std::to_string(column[v] + 1) + ": в строке " + std::to_string(fields.size())
-                        + " колонок, нет значения " + kValueNames[v]);
-    const std::string article = field(kArticle);
-    if (article.empty())
-        return fail(where + ", колонка " + std::to_string(column[kArticle] + 1) + ": пустой артикул");
-    const auto money = [&](int value, int64_t &out) -> MRL_HRESULT {
-        if (!parseSum(field(value), out, true))
-            return fail(where + ", колонка " + std::to_string(column[value] + 1) + ": «" + field(value) + "» не число");
-        return MRL_S_OK;
-    };
-    int64_t price = 0;
-    if (MRL_FAILED(money(kPrice, price)))
-        return MRL_E_FAIL;
-    int32_t supplier = 0;
-    importer->vtbl->GetPartnerId(importer, "", &supplier);
-    const std::string name = column[kName] >= 0 ? field(kName) : std::string();
-    // The name the host shows when it asks for the product, not yet the row's.
-    importer->vtbl->SetText(importer, 0, name.c_str());
-    const std::string currency = column[kCurrency] >= 0 ? field(kCurrency) : std::string();
-    if (MRL_FAILED(importer->vtbl->AssignProduct(importer, supplier, article.c_str(), price, currency.c_str())))
-        return fail(where + ": строка не принята");
-    // Only what the file carries: the rest keeps what is stored.
-    if (column[kName] >= 0)
-        importer->vtbl->SetText(importer, MRL_PRICE_NAME, name.c_str());
-    for (int i = 0; i < 8; ++i)
-        if (column[kExtra1 + i] >= 0)
-            importer->vtbl->SetText(importer, MRL_PRICE_EXTRA1 + i, field(kExtra1 + i).c_str());
-    const struct {
-        int value, code;
-    } amounts[] = {{kMinLot, MRL_PRICE_MIN_LOT}, {kPerPack, MRL_PRICE_PER_PACK}}, delays[] = {{kDelivery, MRL_PRICE_DELIVERY_DELAY}, {kChainDelay, MRL_PRICE_CHAIN_DELAY}};
-    for (const auto &a : amounts) {
-        int64_t v = 0;
-        if (column[a.value] >= 0) {
-            if (MRL_FAILED(money(a.value, v)))
-                return MRL_E_FAIL;
-            importer->vtbl->SetCurrency(importer, a.code, v);
-        }
-    }
-    for (const auto &d : delays) {
-        int64_t v = 0;
-        if (column[d.value] >= 0) {
-            if (!parseSum(field(d.value), v) || v % 10000 != 0)
-                return fail(where + ", колонка " + std::to_string(column[d.value] + 1) + ": «" + field(d.value) + "» не целое число");
-            importer->vtbl->SetInteger(importer, d.code, int32_t(v / 10000));
-        }
-    }
-    if (!priceKind.empty())
-        importer->vtbl->AddPrice(importer, priceKind.c_str(), price);
+    if (const std::string bad = layout.hand(importer, splitCsv(record, separator), where, init.priceKind); !bad.empty())
+        return fail(bad);
     return MRL_S_OK;
 }
 
@@ -256,12 +255,14 @@ MRL_HRESULT priceEof(IMrlPriceReader *p, int32_t *eof)
 {
     if (!eof)
         return MRL_E_POINTER;
-    *eof = ownerOf<Reader>(p)->next >= ownerOf<Reader>(p)->lines.size();
+    *eof = !ownerOf<Reader>(p)->havePending;
     return MRL_S_OK;
 }
 MRL_HRESULT priceClose(IMrlPriceReader *p)
 {
-    ownerOf<Reader>(p)->lines.clear();
+    ownerOf<Reader>(p)->in.close();
+    ownerOf<Reader>(p)->havePending = false;
+    ownerOf<Reader>(p)->sheet.reset();
     return MRL_S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "AddIn/AddInLoader.h"
 #include "AddIn/PriceImport.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
 #include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -17,6 +18,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -45,24 +50,43 @@ protected:
     }
     int product(const char *article) { return db().scalar("SELECT pr_id FROM crm_product WHERE pr_articul = :a", {{"a", article}}).toInt(); }
     // The file as Python's csv module writes it.
-    QString write(const Rows &rows, const char *encoding = "utf-8", const char *delimiter = ";")
+    // The rows as an openpyxl book, numbers as numbers.
+    QString writeBook(const Rows &rows)
     {
-        const QString path = dir.path() + "/price.csv";
+        return pythonWrites(rows, "/usr/bin/python3", "price.xlsx",
+                            "import json, sys, openpyxl\n"
+                            "wb = openpyxl.Workbook(); ws = wb.active\n"
+                            "for row in json.load(sys.stdin):\n"
+                            "    out = []\n"
+                            "    for v in row:\n"
+                            "        try: out.append(float(v) if v.strip() and v[0] != '0' else v)\n"
+                            "        except ValueError: out.append(v)\n"
+                            "    ws.append([None if x == '' else x for x in out])\n"
+                            "wb.save(sys.argv[1])\n");
+    }
+    // Rows as JSON into Script of Python, which writes File of the test's folder.
+    QString pythonWrites(const Rows &rows, const char *python, const char *file, const QString &script)
+    {
+        const QString path = dir.path() + "/" + file;
         QJsonArray json;
         for (const QStringList &r : rows)
             json.append(QJsonArray::fromStringList(r));
-        QProcess python;
-        python.start("python3", {"-c", QStringLiteral("import csv, json, sys\n"
-                                                      "rows = json.load(sys.stdin)\n"
-                                                      "with open(sys.argv[1], 'w', newline='', encoding='%1') as f:\n"
-                                                      "    csv.writer(f, delimiter='%2').writerows(rows)\n")
-                                            .arg(encoding, delimiter),
-                                 path});
-        python.write(QJsonDocument(json).toJson());
-        python.closeWriteChannel();
-        EXPECT_TRUE(python.waitForFinished(20000));
-        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        QProcess process;
+        process.start(python, {"-c", script, path});
+        process.write(QJsonDocument(json).toJson());
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         return path;
+    }
+    QString write(const Rows &rows, const char *encoding = "utf-8", const char *delimiter = ";")
+    {
+        return pythonWrites(rows, "python3", "price.csv",
+                            QStringLiteral("import csv, json, sys\n"
+                                           "rows = json.load(sys.stdin)\n"
+                                           "with open(sys.argv[1], 'w', newline='', encoding='%1') as f:\n"
+                                           "    csv.writer(f, delimiter='%2').writerows(rows)\n")
+                                .arg(encoding, delimiter));
     }
     // Runs the reader over File by Layout; New answers the articles not mapped
     // (absent: skipped); Save answers the question.
@@ -85,7 +109,13 @@ protected:
             return save;
         };
         hooks.inform = [&](const QString &t) { questions << t; };
-        TRowImporterSave importer(db(), "ХИМБЫТ", hooks);
+        hooks.saveProgress = [&](int, int) { return !stopSaving; };
+        runOn(db(), file, layout, init, hooks);
+    }
+    void runOn(mrl::db::Database on, const QString &file, const QList<QPair<int, QString>> &layout, const QByteArray &init,
+               const TPriceImportHooks &hooks)
+    {
+        TRowImporterSave importer(on, "ХИМБЫТ", hooks);
         TPriceOptions options({"ХИМБЫТ", "libcsvprice.so", init, "", file, layout});
         TAddInRef<IMrlAddInHostInfo> host((new SilentHost)->Interface());
         TaddInWrapper wrapper("libcsvprice.so", init, *folders, host.get());
@@ -102,6 +132,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<TAddInFolders> folders;
     QStringList asked, questions;
+    bool stopSaving = false; // "Прервать импорт" while the rows are written
     const QList<QPair<int, QString>> full{{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {1, "ИМЯ_ТОВАРА"}, {2, "ЦЕНА"}, {3, "ВАЛЮТА"},
                                           {4, "КОЛВО_В_УПАК"}, {5, "ЗАДЕРЖКА_ВЫПОЛНЕНИЯ"}};
 };
@@ -145,6 +176,12 @@ TEST_P(PriceImportTest, AStoppedOrRefusedImportWritesOnlyWhatTheUserSaves)
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(stored(), " / ");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_partner"), "0");
+    // Stopped while writing: nothing stays.
+    stopSaving = true;
+    EXPECT_THROW(run(write(rows), layout, "utf-8", {{"А-1", product("П-1")}}), mrl::Abort);
+    EXPECT_EQ(stored(), " / ");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_partner"), "1") << "the supplier's row is made before the save";
+    stopSaving = false;
     // Nothing accepted: no question at all.
     questions.clear();
     run(write(rows), layout, "utf-8");
@@ -205,6 +242,113 @@ TEST_P(PriceImportTest, TheConfiguredImportsAreSharedAndOnlyAnAdministratorWrite
         EXPECT_TRUE(e.message().contains(QStringLiteral("прав"))) << e.message().toStdString();
     }
     EXPECT_EQ(rowsOf("SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 2"), "не поток");
+}
+
+TEST_P(PriceImportTest, ABookReadsAsTheCsvFileWithItsFirstRowsPassedOver)
+{
+    // A header row the setting passes over; numbers kept as the book's numbers.
+    const Rows rows{{"Артикул", "Название", "Цена", "Валюта", "Упак", "Задержка"},
+                    {"А-1", "Гель «Ласка»", "2.00005", "", "6", "32767"},
+                    {"Н-1", "Порошок", "2.00015", "USD", "12", "1"},
+                    {"С-1", "Пропущенный", "9", "", "1", "1"}};
+    const QMap<QString, int> answers{{"А-1", product("П-1")}, {"Н-1", product("П-2")}};
+    // A book's row ends at its last value: the empty cells after it are empty values.
+    Rows shortRows = rows;
+    shortRows[3] = {"С-1", "Пропущенный", "9"};
+    run(writeBook(shortRows), full, "xlsx|Опт||2", answers);
+    const QString fromBook = stored();
+    EXPECT_EQ(fromBook, "П-1 А-1 Гель «Ласка» 2  6 1 32767 | П-2 Н-1 Порошок 2.0002 USD 12 1 1 / П-1 Опт 2 | П-2 Опт 2.0002");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_artcmap WHERE sam_codval IS NULL"), "1");
+    db().exec("DELETE FROM CRM_FOREIGNPRICE");
+    db().exec("DELETE FROM scm_artcmap");
+    // The same rows as a CSV file with a byte-order mark.
+    run(write(rows, "utf-8-sig"), full, "utf-8|Опт|;|2", answers);
+    EXPECT_EQ(stored(), fromBook);
+}
+
+TEST_P(PriceImportTest, WhatASourceCannotHoldIsRefusedNamingItsRowAndColumn)
+{
+    const QMap<QString, int> answers{{"А-1", product("П-1")}, {"Н-1", product("П-2")}};
+    const Rows tooLong{{"А-1", "Гель", "1", "", "1", "32767"}, {"Н-1", "Порошок", "2", "", "1", "32768"}};
+    const struct {
+        const char *what;
+        std::function<QString()> file;
+        const char *init;
+        const char *message;
+    } cases[] = {
+        {"a delay of three bytes in a CSV file", [&] { return write(tooLong); }, "utf-8",
+         "Строка 2, колонка 6: ЗАДЕРЖКА_ВЫПОЛНЕНИЯ 32768 больше 32767"},
+        {"a delay of three bytes in a book", [&] { return writeBook(tooLong); }, "xlsx",
+         "Строка 2, колонка 6: ЗАДЕРЖКА_ВЫПОЛНЕНИЯ 32768 больше 32767"},
+        {"a UTF-8 file for the cp1251 reader", [&] { return write(tooLong, "utf-8-sig"); }, "cp1251", nullptr},
+        {"no spreadsheet", [&] { return write(tooLong); }, "xlsx", "Файл \"price.csv\" не является книгой Excel (.xls, .xlsx)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = c.file();
+        try {
+            run(file, full, c.init, answers);
+            ADD_FAILURE() << "imported";
+        } catch (const mrl::Error &e) {
+            if (c.message)
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            else
+                EXPECT_TRUE(e.message().contains("UTF-8")) << e.message().toStdString();
+        }
+        EXPECT_EQ(stored(), " / ");
+    }
+    // A quoted field keeps its separator, quotes and line break.
+    run(write({{"А-1", "Гель; \"Ласка\"\nновый", "1"}}), {{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {1, "ИМЯ_ТОВАРА"}, {2, "ЦЕНА"}}, "utf-8",
+        answers);
+    EXPECT_EQ(db().scalar("SELECT sam_name FROM scm_artcmap").toString(), "Гель; \"Ласка\"\nновый");
+}
+
+TEST_P(PriceImportTest, ADelayAReaderHandsBeyondTwoBytesStopsTheImport)
+{
+    // Any reader may hand 32 bits: the importer itself refuses what its
+    // two-byte columns cannot hold, naming the row.
+    TPriceImportHooks hooks;
+    hooks.askProduct = [&](const QString &, const QString &, bool &) -> std::optional<int> { return product("П-1"); };
+    TRowImporterSave importer(db(), "ХИМБЫТ", hooks);
+    for (const int delay : {32767, -32768, 40000, 7}) {
+        importer.StartRow();
+        importer.AssignProduct("А-1", mrl::Fixed4::fromUnits(10000), "");
+        importer.SetInteger(MRL_PRICE_CHAIN_DELAY, delay);
+    }
+    EXPECT_EQ(importer.Failure(), "Строка 3: ВРЕМЯ_В_ПУТИ 40000 больше 32767");
+}
+
+TEST_P(PriceImportTest, TwoImportsOfOneSupplierWriteOneAfterTheOther)
+{
+    db().exec("INSERT INTO scm_partner (par_nuser) VALUES ('ХИМБЫТ')");
+    const int supplier = db().scalar("SELECT par_id FROM scm_partner WHERE par_nuser = 'ХИМБЫТ'").toInt();
+    const QString file = write({{"А-1", "Гель", "5"}});
+    const QList<QPair<int, QString>> layout{{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {1, "ИМЯ_ТОВАРА"}, {2, "ЦЕНА"}};
+    // The first import is in its save: the supplier's row locked, its
+    // article written but not yet committed.
+    db().begin(mrl::db::TxMode::Write);
+    db().scalar("SELECT par_id FROM scm_partner WHERE par_nuser = 'ХИМБЫТ'" + db().dialect().forUpdate());
+    db().exec("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, sam_artc, sam_price) VALUES (:p, :s, 'А-0', 4)",
+              {{"p", product("П-1")}, {"s", supplier}});
+    std::atomic<bool> done{false};
+    QString failure;
+    std::thread second = startConcurrentWork(
+        [&](mrl::db::Database &conn) {
+            TPriceImportHooks hooks;
+            hooks.askProduct = [&](const QString &, const QString &, bool &) -> std::optional<int> { return product("П-1"); };
+            try {
+                runOn(conn, file, layout, "utf-8|Опт", hooks);
+            } catch (const mrl::Error &e) {
+                failure = e.message();
+            }
+        },
+        done);
+    EXPECT_FALSE(done) << "the second import wrote beside the first";
+    db().commit();
+    second.join();
+    // It waited, then found the first one's row and replaced its values.
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(stored(), "П-1 А-1 Гель 5  1 1 0 / П-1 Опт 5");
 }
 
 MAREL_DB_ENGINES(PriceImportTest);

@@ -12,6 +12,7 @@
 #include "orders/catalog/PropertyDirectoriesWindows.h"
 #include "orders/catalog/WarehouseIntakeWindow.h"
 #include "orders/accepted/AcceptedScheduleWindow.h"
+#include "orders/catalog/ForeignPriceWindow.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
@@ -194,6 +195,21 @@ int main(int argc, char **argv)
             });
             main.SetCommandHandler(orders::OrderCommand::WarehouseIntake,
                                    [&] { orders::ImportCatalogFromSclArtc(user.db, catalogStore, &main); });
+            // The supplier price lists and their import, from the menu and the list's "Импорт".
+            const QStringList addInConnection{values.server, values.database, user.userLogin};
+            // The price lists' splits and search choice, in the user's forms.ini.
+            static tvrx::TValueStore formsStore(orders::GetUserSettingsFile(QStringLiteral("forms.ini")));
+            const auto priceImports = [&, addInConnection] { orders::ShowPriceImportSettings(user.db, addInConnection, &main); };
+            main.SetCommandHandler(orders::OrderCommand::PriceImports, priceImports);
+            main.SetCommandHandler(orders::OrderCommand::PriceNames, [&] { orders::ShowNameBook(user.db, 0, &main); });
+            main.SetCommandHandler(orders::OrderCommand::Manufacturers, [&] { orders::ShowNameBook(user.db, 1, &main); });
+            main.SetCommandHandler(orders::OrderCommand::PriceLists, [&, priceImports] {
+                main.ShowSingleChild(QStringLiteral("ForeignPrice"), [&, priceImports] {
+                    auto *view = new orders::TForeignPrice(user.db, &formsStore);
+                    view->RunImport = priceImports;
+                    return view;
+                });
+            });
             main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {
                 return static_cast<orders::TedBuisinesOffer *>(main.ShowSingleChild(QStringLiteral("edBuisinesOffer"), [&] {
                     return new orders::TedBuisinesOffer(user.db, [&] { messages->Send(orders::kOffersChangedEvent); });

@@ -11,7 +11,9 @@
 #include <freexl.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -293,60 +295,13 @@ int xmlInt(std::string_view digits, bool &ok)
     return ok ? value : 0;
 }
 
-} // namespace
-
-QVariant SheetTable::value(int row, int column) const
+// The cells of the sheet part's XML from P to End, each handed to Put with
+// its 0-based row and column; Row and NextColumn carry the position from
+// one piece of the part to the next.
+void parseSheetCells(const char *&p, const char *end, const QStringList &strings, const QString &path, int &row, int &nextColumn,
+                     const std::function<void(int, int, const QVariant &)> &put)
 {
-    if (row < 0 || row >= rowCount() || column < 0)
-        return {};
-    const std::vector<QVariant> &cells = rows[std::size_t(row)];
-    return column < int(cells.size()) ? cells[std::size_t(column)] : QVariant();
-}
-
-QString SheetNumberText(double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
-
-QString SheetTable::text(int row, int column) const
-{
-    const QVariant v = value(row, column);
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return SheetNumberText(v.toDouble());
-    return v.toString();
-}
-
-bool SheetTable::isEmpty(int row, int column) const
-{
-    return text(row, column).trimmed().isEmpty();
-}
-
-SheetTable XlsxReader::readFirstSheet(const QString &path) { return readSheet(path, 0); }
-
-SheetTable XlsxReader::readSheet(const QString &path, int index)
-{
-    // A package cut short has lost its directory, not its signature.
-    const bool zipSigned = sheetFileHead(path, 4) == QByteArrayLiteral("PK\x03\x04");
-    XlsxPackage pkg;
-    if (const XlsxPackage::Opened opened = pkg.open(path); opened != XlsxPackage::Opened::Ok) {
-        if (opened == XlsxPackage::Opened::NotZip && !zipSigned)
-            sheetNotSpreadsheet(path);
-        sheetDamaged(path);
-    }
-    const QString sheetPath = sheetPartPath(pkg, path, index);
-    const QStringList strings = sharedStrings(pkg, path);
-    const QByteArray sheet = packageEntry(pkg, path, sheetPath);
-    if (sheet.isEmpty())
-        sheetDamaged(path);
-
-    SheetTable t;
-    const char *p = sheet.constData(), *end = p + sheet.size();
     XmlTag tag;
-    int row = -1, nextColumn = 0;
     while (nextXmlTag(p, end, tag, path)) {
         if (tag.closing)
             continue;
@@ -402,9 +357,65 @@ SheetTable XlsxReader::readSheet(const QString &path, int index)
             if (textCell && !text.isEmpty())
                 v = text;
             if (!v.isNull())
-                putSheetCell(t, r, c, v);
+                put(r, c, v);
         }
     }
+}
+
+} // namespace
+
+QVariant SheetTable::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0)
+        return {};
+    const std::vector<QVariant> &cells = rows[std::size_t(row)];
+    return column < int(cells.size()) ? cells[std::size_t(column)] : QVariant();
+}
+
+QString SheetNumberText(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString SheetTable::text(int row, int column) const
+{
+    const QVariant v = value(row, column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return SheetNumberText(v.toDouble());
+    return v.toString();
+}
+
+bool SheetTable::isEmpty(int row, int column) const
+{
+    return text(row, column).trimmed().isEmpty();
+}
+
+SheetTable XlsxReader::readFirstSheet(const QString &path) { return readSheet(path, 0); }
+
+SheetTable XlsxReader::readSheet(const QString &path, int index)
+{
+    // A package cut short has lost its directory, not its signature.
+    const bool zipSigned = sheetFileHead(path, 4) == QByteArrayLiteral("PK\x03\x04");
+    XlsxPackage pkg;
+    if (const XlsxPackage::Opened opened = pkg.open(path); opened != XlsxPackage::Opened::Ok) {
+        if (opened == XlsxPackage::Opened::NotZip && !zipSigned)
+            sheetNotSpreadsheet(path);
+        sheetDamaged(path);
+    }
+    const QString sheetPath = sheetPartPath(pkg, path, index);
+    const QStringList strings = sharedStrings(pkg, path);
+    const QByteArray sheet = packageEntry(pkg, path, sheetPath);
+    if (sheet.isEmpty())
+        sheetDamaged(path);
+
+    SheetTable t;
+    const char *p = sheet.constData(), *end = p + sheet.size();
+    int row = -1, nextColumn = 0;
+    parseSheetCells(p, end, strings, path, row, nextColumn, [&t](int r, int c, const QVariant &v) { putSheetCell(t, r, c, v); });
     trimSheetTail(t);
     return t;
 }
@@ -474,6 +485,103 @@ SheetTable ReadFirstSheet(const QString &path)
     if (start.startsWith("PK"))
         return XlsxReader::readFirstSheet(path);
     sheetNotSpreadsheet(path);
+}
+
+struct SheetRowStream::Impl {
+    QString path;
+    // An .xls, read whole.
+    SheetTable table;
+    int tableRow = 0;
+    bool isTable = false;
+    // An .xlsx: the sheet part's bytes not yet parsed.
+    XlsxPackage pkg;
+    QStringList strings;
+    std::string buffer;
+    std::size_t pos = 0;
+    bool ended = false;
+    int row = -1, nextColumn = 0;
+
+    // More of the part into the buffer; false at its end.
+    bool more()
+    {
+        if (ended)
+            return false;
+        if (pos > 0) {
+            buffer.erase(0, pos);
+            pos = 0;
+        }
+        constexpr qint64 kPiece = 1 << 16;
+        const std::size_t was = buffer.size();
+        buffer.resize(was + std::size_t(kPiece));
+        const qint64 got = pkg.readEntry(buffer.data() + was, kPiece);
+        if (got < 0)
+            sheetDamaged(path);
+        buffer.resize(was + std::size_t(got));
+        ended = got == 0;
+        return !ended;
+    }
+};
+
+SheetRowStream::SheetRowStream(const QString &path) : d(std::make_unique<Impl>())
+{
+    d->path = path;
+    const QByteArray start = sheetFileHead(path, 8);
+    if (start.startsWith(kOle2Magic)) {
+        d->table = XlsReader::readFirstSheet(path);
+        d->isTable = true;
+        return;
+    }
+    if (!start.startsWith("PK"))
+        sheetNotSpreadsheet(path);
+    if (d->pkg.open(path) != XlsxPackage::Opened::Ok)
+        sheetDamaged(path);
+    const QString sheetPath = sheetPartPath(d->pkg, path, 0);
+    d->strings = sharedStrings(d->pkg, path);
+    if (d->pkg.openEntry(sheetPath) != XlsxPackage::Read::Ok)
+        sheetDamaged(path);
+}
+
+SheetRowStream::~SheetRowStream() = default;
+
+bool SheetRowStream::next(int &row, std::vector<QVariant> &cells)
+{
+    cells.clear();
+    if (d->isTable) {
+        for (; d->tableRow < d->table.rowCount(); ++d->tableRow) {
+            const std::vector<QVariant> &r = d->table.rows[std::size_t(d->tableRow)];
+            if (std::any_of(r.begin(), r.end(), [](const QVariant &v) { return !v.isNull(); })) {
+                row = d->tableRow++;
+                cells = r;
+                return true;
+            }
+        }
+        return false;
+    }
+    static constexpr std::string_view kRowEnd = "</row>";
+    for (;;) {
+        const std::size_t found = std::string_view(d->buffer).find(kRowEnd, d->pos);
+        if (found == std::string_view::npos && d->more())
+            continue;
+        // A whole row, or what is left of the part at its end.
+        const std::size_t stop = found == std::string_view::npos ? d->buffer.size() : found + kRowEnd.size();
+        const char *p = d->buffer.data() + d->pos, *end = d->buffer.data() + stop;
+        int cellRow = -1;
+        parseSheetCells(p, end, d->strings, d->path, d->row, d->nextColumn, [&](int r, int c, const QVariant &v) {
+            if (r < 0 || c < 0 || c >= kMaxSheetColumns)
+                return;
+            cellRow = r;
+            if (int(cells.size()) <= c)
+                cells.resize(std::size_t(c) + 1);
+            cells[std::size_t(c)] = v;
+        });
+        d->pos = stop;
+        if (cellRow >= 0) {
+            row = cellRow;
+            return true;
+        }
+        if (found == std::string_view::npos)
+            return false;
+    }
 }
 
 } // namespace mrl::office

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace mrl::office {
@@ -39,6 +40,29 @@ public:
     static SheetTable readFirstSheet(const QString &path);
     // Sheet Index (0-based) of the workbook's order.
     static SheetTable readSheet(const QString &path, int index);
+};
+
+// The first sheet row by row in bounded memory: an .xlsx sheet is inflated
+// a piece at a time (only its shared strings are held), an .xls is read
+// whole. Rows without a cell are passed over. Failures raise as
+// ReadFirstSheet's do.
+//
+//   SheetRowStream rows(path);
+//   for (int row; rows.next(row, cells);) use(row, cells);
+class SheetRowStream {
+public:
+    explicit SheetRowStream(const QString &path);
+    ~SheetRowStream();
+    SheetRowStream(const SheetRowStream &) = delete;
+    SheetRowStream &operator=(const SheetRowStream &) = delete;
+
+    // The next row holding a cell: its 0-based number and its cells up to
+    // the last one; false at the end.
+    bool next(int &row, std::vector<QVariant> &cells);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 // Chooses the reader by the file's first bytes (an OLE2 compound file or a

@@ -10,8 +10,11 @@ namespace mrl::office {
 
 struct XlsxPackage::Impl {
     zip_t *zip = nullptr;
+    zip_file_t *entry = nullptr;
     ~Impl()
     {
+        if (entry)
+            zip_fclose(entry);
         if (zip)
             zip_discard(zip);
     }
@@ -50,6 +53,27 @@ XlsxPackage::Read XlsxPackage::read(const QString &name, QByteArray &bytes, qint
         return Read::Damaged;
     }
     return Read::Ok;
+}
+
+XlsxPackage::Read XlsxPackage::openEntry(const QString &name)
+{
+    if (d->entry)
+        zip_fclose(d->entry);
+    d->entry = nullptr;
+    const QByteArray n = name.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(d->zip, n.constData(), 0, &st) != 0)
+        return Read::Missing;
+    d->entry = zip_fopen(d->zip, n.constData(), 0);
+    return d->entry ? Read::Ok : Read::Damaged;
+}
+
+qint64 XlsxPackage::readEntry(char *buffer, qint64 size)
+{
+    if (!d->entry)
+        return -1;
+    return zip_fread(d->entry, buffer, zip_uint64_t(size));
 }
 
 QStringList XlsxPackage::names() const

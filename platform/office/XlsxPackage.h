@@ -34,6 +34,10 @@ public:
     // An entry whole; entries over MaxBytes count as damaged.
     Read read(const QString &name, QByteArray &bytes, qint64 maxBytes = qint64(512) << 20) const;
     QStringList names() const;
+    // An entry a piece at a time, one entry open at once: OpenEntry, then
+    // ReadEntry until it gives 0 (the end) or -1 (damaged).
+    Read openEntry(const QString &name);
+    qint64 readEntry(char *buffer, qint64 size);
     // The workbook's sheets in their order; false when workbook.xml or its
     // relations cannot be parsed. A sheet whose relation is missing gets
     // the conventional part name.

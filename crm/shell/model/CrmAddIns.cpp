@@ -1,6 +1,7 @@
 #include "crm/shell/model/CrmAddIns.h"
 
 #include "AddIn/PriceImport.h"
+#include "AddIn/SharedAddIns.h"
 
 #include "crm/shell/model/CrmSession.h"
 
@@ -17,7 +18,7 @@ namespace crm {
 const QString kCrmAddInConfigDescription = QStringLiteral("Настроенные модули расширения");
 const QUuid kCrmToScmExportAddInType(QStringLiteral("{654D6216-36B4-4A3E-8304-FAF826ED598E}"));
 const QUuid kSimpleModuleAddInType = tvrx::kSimpleAddInType;
-const QUuid kPriceImportAddInType(QStringLiteral("{81E84845-7220-4356-9BBF-151FADBF98AF}"));
+const QUuid kPriceImportAddInType = tvrx::kPriceImportAddInType;
 const QString kCrmActionConfigDescription = QStringLiteral("Настроенные действия программы");
 const QUuid kStageGoodsToSupplyOrderAction(QStringLiteral("{666F31C2-A0CF-11D7-8983-00002102A44D}"));
 const QUuid kSimpleModuleSampleAction(QStringLiteral("{B80015B1-A15F-11D7-8984-00002102A44D}"));
@@ -30,7 +31,7 @@ void RegisterCrmAddInKinds(tvrx::TAddInTypeRegistry &registry)
                             QStringLiteral("Передача товаров этапа в Заказ-Поставку"));
     registry.RegisterAction(kSimpleModuleAddInType, kSimpleModuleSampleAction,
                             QStringLiteral("Пробное действие для простого модуля"));
-    registry.Register(kPriceImportAddInType, QStringLiteral("Импорт прайсов поставщиков"));
+    registry.Register(kPriceImportAddInType, tvrx::kPriceImportAddInTypeName);
 }
 
 tvrx::TAddInFolders CrmAddInFolders()
@@ -45,68 +46,18 @@ bool CrmAddInFolderExists()
 
 tvrx::TAddInConfigStore CrmAddInStore(mrl::db::Database db)
 {
-    return {[db](const QString &d) { return tvrx::LoadConfigBlob(db, kCrmAddInConfigType, d); },
-            [db](const QByteArray &t, const QString &d) { tvrx::SaveConfigBlob(db, kCrmAddInConfigType, t, d); }};
+    return tvrx::SharedAddInStore(db);
 }
 
 QList<tvrx::TAddInCollectionItem> ConfiguredCrmAddIns(mrl::db::Database db, const tvrx::TAddInTypeRegistry &registry,
                                                       const QUuid &type)
 {
-    tvrx::TAddInCollection stored(registry);
-    stored.LoadFromConfig(CrmAddInStore(db), kCrmAddInConfigDescription);
-    stored.typeFilter = type;
-    QList<tvrx::TAddInCollectionItem> items;
-    for (int i = 0; i < stored.FilteredCount(); ++i)
-        items << *stored.GetFilteredItem(i);
-    return items;
+    return tvrx::ConfiguredAddIns(db, registry, type);
 }
 
 namespace {
 
-// The host the modules see: the session's connection, its user, and the
-// program's messages; announcements go into a collection.
-class TCrmAddInInfo : public tvrx::TAddInHostInfoBase {
-public:
-    TCrmAddInInfo(QStringList connection, mrl::db::Database db, tvrx::TAddInCollection *collection, QString library,
-                  std::function<void(const QString &)> inform)
-        : m_connection(std::move(connection)), m_db(std::move(db)), m_collection(collection), m_library(std::move(library)),
-          m_inform(std::move(inform))
-    {
-    }
-
-protected:
-    MRL_HRESULT Announce(const QString &description, const QUuid &type, const QByteArray &initData) override
-    {
-        if (!m_collection || !m_collection->Matches(tvrx::TAddInCollectionItem{{}, {}, type, {}, {}}))
-            return MRL_S_FALSE;
-        m_collection->AddIns.append(tvrx::TAddInCollectionItem::Create(initData, type, description, m_library));
-        return MRL_S_OK;
-    }
-    QStringList ConnectionInfo() const override { return m_connection; }
-    QString QueryValue(const QString &sql, const QVariantMap &params) override
-    {
-        if (m_db.isNull())
-            throw mrl::Error(QStringLiteral("Модулю расширения не дано соединение"));
-        mrl::db::Query q(m_db, sql);
-        q.bindAll(params);
-        q.exec();
-        return q.next() ? q.value(0).toString() : QString();
-    }
-    bool Inform(const QString &text) override
-    {
-        if (!m_inform)
-            return false;
-        m_inform(text);
-        return true;
-    }
-
-private:
-    QStringList m_connection;
-    mrl::db::Database m_db;
-    tvrx::TAddInCollection *m_collection;
-    QString m_library;
-    std::function<void(const QString &)> m_inform;
-};
+using TCrmAddInInfo = tvrx::TProgramAddInInfo;
 
 struct Released {
     tvrx::TAddInHostInfoBase *p;

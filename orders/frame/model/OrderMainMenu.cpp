@@ -35,9 +35,9 @@ const QList<TOrderMenuItem> &OrderMainMenu()
     static const QList<TOrderMenuItem> items{
         // Shown: the catalogue has no other way in until the supplier price lists come.
         entry("N31", "Справочники", "", "Каталог товаров", OrderItemShown::Always, 0, OrderCommand::Catalog),
-        entry("N3", "Справочники", "", "Прайс-листы поставщиков"),
-        entry("N5", "Справочники", "", "Условия поставки (Виды цен)..."),
-        entry("N4", "Справочники", "", "Производители..."),
+        entry("N3", "Справочники", "", "Прайс-листы поставщиков", OrderItemShown::Always, 0, OrderCommand::PriceLists),
+        entry("N5", "Справочники", "", "Условия поставки (Виды цен)...", OrderItemShown::Always, 0, OrderCommand::PriceNames),
+        entry("N4", "Справочники", "", "Производители...", OrderItemShown::Always, 0, OrderCommand::Manufacturers),
         entry("N12", "Справочники", "", "Станции отправления...", OrderItemShown::Always, 0, OrderCommand::Stations),
         entry("N13", "Справочники", "", "Грузоотправители...", OrderItemShown::Always, 0, OrderCommand::Shippers),
         entry("N15", "Справочники", "", "Этапы...", OrderItemShown::Always, 0, OrderCommand::Stages),
@@ -83,7 +83,8 @@ const QList<TOrderMenuItem> &OrderMainMenu()
         entry("NRunFR", "Отчеты", "", "Выполнение отчетов", Hidden),
         entry("N19", "Настройка", "", "Настройка действий программы"),
         entry("N23", "Настройка", "", "Настройка модулей расширения"),
-        entry("N24", "Настройка", "", "Импорты прайс-листов поставщиков"),
+        entry("N24", "Настройка", "", "Импорты прайс-листов поставщиков", OrderItemShown::Always, 0,
+              OrderCommand::PriceImports),
         entry("N30", "Настройка", "", "Настройка параметров модулей расширения", OrderItemShown::Always, 0,
               OrderCommand::Parameters),
         entry("N37", "Настройка", "", "Пользователи", OrderItemShown::Always, Users, OrderCommand::Users),

@@ -49,6 +49,10 @@ enum class OrderCommand {
     PlanOrders,      // "Заказ товаров": the planning add-in's plan in the chessboard
     PlanReorder,     // "Дозаказ товаров"
     PlanFromFile,    // "Импорт заказа из файла": a planning file in the chessboard
+    PriceLists,       // "Прайс-листы поставщиков"
+    PriceImports,     // "Импорты прайс-листов поставщиков": the import settings
+    PriceNames,       // "Условия поставки (Виды цен)..."
+    Manufacturers,    // "Производители..."
 };
 
 enum class OrderItemShown {

@@ -234,3 +234,87 @@ TEST(SheetNumberText, ShortestForm)
 }
 
 } // namespace
+
+namespace {
+
+// Every row a stream gives, joined as SheetTable::text shows the cells.
+QStringList streamedRows(const QString &file)
+{
+    QStringList rows;
+    SheetRowStream stream(file);
+    std::vector<QVariant> cells;
+    for (int row = 0; stream.next(row, cells);) {
+        QStringList texts;
+        for (const QVariant &v : cells)
+            texts << (v.isNull() ? QString() : v.typeId() == QMetaType::Double ? SheetNumberText(v.toDouble()) : v.toString());
+        rows << QStringLiteral("%1: %2").arg(row).arg(texts.join(u'|'));
+    }
+    return rows;
+}
+
+QStringList tableRows(const SheetTable &t)
+{
+    QStringList rows;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const auto &cells = t.rows[std::size_t(r)];
+        if (std::none_of(cells.begin(), cells.end(), [](const QVariant &v) { return !v.isNull(); }))
+            continue;
+        QStringList texts;
+        for (int c = 0; c < int(cells.size()); ++c)
+            texts << t.text(r, c);
+        rows << QStringLiteral("%1: %2").arg(r).arg(texts.join(u'|'));
+    }
+    return rows;
+}
+
+TEST_F(SheetReaderTest, AStreamGivesTheRowsTheWholeReadGives)
+{
+    // Many rows (the sheet part is inflated a piece at a time), shared and
+    // inline strings, gaps between rows and cells.
+    mrl::officetest::runPython(QStringLiteral(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+for i in range(1, 6001):
+    if i % 97 == 0:
+        continue
+    ws.cell(row=i, column=1, value='АРТ-%05d' % i)
+    ws.cell(row=i, column=2, value=i * 1.25)
+    if i % 3 == 0:
+        ws.cell(row=i, column=5, value='Товар «%d» & <ко>' % i)
+wb.save(sys.argv[1] + '.xlsx')
+print('{}')
+)"),
+                               {path(QStringLiteral("many"))});
+    mrl::officetest::runPython(kWriteBooksScript, {path(QStringLiteral("book"))});
+    for (const char *name : {"many.xlsx", "book.xlsx", "book.xls"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(QString::fromLatin1(name));
+        const QStringList whole = tableRows(ReadFirstSheet(file));
+        EXPECT_EQ(streamedRows(file), whole);
+        if (QLatin1String(name) == QLatin1String("many.xlsx")) {
+            EXPECT_EQ(whole.size(), 6000 - 6000 / 97);
+            EXPECT_EQ(whole.value(2).toStdString(), "2: АРТ-00003|3.75|||Товар «3» & <ко>");
+        }
+    }
+    // What the whole read refuses, the stream refuses alike.
+    writeBytes(QStringLiteral("text.xlsx"), "not a workbook at all");
+    writeBytes(QStringLiteral("cut.xlsx"), QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x'));
+    for (const char *name : {"text.xlsx", "cut.xlsx", "missing.xlsx"}) {
+        SCOPED_TRACE(name);
+        QString whole, streamed;
+        try {
+            ReadFirstSheet(path(QString::fromLatin1(name)));
+        } catch (const mrl::Error &e) {
+            whole = e.message();
+        }
+        try {
+            SheetRowStream stream(path(QString::fromLatin1(name)));
+        } catch (const mrl::Error &e) {
+            streamed = e.message();
+        }
+        EXPECT_FALSE(whole.isEmpty());
+        EXPECT_EQ(streamed, whole);
+    }
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+#include "orders/catalog/ForeignPriceWindow.h"
+#include "orders/catalog/model/NameBooks.h"
+
+#include "AddIn/SharedAddIns.h"
+#include "client/DataRegistration.h"
+#include "client/IniStorage.h"
+#include "clientui/PriceImportSetup.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/ProductCard.h"
+#include "clientui/ProductGroupTree.h"
+#include "clientui/UnhandledProducts.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orders {
+
+namespace {
+
+QWidget *captioned(const QString &caption, QWidget *body, QWidget *parent, QWidget *below = nullptr)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(caption, box));
+    layout->addWidget(body);
+    if (below)
+        layout->addWidget(below);
+    return box;
+}
+
+} // namespace
+
+TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWidget *parent)
+    : QWidget(parent), m_db(db), m_dm(db), m_forms(forms)
+{
+    setWindowTitle(QStringLiteral("Прайс-листы поставщиков"));
+    auto *tools = new QToolBar(this);
+    connect(tools->addAction(QStringLiteral("Выбрать")), &QAction::triggered, this, [this] { PickCurrent(); });
+    tools->addSeparator();
+    connect(tools->addAction(QStringLiteral("Новая ")), &QAction::triggered, this, [this] { NewProduct(); });
+    connect(tools->addAction(QStringLiteral("Коррекция ")), &QAction::triggered, this, [this] { EditCurrentProduct(); });
+    connect(tools->addAction(QStringLiteral("Удаление")), &QAction::triggered, this, [this] { DeleteProduct(); });
+    tools->addSeparator();
+    connect(tools->addAction(QStringLiteral("Импорт")), &QAction::triggered, this, [this] {
+        if (RunImport)
+            tvrx::RunShowingRefusal(RunImport);
+    });
+    tools->addSeparator();
+    m_withSubgroups = new QCheckBox(QStringLiteral("Показывать товары для выбранной группы, включая её подгруппы"), this);
+    tools->addWidget(m_withSubgroups);
+
+    auto *search = new QWidget(this);
+    auto *searchLayout = new QHBoxLayout(search);
+    searchLayout->setContentsMargins(4, 0, 4, 0);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Поиск:"), search));
+    m_searchChoice = new QComboBox(search);
+    m_searchChoice->addItems({QStringLiteral("по артикулу"), QStringLiteral("по наименованию")});
+    searchLayout->addWidget(m_searchChoice);
+    m_searchText = new QLineEdit(search);
+    searchLayout->addWidget(m_searchText, 1);
+
+    m_tree = new tvrx::TProductGroupTree(db, this);
+    m_products = new mrl::ui::DataGrid(this);
+    m_providers = new mrl::ui::DataGrid(this);
+    m_prices = new mrl::ui::DataGrid(this);
+    auto *buttons = new QWidget(this);
+    auto *buttonLayout = new QHBoxLayout(buttons);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    auto *add = new QPushButton(QStringLiteral("Добавить"), buttons);
+    auto *remove = new QPushButton(QStringLiteral("Удалить"), buttons);
+    auto *stations = new QPushButton(QStringLiteral("Грузоотпр"), buttons);
+    stations->setToolTip(QStringLiteral("Станции отправления груза"));
+    buttonLayout->addWidget(add);
+    buttonLayout->addWidget(remove);
+    buttonLayout->addWidget(stations);
+    buttonLayout->addStretch();
+    connect(stations, &QPushButton::clicked, this, [this] {
+        tvrx::RunShowingRefusal([this] {
+            tvrx::TUpdatedADOQuery &rows = m_dm.Providers();
+            if (rows.isActive() && rows.rowCount() > 0)
+                tvrx::ShowProductStations(m_db, rows.fieldByName(QStringLiteral("SAM_PR_ID")).value().toInt(),
+                                          rows.fieldByName(QStringLiteral("SAM_PRV_ID")).value().toInt(), this);
+        });
+    });
+    // Only while the product has supplier rows.
+    const auto followRows = [this, stations] { stations->setEnabled(m_dm.Providers().isActive() && m_dm.Providers().rowCount() > 0); };
+    connect(&m_dm.Providers(), &mrl::data::DataSet::stateChanged, this, followRows);
+    connect(&m_dm.Providers(), &mrl::data::DataSet::currentRowChanged, this, followRows);
+    connect(&m_dm.Providers(), &mrl::data::DataSet::reset, this, followRows);
+    connect(&m_dm.Providers(), &mrl::data::DataSet::rowsRemoved, this, followRows);
+    followRows();
+    connect(add, &QPushButton::clicked, this, [this] { tvrx::RunShowingRefusal([this] { m_dm.Providers().append(); }); });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        tvrx::RunShowingRefusal([this] {
+            if (m_dm.Providers().isActive() && m_dm.Providers().rowCount() > 0)
+                m_dm.Providers().deleteRecord();
+        });
+    });
+
+    auto *upper = m_upper = new QSplitter(this);
+    upper->addWidget(captioned(QStringLiteral("Перечень товаров в группе"), m_products, this));
+    upper->addWidget(captioned(QStringLiteral("Дополнительные цены всех поставщиков"), m_prices, this));
+    upper->setStretchFactor(0, 3);
+    upper->setStretchFactor(1, 1);
+    auto *right = m_right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(upper);
+    right->addWidget(captioned(QStringLiteral("Перечень поставщиков товара"), m_providers, this, buttons));
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
+    auto *split = new QSplitter(this);
+    split->addWidget(m_tree);
+    split->addWidget(right);
+    split->setStretchFactor(1, 4);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tools);
+    layout->addWidget(search);
+    layout->addWidget(split, 1);
+
+    m_tree->SetProductSource({m_products, [this] { return m_dm.Group(); }, [this] { return selectedProducts(); }});
+    connect(m_tree, &tvrx::TProductGroupTree::listSelected, this, [this](int group) { tvrx::RunShowingRefusal([&] { ShowGroup(group); }); });
+    connect(m_tree, &tvrx::TProductGroupTree::productsMoved, this, [this] { ShowGroup(m_dm.Group()); });
+    connect(m_withSubgroups, &QCheckBox::toggled, this, [this] { tvrx::RunShowingRefusal([this] { ShowGroup(m_dm.Group()); }); });
+    connect(m_products, &QAbstractItemView::doubleClicked, this, [this] { EditCurrentProduct(); });
+    connect(m_searchText, &QLineEdit::textChanged, this, [this](const QString &text) { Search(text); });
+
+    m_dm.ShowGroup(tvrx::kProductsWithoutGroup, false);
+    m_products->setDataSet(&m_dm.Products());
+    m_providers->setDataSet(&m_dm.Providers());
+    m_prices->setDataSet(&m_dm.Prices());
+    m_tree->setCurrentItem(m_tree->FindList(tvrx::kProductsWithoutGroup));
+    if (m_forms) {
+        const tvrx::TIniStorage ini(*m_forms, QStringLiteral("TForeignPrice"));
+        m_searchChoice->setCurrentIndex(ini.ReadInteger(QStringLiteral("SearchIndex"), 0) == 1 ? 1 : 0);
+        // A size that does not read keeps the design.
+        const int upperHeight = ini.ReadInteger(QStringLiteral("HSplit"), -1), pricesWidth = ini.ReadInteger(QStringLiteral("VSplit"), -1);
+        if (upperHeight > 0 && upperHeight < 10000)
+            m_right->setSizes({upperHeight, std::max(1, 600 - upperHeight)});
+        if (pricesWidth > 0 && pricesWidth < 10000)
+            m_upper->setSizes({std::max(1, 1000 - pricesWidth), pricesWidth});
+    }
+}
+
+TForeignPrice::~TForeignPrice()
+{
+    if (m_forms) {
+        tvrx::TIniStorage ini(*m_forms, QStringLiteral("TForeignPrice"));
+        ini.WriteInteger(QStringLiteral("SearchIndex"), m_searchChoice->currentIndex());
+        ini.WriteInteger(QStringLiteral("HSplit"), m_right->sizes().value(0));
+        ini.WriteInteger(QStringLiteral("VSplit"), m_upper->sizes().value(1));
+    }
+    m_products->setDataSet(nullptr);
+    m_providers->setDataSet(nullptr);
+    m_prices->setDataSet(nullptr);
+}
+
+void TForeignPrice::ShowGroup(int group)
+{
+    m_dm.ShowGroup(group, m_withSubgroups->isChecked());
+}
+
+void TForeignPrice::NewProduct()
+{
+    tvrx::RunShowingRefusal([this] {
+        m_dm.Products().append();
+        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this);
+    });
+}
+
+void TForeignPrice::EditCurrentProduct()
+{
+    tvrx::RunShowingRefusal([this] {
+        if (m_dm.Products().rowCount() == 0)
+            return;
+        m_dm.Products().edit();
+        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this, &m_db);
+    });
+}
+
+void TForeignPrice::DeleteProduct()
+{
+    tvrx::RunShowingRefusal([this] {
+        if (m_dm.Products().rowCount() == 0
+            || tvrx::MessageDlg(QStringLiteral("Удалить товар %1").arg(m_dm.Products().fieldByName(QStringLiteral("PR_NAME")).asString()),
+                                tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+                   != QMessageBox::Ok)
+            return;
+        m_dm.Products().deleteRecord();
+    });
+}
+
+void TForeignPrice::PickCurrent()
+{
+    tvrx::RunShowingRefusal([this] {
+        if (auto pick = m_dm.Pick()) {
+            tvrx::GetDataRegistration().Notify(std::move(pick));
+            m_products->viewport()->update();
+        }
+    });
+}
+
+void TForeignPrice::Search(const QString &text)
+{
+    if (text.isEmpty() || !m_dm.Products().isActive())
+        return;
+    const QString field = m_searchChoice->currentIndex() == 1 ? QStringLiteral("PR_NAME") : QStringLiteral("PR_ARTICUL");
+    m_dm.Products().locate(field, text, mrl::data::LocateOption::CaseInsensitive | mrl::data::LocateOption::PartialKey);
+}
+
+QList<int> TForeignPrice::selectedProducts() const
+{
+    const mrl::data::DataSet &products = const_cast<TForeignPrice *>(this)->m_dm.Products();
+    if (products.currentRow() < 0)
+        return {};
+    return {products.rowValue(products.currentRow(), products.fieldByName(QStringLiteral("SAM_PR_ID")).slot()).toInt()};
+}
+
+void ShowPriceImportSettings(mrl::db::Database db, const QStringList &connection, QWidget *parent)
+{
+    auto *host = new tvrx::TProgramAddInInfo(connection, db, nullptr, QString(), [](const QString &text) { tvrx::ShowInfo(text); });
+    const tvrx::TAddInRef<IMrlAddInHostInfo> held(host->Interface());
+    tvrx::TvwPriceImports window(db, tvrx::ConfiguredPriceReaders(db), tvrx::TAddInFolders({}, QStringLiteral("exp")), held.get(),
+                                 parent);
+    tvrx::ExecModal(window);
+}
+
+void ShowNameBook(mrl::db::Database db, int book, QWidget *parent)
+{
+    TNameBookDM dm(db, book == 0 ? TNameBook::PriceNames : TNameBook::Manufacturers);
+    QDialog window(parent);
+    window.setWindowTitle(dm.Caption());
+    auto *tools = new QToolBar(&window);
+    auto *grid = new mrl::ui::DataGrid(&window);
+    grid->setDataSet(&dm.Rows());
+    const auto step = [&](const std::function<void()> &f) { return [f] { tvrx::RunShowingRefusal(f); }; };
+    QObject::connect(tools->addAction(QStringLiteral("Добавить")), &QAction::triggered, &window, step([&] { dm.Rows().append(); }));
+    QObject::connect(tools->addAction(QStringLiteral("Сохранить")), &QAction::triggered, &window, step([&] {
+                         if (dm.Rows().state() == mrl::data::DataSetState::Edit || dm.Rows().state() == mrl::data::DataSetState::Insert)
+                             dm.Rows().post();
+                     }));
+    QObject::connect(tools->addAction(QStringLiteral("Удалить")), &QAction::triggered, &window, step([&] {
+                         if (dm.Rows().rowCount() > 0)
+                             dm.Rows().deleteRecord();
+                     }));
+    QObject::connect(tools->addAction(QStringLiteral("Выход")), &QAction::triggered, &window, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(tools);
+    layout->addWidget(grid);
+    window.resize(420, 480);
+    tvrx::ExecModal(window);
+    grid->setDataSet(nullptr);
+}
+
+} // namespace orders

@@ -1,0 +1,95 @@
+#pragma once
+// "Прайс-листы поставщиков": the group tree on the left; on the right the
+// products of the chosen list ("Перечень товаров в группе") beside the
+// further prices of all their suppliers ("Дополнительные цены всех
+// поставщиков"), and below them the supplier rows of the current product
+// ("Перечень поставщиков товара"). Products are edited in their card,
+// added and deleted; dragged onto a group they move there. "Выбрать" hands
+// the product as the current supplier offers it to the window that asked.
+
+#include "orders/catalog/model/ForeignPrice.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace mrl::ui {
+class DataGrid;
+}
+class QSplitter;
+
+namespace tvrx {
+class TProductGroupTree;
+class TValueStore;
+}
+
+namespace orders {
+
+class TForeignPrice : public QWidget {
+    Q_OBJECT
+
+public:
+    // Forms, when given, keeps "HSplit" (the upper half's height), "VSplit"
+    // (the further prices' width) and "SearchIndex" (section "TForeignPrice",
+    // the forms file) from one opening to the next.
+    explicit TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms = nullptr, QWidget *parent = nullptr);
+    ~TForeignPrice() override;
+
+    // "Импорт": the import settings window, which the program opens.
+    std::function<void()> RunImport;
+
+    TForeignPriceDM &Data() { return m_dm; }
+    tvrx::TProductGroupTree *Tree() const { return m_tree; }
+    mrl::ui::DataGrid *Products() const { return m_products; }
+    mrl::ui::DataGrid *Providers() const { return m_providers; }
+    mrl::ui::DataGrid *Prices() const { return m_prices; }
+    QCheckBox *WithSubgroups() const { return m_withSubgroups; }
+    // "Поиск:": the choice "по артикулу" / "по наименованию" and the text.
+    QComboBox *SearchChoice() const { return m_searchChoice; }
+    QLineEdit *SearchText() const { return m_searchText; }
+
+    void ShowGroup(int group);
+    // "Новая ", "Коррекция ", "Удаление" (after "Удалить товар %s").
+    void NewProduct();
+    void EditCurrentProduct();
+    void DeleteProduct();
+    void PickCurrent();
+    // The first product whose article (or name) starts with Text.
+    void Search(const QString &text);
+
+private:
+    QList<int> selectedProducts() const;
+
+    mrl::db::Database m_db;
+    TForeignPriceDM m_dm;
+    tvrx::TProductGroupTree *m_tree = nullptr;
+    mrl::ui::DataGrid *m_products = nullptr;
+    mrl::ui::DataGrid *m_providers = nullptr;
+    mrl::ui::DataGrid *m_prices = nullptr;
+    QCheckBox *m_withSubgroups = nullptr;
+    QComboBox *m_searchChoice = nullptr;
+    QLineEdit *m_searchText = nullptr;
+    QSplitter *m_upper = nullptr; // products | further prices
+    QSplitter *m_right = nullptr; // upper half / supplier rows
+    tvrx::TValueStore *m_forms = nullptr;
+};
+
+// "Настройка импорта прайсов" over the price readers configured for either
+// program, the readers run from the add-in folder "exp" with a host on Db
+// (Connection: server, database and login as the readers are told them).
+void ShowPriceImportSettings(mrl::db::Database db, const QStringList &connection, QWidget *parent);
+
+} // namespace orders
+
+namespace orders {
+
+// "Условия поставки (Виды цен)" or "Производители", modal: one column
+// "Наименование" with "Добавить", "Сохранить", "Удалить" and "Выход".
+void ShowNameBook(mrl::db::Database db, int book, QWidget *parent);
+
+} // namespace orders

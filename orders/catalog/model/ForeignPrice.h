@@ -1,0 +1,73 @@
+#pragma once
+// The data beneath "Прайс-листы поставщиков", without widgets: the products
+// of a list of the group tree, the supplier rows of the current product
+// (scm_artcmap) and the further prices of its suppliers (crm_foreignprice).
+// Products are written as the catalogue writes them and deleted through
+// SCM_PRODUCT_DELETE; supplier rows and further prices through their
+// procedures, which refuse with the user's message what would leave a
+// further price without its supplier row.
+//
+//   TForeignPriceDM dm(db);
+//   dm.ShowGroup(group, true);
+//   dm.Providers().append(); ...; dm.Providers().post();
+
+#include "client/DataRegistration.h"
+#include "client/ProductCatalog.h"
+#include "client/UpdatedQuery.h"
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace orders {
+
+// The products of a list (a group, with its subgroups' products after it,
+// or kAllProducts, kProductsWithoutGroup, kProductsWithGroup), dependents
+// included, in no order of its own.
+QString GetProductSelectSql(int group, bool withSubgroups);
+
+// An organisation a supplier row may name: its orders-side id (0 while it
+// has none), its code and its name.
+struct TPriceListSupplier {
+    int parId = 0;
+    QString code;
+    QString name;
+};
+
+class TForeignPriceDM {
+public:
+    explicit TForeignPriceDM(mrl::db::Database db);
+
+    void ShowGroup(int group, bool withSubgroups);
+    int Group() const { return m_group; }
+
+    tvrx::TUpdatedADOQuery &Products() { return *m_products; }
+    tvrx::TUpdatedADOQuery &Providers() { return *m_providers; }
+    tvrx::TUpdatedADOQuery &Prices() { return *m_prices; }
+    const tvrx::TProductBooks &Books() const { return m_books; }
+    const QList<TPriceListSupplier> &Suppliers() const { return m_suppliers; }
+
+    // "Выбрать": the current product as the current supplier row and
+    // further price offer it (the base price without further prices; an
+    // empty supplier and price 0 without supplier rows).
+    std::unique_ptr<tvrx::TFTovarSelection> Pick() const;
+
+private:
+    void readSuppliers();
+    void setUpFields();
+    void saveProvider(mrl::data::RowUpdate &u);
+    void savePrice(mrl::data::RowUpdate &u);
+    QString supplierName(const QVariant &parId) const;
+
+    mutable mrl::db::Database m_db;
+    std::unique_ptr<tvrx::TUpdatedADOQuery> m_products;
+    std::unique_ptr<tvrx::TUpdatedADOQuery> m_providers;
+    std::unique_ptr<tvrx::TUpdatedADOQuery> m_prices;
+    tvrx::TProductBooks m_books;
+    QList<TPriceListSupplier> m_suppliers;
+    int m_group = 0;
+};
+
+} // namespace orders

@@ -1,0 +1,156 @@
+// The supplier price lists' data: which products a list of the tree shows,
+// a supplier row of an organisation the orders side does not know yet, the
+// refusals that keep further prices with their supplier row, and what a
+// pick hands on.
+
+#include "orders/catalog/model/ForeignPrice.h"
+
+#include "server/DemoRows.h"
+#include "server/ProcedureRegistry.h"
+
+#include "client/ProductGroups.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace orders {
+namespace {
+
+class ForeignPriceTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        srv::installProcedures();
+        // Tools / Drills, a product in each, one without a group.
+        tools = insert("crm_productgroups", {{"pg_groupname", "Инструмент"}}, "pg_groupid").toInt();
+        drills = insert("crm_productgroups", {{"pg_groupname", "Дрели"}, {"pg_parent", tools}}, "pg_groupid").toInt();
+        for (const auto &[article, group] : {std::pair{"T1", tools}, {"D1", drills}, {"N1", 0}})
+            product[article] = insert("CRM_PRODUCT", {{"pr_articul", article}, {"pr_name", QStringLiteral("Товар ") + article},
+                                                      {"pr_groupid", group ? QVariant(group) : QVariant()}},
+                                      "pr_id")
+                                   .toInt();
+        // A dependent of T1 is listed too.
+        insert("CRM_PRODUCT", {{"pr_articul", "T1-2"}, {"pr_name", "T1-2"}, {"pr_groupid", tools}, {"pr_id_main", product["T1"]}});
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('ИЗВ', 'Известный', 'Т'), ('НОВ', 'Новый', 'Т')");
+        known = insert("scm_partner", {{"par_nuser", "ИЗВ"}}, "par_id").toInt();
+        priceName = insert("SCM_PRICENAME", {{"PRN_NAME", "Опт"}}, "PRN_ID").toInt();
+    }
+    QVariant insert(const QString &table, const srv::DemoRow &row, const QString &id = {})
+    {
+        mrl::db::Database d = db();
+        return srv::InsertDemoRow(d, table, row, id);
+    }
+    QString articles(TForeignPriceDM &dm)
+    {
+        QStringList list;
+        for (int row = 0; row < dm.Products().rowCount(); ++row)
+            list << dm.Products().rowValue(row, dm.Products().fieldByName("PR_ARTICUL").slot()).toString();
+        return list.join(' ');
+    }
+    void gotoProduct(TForeignPriceDM &dm, const char *article)
+    {
+        ASSERT_TRUE(dm.Products().locate("PR_ARTICUL", QString::fromUtf8(article)));
+    }
+    QMap<QString, int> product;
+    int tools = 0, drills = 0, known = 0, priceName = 0;
+};
+
+TEST_P(ForeignPriceTest, AListShowsItsGroupThenItsSubgroupsDependentsIncluded)
+{
+    TForeignPriceDM dm(db());
+    const struct {
+        const char *name;
+        int group;
+        bool withSubgroups;
+        const char *articles;
+    } cases[] = {
+        {"the group alone", 0, false, "T1 T1-2"},
+        {"with its subgroup, the group's own first", 0, true, "T1 T1-2 D1"},
+        {"without a group", tvrx::kProductsWithoutGroup, false, "N1"},
+        {"with a group", tvrx::kProductsWithGroup, false, "D1 T1 T1-2"},
+        {"all", tvrx::kAllProducts, false, "D1 N1 T1 T1-2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dm.ShowGroup(c.group ? c.group : tools, c.withSubgroups);
+        if (c.group < 0)
+            dm.Products().setSort({{"PR_ARTICUL", false}});
+        EXPECT_EQ(articles(dm), c.articles);
+    }
+}
+
+TEST_P(ForeignPriceTest, ANewProductOfASpecialListHasNoGroup)
+{
+    TForeignPriceDM dm(db());
+    for (const auto &[group, article, stored] : {std::tuple{tvrx::kAllProducts, "NEW1", ""}, {drills, "NEW2", "Дрели"}}) {
+        dm.ShowGroup(group, false);
+        dm.Products().append();
+        dm.Products().fieldByName("PR_ARTICUL").setValue(QString::fromUtf8(article));
+        dm.Products().fieldByName("PR_NAME").setValue(QString::fromUtf8(article));
+        dm.Products().post();
+        EXPECT_EQ(rowsOf("SELECT COALESCE(pg_groupname, ''), pr_coef1, pr_type, pr_weight FROM CRM_PRODUCT"
+                         " LEFT JOIN crm_productgroups ON pg_groupid = pr_groupid WHERE pr_articul = :a",
+                         {{"a", QString::fromUtf8(article)}}),
+                  QString::fromUtf8(stored).isEmpty() ? QStringLiteral(" 1 0 0") : QStringLiteral("Дрели 1 0 0"));
+        EXPECT_GT(dm.Products().fieldByName("SAM_PR_ID").value().toInt(), 0);
+    }
+}
+
+TEST_P(ForeignPriceTest, ASupplierRowOfANewOrganisationMakesItsRowAndPricesFollowIt)
+{
+    TForeignPriceDM dm(db());
+    dm.ShowGroup(tools, false);
+    gotoProduct(dm, "T1");
+    // No supplier rows: a pick offers no supplier, a further price is not begun.
+    auto bare = dm.Pick();
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->supplier, "");
+    EXPECT_EQ(bare->price, mrl::Fixed4());
+    EXPECT_THROW(dm.Prices().append(), mrl::Abort);
+    EXPECT_NE(dm.Prices().state(), mrl::data::DataSetState::Insert) << "a further price begun without a supplier row";
+
+    tvrx::TUpdatedADOQuery &rows = dm.Providers();
+    rows.append();
+    const QString provisional = rows.fieldByName("SAM_ARTC").asString();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]+$").match(provisional).hasMatch()) << provisional.toStdString();
+    EXPECT_EQ(rows.fieldByName("SAM_PIECEPERPACK").value().toInt(), 1);
+    EXPECT_EQ(rows.fieldByName("SAM_MINPARTIA").value().toInt(), 1);
+    rows.fieldByName("SAM_PRV_ID").setText("Новый");
+    rows.fieldByName("SAM_ARTC").setValue("NEW-T1");
+    rows.fieldByName("SAM_PRICE").setValue(12.5);
+    rows.post();
+    const int made = db().scalar("SELECT par_id FROM scm_partner WHERE par_nuser = 'НОВ'").toInt();
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(rows.fieldByName("SAM_PRV_ID").value().toInt(), made);
+    EXPECT_EQ(rowsOf("SELECT sam_prv_id, sam_artc, sam_price, sam_pieceperpack, COALESCE(sam_codval, '-') FROM scm_artcmap"),
+              QStringLiteral("%1 NEW-T1 12.5 1 -").arg(made));
+
+    dm.Prices().append();
+    dm.Prices().fieldByName("FP_PRN_ID").setText("Опт");
+    dm.Prices().fieldByName("FP_PRICE").setValue(11.25);
+    dm.Prices().post();
+    auto offered = dm.Pick();
+    EXPECT_EQ(offered->supplier, "Новый");
+    EXPECT_EQ(offered->price, *mrl::Fixed4::parse(u"11.25"));
+    EXPECT_EQ(offered->productId, product["T1"]);
+
+    // The row keeps its supplier while the price hangs on it.
+    try {
+        rows.deleteRecord();
+        ADD_FAILURE() << "deleted";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "У поставщика этого товара существуют дополнительные цены");
+    }
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_artcmap"), "1");
+}
+
+MAREL_DB_ENGINES(ForeignPriceTest);
+
+} // namespace
+} // namespace orders

@@ -1,0 +1,149 @@
+// "Прайс-листы поставщиков" as a user works it: the list follows the tree,
+// the search finds by article or name, the supplier rows and further prices
+// follow the product, a product a request names is kept with its message,
+// and "Выбрать" hands the supplier's offer on.
+
+#include "orders/catalog/ForeignPriceWindow.h"
+
+#include "server/DemoRows.h"
+#include "server/ProcedureRegistry.h"
+#include "server/orders/DemoSupplierOffers.h"
+
+#include "client/DataRegistration.h"
+#include "client/IniStorage.h"
+#include "client/ProductGroups.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/ProductGroupTree.h"
+#include "platform/data/Field.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace orders {
+namespace {
+
+class ForeignPriceWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        srv::installProcedures();
+        m_boxes = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            boxes << r.text;
+            return answer;
+        });
+        mrl::db::Database d = db();
+        const int kind = srv::InsertDemoRow(d, "SCM_PRICENAME", {{"PRN_NAME", "Опт"}}, "PRN_ID").toInt();
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('ПОСТ', 'Поставщик', 'Т')");
+        const int supplier = srv::InsertDemoRow(d, "scm_partner", {{"par_nuser", "ПОСТ"}}, "par_id").toInt();
+        for (const auto &[article, name] : {std::pair{"A-100", "Болт"}, {"B-200", "Гайка"}}) {
+            const int id = srv::InsertDemoRow(d, "CRM_PRODUCT", {{"pr_articul", article}, {"pr_name", name}}, "pr_id").toInt();
+            product[article] = id;
+            srv::InsertDemoRow(d, "scm_artcmap", {{"sam_pr_id", id}, {"sam_prv_id", supplier}, {"sam_artc", QStringLiteral("S") + article},
+                                                  {"sam_price", 7.5}, {"SAM_CODVAL", "USD"}});
+        }
+        srv::InsertDemoRow(d, "CRM_FOREIGNPRICE", {{"FP_PRN_ID", kind}, {"FP_PR_ID", product["B-200"]}, {"FP_PAR_ID", supplier}, {"FP_PRICE", 6.25}});
+        db().exec("CREATE TABLE TEST_REQUEST_LINES (TRL_PR_ID INTEGER,"
+                  " CONSTRAINT FK_TEST_REQUEST_LINES_PRODUCT FOREIGN KEY (TRL_PR_ID) REFERENCES CRM_PRODUCT (pr_id))");
+        db().exec("INSERT INTO TEST_REQUEST_LINES (TRL_PR_ID) VALUES (:p)", {{"p", product["A-100"]}});
+    }
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(m_boxes);
+        CompanyDbTest::TearDown();
+    }
+    QStringList boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    QMap<QString, int> product;
+    tvrx::TMessageResponder m_boxes;
+};
+
+TEST_P(ForeignPriceWindowTest, TheListSearchAndSupplierRowsFollowTheUser)
+{
+    TForeignPrice window(db());
+    auto &dm = window.Data();
+    EXPECT_EQ(dm.Products().rowCount(), 2) << "the products without a group come first";
+    window.SearchChoice()->setCurrentIndex(1);
+    window.SearchText()->setText("гай");
+    EXPECT_EQ(dm.Products().fieldByName("PR_ARTICUL").asString(), "B-200");
+    EXPECT_EQ(dm.Providers().fieldByName("SAM_ARTC").asString(), "SB-200");
+    EXPECT_EQ(dm.Prices().rowCount(), 1);
+    const auto stations = [&] {
+        for (QPushButton *b : window.findChildren<QPushButton *>())
+            if (b->text() == "Грузоотпр")
+                return b->isEnabled();
+        return false;
+    };
+    EXPECT_TRUE(stations()) << "the product has a supplier row";
+
+    std::optional<tvrx::TFTovarSelection> picked;
+    {
+        const tvrx::TEventSubscription listening(tvrx::GetDataRegistration(), [&](tvrx::TFTovarSelection &s) { picked = s; });
+        window.PickCurrent();
+    }
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->supplier, "Поставщик");
+    EXPECT_EQ(picked->currency, "USD");
+    EXPECT_EQ(picked->price, *mrl::Fixed4::parse(u"6.25")) << "the further price before the base one";
+
+    window.SearchChoice()->setCurrentIndex(0);
+    window.SearchText()->setText("a-1");
+    EXPECT_EQ(dm.Products().fieldByName("PR_ARTICUL").asString(), "A-100");
+    window.DeleteProduct();
+    EXPECT_EQ(boxes, QStringList({"Удалить товар Болт", "Нельзя удалить товар, участвующий в заявках"}));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_PRODUCT"), "2");
+    EXPECT_EQ(dm.Products().rowCount(), 2);
+    // The supplier row of A-100 goes (no further prices hang on it): no stations then.
+    boxes.clear();
+    dm.Providers().deleteRecord();
+    EXPECT_EQ(dm.Providers().rowCount(), 0);
+    EXPECT_FALSE(stations());
+}
+
+TEST_P(ForeignPriceWindowTest, TheSearchChoiceAndSplitsOutliveTheWindow)
+{
+    QTemporaryDir dir;
+    tvrx::TValueStore forms(dir.filePath("forms.ini"));
+    {
+        TForeignPrice window(db(), &forms);
+        EXPECT_EQ(window.SearchChoice()->currentIndex(), 0) << "by article at first";
+        window.SearchChoice()->setCurrentIndex(1);
+    }
+    TForeignPrice again(db(), &forms);
+    EXPECT_EQ(again.SearchChoice()->currentIndex(), 1);
+    EXPECT_TRUE(tvrx::TIniStorage(forms, "TForeignPrice").ReadInteger("HSplit", -1) >= 0);
+}
+
+TEST_P(ForeignPriceWindowTest, TheDemoOffersForTheReadme)
+{
+    const QString shot = qEnvironmentVariable("MAREL_PRICE_LISTS_SCREENSHOT");
+    if (shot.isEmpty() || isPostgres())
+        GTEST_SKIP() << "MAREL_PRICE_LISTS_SCREENSHOT names the picture to write";
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('ТЕХНОСН', 'ООО «Техноснаб»', 'Т'),"
+              " ('КАНЦМИР', 'ООО «Канцмир»', 'Т')");
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
+    const char *names[] = {"Гель «Ласка» 1 л", "Гель «Персил» 1,3 л", "Гель «Вертекс» 2 л", "Гель для шерсти 1 л", "Гель для детского белья 1 л"};
+    for (const char *group : {"ХБ-Г-", "ХБ-П-", "ХБ-Ч-", "ХТ-В-"})
+        for (int i = 1; i <= 5; ++i)
+            db().exec("INSERT INTO CRM_PRODUCT (pr_articul, pr_name) VALUES (:a, :n)",
+                      {{"a", QString::fromUtf8(group) + QStringLiteral("0%1").arg(i)}, {"n", QString::fromUtf8(names[i - 1])}});
+    srv::FillDemoSupplierOffers(db());
+    TForeignPrice window(db());
+    window.Tree()->setCurrentItem(window.Tree()->FindList(tvrx::kAllProducts));
+    window.Data().Products().setSort({{"PR_ARTICUL", false}});
+    window.SearchText()->setText("ХБ-Г-01");
+    window.resize(1400, 760);
+    window.show();
+    window.grab().save(shot);
+}
+
+MAREL_DB_ENGINES(ForeignPriceWindowTest);
+
+} // namespace
+} // namespace orders
