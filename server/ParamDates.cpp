@@ -54,4 +54,16 @@ QDateTime DateTimeOfValue(const QVariant &value)
     return day.isValid() ? day.startOfDay() : QDateTime();
 }
 
+QVariant OptionalDateColumn(const QVariant &value, const QString &message)
+{
+    const QDate d = OptionalDateOfValue(value, message);
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+}
+
+QVariant OptionalTextColumn(const QVariant &value)
+{
+    const QString text = value.toString().trimmed();
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 } // namespace srv

@@ -20,4 +20,10 @@ QDate OptionalDateOfValue(const QVariant &value, const QString &message);
 // date-times; a date alone at midnight.
 QDateTime DateTimeOfValue(const QVariant &value);
 
+// A date parameter as a column takes it: midnight of the date, NULL when left
+// out (OptionalDateOfValue's refusal otherwise).
+QVariant OptionalDateColumn(const QVariant &value, const QString &message);
+// A text parameter as a column takes it: trimmed, NULL when blank.
+QVariant OptionalTextColumn(const QVariant &value);
+
 } // namespace srv

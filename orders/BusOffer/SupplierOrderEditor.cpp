@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/db/Query.h"
 
+#include <QDateEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>

@@ -139,14 +139,12 @@ mrl::Fixed4 unitsOf(const ProcContext &c, const char *name, bool notNegative)
 
 QVariant optionalDate(const ProcContext &c, const char *name)
 {
-    const QDate d = OptionalDateOfValue(c.param(QLatin1String(name)), QStringLiteral("Неверная дата %1").arg(QLatin1String(name)));
-    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+    return OptionalDateColumn(c.param(QLatin1String(name)), QStringLiteral("Неверная дата %1").arg(QLatin1String(name)));
 }
 
 QVariant optionalText(const ProcContext &c, const char *name)
 {
-    const QString text = c.param(QLatin1String(name)).toString().trimmed();
-    return text.isEmpty() ? QVariant() : QVariant(text);
+    return OptionalTextColumn(c.param(QLatin1String(name)));
 }
 
 // A plain number parameter ("2.5"); empty is NULL.

@@ -53,16 +53,14 @@ void forgetRoute(Database &db, qint64 invoice, qint64 route)
             {{"o", other.isNull() ? QVariant() : other}, {"i", invoice}, {"r", route}});
 }
 
-QVariant optionalText(const ProcContext &c, const char *name)
+QVariant routeText(const ProcContext &c, const char *name)
 {
-    const QString text = c.param(QLatin1String(name)).toString().trimmed();
-    return text.isEmpty() ? QVariant() : QVariant(text);
+    return OptionalTextColumn(c.param(QLatin1String(name)));
 }
 
-QVariant optionalDate(const ProcContext &c, const char *name)
+QVariant routeDate(const ProcContext &c, const char *name)
 {
-    const QDate d = OptionalDateOfValue(c.param(QLatin1String(name)), QStringLiteral("Неверное значение даты"));
-    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+    return OptionalDateColumn(c.param(QLatin1String(name)), QStringLiteral("Неверное значение даты"));
 }
 
 QVariant numberParam(const ProcContext &c, const char *name, bool units)
@@ -140,17 +138,17 @@ ProcResult saveRoute(ProcContext &c)
     lockInvoices(db, ids);
 
     if (isNew || c.param(QStringLiteral("header")).toString() != QLatin1String("0")) {
-        const QVariant departure = optionalDate(c, "srt_departure_date");
+        const QVariant departure = routeDate(c, "srt_departure_date");
         if (!departure.isValid())
             throw mrl::Error(QStringLiteral("Неверное значение даты"));
-        Params p{{"unic", optionalText(c, "srt_unic")},
-                 {"kind", optionalText(c, "srt_transport")},
+        Params p{{"unic", routeText(c, "srt_unic")},
+                 {"kind", routeText(c, "srt_transport")},
                  {"carrier", carrierOf(db, c)},
-                 {"agent", optionalText(c, "srt_agent")},
-                 {"from", optionalText(c, "srt_departure")},
-                 {"to", optionalText(c, "srt_arrival")},
+                 {"agent", routeText(c, "srt_agent")},
+                 {"from", routeText(c, "srt_departure")},
+                 {"to", routeText(c, "srt_arrival")},
                  {"sent", departure},
-                 {"plan", optionalDate(c, "srt_plan_arrival_date")},
+                 {"plan", routeDate(c, "srt_plan_arrival_date")},
                  {"cost", numberParam(c, "srt_sum", true)},
                  {"valut", c.param(QStringLiteral("srt_currency")).toString().trimmed()},
                  {"weight", numberParam(c, "srt_weightb", false)}};
@@ -231,7 +229,7 @@ ProcResult setRouteArrival(ProcContext &c)
     const qint64 route = c.param(QStringLiteral("srt_id")).toLongLong();
     lockRoute(db, route);
     db.exec(QStringLiteral("UPDATE scm_route SET srt_arrival_date = :d WHERE srt_id = :r"),
-            {{"d", optionalDate(c, "srt_arrival_date")}, {"r", route}});
+            {{"d", routeDate(c, "srt_arrival_date")}, {"r", route}});
     return {};
 }
 
