@@ -1,0 +1,130 @@
+#include "server/orders/ProformaTableEdits.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <QDateTime>
+
+namespace srv::tableedits {
+
+using mrl::db::Database;
+using mrl::db::Params;
+
+QVariant DayValue(const QDate &d)
+{
+    return QDateTime(d, QTime(0, 0));
+}
+
+namespace {
+
+Params keyOf(const TAcceptedKey &k)
+{
+    return {{"s", k.order}, {"p", k.product}, {"d", DayValue(k.date)}};
+}
+
+Params with(Params p, std::initializer_list<std::pair<const char *, QVariant>> more)
+{
+    for (const auto &[name, value] : more)
+        p.insert(QString::fromLatin1(name), value);
+    return p;
+}
+
+} // namespace
+
+void InsertSoAccepted(Database &db, const TAcceptedKey &k, qint64 amount, qint64 sum, qint64 sumValut)
+{
+    db.exec(QStringLiteral("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_amount, soa_sum, soa_deliverydate, soa_sum_valut)"
+                           " VALUES (:s, :p, :a, :r, :d, :v)"),
+            with(keyOf(k), {{"a", amount}, {"r", sum}, {"v", sumValut}}));
+}
+
+void SetSoAcceptedBilled(Database &db, const TAcceptedKey &k, const QVariant &proforma, qint64 amount, qint64 sum, qint64 sumValut)
+{
+    db.exec(QStringLiteral("UPDATE scm_so_accepted SET soa_pf_id = :f, soa_amount = :a, soa_sum = :r, soa_sum_valut = :v"
+                           " WHERE soa_suo_id = :s AND soa_pr_id = :p AND soa_deliverydate = :d"),
+            with(keyOf(k), {{"f", proforma}, {"a", amount}, {"r", sum}, {"v", sumValut}}));
+}
+
+void DecrementBoAccepted(Database &db, const TAcceptedKey &k, qint64 offer, qint64 delta)
+{
+    const Params p = with(keyOf(k), {{"b", offer}});
+    const QString where = QStringLiteral(" WHERE boa_suo_id = :s AND boa_pr_id = :p AND boa_soa_deliverydate = :d AND boa_bof_id = :b");
+    db.exec(QStringLiteral("UPDATE scm_bo_accepted SET boa_amount = boa_amount - :x") + where, with(p, {{"x", delta}}));
+    db.exec(QStringLiteral("DELETE FROM scm_bo_accepted") + where + QStringLiteral(" AND boa_amount <= 0"), p);
+}
+
+void AddBoAccepted(Database &db, const TAcceptedKey &k, qint64 offer, qint64 amount)
+{
+    const Params p = with(keyOf(k), {{"b", offer}, {"a", amount}});
+    if (db.exec(QStringLiteral("UPDATE scm_bo_accepted SET boa_amount = boa_amount + :a WHERE boa_suo_id = :s AND boa_pr_id = :p"
+                               " AND boa_soa_deliverydate = :d AND boa_bof_id = :b"),
+                p)
+        == 0)
+        db.exec(QStringLiteral("INSERT INTO scm_bo_accepted (boa_pr_id, boa_suo_id, boa_bof_id, boa_soa_deliverydate, boa_amount)"
+                               " VALUES (:p, :s, :b, :d, :a)"),
+                p);
+}
+
+void DecrementOrderInvoice(Database &db, const TAcceptedKey &k, qint64 invoice, qint64 delta)
+{
+    const Params p = with(keyOf(k), {{"i", invoice}});
+    const QString where = QStringLiteral(" WHERE sdi_suo_id = :s AND sdi_pr_id = :p AND sdi_soa_deliverydate = :d AND sdi_sde_id = :i");
+    db.exec(QStringLiteral("UPDATE scm_order_invoice SET sdi_amount = sdi_amount - :x, sdi_sdp_amount = sdi_sdp_amount - :x") + where,
+            with(p, {{"x", delta}}));
+    db.exec(QStringLiteral("DELETE FROM scm_order_invoice") + where + QStringLiteral(" AND sdi_amount <= 0"), p);
+}
+
+void AddOrderInvoice(Database &db, const TAcceptedKey &k, qint64 invoice, qint64 parcel, qint64 amount)
+{
+    const Params p = with(keyOf(k), {{"i", invoice}, {"w", parcel}, {"a", amount}});
+    if (db.exec(QStringLiteral("UPDATE scm_order_invoice SET sdi_amount = sdi_amount + :a, sdi_sdp_amount = sdi_sdp_amount + :a"
+                               " WHERE sdi_suo_id = :s AND sdi_pr_id = :p AND sdi_soa_deliverydate = :d AND sdi_sde_id = :i"
+                               " AND sdi_swb_id = :w"),
+                p)
+        == 0)
+        db.exec(QStringLiteral("INSERT INTO scm_order_invoice (sdi_pr_id, sdi_suo_id, sdi_soa_deliverydate, sdi_sde_id, sdi_swb_id,"
+                               " sdi_amount, sdi_sdp_pr_id, sdi_sdp_amount) VALUES (:p, :s, :d, :i, :w, :a, :p, :a)"),
+                p);
+}
+
+void DecrementOfferInvoice(Database &db, const TAcceptedKey &k, qint64 invoice, qint64 offer, qint64 delta)
+{
+    const Params p = with(keyOf(k), {{"i", invoice}, {"b", offer}});
+    const QString where = QStringLiteral(" WHERE soi_suo_id = :s AND soi_pr_id = :p AND soi_soa_deliverydate = :d AND soi_sde_id = :i"
+                                         " AND soi_bof_id = :b");
+    db.exec(QStringLiteral("UPDATE scm_offer_invoice SET soi_amount = soi_amount - :x, soi_sdp_amount = soi_sdp_amount - :x") + where,
+            with(p, {{"x", delta}}));
+    db.exec(QStringLiteral("DELETE FROM scm_offer_invoice") + where + QStringLiteral(" AND soi_amount <= 0"), p);
+}
+
+void AddOfferInvoice(Database &db, const TAcceptedKey &k, qint64 invoice, qint64 parcel, qint64 offer, qint64 amount)
+{
+    const Params p = with(keyOf(k), {{"i", invoice}, {"w", parcel}, {"b", offer}, {"a", amount}});
+    if (db.exec(QStringLiteral("UPDATE scm_offer_invoice SET soi_amount = soi_amount + :a, soi_sdp_amount = soi_sdp_amount + :a"
+                               " WHERE soi_suo_id = :s AND soi_pr_id = :p AND soi_soa_deliverydate = :d AND soi_sde_id = :i"
+                               " AND soi_bof_id = :b AND soi_swb_id = :w"),
+                p)
+        == 0)
+        db.exec(QStringLiteral("INSERT INTO scm_offer_invoice (soi_pr_id, soi_swb_id, soi_sde_id, soi_bof_id, soi_amount, soi_suo_id,"
+                               " soi_soa_deliverydate, soi_sdp_pr_id, soi_sdp_amount) VALUES (:p, :w, :i, :b, :a, :s, :d, :p, :a)"),
+                p);
+}
+
+void InsertPfPayment(Database &db, qint64 payment, qint64 proforma, qint64 sum)
+{
+    db.exec(QStringLiteral("INSERT INTO scm_pfpayment (spp_spm_id, spp_pf_id, spp_sum) VALUES (:m, :f, :a)"),
+            {{"m", payment}, {"f", proforma}, {"a", sum}});
+}
+
+void UpdatePfPayment(Database &db, qint64 payment, qint64 proforma, qint64 sum)
+{
+    db.exec(QStringLiteral("UPDATE scm_pfpayment SET spp_sum = :a WHERE spp_spm_id = :m AND spp_pf_id = :f"),
+            {{"m", payment}, {"f", proforma}, {"a", sum}});
+}
+
+void DeletePfPayment(Database &db, qint64 payment, qint64 proforma)
+{
+    db.exec(QStringLiteral("DELETE FROM scm_pfpayment WHERE spp_spm_id = :m AND spp_pf_id = :f"), {{"m", payment}, {"f", proforma}});
+}
+
+} // namespace srv::tableedits
