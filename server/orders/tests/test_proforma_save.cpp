@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace proformasave {
 
 constexpr qint64 U = 10000;
 constexpr qint64 Price = 3333333; // 333.3333
@@ -290,4 +290,4 @@ TEST_P(ProformaSaveTest, ADeletionReleasesItsRowsUnlessAPaymentIsLinked)
 
 MAREL_DB_ENGINES(ProformaSaveTest);
 
-} // namespace
+} // namespace proformasave
