@@ -30,18 +30,18 @@ protected:
         m_warehouse = insertWarehouse(QStringLiteral("Склад заказов"));
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, BANK_USER, KPP) VALUES ('П1', 'Поставщик', 'ООО Поставщик', 'Банк П', '111'),"
                   " ('МЫ', 'Мы', 'ООО Мы', 'Банк М', '222')");
-        db().exec("INSERT INTO scm_partner (par_id, par_nuser) VALUES (1, 'П1'), (2, 'МЫ')");
+        db().exec("INSERT INTO scm_partner (par_id, par_nuser) VALUES (101, 'П1'), (102, 'МЫ')");
         db().exec("INSERT INTO scm_parametrs (NAME_NASTR, INSIDE_NAME_NASTR, VALUE_NASTR, TYPE_NASTR) VALUES ('Склад', 'id_sclad', :w, 0),"
                   " ('Рег', 'USE_DOPREGN_SCL', 'False', 0)",
                   {{"w", QString::number(m_warehouse)}});
         for (int pf : {1, 2})
             db().exec("INSERT INTO scm_proforma (pf_id, pf_dopnomer, pf_supplier, pf_sum, pf_date, pf_cod_valut, pf_surcharge)"
-                      " VALUES (:f, :f, 1, :s, :d, 'USD', 0)",
+                      " VALUES (:f, :f, 101, :s, :d, 'USD', 0)",
                       {{"f", pf}, {"s", 600 * U}, {"d", day}});
     }
     qint64 save(mrl::db::Database conn, QVariantMap fields, const QVariantList &links = {})
     {
-        QVariantMap p{{"spm_id", 0}, {"payer", 2}, {"recipient", 1}, {"date", day}, {"sum", 1000 * U}, {"cod_valut", "EUR"},
+        QVariantMap p{{"spm_id", 0}, {"payer", 102}, {"recipient", 101}, {"date", day}, {"sum", 1000 * U}, {"cod_valut", "EUR"},
                       {"cod_valut2", "USD"}, {"inum", 17}, {"snum", "по счету 1"}, {"nal", false}};
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
             p.insert(it.key(), it.value());
