@@ -1,4 +1,5 @@
 #include "orders/logistics/model/ProformaDocument.h"
+#include "orders/logistics/model/ProformaFigures.h"
 
 #include "server/ParamDates.h"
 
@@ -14,11 +15,6 @@ namespace orders {
 using mrl::Fixed4;
 
 namespace {
-
-Fixed4 units(const QVariant &v)
-{
-    return Fixed4::fromUnits(v.toLongLong());
-}
 
 QVariant dayOf(const QDate &d)
 {
@@ -60,11 +56,11 @@ void TdmEditProforma::LoadProforma(qint64 id)
     m_head.snomer = q.value(1).toString();
     m_head.dopnomer = q.value(2).toLongLong();
     m_head.supplier = q.value(3).toLongLong();
-    m_head.sum = units(q.value(4));
+    m_head.sum = FixedOfColumn(q.value(4));
     m_head.date = srv::DateOfValue(q.value(5));
     m_head.codValut = q.value(6).toString().trimmed();
     m_head.planOplat = q.value(7).toString();
-    m_head.surcharge = units(q.value(8));
+    m_head.surcharge = FixedOfColumn(q.value(8));
     HeadChanged();
     loadAccepted(QStringLiteral("a.soa_pf_id = :f"), {{"f", id}}, false);
     TDefferedDataModule::AfterSave();
@@ -102,8 +98,8 @@ void TdmEditProforma::loadAccepted(const QString &condition, const mrl::db::Para
                    + condition + QStringLiteral(" ORDER BY a.soa_pr_id, a.soa_suo_id, a.soa_deliverydate"),
                params);
         while (q.next())
-            rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), srv::DateOfValue(q.value(2)), units(q.value(3)),
-                            units(q.value(4)), units(q.value(5)), q.value(6).toString().trimmed(), q.value(7).toString(),
+            rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), srv::DateOfValue(q.value(2)), FixedOfColumn(q.value(3)),
+                            FixedOfColumn(q.value(4)), FixedOfColumn(q.value(5)), q.value(6).toString().trimmed(), q.value(7).toString(),
                             q.value(8).toString(), q.value(9).toLongLong()});
     }
     using TKey = std::tuple<qint64, qint64, QDate>;
@@ -117,7 +113,7 @@ void TdmEditProforma::loadAccepted(const QString &condition, const mrl::db::Para
                params);
         while (q.next())
             lines[{q.value(0).toLongLong(), q.value(1).toLongLong(), srv::DateOfValue(q.value(2))}].emplace_back(
-                q.value(3).toLongLong(), q.value(4).toLongLong(), units(q.value(5)));
+                q.value(3).toLongLong(), q.value(4).toLongLong(), FixedOfColumn(q.value(5)));
     }
     for (const TAcc &a : rows) {
         if (fromOrders && m_products.isEmpty() && m_head.supplier == 0) {
@@ -168,7 +164,7 @@ void TdmEditProforma::loadAccepted(const QString &condition, const mrl::db::Para
         o.invoice = q.value(3).toLongLong();
         o.parcel = q.value(4).toLongLong();
         o.offer = q.value(5).toLongLong();
-        o.amount = o.saved = units(q.value(6));
+        o.amount = o.saved = FixedOfColumn(q.value(6));
         o.person = q.value(7).toString();
         o.planStart = srv::DateOfValue(q.value(8));
         m_offers << o;

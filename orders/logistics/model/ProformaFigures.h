@@ -8,11 +8,18 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <vector>
 
 namespace orders {
+
+// A Fixed4 column as read (its ten-thousandths).
+inline mrl::Fixed4 FixedOfColumn(const QVariant &v)
+{
+    return mrl::Fixed4::fromUnits(v.toLongLong());
+}
 
 // 0 unpaid, 1 paid in full (the sum with surcharge at most what was paid), 2 in part.
 int ProformaPayState(mrl::Fixed4 fullSum, mrl::Fixed4 paid);
