@@ -5,6 +5,7 @@
 #include "server/crm/CrmSecurity.h"
 #include "server/orders/ProformaTableEdits.h"
 #include "server/partners/PartnerProcedures.h"
+#include "server/payments/PaymentProcedures.h"
 #include "server/security/SecurityProcedures.h"
 #include "server/warehouses/LoginWarehouses.h"
 
@@ -239,6 +240,9 @@ ProcResult toWarehouse(ProcContext &c)
                 {"ist_inf", source},
                 {"family", QStringLiteral("dbo")}};
     ProcResult result = mrl::db::callProcedure(db, QStringLiteral("INSERT_PLAT"), plat);
+    if (result.returnValue == PaymentNumberExists)
+        result.setOutput(QStringLiteral("may_repeat"),
+                         PaymentNumberMayRepeat([&db](const QString &code) { return ConnectionLoginAllows(db, code); }));
     if (result.returnValue != 0)
         return result;
     const int id = result.output(QStringLiteral("unicum_plt")).toInt();

@@ -18,7 +18,8 @@
 //   its non-goods rest; a second transfer replaces the first, with
 //   CORR_PLAT and CORR_RB / CORR_RO), INSERT_PLPOR for a bank payment, then
 //   spm_unicum_plt. Answers INSERT_PLAT's (1 a number taken, 7 the earlier
-//   transfer gone, ...) with nothing written; 0 with @unicum_plt. The
+//   transfer gone, ...) with nothing written, 1 with @may_repeat: whether
+//   the login may store the number again (@skip_test); 0 with @unicum_plt. The
 //   warehouse is "id_sclad" of scm_parametrs, or the recipient's
 //   registration number when "USE_DOPREGN_SCL" is set; one the login may
 //   not use is refused, as is a supplier currency code above four

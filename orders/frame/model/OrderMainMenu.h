@@ -35,6 +35,8 @@ enum class OrderCommand {
     SupplierOrderRegister, // "Заказы поставщику": the supplier orders register
     Currencies,      // "Справочник валют": the currency codes and their quotes
     NewSupplierOrder, // "Заказ поставщику": a new order, its supplier chosen first
+    Proformas,        // "Счета поставщиков": the proforma register
+    Payments,         // "Платежи": the supplier payments register
 };
 
 enum class OrderItemShown {
