@@ -52,6 +52,7 @@
 #include "crm/activities/model/Bill.h"
 #include "crm/activities/model/MailTemplates.h"
 #include "server/orders/DemoConfirmations.h"
+#include "server/orders/DemoProformas.h"
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/DemoRequests.h"
 #include "server/orders/OrderSecurity.h"
@@ -317,6 +318,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoOrderDirectories(db);
     srv::FillDemoRequests(db, QDate::currentDate());
     srv::FillDemoConfirmations(db, QDate::currentDate());
+    srv::FillDemoProformas(db, QDate::currentDate());
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
     crm::ConfigureDemoCrmExports(db);

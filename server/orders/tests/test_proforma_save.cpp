@@ -5,6 +5,8 @@
 // workstations bill one order; the plan and the deletion's refusals.
 
 #include "server/ProcedureRegistry.h"
+#include "server/orders/DemoConfirmations.h"
+#include "server/orders/DemoProformas.h"
 #include "server/orders/ProformaProcedures.h"
 
 #include "platform/base/Errors.h"
@@ -289,5 +291,39 @@ TEST_P(ProformaSaveTest, ADeletionReleasesItsRowsUnlessAPaymentIsLinked)
 }
 
 MAREL_DB_ENGINES(ProformaSaveTest);
+
+class DemoProformasTest : public marel::testing::CompanyDbTest {};
+
+// The demo's proformas, plan and payments, all through the procedures.
+TEST_P(DemoProformasTest, ProformasWithASplitAPlanAndPayments)
+{
+    srv::installProcedures();
+    const int warehouse = insertWarehouse(QStringLiteral("Склад"));
+    db().exec("INSERT INTO scm_parametrs (NAME_NASTR, INSIDE_NAME_NASTR, VALUE_NASTR, TYPE_NASTR) VALUES ('Склад', 'id_sclad', :w, 0)",
+              {{"w", QString::number(warehouse)}});
+    db().exec("INSERT INTO CRM_PRODUCT (pr_articul, pr_name) VALUES ('A', 'Товар A'), ('B', 'Товар B'), ('C', 'Товар C')");
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('К1', 'Покупатель'), ('П1', 'Поставщик')");
+    db().exec("INSERT INTO scm_partner (par_nuser) VALUES ('К1'), ('П1')");
+    srv::FillDemoConfirmations(db(), QDate(2026, 12, 20));
+    srv::FillDemoProformas(db(), QDate(2026, 12, 20));
+    // "number currency rows goods-sum": the first bills 6 of the 10 and the rest of both orders.
+    EXPECT_EQ(rowsOf("SELECT pf_dopnomer, pf_cod_valut, (SELECT COUNT(*) FROM scm_so_accepted WHERE soa_pf_id = pf_id),"
+                     " (SELECT CAST(SUM(soa_amount) AS BIGINT) / 10000 FROM scm_so_accepted WHERE soa_pf_id = pf_id),"
+                     " CASE WHEN pf_sum = (SELECT SUM(soa_sum + soa_sum_valut) FROM scm_so_accepted WHERE soa_pf_id = pf_id) THEN 1 ELSE 0 END"
+                     " FROM scm_proforma ORDER BY pf_dopnomer"),
+              "1  4 22 1 | 2  1 4 1 | 3 USD 1 3 1");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*), CASE WHEN SUM(sps_sum) = (SELECT pf_sum FROM scm_proforma WHERE pf_dopnomer = 1) THEN 1 ELSE 0 END"
+                     " FROM scm_payshedule"),
+              "3 1");
+    EXPECT_EQ(rowsOf("SELECT spm_inum, spm_cod_valut, spm_cod_valut2, (SELECT COUNT(*) FROM scm_pfpayment WHERE spp_spm_id = spm_id),"
+                     " CASE WHEN spm_unicum_plt IN (SELECT UNICUM_PLT FROM SCL_PLAT) THEN 1 ELSE 0 END FROM scm_payments ORDER BY spm_inum"),
+              "101   2 0 | 102 EUR USD 1 0 | 103   1 1");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_bp_delivery WHERE bpd_amount < (SELECT COALESCE(SUM(bpo_amount), 0) FROM scm_bo_ordered"
+                     " WHERE bpo_bof_id = bpd_bof_id AND bpo_pr_id = bpd_pr_id) + (SELECT COALESCE(SUM(boa_amount), 0)"
+                     " FROM scm_bo_accepted WHERE boa_bof_id = bpd_bof_id AND boa_pr_id = bpd_pr_id)"),
+              "0");
+}
+
+MAREL_DB_ENGINES(DemoProformasTest);
 
 } // namespace proformasave
