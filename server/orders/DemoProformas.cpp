@@ -128,17 +128,7 @@ qint64 dollarOrder(mrl::db::Database db, const QString &customer, const QString 
 
 void FillDemoProformas(mrl::db::Database db, const QDate &today)
 {
-    QList<qint64> orders;
-    qint64 supplier = 0;
-    {
-        mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT soa_suo_id, suo_supplier FROM scm_so_accepted JOIN SCM_supplier_order"
-                                            " ON suo_id = soa_suo_id ORDER BY soa_suo_id"));
-        q.exec();
-        while (q.next() && orders.size() < 2) {
-            orders << q.value(0).toLongLong();
-            supplier = q.value(1).toLongLong();
-        }
-    }
+    // The parties of the demo's confirmations: the first two orders' side.
     QStringList parties;
     {
         mrl::db::Query q(db, QStringLiteral("SELECT par_nuser FROM scm_partner ORDER BY par_nuser ") + db.dialect().limit(2));
@@ -146,7 +136,20 @@ void FillDemoProformas(mrl::db::Database db, const QDate &today)
         while (q.next())
             parties << q.value(0).toString();
     }
-    if (orders.size() < 2 || parties.size() < 2)
+    if (parties.size() < 2)
+        return;
+    const qint64 supplier =
+        db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", parties[1]}}).toLongLong();
+    QList<qint64> orders;
+    {
+        mrl::db::Query q(db);
+        q.exec(QStringLiteral("SELECT DISTINCT soa_suo_id FROM scm_so_accepted JOIN SCM_supplier_order ON suo_id = soa_suo_id"
+                              " WHERE suo_supplier = :s AND COALESCE(suo_cod_valut, '') = '' AND soa_pf_id IS NULL ORDER BY soa_suo_id"),
+               {{"s", supplier}});
+        while (q.next() && orders.size() < 2)
+            orders << q.value(0).toLongLong();
+    }
+    if (orders.size() < 2)
         return;
     const QString customer = parties[0], supplierCode = parties[1];
     const QDate day = today.addDays(-5);

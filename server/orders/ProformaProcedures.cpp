@@ -171,8 +171,10 @@ public:
             refuseChanged(e.key);
         const TStored row{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
         const QVariant billed = q.value(3);
-        if (q.value(4).toString().trimmed() != currency || q.value(5).toLongLong() != supplier)
+        if (q.value(4).toString().trimmed() != currency)
             throw mrl::Error(QStringLiteral("не совпадают валюты выбранных заказов"));
+        if (q.value(5).toLongLong() != supplier)
+            throw mrl::Error(QStringLiteral("Заказ %1 другого поставщика").arg(e.key.order));
         if (!billed.isNull() && (m_proforma == 0 || billed.toLongLong() != m_proforma))
             refuseChanged(e.key);
         if (row.amount != e.loaded())
