@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace srv {
 
@@ -120,6 +121,27 @@ std::vector<TEntry> entriesOf(const QVariant &list)
     return entries;
 }
 
+// An accepted row as the save found it under its lock, with what hangs on it.
+struct TStoredRow {
+    qint64 amount = 0, sum = 0, sumValut = 0;
+    QVariant billed;
+    std::map<qint64, qint64> lines;                        // invoice -> order line amount
+    std::map<std::pair<qint64, qint64>, qint64> requests; // (invoice or 0, request) -> amount
+    qint64 inInvoices() const
+    {
+        qint64 s = 0;
+        for (const auto &[invoice, amount] : lines)
+            s += amount;
+        return s;
+    }
+};
+using TRowKey = std::tuple<qint64, qint64, QDate>; // order, product, date
+
+TRowKey rowKey(const TAcceptedKey &k)
+{
+    return {k.order, k.product, k.date};
+}
+
 class TProformaSave {
 public:
     TProformaSave(Database &db, qint64 proforma) : m_db(db), m_proforma(proforma) {}
@@ -134,82 +156,80 @@ public:
         throw SqlError(SqlError::Kind::CheckViolation, d.message, d);
     }
 
-    // The accepted rows of the entries' orders and products (every date),
-    // then the lines on them.
-    void lock(const std::vector<TEntry> &entries)
+    // The orders' accepted rows (every product and date, so that a split
+    // finds its free day under the lock), then the lines on them, by order.
+    void load(const std::vector<TEntry> &entries, const QString &currency, qint64 supplier)
     {
-        std::set<std::pair<qint64, qint64>> pairs;
+        std::set<qint64> orders;
         for (const TEntry &e : entries)
-            pairs.insert({e.key.order, e.key.product});
+            orders.insert(e.key.order);
         const QString up = m_db.dialect().forUpdate();
-        for (const auto &[order, product] : pairs)
-            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT soa_amount FROM scm_so_accepted WHERE soa_suo_id = :s AND soa_pr_id = :p"
-                                       " ORDER BY soa_deliverydate%1) L")
-                            .arg(up),
-                        {{"s", order}, {"p", product}});
-        for (const auto &[order, product] : pairs)
-            for (const char *sql : {"SELECT COUNT(*) FROM (SELECT sdi_amount FROM scm_order_invoice WHERE sdi_suo_id = :s AND sdi_pr_id = :p%1) L",
-                                    "SELECT COUNT(*) FROM (SELECT soi_amount FROM scm_offer_invoice WHERE soi_suo_id = :s AND soi_pr_id = :p%1) L",
-                                    "SELECT COUNT(*) FROM (SELECT boa_amount FROM scm_bo_accepted WHERE boa_suo_id = :s AND boa_pr_id = :p%1) L"})
-                m_db.scalar(QString::fromLatin1(sql).arg(up), {{"s", order}, {"p", product}});
+        for (qint64 order : orders) {
+            const mrl::db::Params p{{"s", order}};
+            mrl::db::Query o(m_db);
+            o.exec(QStringLiteral("SELECT suo_cod_valut, suo_supplier FROM SCM_supplier_order WHERE suo_id = :s"), p);
+            if (!o.next())
+                throw mrl::Error(QStringLiteral("Заказ %1 удален другим пользователем").arg(order));
+            if (o.value(0).toString().trimmed() != currency)
+                throw mrl::Error(QStringLiteral("не совпадают валюты выбранных заказов"));
+            if (o.value(1).toLongLong() != supplier)
+                throw mrl::Error(QStringLiteral("Заказ %1 другого поставщика").arg(order));
+            mrl::db::Query q(m_db);
+            q.exec(QStringLiteral("SELECT soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut, soa_pf_id FROM scm_so_accepted"
+                                  " WHERE soa_suo_id = :s ORDER BY soa_pr_id, soa_deliverydate")
+                       + up,
+                   p);
+            while (q.next()) {
+                TStoredRow &r = m_rows[{order, q.value(0).toLongLong(), DateOfValue(q.value(1))}];
+                r.amount = q.value(2).toLongLong();
+                r.sum = q.value(3).toLongLong();
+                r.sumValut = q.value(4).toLongLong();
+                r.billed = q.value(5);
+            }
+            q.exec(QStringLiteral("SELECT sdi_pr_id, sdi_soa_deliverydate, sdi_sde_id, sdi_amount FROM scm_order_invoice WHERE sdi_suo_id = :s")
+                       + up,
+                   p);
+            while (q.next())
+                if (auto it = m_rows.find({order, q.value(0).toLongLong(), DateOfValue(q.value(1))}); it != m_rows.end())
+                    it->second.lines[q.value(2).toLongLong()] += q.value(3).toLongLong();
+            q.exec(QStringLiteral("SELECT soi_pr_id, soi_soa_deliverydate, soi_sde_id, soi_bof_id, soi_amount FROM scm_offer_invoice"
+                                  " WHERE soi_suo_id = :s")
+                       + up,
+                   p);
+            while (q.next())
+                if (auto it = m_rows.find({order, q.value(0).toLongLong(), DateOfValue(q.value(1))}); it != m_rows.end())
+                    it->second.requests[{q.value(2).toLongLong(), q.value(3).toLongLong()}] += q.value(4).toLongLong();
+            q.exec(QStringLiteral("SELECT boa_pr_id, boa_soa_deliverydate, boa_bof_id, boa_amount FROM scm_bo_accepted WHERE boa_suo_id = :s")
+                       + up,
+                   p);
+            while (q.next())
+                if (auto it = m_rows.find({order, q.value(0).toLongLong(), DateOfValue(q.value(1))}); it != m_rows.end())
+                    it->second.requests[{0, q.value(2).toLongLong()}] += q.value(3).toLongLong();
+        }
     }
 
-    struct TStored {
-        qint64 amount = 0, sum = 0, sumValut = 0;
-    };
-
     // The row as the entry loaded it, or the refusal.
-    TStored check(const TEntry &e, const QString &currency, qint64 supplier)
+    const TStoredRow &check(const TEntry &e)
     {
-        const mrl::db::Params key{{"s", e.key.order}, {"p", e.key.product}, {"d", DayValue(e.key.date)}};
-        mrl::db::Query q(m_db);
-        q.exec(QStringLiteral("SELECT soa_amount, soa_sum, soa_sum_valut, soa_pf_id, suo_cod_valut, suo_supplier FROM scm_so_accepted"
-                              " JOIN SCM_supplier_order ON suo_id = soa_suo_id"
-                              " WHERE soa_suo_id = :s AND soa_pr_id = :p AND soa_deliverydate = :d"),
-               key);
-        if (!q.next())
+        auto it = m_rows.find(rowKey(e.key));
+        if (it == m_rows.end())
             refuseChanged(e.key);
-        const TStored row{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
-        const QVariant billed = q.value(3);
-        if (q.value(4).toString().trimmed() != currency)
-            throw mrl::Error(QStringLiteral("не совпадают валюты выбранных заказов"));
-        if (q.value(5).toLongLong() != supplier)
-            throw mrl::Error(QStringLiteral("Заказ %1 другого поставщика").arg(e.key.order));
-        if (!billed.isNull() && (m_proforma == 0 || billed.toLongLong() != m_proforma))
+        const TStoredRow &row = it->second;
+        if (!row.billed.isNull() && (m_proforma == 0 || row.billed.toLongLong() != m_proforma))
             refuseChanged(e.key);
         if (row.amount != e.loaded())
             refuseChanged(e.key);
         // The row's parts: each invoice's order line and what is outside them.
-        std::map<qint64, qint64> lines;
-        qint64 inInvoices = 0;
-        {
-            mrl::db::Query l(m_db);
-            l.exec(QStringLiteral("SELECT sdi_sde_id, SUM(sdi_amount) FROM scm_order_invoice"
-                                  " WHERE sdi_suo_id = :s AND sdi_pr_id = :p AND sdi_soa_deliverydate = :d GROUP BY sdi_sde_id"),
-                   key);
-            while (l.next()) {
-                lines[l.value(0).toLongLong()] = l.value(1).toLongLong();
-                inInvoices += l.value(1).toLongLong();
-            }
-        }
-        std::map<qint64, qint64> given;
+        std::map<qint64, qint64> parts = row.lines, given;
+        if (row.amount - row.inInvoices() > 0)
+            parts[0] = row.amount - row.inInvoices();
         for (const TOrderPart &o : e.orders)
             given[o.invoice] += o.saved;
-        const qint64 outside = row.amount - inInvoices;
-        if (outside > 0)
-            lines[0] = outside;
-        if (given != lines)
+        if (given != parts)
             refuseChanged(e.key);
         for (const TOfferPart &o : e.offers) {
-            const QVariant now =
-                o.invoice != 0
-                    ? m_db.scalar(QStringLiteral("SELECT soi_amount FROM scm_offer_invoice WHERE soi_suo_id = :s AND soi_pr_id = :p"
-                                                 " AND soi_soa_deliverydate = :d AND soi_sde_id = :i AND soi_bof_id = :b"),
-                                  {{"s", e.key.order}, {"p", e.key.product}, {"d", DayValue(e.key.date)}, {"i", o.invoice}, {"b", o.offer}})
-                    : m_db.scalar(QStringLiteral("SELECT boa_amount FROM scm_bo_accepted WHERE boa_suo_id = :s AND boa_pr_id = :p"
-                                                 " AND boa_soa_deliverydate = :d AND boa_bof_id = :b"),
-                                  {{"s", e.key.order}, {"p", e.key.product}, {"d", DayValue(e.key.date)}, {"b", o.offer}});
-            if (!now.isValid() || now.toLongLong() != o.saved)
+            auto r = row.requests.find({o.invoice, o.offer});
+            if (r == row.requests.end() || r->second != o.saved)
                 refuseChanged(e.key);
         }
         return row;
@@ -218,41 +238,37 @@ public:
     // The first day after the row's with no accepted row of its order and product.
     QDate freeDayAfter(const TAcceptedKey &k)
     {
-        std::set<QDate> taken;
-        mrl::db::Query q(m_db);
-        q.exec(QStringLiteral("SELECT soa_deliverydate FROM scm_so_accepted WHERE soa_suo_id = :s AND soa_pr_id = :p AND soa_deliverydate > :d"),
-               {{"s", k.order}, {"p", k.product}, {"d", DayValue(k.date)}});
-        while (q.next())
-            taken.insert(DateOfValue(q.value(0)));
         QDate day = k.date.addDays(1);
-        while (taken.count(day))
+        while (m_rows.count({k.order, k.product, day}))
             day = day.addDays(1);
+        m_rows[{k.order, k.product, day}]; // taken by the rest
         return day;
     }
 
-    // No request quantity on the row above the part of the row it hangs on.
-    void checkLinksFit(const TAcceptedKey &k)
+    // No request quantity above the part of its row it hangs on, as the
+    // entry leaves the kept row (Kept) or the rest (Kept false).
+    void checkLinksFit(const TEntry &e, const TStoredRow &row, bool kept)
     {
-        const mrl::db::Params key{{"s", k.order}, {"p", k.product}, {"d", DayValue(k.date)}};
-        const QVariant over = m_db.scalar(
-            QStringLiteral("SELECT 1 FROM scm_so_accepted WHERE soa_suo_id = :s AND soa_pr_id = :p AND soa_deliverydate = :d"
-                           " AND soa_amount - (SELECT COALESCE(SUM(sdi_amount), 0) FROM scm_order_invoice WHERE sdi_suo_id = :s"
-                           " AND sdi_pr_id = :p AND sdi_soa_deliverydate = :d)"
-                           " < (SELECT COALESCE(SUM(boa_amount), 0) FROM scm_bo_accepted WHERE boa_suo_id = :s AND boa_pr_id = :p"
-                           " AND boa_soa_deliverydate = :d)"),
-            key);
-        const QVariant overInvoice = m_db.scalar(
-            QStringLiteral("SELECT 1 FROM scm_order_invoice WHERE sdi_suo_id = :s AND sdi_pr_id = :p AND sdi_soa_deliverydate = :d"
-                           " AND sdi_amount < (SELECT COALESCE(SUM(soi_amount), 0) FROM scm_offer_invoice WHERE soi_suo_id = :s"
-                           " AND soi_pr_id = :p AND soi_soa_deliverydate = :d AND soi_sde_id = sdi_sde_id)"),
-            key);
-        if (over.isValid() || overInvoice.isValid())
-            refuseChanged(k);
+        std::map<qint64, qint64> parts;  // invoice or 0 -> amount
+        std::map<qint64, qint64> linked; // invoice or 0 -> request quantities
+        for (const TOrderPart &o : e.orders)
+            parts[o.invoice] += kept ? o.amount : o.saved - o.amount;
+        for (const auto &[key, amount] : row.requests) {
+            qint64 now = kept ? amount : 0;
+            for (const TOfferPart &o : e.offers)
+                if (o.invoice == key.first && o.offer == key.second)
+                    now = kept ? o.amount : o.saved - o.amount;
+            linked[key.first] += now;
+        }
+        for (const auto &[invoice, amount] : linked)
+            if (amount > parts[invoice])
+                refuseChanged(e.key);
     }
 
 private:
     Database &m_db;
     qint64 m_proforma;
+    std::map<TRowKey, TStoredRow> m_rows;
 };
 
 ProcResult saveProforma(ProcContext &c)
@@ -303,15 +319,16 @@ ProcResult saveProforma(ProcContext &c)
     }
 
     TProformaSave save(db, proforma);
-    save.lock(entries);
-    std::vector<TProformaSave::TStored> stored;
+    save.load(entries, currency, supplier);
+    std::vector<const TStoredRow *> stored;
     for (const TEntry &e : entries)
-        stored.push_back(save.check(e, currency, supplier));
+        stored.push_back(&save.check(e));
 
     const bool roubles = currency.isEmpty();
+    tableedits::TAcceptedEdits edits(db);
     for (size_t i = 0; i < entries.size(); ++i) {
         const TEntry &e = entries[i];
-        const TProformaSave::TStored &row = stored[i];
+        const TStoredRow &row = *stored[i];
         const qint64 loaded = e.loaded(), kept = e.kept();
         // The row's whole at the proforma's price: its own sum while the price is its own.
         const qint64 ownSum = roubles ? row.sum : row.sumValut;
@@ -320,37 +337,38 @@ ProcResult saveProforma(ProcContext &c)
         auto sums = [&](qint64 s) { return roubles ? std::pair<qint64, qint64>{s, 0} : std::pair<qint64, qint64>{0, s}; };
         if (kept == loaded || kept == 0) {
             const auto [r, v] = sums(whole);
-            tableedits::SetSoAcceptedBilled(db, e.key, kept == 0 ? QVariant(QMetaType::fromType<qint64>()) : QVariant(proforma), loaded, r, v);
+            edits.SetSoAcceptedBilled(e.key, kept == 0 ? QVariant(QMetaType::fromType<qint64>()) : QVariant(proforma), loaded, r, v);
             continue;
         }
+        save.checkLinksFit(e, row, true);
+        save.checkLinksFit(e, row, false);
         const qint64 keptSum = times(kept, e.price).units();
         const TAcceptedKey rest{e.key.order, e.key.product, save.freeDayAfter(e.key)};
         {
             const auto [r, v] = sums(whole - keptSum);
-            tableedits::InsertSoAccepted(db, rest, loaded - kept, r, v);
+            edits.InsertSoAccepted(rest, loaded - kept, r, v);
         }
+        // The rest's day is new: its lines are inserted, the row's set to what stays.
         for (const TOrderPart &o : e.orders) {
             if (o.invoice == 0 || o.saved == o.amount)
                 continue;
-            tableedits::DecrementOrderInvoice(db, e.key, o.invoice, o.saved - o.amount);
-            tableedits::AddOrderInvoice(db, rest, o.invoice, o.parcel, o.saved - o.amount);
+            edits.SetOrderInvoice(e.key, o.invoice, row.lines.at(o.invoice) - (o.saved - o.amount));
+            edits.InsertOrderInvoice(rest, o.invoice, o.parcel, o.saved - o.amount);
         }
         for (const TOfferPart &o : e.offers) {
             const qint64 d = o.saved - o.amount;
             if (d == 0)
                 continue;
             if (o.invoice != 0) {
-                tableedits::DecrementOfferInvoice(db, e.key, o.invoice, o.offer, d);
-                tableedits::AddOfferInvoice(db, rest, o.invoice, o.parcel, o.offer, d);
+                edits.SetOfferInvoice(e.key, o.invoice, o.offer, o.amount);
+                edits.InsertOfferInvoice(rest, o.invoice, o.parcel, o.offer, d);
             } else {
-                tableedits::DecrementBoAccepted(db, e.key, o.offer, d);
-                tableedits::AddBoAccepted(db, rest, o.offer, d);
+                edits.SetBoAccepted(e.key, o.offer, o.amount);
+                edits.InsertBoAccepted(rest, o.offer, d);
             }
         }
         const auto [r, v] = sums(keptSum);
-        tableedits::SetSoAcceptedBilled(db, e.key, proforma, kept, r, v);
-        save.checkLinksFit(e.key);
-        save.checkLinksFit(rest);
+        edits.SetSoAcceptedBilled(e.key, proforma, kept, r, v);
     }
     ProcResult result;
     result.setOutput(QStringLiteral("pf_id"), proforma);

@@ -1,11 +1,16 @@
 #pragma once
 // The statements the proforma and supplier-payment procedures share on the
-// supplier-order tables, named by their tables. Amounts are Fixed4 units;
-// dates are days. Each runs on the procedure's connection inside its
-// transaction.
+// supplier-order tables, named by their tables, each prepared once per
+// call of a procedure. Amounts are Fixed4 units; dates are days. They run
+// on the procedure's connection inside its transaction, on rows the
+// procedure has locked, so they set amounts rather than add to them.
+
+#include "platform/db/Query.h"
 
 #include <QDate>
 #include <QVariant>
+
+#include <memory>
 
 namespace mrl::db {
 class Database;
@@ -22,24 +27,30 @@ struct TAcceptedKey {
 
 QVariant DayValue(const QDate &d);
 
-void InsertSoAccepted(mrl::db::Database &db, const TAcceptedKey &k, qint64 amount, qint64 sum, qint64 sumValut);
-// soa_amount, both sums and the proforma (invalid: none) of an accepted row.
-void SetSoAcceptedBilled(mrl::db::Database &db, const TAcceptedKey &k, const QVariant &proforma, qint64 amount, qint64 sum,
-                         qint64 sumValut);
+class TAcceptedEdits {
+public:
+    explicit TAcceptedEdits(mrl::db::Database &db) : m_db(db) {}
 
-// The accepted request quantity of request Offer on the row Key: lowered
-// by Delta (gone at 0), and added to (made when missing).
-void DecrementBoAccepted(mrl::db::Database &db, const TAcceptedKey &k, qint64 offer, qint64 delta);
-void AddBoAccepted(mrl::db::Database &db, const TAcceptedKey &k, qint64 offer, qint64 amount);
+    void InsertSoAccepted(const TAcceptedKey &k, qint64 amount, qint64 sum, qint64 sumValut);
+    // soa_amount, both sums and the proforma (invalid: none) of an accepted row.
+    void SetSoAcceptedBilled(const TAcceptedKey &k, const QVariant &proforma, qint64 amount, qint64 sum, qint64 sumValut);
+    // The accepted request quantity of request Offer on the row: Amount (0 deletes it), or a new one.
+    void SetBoAccepted(const TAcceptedKey &k, qint64 offer, qint64 amount);
+    void InsertBoAccepted(const TAcceptedKey &k, qint64 offer, qint64 amount);
+    // The order line of invoice Invoice on the row (its copies sdi_sdp_* with it).
+    void SetOrderInvoice(const TAcceptedKey &k, qint64 invoice, qint64 amount);
+    void InsertOrderInvoice(const TAcceptedKey &k, qint64 invoice, qint64 parcel, qint64 amount);
+    // The offer line of request Offer in invoice Invoice on the row.
+    void SetOfferInvoice(const TAcceptedKey &k, qint64 invoice, qint64 offer, qint64 amount);
+    void InsertOfferInvoice(const TAcceptedKey &k, qint64 invoice, qint64 parcel, qint64 offer, qint64 amount);
 
-// The order line of invoice Invoice (parcel Parcel) on the row Key; the copies
-// sdi_sdp_* follow the line.
-void DecrementOrderInvoice(mrl::db::Database &db, const TAcceptedKey &k, qint64 invoice, qint64 delta);
-void AddOrderInvoice(mrl::db::Database &db, const TAcceptedKey &k, qint64 invoice, qint64 parcel, qint64 amount);
-
-// The offer line of request Offer in invoice Invoice on the row Key.
-void DecrementOfferInvoice(mrl::db::Database &db, const TAcceptedKey &k, qint64 invoice, qint64 offer, qint64 delta);
-void AddOfferInvoice(mrl::db::Database &db, const TAcceptedKey &k, qint64 invoice, qint64 parcel, qint64 offer, qint64 amount);
+private:
+    void run(std::unique_ptr<mrl::db::Query> &q, const char *sql, const TAcceptedKey &k,
+             std::initializer_list<std::pair<const char *, QVariant>> more);
+    mrl::db::Database &m_db;
+    std::unique_ptr<mrl::db::Query> m_soaInsert, m_soaBill, m_boaSet, m_boaDelete, m_boaInsert, m_sdiSet, m_sdiDelete, m_sdiInsert,
+        m_soiSet, m_soiDelete, m_soiInsert;
+};
 
 // A payment's links to proformas (scm_pfpayment).
 void InsertPfPayment(mrl::db::Database &db, qint64 payment, qint64 proforma, qint64 sum);
