@@ -187,6 +187,24 @@ TEST_P(PaymentLinksTest, ARefusedTransferWritesNothing)
     }
 }
 
+TEST_P(PaymentLinksTest, ANumberTakenIsStoredAgainOnlyOnTheLoginsRight)
+{
+    const qint64 other = save(db(), {{"inum", 17}});
+    ASSERT_EQ(transfer(db(), other).returnValue, 0);
+    const qint64 id = save(db(), {{"inum", 17}});
+    const mrl::db::ProcResult asked = transfer(db(), id);
+    EXPECT_EQ(asked.returnValue, 1);
+    EXPECT_TRUE(asked.output("may_repeat").toBool());
+    mrl::db::Database clerk = connectDenied(QStringLiteral("NumNotUnicPlt"));
+    const mrl::db::ProcResult refused = transfer(clerk, id, true);
+    EXPECT_EQ(refused.returnValue, 1);
+    EXPECT_FALSE(refused.output("may_repeat").toBool());
+    EXPECT_EQ(unicumOf(id), "0");
+    const mrl::db::ProcResult repeated = transfer(db(), id, true);
+    ASSERT_EQ(repeated.returnValue, 0);
+    EXPECT_EQ(loaded(repeated.output("unicum_plt").toInt(), "N_PLAT_POR"), "17");
+}
+
 MAREL_DB_ENGINES(PaymentLinksTest);
 
 } // namespace paymentlinks

@@ -11,11 +11,15 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace proformasave {
 
@@ -246,6 +250,31 @@ TEST_P(ProformaSaveTest, ARowChangedSinceTheLoadIsRefusedWithNothingWritten)
         db().exec("UPDATE scm_order_invoice SET sdi_amount = 30000");
         db().exec("UPDATE scm_bo_accepted SET boa_amount = 30000 WHERE boa_bof_id = 2");
     }
+}
+
+TEST_P(ProformaSaveTest, TwoWorkstationsBillingOneOrderAtOnce)
+{
+    // The first bills the row whole and has not committed yet when the second's save starts.
+    const qint64 first = save(db(), {entry(5, 1, Price, {part(0, 7 * U, 7 * U), part(7, 3 * U, 3 * U)})});
+    db().exec("UPDATE scm_so_accepted SET soa_pf_id = NULL");
+    mrl::db::Database one = otherConnection();
+    mrl::db::Transaction billing(one, mrl::db::TxMode::Write);
+    one.exec("UPDATE scm_so_accepted SET soa_pf_id = :f", {{"f", first}});
+    QString second;
+    std::atomic<bool> done{false};
+    std::thread saving = startConcurrentWork(
+        [&](mrl::db::Database &conn) {
+            second = messageOf([&] { save(conn, {entry(5, 1, Price, {part(0, 7 * U, 4 * U), part(7, 3 * U, 2 * U)},
+                                                       {offer(2, 0, 3 * U, 0), offer(3, 7, 3 * U, 2 * U)})}); });
+        },
+        done);
+    const QString before = links();
+    billing.commit();
+    saving.join();
+    EXPECT_EQ(second, QString::fromUtf8(srv::kProformaChangedMessage).arg(5).arg("A-1"));
+    EXPECT_EQ(rows(), "1 100000 33333330 0 1");
+    EXPECT_EQ(links(), before);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_proforma"), "1");
 }
 
 TEST_P(ProformaSaveTest, ThePlanStaysWithinTheSumAndAMovedDateIsSaved)
