@@ -81,6 +81,21 @@ TEST_P(PaymentDocumentTest, ThePlanStaysWithinTheProformaSum)
     EXPECT_EQ(orders::ReadProformaSchedule(db(), 2).back().date, QDate(2026, 12, 20));
 }
 
+TEST_P(PaymentDocumentTest, ThreeThirdsLeaveTheExactRestToTheLast)
+{
+    orders::TdmEditPayPlan plan(db());
+    plan.LoadPayPlan(2); // 1000
+    for (int i = 0; i < 2; ++i) {
+        const int row = plan.AddRow();
+        ASSERT_TRUE(plan.SetPercent(row, F("33.3333")));
+        plan.SetDate(row, QDate(2026, 12, 1 + i));
+    }
+    const int last = plan.AddRow();
+    plan.SetDate(last, QDate(2026, 12, 3));
+    ASSERT_TRUE(plan.Save());
+    EXPECT_EQ(rowsOf("SELECT sps_sum FROM scm_payshedule ORDER BY sps_date"), "3333330 | 3333330 | 3333340");
+}
+
 TEST_P(PaymentDocumentTest, ThePaymentsSupplierSumAndItsLinks)
 {
     orders::TdmEditPayment dm(db());
