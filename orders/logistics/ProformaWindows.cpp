@@ -1,7 +1,6 @@
 #include "orders/logistics/ProformaWindows.h"
 
 #include "orders/logistics/ProformaCells.h"
-#include "orders/logistics/model/ProformaRegister.h"
 
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
@@ -22,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <map>
 
 namespace orders {
 
@@ -451,10 +452,17 @@ TvProformaInvoice::TvProformaInvoice(mrl::db::Database db, TGlobalOtbors &otbors
                             QStringLiteral("О")},
                            split);
     auto *tabs = new QTabWidget(split);
+    auto *goodsTab = new QSplitter(Qt::Horizontal, tabs);
     m_goods = ProformaGrid({QStringLiteral("Название"), QStringLiteral("Артикул"), QStringLiteral("Кол-во"), QStringLiteral("Сумма"),
                              QStringLiteral("Вал.сумма")},
-                            tabs);
-    tabs->addTab(m_goods, QStringLiteral("Товары"));
+                            goodsTab);
+    m_goodsRequests = ProformaGrid({QStringLiteral("Кр.имя"), QStringLiteral("Организация"), QStringLiteral("№ заявки"), QStringLiteral("Кол-во")},
+                                   goodsTab);
+    tabs->addTab(goodsTab, QStringLiteral("Товары"));
+    connect(m_goods, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (!m_filling && row != previous)
+            showGoodsRequests();
+    });
     auto *paymentsTab = new QSplitter(Qt::Horizontal, tabs);
     m_payments = ProformaGrid({QStringLiteral("Плательщик"), QStringLiteral("Дата"), QStringLiteral("Сумма"), QStringLiteral("Валюта"),
                                 QStringLiteral("Уник №"), QStringLiteral("Номер"), QStringLiteral("Доп номер")},
@@ -468,6 +476,22 @@ TvProformaInvoice::TvProformaInvoice(mrl::db::Database db, TGlobalOtbors &otbors
                                schedulePane);
     scheduleLayout->addWidget(m_schedule);
     tabs->addTab(paymentsTab, QStringLiteral("Оплаты"));
+    auto *customersTab = new QSplitter(Qt::Horizontal, tabs);
+    auto *customersLeft = new QSplitter(Qt::Vertical, customersTab);
+    m_customers = ProformaGrid({QStringLiteral("Кр.имя"), QStringLiteral("Организация"), QStringLiteral("Кол-во"), QStringLiteral("Сумма счета"),
+                                QStringLiteral("Оплачено"), QStringLiteral("Долг")},
+                               customersLeft);
+    m_customerPayments = ProformaGrid({QStringLiteral("Дата"), QStringLiteral("Сумма"), QStringLiteral("Валюта"), QStringLiteral("Уник №"),
+                                       QStringLiteral("Номер"), QStringLiteral("Доп номер")},
+                                      customersLeft);
+    m_customerGoods = ProformaGrid({QStringLiteral("Артикул"), QStringLiteral("Наименование"), QStringLiteral("№ заявки"), QStringLiteral("Заказ"),
+                                    QStringLiteral("Кол-во"), QStringLiteral("Сумма"), QStringLiteral("Вал.сумма")},
+                                   customersTab);
+    tabs->addTab(customersTab, QStringLiteral("Покупатели"));
+    connect(m_customers, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (!m_filling && row != previous)
+            showCustomer();
+    });
     layout->addWidget(split, 1);
 
     connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
@@ -546,10 +570,15 @@ void TvProformaInvoice::RefreshList()
 void TvProformaInvoice::showDetails()
 {
     const qint64 id = CurrentProforma();
-    const QList<TProformaGoodsRow> goods = id > 0 ? ReadProformaGoods(m_db, id) : QList<TProformaGoodsRow>();
+    m_goodsRows = id > 0 ? ReadProformaGoods(m_db, id) : QList<TProformaGoodsRow>();
+    const QList<TProformaGoodsRow> &goods = m_goodsRows;
+    m_filling = true;
     m_goods->setRowCount(int(goods.size()));
     for (int r = 0; r < goods.size(); ++r)
         FillGridRow(m_goods, r, {goods[r].name, goods[r].articul, AmountText(goods[r].amount), MoneyText(goods[r].sum), MoneyText(goods[r].sumValut)});
+    if (!goods.isEmpty())
+        m_goods->setCurrentCell(0, 0);
+    m_filling = false;
     const QList<TProformaPaymentRow> payments = id > 0 ? ReadProformaPayments(m_db, id) : QList<TProformaPaymentRow>();
     m_payments->setRowCount(int(payments.size()));
     for (int r = 0; r < payments.size(); ++r) {
@@ -566,9 +595,60 @@ void TvProformaInvoice::showDetails()
                     {DayText(s.date), MoneyText(s.sum), MoneyText(s.paid.paid),
                      s.paid.percent ? QString::number(*s.paid.percent) : QString()});
     }
+    m_customerRows = id > 0 ? ReadProformaCustomers(m_db, id) : QList<TProformaCustomer>();
+    m_filling = true;
+    m_customers->setRowCount(int(m_customerRows.size()));
+    for (int r = 0; r < m_customerRows.size(); ++r) {
+        const TProformaCustomer &c = m_customerRows[r];
+        FillGridRow(m_customers, r, {c.code, c.name, AmountText(c.amount), MoneyText(c.sumK), MoneyText(c.paid), MoneyText(c.Debt())});
+    }
+    if (!m_customerRows.isEmpty())
+        m_customers->setCurrentCell(0, 0);
+    m_filling = false;
+    showCustomer();
+    showGoodsRequests();
     QPalette palette = m_scheduleLabel->palette();
     palette.setColor(QPalette::WindowText, balanced ? QColor(Qt::black) : QColor(Qt::red));
     m_scheduleLabel->setPalette(palette);
+}
+
+void TvProformaInvoice::showCustomer()
+{
+    const int row = m_customers->currentRow();
+    const TProformaCustomer none;
+    const TProformaCustomer &c = row >= 0 && row < m_customerRows.size() ? m_customerRows[row] : none;
+    m_customerPayments->setRowCount(int(c.payments.size()));
+    for (int r = 0; r < c.payments.size(); ++r) {
+        const TProformaPaymentRow &p = c.payments[r];
+        FillGridRow(m_customerPayments, r,
+                    {DayText(p.date), MoneyText(p.linked), p.codValut, QString::number(p.payment), QString::number(p.inum), p.snum});
+    }
+    m_customerGoods->setRowCount(int(c.goods.size()));
+    for (int r = 0; r < c.goods.size(); ++r) {
+        const TCustomerGoodsRow &g = c.goods[r];
+        FillGridRow(m_customerGoods, r,
+                    {g.articul, g.name, QString::number(g.offer), QString::number(g.order), AmountText(g.amount), MoneyText(g.sum),
+                     MoneyText(g.sumValut)});
+    }
+}
+
+// The requests behind the current product, summed by request.
+void TvProformaInvoice::showGoodsRequests()
+{
+    const int row = m_goods->currentRow();
+    const qint64 product = row >= 0 && row < m_goodsRows.size() ? m_goodsRows[row].productId : 0;
+    QList<QStringList> cells;
+    for (const TProformaCustomer &c : m_customerRows) {
+        std::map<qint64, Fixed4> byRequest;
+        for (const TCustomerGoodsRow &g : c.goods)
+            if (g.productId == product)
+                byRequest[g.offer] += g.amount;
+        for (const auto &[offer, amount] : byRequest)
+            cells << QStringList{c.code, c.name, QString::number(offer), AmountText(amount)};
+    }
+    m_goodsRequests->setRowCount(int(cells.size()));
+    for (int r = 0; r < cells.size(); ++r)
+        FillGridRow(m_goodsRequests, r, cells[r]);
 }
 
 void TvProformaInvoice::DeleteProforma()

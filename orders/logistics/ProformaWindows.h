@@ -6,6 +6,7 @@
 
 #include "orders/logistics/model/ProformaDocument.h"
 #include "orders/logistics/model/ProformaPlan.h"
+#include "orders/logistics/model/ProformaRegister.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "client/CrmRights.h"
@@ -122,11 +123,14 @@ public:
     QTableWidget *PaymentsGrid() const { return m_payments; }
     QTableWidget *ScheduleGrid() const { return m_schedule; }
     QLabel *ScheduleLabel() const { return m_scheduleLabel; }
+    QTableWidget *CustomersGrid() const { return m_customers; }
 
 private:
     void openList();
     void showDetails();
     void filtersChanged();
+    void showCustomer();
+    void showGoodsRequests();
 
     mrl::db::Database m_db;
     tvrx::TSecurityRights m_rights;
@@ -134,8 +138,10 @@ private:
     std::unique_ptr<TRegisterFilters> m_filters;
     QString m_baseCaption;
     QList<qint64> m_ids;
-    QTableWidget *m_list, *m_goods, *m_payments, *m_schedule;
+    QTableWidget *m_list, *m_goods, *m_goodsRequests, *m_payments, *m_schedule, *m_customers, *m_customerPayments, *m_customerGoods;
+    QList<TProformaGoodsRow> m_goodsRows;
     QLabel *m_scheduleLabel;
+    QList<TProformaCustomer> m_customerRows;
     bool m_filling = false;
 };
 

@@ -99,7 +99,8 @@ QList<TProformaGoodsRow> ReadProformaGoods(mrl::db::Database db, qint64 proforma
 QList<TProformaPaymentRow> ReadProformaPayments(mrl::db::Database db, qint64 proforma)
 {
     mrl::db::Query q(db);
-    q.exec(QStringLiteral("SELECT COALESCE(n.NAME_USER, c.par_nuser), m.spm_date, l.spp_sum, m.spm_cod_valut2, m.spm_id, m.spm_inum, m.spm_snum"
+    q.exec(QStringLiteral("SELECT COALESCE(n.NAME_USER, c.par_nuser), m.spm_date, l.spp_sum, m.spm_cod_valut2, m.spm_id, m.spm_inum, m.spm_snum,"
+                          " m.spm_payer"
                           " FROM scm_pfpayment l JOIN scm_payments m ON m.spm_id = l.spp_spm_id"
                           " JOIN scm_partner c ON c.par_id = m.spm_payer LEFT JOIN _PARTNER n ON n.N_USER = c.par_nuser"
                           " WHERE l.spp_pf_id = :f ORDER BY m.spm_date, m.spm_id"),
@@ -114,6 +115,7 @@ QList<TProformaPaymentRow> ReadProformaPayments(mrl::db::Database db, qint64 pro
         r.payment = q.value(4).toLongLong();
         r.inum = q.value(5).toLongLong();
         r.snum = q.value(6).toString();
+        r.payerId = q.value(7).toLongLong();
         list << r;
     }
     return list;
@@ -140,6 +142,45 @@ QList<TScheduleRow> ReadProformaSchedule(mrl::db::Database db, qint64 proforma, 
     for (size_t i = 0; i < schedule.size(); ++i)
         rows << TScheduleRow{schedule[i].date, schedule[i].sum, figures[i]};
     return rows;
+}
+
+QList<TProformaCustomer> ReadProformaCustomers(mrl::db::Database db, qint64 proforma)
+{
+    const QString rows = QStringLiteral(
+        " JOIN scm_so_accepted a ON a.soa_suo_id = %1_suo_id AND a.soa_pr_id = %1_pr_id AND a.soa_deliverydate = %1_soa_deliverydate"
+        " JOIN SCM_supplier_order o ON o.suo_id = a.soa_suo_id JOIN scm_business_offer b ON b.bof_id = %1_bof_id"
+        " JOIN scm_partner c ON c.par_id = b.bof_person LEFT JOIN _PARTNER n ON n.N_USER = c.par_nuser"
+        " JOIN CRM_PRODUCT p ON p.pr_id = a.soa_pr_id WHERE a.soa_pf_id = :f");
+    const QString columns = QStringLiteral("c.par_id, c.par_nuser, n.NAME_USER, p.pr_articul, p.pr_name, b.bof_id, a.soa_suo_id, %1_amount,"
+                                           " a.soa_amount, a.soa_sum, a.soa_sum_valut, o.suo_cod_valut, p.pr_id FROM ");
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT ") + columns.arg(QStringLiteral("boa")) + QStringLiteral("scm_bo_accepted") + rows.arg(QStringLiteral("boa"))
+               + QStringLiteral(" UNION ALL SELECT ") + columns.arg(QStringLiteral("soi")) + QStringLiteral("scm_offer_invoice")
+               + rows.arg(QStringLiteral("soi")) + QStringLiteral(" ORDER BY 2, 4, 6"),
+           {{"f", proforma}});
+    QList<TProformaCustomer> list;
+    while (q.next()) {
+        const qint64 partner = q.value(0).toLongLong();
+        if (list.isEmpty() || list.back().partner != partner)
+            list << TProformaCustomer{partner, q.value(1).toString(), q.value(2).toString(), {}, {}, {}, {}, {}};
+        TProformaCustomer &c = list.back();
+        const Fixed4 amount = FixedOfColumn(q.value(7)), rowAmount = FixedOfColumn(q.value(8));
+        const Fixed4 price = rowAmount.isZero() ? Fixed4() : FixedOfColumn(q.value(9)) / rowAmount;
+        const Fixed4 priceValut = rowAmount.isZero() ? Fixed4() : FixedOfColumn(q.value(10)) / rowAmount;
+        const bool valuted = !q.value(11).toString().trimmed().isEmpty();
+        c.amount += amount;
+        c.sumK += amount * (valuted ? priceValut : price);
+        c.goods << TCustomerGoodsRow{q.value(12).toLongLong(), q.value(3).toString(), q.value(4).toString(), q.value(5).toLongLong(), q.value(6).toLongLong(),
+                                     amount, amount * price, amount * priceValut};
+    }
+    const QList<TProformaPaymentRow> payments = ReadProformaPayments(db, proforma);
+    for (TProformaCustomer &c : list)
+        for (const TProformaPaymentRow &p : payments)
+            if (p.payerId == c.partner) {
+                c.paid += p.linked;
+                c.payments << p;
+            }
+    return list;
 }
 
 QList<TPaymentListRow> ReadPayments(mrl::db::Database db, const tvrx::TVarList &filters, const tvrx::TSecurityRights *rights)

@@ -39,6 +39,7 @@ struct TProformaGoodsRow {
 QList<TProformaGoodsRow> ReadProformaGoods(mrl::db::Database db, qint64 proforma);
 
 struct TProformaPaymentRow {
+    qint64 payerId = 0;
     QString payer, codValut, snum;
     QDate date;
     mrl::Fixed4 linked;
@@ -54,6 +55,26 @@ struct TScheduleRow {
 // The plan in date order with what was paid by each day; Balanced: the
 // plan's total equals pf_sum (the label "График оплат" black, else red).
 QList<TScheduleRow> ReadProformaSchedule(mrl::db::Database db, qint64 proforma, bool *balanced = nullptr);
+
+// "Покупатели": the customers of the proforma's requests, each with its
+// goods (request quantities and offer lines on the proforma's rows) valued
+// at the rows' unit prices in their orders' currency, what it paid to the
+// proforma and its debt.
+struct TCustomerGoodsRow {
+    qint64 productId = 0;
+    QString articul, name;
+    qint64 offer = 0, order = 0;
+    mrl::Fixed4 amount, sum, sumValut;
+};
+struct TProformaCustomer {
+    qint64 partner = 0;
+    QString code, name;
+    mrl::Fixed4 amount, sumK, paid;
+    mrl::Fixed4 Debt() const { return sumK - paid; }
+    QList<TCustomerGoodsRow> goods;
+    QList<TProformaPaymentRow> payments;
+};
+QList<TProformaCustomer> ReadProformaCustomers(mrl::db::Database db, qint64 proforma);
 
 struct TPaymentListRow {
     qint64 id = 0, payer = 0, recipient = 0, inum = 0, unicumPlt = 0;

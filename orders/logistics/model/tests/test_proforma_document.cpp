@@ -4,6 +4,7 @@
 // a save whose split the stored proforma shows when loaded again.
 
 #include "orders/logistics/model/ProformaDocument.h"
+#include "orders/logistics/model/ProformaRegister.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -128,6 +129,22 @@ TEST_P(ProformaDocumentTest, ASavedSplitIsWhatTheStoredProformaShows)
                      " FROM scm_so_accepted WHERE soa_suo_id = 5 ORDER BY soa_pr_id, soa_deliverydate"),
               "1 6 600 1 | 1 4 400 0 | 2 5 100 1");
     EXPECT_EQ(rowsOf("SELECT boa_amount / 10000 FROM scm_bo_accepted ORDER BY boa_soa_deliverydate"), "6 | 2");
+    // "Покупатели": the request's 6 at 100, then 200 paid by the customer.
+    auto customers = [&] {
+        QStringList rows;
+        for (const orders::TProformaCustomer &c : orders::ReadProformaCustomers(db(), dm.Head().id))
+            rows << c.code + QLatin1Char(' ') + c.amount.toString(0) + QLatin1Char(' ') + c.sumK.toString(0) + QLatin1Char(' ')
+                        + c.paid.toString(0) + QLatin1Char(' ') + c.Debt().toString(0) + QLatin1Char(' ') + QString::number(c.goods.size());
+        return rows.join(QStringLiteral(" | "));
+    };
+    EXPECT_EQ(customers(), "К1 6 600 0 600 1");
+    db().exec("INSERT INTO scm_payments (spm_payer, spm_recipient, spm_date, spm_sum, spm_cod_valut, spm_inum, spm_snum, spm_nal)"
+              " VALUES (2, 1, :d, 2000000, '', 1, '1', :n)",
+              {{"d", day(2)}, {"n", false}});
+    db().exec("INSERT INTO scm_pfpayment (spp_spm_id, spp_pf_id, spp_sum) VALUES ((SELECT MAX(spm_id) FROM scm_payments), :f, 2000000)",
+              {{"f", dm.Head().id}});
+    EXPECT_EQ(customers(), "К1 6 600 200 400 1");
+    db().exec("DELETE FROM scm_pfpayment");
     TdmEditProforma stored(db());
     stored.LoadProforma(dm.Head().id);
     EXPECT_EQ(products(stored), "A-1 6 100 | A-2 5 20");
