@@ -4,6 +4,7 @@
 
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
+#include "clientui/SelectDate.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/SqlError.h"
@@ -316,6 +317,16 @@ TedPaymentPlan::TedPaymentPlan(mrl::db::Database db, qint64 proforma, QWidget *p
     m_grid = ProformaGrid({QStringLiteral("Дата оплаты"), QStringLiteral("Сумма оплаты"), QStringLiteral("% оплаты")}, this);
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QTableWidget::cellChanged, this, &TedPaymentPlan::edited);
+    // The date's calendar, on the row's date or today.
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (column != 0 || row < 0 || row >= m_rows.size())
+            return;
+        QDate date = m_dm.Rows()[m_rows[row]].date.isValid() ? m_dm.Rows()[m_rows[row]].date : QDate::currentDate();
+        if (tvrx::SelectDate(date, this)) {
+            m_dm.SetDate(m_rows[row], date);
+            showRows();
+        }
+    });
     showRows();
     resize(520, 420);
 }
@@ -329,7 +340,7 @@ void TedPaymentPlan::showRows()
         const TPlanRow &p = m_dm.Rows()[m_rows[r]];
         const std::optional<double> pct = m_dm.Percent(m_rows[r]);
         FillGridRow(m_grid, r, {DayText(p.date), MoneyText(p.sum), pct ? QString::number(*pct, 'f', 0) : QString()});
-        for (int c = 0; c < 3; ++c)
+        for (int c = 1; c < 3; ++c)
             m_grid->item(r, c)->setFlags(m_grid->item(r, c)->flags() | Qt::ItemIsEditable);
     }
     m_filling = false;

@@ -161,6 +161,30 @@ TEST_P(ProformaWindowsTest, TheRegisterShowsStatesColoursAndThePlan)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_proforma"), "3");
 }
 
+TEST_P(ProformaWindowsTest, ThePlanDialogProposesTheRestAndAsksOnClose)
+{
+    proforma(1, 1000 * U, 0);
+    TedPaymentPlan dialog(db(), 1);
+    dialog.AddRow();
+    type(dialog.Grid(), 0, 1, "400");
+    dialog.AddRow();
+    ASSERT_EQ(dialog.Grid()->rowCount(), 2);
+    EXPECT_EQ(dialog.Grid()->item(1, 1)->text(), "600.00");
+    EXPECT_EQ(dialog.Grid()->item(1, 2)->text(), "60");
+    type(dialog.Grid(), 1, 2, "50");
+    EXPECT_EQ(dialog.Grid()->item(1, 1)->text(), "500.00");
+    type(dialog.Grid(), 1, 1, "600.0001");
+    EXPECT_EQ(boxes.value(0), "Вся сумма распределена");
+    EXPECT_EQ(dialog.Grid()->item(1, 1)->text(), "500.00");
+    // Both rows on today: the second is moved a day on, then the close saves.
+    dialog.Module().SetDate(1, QDate::currentDate().addDays(1));
+    boxes.clear();
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(dialog.close());
+    EXPECT_EQ(boxes, QStringList({"План оплат изменился. Сохранить перед закрытием?"}));
+    EXPECT_EQ(rowsOf("SELECT sps_sum FROM scm_payshedule ORDER BY sps_date"), "4000000 | 5000000");
+}
+
 TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
 {
     proforma(1, 600 * U, 0);
