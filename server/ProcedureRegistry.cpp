@@ -46,6 +46,8 @@
 #include "server/orders/DocumentWriteProcedures.h"
 #include "server/orders/ConfirmationProcedures.h"
 #include "server/orders/CatalogIntake.h"
+#include "server/orders/ProformaProcedures.h"
+#include "server/orders/PaymentLinkProcedures.h"
 #include "server/orders/ClientAggregation.h"
 #include "server/crm/GroupTreeProcedures.h"
 #include "server/orders/InvoiceClosing.h"
@@ -191,6 +193,8 @@ void installProcedures()
         {"SCM_URGENCY_SAVE", &RegisterUrgencyProcedures},
         {"SCM_OFFER_SAVE", &RegisterDocumentWriteProcedures},
         {"SCM_ACCEPTED_SAVE", &RegisterConfirmationProcedures},
+        {"scm_save_proforma", &RegisterProformaProcedures},
+        {"scm_save_payment", &RegisterPaymentLinkProcedures},
         {"SCM_CLIENT_AGGREGATE", &RegisterClientAggregation},
         {"SCM_CATALOG_INTAKE", &RegisterCatalogIntake},
         {"scm_delete_GroupTree", &RegisterGroupTreeProcedures},

@@ -56,6 +56,7 @@
 #include "server/orders/DemoConfirmations.h"
 #include "server/orders/DemoTransports.h"
 #include "server/orders/DemoOrderCatalog.h"
+#include "server/orders/DemoProformas.h"
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/DemoRequests.h"
 #include "orders/BusOffer/model/OrderPlanning.h"
@@ -325,6 +326,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoConfirmations(db, QDate::currentDate());
     srv::FillDemoTransports(db, QDate::currentDate());
     srv::FillDemoSupplierOffers(db);
+    srv::FillDemoProformas(db, QDate::currentDate());
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
     orders::ConfigureDemoPlanning(db, QStringLiteral("demo/orders-plan.csv"));

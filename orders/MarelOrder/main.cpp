@@ -27,6 +27,8 @@
 #include "orders/logistics/InvoiceWindows.h"
 #include "orders/logistics/StationWindows.h"
 #include "orders/logistics/TransportWindows.h"
+#include "orders/logistics/PaymentWindows.h"
+#include "orders/logistics/ProformaWindows.h"
 #include "orders/logistics/model/PartnerNames.h"
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
@@ -276,12 +278,51 @@ int main(int argc, char **argv)
                     tvrx::ShowError(e.message());
                 }
             };
-            main.Forms().RegisterFormActivation(std::make_shared<orders::TAcceptedOrderActivator>([&, showSchedule, runReport, reportCatalogue] {
+            // One proforma editor: confirmed orders and the register load into it.
+            const auto loadProforma = [&](const std::function<void(orders::TdmEditProforma &)> &load) {
+                auto *editor = static_cast<orders::TedProformaInvoice *>(main.ShowSingleChild(
+                    QStringLiteral("edProformaInvoice"), [&] { return new orders::TedProformaInvoice(user.db); }));
+                editor->OnSaved = [] {
+                    if (auto *w = tvrx::FindFormOfClass<orders::TvProformaInvoice>())
+                        w->RefreshList();
+                };
+                try {
+                    orders::LoadProformaEditor(editor, load);
+                } catch (const mrl::Abort &) {
+                } catch (const mrl::Error &e) {
+                    tvrx::ShowError(e.message());
+                }
+            };
+            const auto createProforma = [loadProforma](const QList<qint64> &list) {
+                loadProforma([list](orders::TdmEditProforma &dm) { dm.LoadFromOrders(list); });
+            };
+            main.SetCommandHandler(orders::OrderCommand::Proformas, [&, loadProforma, runReport, reportCatalogue] {
+                main.ShowSingleChild(QStringLiteral("vProformaInvoice"), [&] {
+                    auto *window = new orders::TvProformaInvoice(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId),
+                                                                 [loadProforma](qint64 id) {
+                                                                     loadProforma([id](orders::TdmEditProforma &dm) { dm.LoadProforma(id); });
+                                                                 });
+                    window->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1008); };
+                    window->RunReport = runReport;
+                    return window;
+                });
+            });
+            main.SetCommandHandler(orders::OrderCommand::Payments, [&, runReport, reportCatalogue] {
+                main.ShowSingleChild(QStringLiteral("ViewPayments"), [&] {
+                    auto *window = new orders::TViewPayments(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId));
+                    window->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1009); };
+                    window->RunReport = runReport;
+                    return window;
+                });
+            });
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TAcceptedOrderActivator>([&, showSchedule, runReport, reportCatalogue,
+                                                                                                  createProforma] {
                 main.ShowSingleChild(QStringLiteral("vwAccOrders"), [&] {
                     auto *window = new orders::TvwAccOrders(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId),
                                                             messages.get(), showSchedule);
                     window->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1004); };
                     window->RunReport = runReport;
+                    window->CreateProforma = createProforma;
                     return window;
                 });
             }));

@@ -13,6 +13,7 @@
 #include "platform/db/SqlError.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -98,9 +99,12 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     print->setMenu(printMenu);
     bar->addWidget(print);
     // The parcels and supplier invoices come with the logistics registers.
-    for (const char *caption : {"Создать посылку на основе заказа", "Добавить заказ в посылку", "Добавить заказ в инвойс",
-                                "Загрузка выделенных заказов в счет"})
+    for (const char *caption : {"Создать посылку на основе заказа", "Добавить заказ в посылку", "Добавить заказ в инвойс"})
         bar->addAction(QString::fromUtf8(caption))->setEnabled(false);
+    bar->addAction(QStringLiteral("Загрузка выделенных заказов в счет"), this, [this] {
+        if (CreateProforma && !SelectedOrders().isEmpty())
+            CreateProforma(SelectedOrders());
+    });
     layout->addWidget(bar);
 
     auto *split = new QSplitter(Qt::Vertical, this);
@@ -195,6 +199,18 @@ qint64 TvwAccOrders::CurrentOrder() const
 {
     const int row = m_orders->currentRow();
     return row >= 0 && row < m_ids.size() ? m_ids[row] : 0;
+}
+
+QList<qint64> TvwAccOrders::SelectedOrders() const
+{
+    QList<qint64> orders;
+    for (const QModelIndex &index : m_orders->selectionModel()->selectedRows())
+        if (index.row() < m_ids.size())
+            orders << m_ids[index.row()];
+    if (orders.isEmpty() && CurrentOrder() > 0)
+        orders << CurrentOrder();
+    std::sort(orders.begin(), orders.end());
+    return orders;
 }
 
 bool TvwAccOrders::SelectOrder(qint64 id)

@@ -38,6 +38,9 @@ public:
                  std::function<void(qint64)> edit, QWidget *parent = nullptr);
     std::function<QList<tvrx::TReportMenuEntry>()> Reports;
     std::function<void(int reportId)> RunReport;
+    // "Загрузка выделенных заказов в счет": the selected orders into the proforma editor.
+    std::function<void(const QList<qint64> &orders)> CreateProforma;
+    QList<qint64> SelectedOrders() const;
     QMenu *ReportsMenu() const { return m_reports; }
     ~TvwAccOrders() override;
 

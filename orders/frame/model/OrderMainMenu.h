@@ -53,6 +53,8 @@ enum class OrderCommand {
     PriceImports,     // "Импорты прайс-листов поставщиков": the import settings
     PriceNames,       // "Условия поставки (Виды цен)..."
     Manufacturers,    // "Производители..."
+    Proformas,        // "Счета поставщиков": the proforma register
+    Payments,         // "Платежи": the supplier payments register
 };
 
 enum class OrderItemShown {

@@ -37,7 +37,8 @@ TEST(OrderMainMenu, ItemsShowByDesignAndSwitchesAndOpenOnlyWhenTheirWindowIsTher
         bool enabled;
     } cases[] = {
         {"N1", plain, false, false, true, true},    // "Выход" always works
-        {"N71", all, false, false, true, false},    // a register to come: shown, disabled
+        {"N35", all, false, false, true, false},    // a window to come: shown, disabled
+        {"N71", plain, false, false, true, true},   // "Счета поставщиков"
         {"N9", plain, false, false, true, true},    // the registers check their rights themselves
         {"N68", plain, false, false, true, true},
         {"N37", all, false, false, true, true},     // "Пользователи" with its right

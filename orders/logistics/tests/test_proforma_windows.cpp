@@ -1,0 +1,234 @@
+// The proforma and payment windows as a user works them: confirmed orders
+// loaded into the editor, a row cut and saved as a split; the register's
+// states, colours and plan label; the payment editor's question on close;
+// a payment allocated and turned into a warehouse payment by "В склад...".
+
+#include "orders/logistics/PaymentWindows.h"
+#include "orders/logistics/ProformaWindows.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/orders/OrderSecurity.h"
+
+#include "clientui/MessageDlg.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace proformawindows {
+
+using namespace orders;
+
+constexpr qint64 U = 10000;
+
+class ProformaWindowsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        m_boxes = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            boxes << r.text;
+            return r.buttons.testFlag(answer) ? answer : QMessageBox::Ok;
+        });
+        m_otbors = std::make_unique<TGlobalOtbors>(TOtborUser{}, [](const QString &) { return QString(); });
+        const int warehouse = insertWarehouse(QStringLiteral("Склад заказов"));
+        db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A-1', 'Товар 1'), (2, 'A-2', 'Товар 2')");
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('П1', 'Поставщик', 'Т'), ('МЫ', 'Мы', 'Т')");
+        db().exec("INSERT INTO scm_partner (par_id, par_nuser) VALUES (101, 'П1'), (102, 'МЫ')");
+        db().exec("INSERT INTO scm_parametrs (NAME_NASTR, INSIDE_NAME_NASTR, VALUE_NASTR, TYPE_NASTR) VALUES ('Склад', 'id_sclad', :w, 0)",
+                  {{"w", QString::number(warehouse)}});
+        for (int order : {5, 6}) {
+            db().exec("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_cod_valut) VALUES (:s, 101, :d, '')",
+                      {{"s", order}, {"d", day(1)}});
+            db().exec("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (:s, :p, :a)",
+                      {{"s", order}, {"p", order - 4}, {"a", 30 * U}});
+            db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut)"
+                      " VALUES (:s, :p, :d, :a, :r, 0)",
+                      {{"s", order}, {"p", order - 4}, {"d", day(1)}, {"a", 10 * U}, {"r", 1000 * U}});
+        }
+    }
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(m_boxes);
+        CompanyDbTest::TearDown();
+    }
+    static QDateTime day(int d) { return QDateTime(QDate(2026, 12, d), QTime(0, 0)); }
+    static void type(QTableWidget *grid, int row, int column, const QString &text)
+    {
+        grid->item(row, column)->setText(text);
+        QCoreApplication::processEvents();
+    }
+    static QAction *action(QWidget &w, const char *text)
+    {
+        for (QAction *a : w.findChildren<QAction *>())
+            if (a->text() == QString::fromUtf8(text))
+                return a;
+        return nullptr;
+    }
+    void proforma(int id, qint64 sum, qint64 surcharge)
+    {
+        db().exec("INSERT INTO scm_proforma (pf_id, pf_dopnomer, pf_supplier, pf_sum, pf_date, pf_cod_valut, pf_surcharge)"
+                  " VALUES (:f, :f, 101, :s, :d, '', :a)",
+                  {{"f", id}, {"s", sum}, {"d", day(1)}, {"a", surcharge}});
+    }
+    void paid(int proforma, qint64 sum, int d)
+    {
+        db().exec("INSERT INTO scm_payments (spm_payer, spm_recipient, spm_date, spm_sum, spm_cod_valut, spm_sum2, spm_cod_valut2, spm_inum,"
+                  " spm_snum, spm_nal) VALUES (102, 101, :d, :s, '', :s, '', 1, '1', :n)",
+                  {{"d", day(d)}, {"s", sum}, {"n", false}});
+        db().exec("INSERT INTO scm_pfpayment (spp_spm_id, spp_pf_id, spp_sum) VALUES ((SELECT MAX(spm_id) FROM scm_payments), :f, :s)",
+                  {{"f", proforma}, {"s", sum}});
+    }
+    // A buyer who sees everyone's documents.
+    static tvrx::TSecurityRights everything()
+    {
+        return tvrx::TSecurityRights::Granted(1, {{srv::orderitem::ViewOthers, {}}, {srv::orderitem::ViewOtherDepartments, {}}});
+    }
+    QStringList boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    std::unique_ptr<TGlobalOtbors> m_otbors;
+
+private:
+    tvrx::TMessageResponder m_boxes;
+};
+
+TEST_P(ProformaWindowsTest, ConfirmedOrdersBecomeAProformaWithASplit)
+{
+    auto *editor = new TedProformaInvoice(db());
+    editor->show();
+    LoadProformaEditor(editor, [](TdmEditProforma &dm) { dm.LoadFromOrders({5, 6}); });
+    EXPECT_EQ(editor->windowTitle(), "Создание нового счета");
+    ASSERT_EQ(editor->ProductsGrid()->rowCount(), 2);
+    // 6 of the first product's 10 billed.
+    editor->ProductsGrid()->setCurrentCell(0, 0);
+    type(editor->OrdersGrid(), 0, 5, "11");
+    EXPECT_EQ(boxes.value(0), "Нельзя увеличить количество больше загруженного");
+    type(editor->OrdersGrid(), 0, 5, "6");
+    EXPECT_EQ(editor->ProductsGrid()->item(0, 2)->text(), "6");
+    editor->NumberEdit()->setText(QStringLiteral("12"));
+    if (const QString shot = qEnvironmentVariable("MAREL_PROFORMA_SCREENSHOT"); !shot.isEmpty()) {
+        editor->resize(1100, 700);
+        editor->grab().save(shot);
+    }
+    boxes.clear();
+    ASSERT_TRUE(editor->SaveProforma());
+    EXPECT_EQ(boxes, QStringList({"Сохранено"}));
+    EXPECT_TRUE(editor->windowTitle().startsWith("Просмотр счета "));
+    EXPECT_EQ(rowsOf("SELECT soa_suo_id, soa_amount / 10000, soa_sum / 10000, CASE WHEN soa_pf_id IS NULL THEN 0 ELSE 1 END"
+                     " FROM scm_so_accepted ORDER BY soa_suo_id, soa_deliverydate"),
+              "5 6 600 1 | 5 4 400 0 | 6 10 1000 1");
+    // Orders with nothing left to bill: the editor goes with the message.
+    auto *second = new TedProformaInvoice(db());
+    second->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_THROW(LoadProformaEditor(second, [](TdmEditProforma &dm) { dm.LoadFromOrders({6}); }), mrl::Error);
+    EXPECT_FALSE(second->isVisible());
+    delete second;
+    editor->close();
+}
+
+TEST_P(ProformaWindowsTest, TheRegisterShowsStatesColoursAndThePlan)
+{
+    // Sum 900 with a surcharge of 100 each; paid 1000, 999.99 and 1000.01.
+    for (const auto &[id, sum] : {std::pair{1, 1000 * U}, std::pair{2, 999 * U + 9900}, std::pair{3, 1000 * U + 100}}) {
+        proforma(id, 900 * U, 100 * U);
+        paid(id, sum, 1);
+    }
+    db().exec("INSERT INTO scm_payshedule (sps_pf_id, sps_date, sps_sum) VALUES (1, :d, :s)", {{"d", day(1)}, {"s", 500 * U}});
+    TvProformaInvoice window(db(), *m_otbors, everything(), {});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_EQ(window.Grid()->rowCount(), 3) << boxes.join(" / ").toStdString();
+    QStringList states;
+    for (int r = 0; r < 3; ++r)
+        states << window.Grid()->item(r, 14)->text() + (window.Grid()->item(r, 0)->foreground().color() == QColor(Qt::red) ? "red" : "");
+    EXPECT_EQ(states, QStringList({"+", "Ч", "+red"}));
+    // The plan of 500 against 900: its label red; 500 paid by the day.
+    window.SelectProforma(1);
+    EXPECT_EQ(window.ScheduleLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    ASSERT_EQ(window.ScheduleGrid()->rowCount(), 1);
+    EXPECT_EQ(window.ScheduleGrid()->item(0, 2)->text(), "500.00");
+    EXPECT_EQ(window.ScheduleGrid()->item(0, 3)->text(), "100");
+    window.DeleteProforma();
+    EXPECT_EQ(boxes, QStringList({"Счет связан с платежами\r\nУдаление не возможно"}));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_proforma"), "3");
+}
+
+TEST_P(ProformaWindowsTest, ThePlanDialogProposesTheRestAndAsksOnClose)
+{
+    proforma(1, 1000 * U, 0);
+    TedPaymentPlan dialog(db(), 1);
+    dialog.AddRow();
+    type(dialog.Grid(), 0, 1, "400");
+    dialog.AddRow();
+    ASSERT_EQ(dialog.Grid()->rowCount(), 2);
+    EXPECT_EQ(dialog.Grid()->item(1, 1)->text(), "600.00");
+    EXPECT_EQ(dialog.Grid()->item(1, 2)->text(), "60");
+    type(dialog.Grid(), 1, 2, "50");
+    EXPECT_EQ(dialog.Grid()->item(1, 1)->text(), "500.00");
+    type(dialog.Grid(), 1, 1, "600.0001");
+    EXPECT_EQ(boxes.value(0), "Вся сумма распределена");
+    EXPECT_EQ(dialog.Grid()->item(1, 1)->text(), "500.00");
+    // Both rows on today: the second is moved a day on, then the close saves.
+    dialog.Module().SetDate(1, QDate::currentDate().addDays(1));
+    boxes.clear();
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(dialog.close());
+    EXPECT_EQ(boxes, QStringList({"План оплат изменился. Сохранить перед закрытием?"}));
+    EXPECT_EQ(rowsOf("SELECT sps_sum FROM scm_payshedule ORDER BY sps_date"), "4000000 | 5000000");
+}
+
+TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
+{
+    proforma(1, 600 * U, 0);
+    proforma(2, 600 * U, 0);
+    TViewPayments window(db(), *m_otbors, everything());
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.BeforeEditorShows = [&](TfrmEdPayment &editor) {
+        editor.Choose = [](qint64, const QString &) {
+            return std::optional<TPayableProforma>(TPayableProforma{2, 2, {}, {}, mrl::Fixed4::fromUnits(600 * U), {}});
+        };
+        editor.SumEdit()->setText(QStringLiteral("1000"));
+        emit editor.SumEdit()->textEdited(editor.SumEdit()->text());
+        EXPECT_EQ(editor.SupplierSumEdit()->text(), "1000.00");
+        editor.NumberEdit()->setText(QStringLiteral("17"));
+        editor.SnumEdit()->setText(QStringLiteral("по счету 2"));
+        editor.PayerBox()->setCurrentIndex(editor.PayerBox()->findText(QStringLiteral("Мы")));
+        editor.RecipientBox()->setCurrentIndex(editor.RecipientBox()->findText(QStringLiteral("Поставщик")));
+        editor.AddProforma();
+        ASSERT_EQ(editor.LinksGrid()->rowCount(), 1);
+        EXPECT_EQ(editor.LinksGrid()->item(0, 1)->text(), "600.00");
+        // Closing with the changes asks; Cancel keeps the editor.
+        answer = QMessageBox::Cancel;
+        EXPECT_FALSE(editor.close());
+        EXPECT_EQ(boxes.value(0), "Платеж модифицировался. Сохранить?");
+        answer = QMessageBox::Yes;
+        EXPECT_TRUE(editor.close());
+    };
+    window.NewPayment();
+    ASSERT_EQ(window.Grid()->rowCount(), 1) << boxes.join(" / ").toStdString();
+    EXPECT_EQ(window.Grid()->item(0, 13)->text(), "400.00"); // "Свободный остаток "
+    ASSERT_EQ(window.LinksGrid()->rowCount(), 1);
+    boxes.clear();
+    window.TransferToWarehouse();
+    const QString plt = rowsOf("SELECT UNICUM_PLT FROM SCL_PLAT");
+    EXPECT_EQ(boxes, QStringList({"Сформирован платеж №" + plt}));
+    EXPECT_EQ(rowsOf("SELECT spm_unicum_plt FROM scm_payments"), plt);
+    window.RefreshList();
+    EXPECT_EQ(window.Grid()->item(0, 14)->text(), plt);
+    if (const QString shot = qEnvironmentVariable("MAREL_PAYMENTS_SCREENSHOT"); !shot.isEmpty()) {
+        window.resize(1300, 420);
+        window.grab().save(shot);
+    }
+}
+
+MAREL_DB_ENGINES(ProformaWindowsTest);
+
+} // namespace proformawindows
