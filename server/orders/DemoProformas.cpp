@@ -18,7 +18,7 @@ using mrl::Fixed4;
 
 constexpr qint64 U = Fixed4::Scale;
 
-QVariant dayOf(const QDate &d)
+QVariant demoDay(const QDate &d)
 {
     return QDateTime(d, QTime(0, 0));
 }
@@ -48,7 +48,7 @@ QVariantList entriesOf(mrl::db::Database db, const QList<qint64> &orders, bool i
                 mrl::db::Query l(db);
                 l.exec(QStringLiteral("SELECT boa_bof_id, boa_amount FROM scm_bo_accepted WHERE boa_suo_id = :s AND boa_pr_id = :p"
                                       " AND boa_soa_deliverydate = :d ORDER BY boa_bof_id"),
-                       {{"s", order}, {"p", product}, {"d", dayOf(date)}});
+                       {{"s", order}, {"p", product}, {"d", demoDay(date)}});
                 while (l.next()) {
                     const qint64 linked = l.value(1).toLongLong(), now = std::min(linked, rest);
                     rest -= now;
@@ -59,7 +59,7 @@ QVariantList entriesOf(mrl::db::Database db, const QList<qint64> &orders, bool i
             sum += (Fixed4::fromUnits(kept) * price).units();
             entries << QVariantMap{{"suo_id", order},
                                    {"pr_id", product},
-                                   {"date", dayOf(date)},
+                                   {"date", demoDay(date)},
                                    {"price", price.units()},
                                    {"orders", QVariantList{QVariantMap{{"sde_id", 0}, {"swb_id", 0}, {"saved", amount}, {"amount", kept}}}},
                                    {"offers", offers}};
@@ -72,7 +72,7 @@ qint64 saveProforma(mrl::db::Database db, qint64 supplier, const QString &curren
                     const QVariantList &entries, qint64 sum)
 {
     return mrl::db::callProcedure(db, QStringLiteral("scm_save_proforma"),
-                                  {{"pf_id", 0}, {"dopnomer", number}, {"supplier", supplier}, {"sum", sum}, {"date", dayOf(date)},
+                                  {{"pf_id", 0}, {"dopnomer", number}, {"supplier", supplier}, {"sum", sum}, {"date", demoDay(date)},
                                    {"cod_valut", currency}, {"surcharge", 0}, {"plan_oplat", QStringLiteral("Три платежа")},
                                    {"entries", entries}})
         .output(QStringLiteral("pf_id"))
@@ -170,12 +170,12 @@ void FillDemoProformas(mrl::db::Database db, const QDate &today)
     const qint64 third = (Fixed4::fromUnits(sum) / Fixed4::fromUnits(3 * U)).units();
     QVariantList plan;
     for (int i = 0; i < 3; ++i)
-        plan << QVariantMap{{"action", "insert"}, {"date", dayOf(day.addDays(7 * (i + 1)))}, {"old_date", dayOf(day.addDays(7 * (i + 1)))},
+        plan << QVariantMap{{"action", "insert"}, {"date", demoDay(day.addDays(7 * (i + 1)))}, {"old_date", demoDay(day.addDays(7 * (i + 1)))},
                             {"sum", i < 2 ? third : sum - 2 * third}};
     mrl::db::callProcedure(db, QStringLiteral("scm_save_payshedule"), {{"pf_id", first}, {"rows", plan}});
 
     const qint64 payer = db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", customer}}).toLongLong();
-    const QVariantMap common{{"payer", payer}, {"recipient", supplier}, {"date", dayOf(day.addDays(3))}, {"nal", false}};
+    const QVariantMap common{{"payer", payer}, {"recipient", supplier}, {"date", demoDay(day.addDays(3))}, {"nal", false}};
     auto fields = [&](qint64 paid, const char *currency, qint64 supplierSum, const char *supplierCurrency, int number) {
         QVariantMap f = common;
         f.insert(QStringLiteral("sum"), paid);
