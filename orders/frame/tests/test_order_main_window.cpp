@@ -39,7 +39,7 @@ TEST(OrderMainWindow, TheBarFollowsTheTableAndTheSwitch)
     EXPECT_FALSE(w.Action("N40")->isVisible());
     EXPECT_TRUE(w.Action("N1")->isEnabled());
     EXPECT_TRUE(w.Action("N9")->isEnabled());
-    EXPECT_FALSE(w.Action("N71")->isEnabled()) << "its window is not built yet";
+    EXPECT_FALSE(w.Action("N19")->isEnabled()) << "its window is not built yet";
 
     TMainForm admin(rights, true, false);
     EXPECT_EQ(barTexts(admin), plain + QStringList{"rt"});
