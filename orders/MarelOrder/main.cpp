@@ -22,6 +22,7 @@
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
 #include "orders/otbor/model/OrderReportFunctions.h"
+#include "orders/reports/ProductReportWindow.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -254,6 +255,9 @@ int main(int argc, char **argv)
             main.SetCommandHandler(orders::OrderCommand::Currencies, [&] {
                 orders::TFormCodValut window(user.db, &main);
                 tvrx::ExecModal(window);
+            });
+            main.SetCommandHandler(orders::OrderCommand::ProductReport, [&] {
+                main.ShowSingleChild(QStringLiteral("fProductReport"), [&] { return new orders::TfProductReport(user.db, *otbors); });
             });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });

@@ -35,6 +35,9 @@ enum class OrderCommand {
     SupplierOrderRegister, // "Заказы поставщику": the supplier orders register
     Currencies,      // "Справочник валют": the currency codes and their quotes
     NewSupplierOrder, // "Заказ поставщику": a new order, its supplier chosen first
+    ProductReport,    // "Отчет по товарам (активные документы)": the goods report
+    OrdersReport,     // "Отчет по заказам"
+    SupplierSettlement, // "Расчет с поставщиками"
 };
 
 enum class OrderItemShown {

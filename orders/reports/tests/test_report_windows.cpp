@@ -1,0 +1,78 @@
+// The report windows as a user works them: the goods report's tree node
+// chooses the products, the current product fills its four tabs, and a
+// filter change rebuilds the tabs and the caption.
+
+#include "orders/reports/ProductReportWindow.h"
+#include "orders/reports/ReportGrid.h"
+
+#include "orders/reports/model/tests/ReportFixture.h"
+
+#include "clientui/ProductGroupTree.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace orders {
+namespace {
+
+QString column(const QTableWidget &grid, int c)
+{
+    QStringList cells;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        cells << (grid.item(r, c) ? grid.item(r, c)->text() : QString());
+    return cells.join(' ');
+}
+
+class ReportWindowsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        testing::LoadReportFixture(db(), QStringLiteral("orders-goods-report"));
+    }
+    TGlobalOtbors otbors{{}, [](const QString &) { return QString(); }};
+};
+
+TEST_P(ReportWindowsTest, GoodsReportFollowsTreeProductAndFilters)
+{
+    TfProductReport window(db(), otbors);
+    EXPECT_EQ(window.Products()->rowCount(), 0); // nothing until a group is chosen
+    window.Tree()->setCurrentItem(window.Tree()->FindList(tvrx::kProductsWithoutGroup));
+    EXPECT_EQ(column(*window.Products(), 0), "B-2");
+    EXPECT_EQ(column(*window.Tab(TProductReportTab::Requests), 0), "101");
+    window.ShowGroup(tvrx::kAllProducts);
+    ASSERT_TRUE(window.SelectProduct(1));
+    EXPECT_EQ(column(*window.Tab(TProductReportTab::Requests), 0), "101 102");
+    EXPECT_EQ(column(*window.Tab(TProductReportTab::Orders), 0), "201 202");
+    EXPECT_EQ(column(*window.Tab(TProductReportTab::Arrivals), 0), "301");
+    EXPECT_EQ(column(*window.Tab(TProductReportTab::All), 0), "ЗЯ П ЭК ЗЯ ЭК");
+
+    auto *customer = otbors.As<TVarStringCompare>(otbor::OfferID);
+    customer->SetCompareType(0);
+    customer->SetCompareText(QStringLiteral("ЛЮП"));
+    customer->SetActive(true);
+    EXPECT_EQ(column(*window.Tab(TProductReportTab::Requests), 0), "102");
+    EXPECT_EQ(column(*window.Tab(TProductReportTab::Orders), 0), "201 202");
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Товарный отчет")));
+    EXPECT_NE(window.windowTitle(), QStringLiteral("Товарный отчет"));
+    customer->SetActive(false);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Товарный отчет"));
+
+    // Sorting the product list keeps the tabs on the product chosen.
+    window.Products()->SortByColumn(0);
+    window.Products()->SortByColumn(0);
+    EXPECT_EQ(column(*window.Products(), 0), "B-2 A-1");
+    ASSERT_TRUE(window.SelectProduct(2));
+    EXPECT_EQ(window.CurrentProduct(), 2);
+    EXPECT_EQ(column(*window.Tab(TProductReportTab::Orders), 0), "");
+}
+
+MAREL_DB_ENGINES(ReportWindowsTest);
+
+} // namespace
+} // namespace orders
