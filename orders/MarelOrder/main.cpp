@@ -22,6 +22,7 @@
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
 #include "orders/otbor/model/OrderReportFunctions.h"
+#include "orders/reports/OrdersReportWindow.h"
 #include "orders/reports/ProductReportWindow.h"
 
 #include "server/ProcedureRegistry.h"
@@ -258,6 +259,9 @@ int main(int argc, char **argv)
             });
             main.SetCommandHandler(orders::OrderCommand::ProductReport, [&] {
                 main.ShowSingleChild(QStringLiteral("fProductReport"), [&] { return new orders::TfProductReport(user.db, *otbors); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::OrdersReport, [&] {
+                main.ShowSingleChild(QStringLiteral("fRptTvr1"), [&] { return new orders::TfRptTvr1(user.db, *otbors); });
             });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });

@@ -49,6 +49,8 @@ void TReportGrid::Show(const TReportTable &table)
         for (const TReportColumn &c : table.columns)
             captions << c.caption;
         setHorizontalHeaderLabels(captions);
+        for (int c = 0; c < table.columns.size(); ++c)
+            setColumnHidden(c, table.columns[c].hidden);
     }
     setRowCount(int(table.rows.size()));
     for (int r = 0; r < table.rows.size(); ++r) {

@@ -74,7 +74,7 @@ const QList<TOrderMenuItem> &OrderMainMenu()
         entry("N39", "Отчеты", "", "Все товары в пути", Hidden),
         entry("N64", "Отчеты", "", "Отчет по товарам (активные документы)", OrderItemShown::Always, 0,
               OrderCommand::ProductReport),
-        entry("N73", "Отчеты", "", "Отчет по заказам"),
+        entry("N73", "Отчеты", "", "Отчет по заказам", OrderItemShown::Always, 0, OrderCommand::OrdersReport),
         entry("N75", "Отчеты", "", "Расчет с поставщиками"),
         entry("FR", "Отчеты", "", "Разработка отчетов FastReport", OrderItemShown::StoredReports),
         entry("NRunFR", "Отчеты", "", "Выполнение отчетов", Hidden),

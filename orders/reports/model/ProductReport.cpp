@@ -182,11 +182,6 @@ mrl::db::Query opened(mrl::db::Database db, TQueryNodes &tree)
     return query;
 }
 
-TReportColumn col(const char *field, const char *caption, TCellKind kind = TCellKind::Text)
-{
-    return TReportColumn{QString::fromLatin1(field), QString::fromUtf8(caption), kind};
-}
-
 QVariant dateCell(const QVariant &v)
 {
     const QDate d = srv::DateOfValue(v);
@@ -218,13 +213,13 @@ TReportTable readRequests(mrl::db::Database db, qint64 productId, const tvrx::TV
     q->AddTailText(QStringLiteral(" order by scm_business_offer.bof_id"));
     mrl::db::Query query = opened(db, *q);
     TReportTable t;
-    t.columns = {col("bof_id", "№ заявки", TCellKind::Number), col("bof_dopnomer", "Доп № заявки"),
-                 col("bof_date", "Дата заявки", TCellKind::Date), col("bof_schet_num", "№ счета"),
-                 col("bof_schet_date", "Дата счёта", TCellKind::Date), col("bof_schet_dop_num", "Доп № счета"),
-                 col("name_user", "Клиент"), col("bpd_amount", "Заявлено", TCellKind::Amount),
-                 col("ordered", "Заказано", TCellKind::Amount), col("accepted", "Потдверждено", TCellKind::Amount),
-                 col("onway", "В пути", TCellKind::Amount), col("plan", "Планируемая дата прибытия", TCellKind::Date),
-                 col("received", "Оприходовано", TCellKind::Amount), col("closed", "Закрыто", TCellKind::Amount)};
+    t.columns = {ReportColumn("bof_id", "№ заявки", TCellKind::Number), ReportColumn("bof_dopnomer", "Доп № заявки"),
+                 ReportColumn("bof_date", "Дата заявки", TCellKind::Date), ReportColumn("bof_schet_num", "№ счета"),
+                 ReportColumn("bof_schet_date", "Дата счёта", TCellKind::Date), ReportColumn("bof_schet_dop_num", "Доп № счета"),
+                 ReportColumn("name_user", "Клиент"), ReportColumn("bpd_amount", "Заявлено", TCellKind::Amount),
+                 ReportColumn("ordered", "Заказано", TCellKind::Amount), ReportColumn("accepted", "Потдверждено", TCellKind::Amount),
+                 ReportColumn("onway", "В пути", TCellKind::Amount), ReportColumn("plan", "Планируемая дата прибытия", TCellKind::Date),
+                 ReportColumn("received", "Оприходовано", TCellKind::Amount), ReportColumn("closed", "Закрыто", TCellKind::Amount)};
     while (query.next()) {
         const mrl::Fixed4 a = units(query.value(8)), b2 = units(query.value(9)), c = units(query.value(10)),
                           k5 = units(query.value(11)), received = units(query.value(13));
@@ -248,13 +243,13 @@ TReportTable readOrders(mrl::db::Database db, qint64 productId, const tvrx::TVar
     q->AddTailText(QStringLiteral(" order by SCM_supplier_order.suo_id"));
     mrl::db::Query query = opened(db, *q);
     TReportTable t;
-    t.columns = {col("suo_id", "№ заказа", TCellKind::Number), col("suo_dopnomer", "Доп № заказа"),
-                 col("suo_date", "Дата заказа", TCellKind::Date), col("name_user", "Поствщик"),
-                 col("sop_amount", "Заказано факт", TCellKind::Amount), col("free", "Заказано своб", TCellKind::Amount),
-                 col("accepted", "Подтверждено", TCellKind::Amount), col("soa_deliverydate", "Дата подтвержления", TCellKind::Date),
-                 col("onway", "В пути", TCellKind::Amount), col("plan", "Планируемая дата прибытия", TCellKind::Date),
-                 col("received", "Оприходовано", TCellKind::Amount), col("dg_descr", "Договор"), col("st_descr", "Этап договора"),
-                 col("suo_id_sclad", "Склад", TCellKind::Number), col("closed", "Закрыто", TCellKind::Amount)};
+    t.columns = {ReportColumn("suo_id", "№ заказа", TCellKind::Number), ReportColumn("suo_dopnomer", "Доп № заказа"),
+                 ReportColumn("suo_date", "Дата заказа", TCellKind::Date), ReportColumn("name_user", "Поствщик"),
+                 ReportColumn("sop_amount", "Заказано факт", TCellKind::Amount), ReportColumn("free", "Заказано своб", TCellKind::Amount),
+                 ReportColumn("accepted", "Подтверждено", TCellKind::Amount), ReportColumn("soa_deliverydate", "Дата подтвержления", TCellKind::Date),
+                 ReportColumn("onway", "В пути", TCellKind::Amount), ReportColumn("plan", "Планируемая дата прибытия", TCellKind::Date),
+                 ReportColumn("received", "Оприходовано", TCellKind::Amount), ReportColumn("dg_descr", "Договор"), ReportColumn("st_descr", "Этап договора"),
+                 ReportColumn("suo_id_sclad", "Склад", TCellKind::Number), ReportColumn("closed", "Закрыто", TCellKind::Amount)};
     while (query.next()) {
         const mrl::Fixed4 ordered = units(query.value(4)), a = units(query.value(5)), b2 = units(query.value(6)),
                           c = units(query.value(7)), z = units(query.value(10)), z5 = units(query.value(11)),
@@ -282,12 +277,12 @@ TReportTable readArrivals(mrl::db::Database db, qint64 productId, const tvrx::TV
     q->AddTailText(QStringLiteral(" order by w.swb_id, dl.sde_id"));
     mrl::db::Query query = opened(db, *q);
     TReportTable t;
-    t.columns = {col("swb_id", "№ пос", TCellKind::Number), col("swb_dopnomer", "Доп № пос"),
-                 col("sde_id", "№ инвойса", TCellKind::Number), col("swb_department", "Дата отправления", TCellKind::Date),
-                 col("swb_plan_arrival_date", "Планируемая дата прибытия", TCellKind::Date), col("name_user", "Поставщик"),
-                 col("swb_car_id", "№ вагона"), col("swb_stepname", "Этап посылки"), col("swb_stepdate", "Дата этапа", TCellKind::Date),
-                 col("sent", "Отправлено", TCellKind::Amount), col("onway", "В пути", TCellKind::Amount),
-                 col("received", "Оприходовано", TCellKind::Amount), col("closed", "Закрыто", TCellKind::Amount)};
+    t.columns = {ReportColumn("swb_id", "№ пос", TCellKind::Number), ReportColumn("swb_dopnomer", "Доп № пос"),
+                 ReportColumn("sde_id", "№ инвойса", TCellKind::Number), ReportColumn("swb_department", "Дата отправления", TCellKind::Date),
+                 ReportColumn("swb_plan_arrival_date", "Планируемая дата прибытия", TCellKind::Date), ReportColumn("name_user", "Поставщик"),
+                 ReportColumn("swb_car_id", "№ вагона"), ReportColumn("swb_stepname", "Этап посылки"), ReportColumn("swb_stepdate", "Дата этапа", TCellKind::Date),
+                 ReportColumn("sent", "Отправлено", TCellKind::Amount), ReportColumn("onway", "В пути", TCellKind::Amount),
+                 ReportColumn("received", "Оприходовано", TCellKind::Amount), ReportColumn("closed", "Закрыто", TCellKind::Amount)};
     while (query.next()) {
         const mrl::Fixed4 sent = units(query.value(9)), done = units(query.value(10)), received = units(query.value(11));
         t.rows << QVariantList{numberCell(query.value(0)), textCell(query.value(1)), numberCell(query.value(2)),
@@ -329,8 +324,8 @@ TReportTable readAll(mrl::db::Database db, qint64 productId, const tvrx::TVarLis
     query.bindAll(b.Params());
     query.exec();
     TReportTable t;
-    t.columns = {col("typ", "Тип"), col("num", "№", TCellKind::Number), col("dop", "Доп №"), col("dt", "Дата", TCellKind::Date),
-                 col("org", "Орг"), col("qty", "Кол-во", TCellKind::Amount)};
+    t.columns = {ReportColumn("typ", "Тип"), ReportColumn("num", "№", TCellKind::Number), ReportColumn("dop", "Доп №"), ReportColumn("dt", "Дата", TCellKind::Date),
+                 ReportColumn("org", "Орг"), ReportColumn("qty", "Кол-во", TCellKind::Amount)};
     while (query.next())
         t.rows << QVariantList{textCell(query.value(0)), numberCell(query.value(1)), textCell(query.value(2)),
                                dateCell(query.value(3)), textCell(query.value(4)), AmountCell(query.value(5))};

@@ -10,6 +10,11 @@ int TReportTable::column(const QString &field) const
     return -1;
 }
 
+TReportColumn ReportColumn(const char *field, const char *caption, TCellKind kind)
+{
+    return TReportColumn{QString::fromLatin1(field), QString::fromUtf8(caption), kind};
+}
+
 QVariant AmountCell(mrl::Fixed4 value)
 {
     return QVariant::fromValue(value);

@@ -24,6 +24,7 @@ enum class TCellKind { Text, Number, Date, Amount };
 struct TReportColumn {
     QString field, caption;
     TCellKind kind = TCellKind::Text;
+    bool hidden = false; // kept for the program, not shown
 };
 
 struct TReportTable {
@@ -31,6 +32,8 @@ struct TReportTable {
     QList<QVariantList> rows;
     int column(const QString &field) const;
 };
+
+TReportColumn ReportColumn(const char *field, const char *caption, TCellKind kind = TCellKind::Text);
 
 // A Fixed4 cell; a null QVariant for an empty one.
 QVariant AmountCell(mrl::Fixed4 value);

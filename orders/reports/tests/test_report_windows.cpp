@@ -2,6 +2,7 @@
 // chooses the products, the current product fills its four tabs, and a
 // filter change rebuilds the tabs and the caption.
 
+#include "orders/reports/OrdersReportWindow.h"
 #include "orders/reports/ProductReportWindow.h"
 #include "orders/reports/ReportGrid.h"
 
@@ -11,6 +12,7 @@
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
+#include <QAction>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -26,16 +28,9 @@ QString column(const QTableWidget &grid, int c)
     return cells.join(' ');
 }
 
-class ReportWindowsTest : public marel::testing::CompanyDbTest {
+class ReportWindowsTest : public testing::ReportFixtureTest {
 protected:
-    void SetUp() override
-    {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        testing::LoadReportFixture(db(), QStringLiteral("orders-goods-report"));
-    }
-    TGlobalOtbors otbors{{}, [](const QString &) { return QString(); }};
+    ReportWindowsTest() : ReportFixtureTest(QStringLiteral("orders-goods-report")) {}
 };
 
 TEST_P(ReportWindowsTest, GoodsReportFollowsTreeProductAndFilters)
@@ -72,7 +67,36 @@ TEST_P(ReportWindowsTest, GoodsReportFollowsTreeProductAndFilters)
     EXPECT_EQ(column(*window.Tab(TProductReportTab::Orders), 0), "");
 }
 
+class OrdersReportWindowTest : public testing::ReportFixtureTest {
+protected:
+    OrdersReportWindowTest() : ReportFixtureTest(QStringLiteral("orders-orders-report")) {}
+};
+
+TEST_P(OrdersReportWindowTest, SubtotalsGreenAndTheToggleRestricts)
+{
+    TfRptTvr1 window(db(), otbors);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Отчет по заказам"));
+    QStringList green;
+    for (int r = 0; r < window.Grid()->rowCount(); ++r)
+        if (window.Grid()->item(r, 0)->foreground().color() == QColor(Qt::darkGreen))
+            green << window.Grid()->item(r, 0)->text();
+    EXPECT_EQ(green.join(", "), "Итого, Поставщик 2, Итого, Итого, Поставщик 1, Общий итог");
+    EXPECT_TRUE(window.Grid()->isColumnHidden(window.Grid()->columnCount() - 1));
+    const int all = window.Grid()->rowCount();
+
+    window.AcceptedToggle()->trigger();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Отчет по заказам Подтвержденные"));
+    EXPECT_EQ(column(*window.Grid(), 2).simplified(), "501 502 503");
+    // A new confirmation shows at "Обновить".
+    db().exec("UPDATE scm_so_accepted SET soa_amount = 10000 WHERE soa_suo_id = 504");
+    window.RefreshReport();
+    EXPECT_EQ(column(*window.Grid(), 2).simplified(), "504 501 502 503");
+    window.AcceptedToggle()->trigger();
+    EXPECT_EQ(window.Grid()->rowCount(), all);
+}
+
 MAREL_DB_ENGINES(ReportWindowsTest);
+MAREL_DB_ENGINES(OrdersReportWindowTest);
 
 } // namespace
 } // namespace orders

@@ -18,14 +18,12 @@
 namespace orders {
 namespace {
 
-class ProductReportTest : public marel::testing::CompanyDbTest {
+class ProductReportTest : public testing::ReportFixtureTest {
 protected:
+    ProductReportTest() : ReportFixtureTest(QStringLiteral("orders-goods-report")) {}
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        testing::LoadReportFixture(db(), QStringLiteral("orders-goods-report"));
+        ReportFixtureTest::SetUp();
         for (const QUuid &id : ProductReportFilterIds())
             filters.Add(set.Shared(id));
     }
@@ -49,7 +47,7 @@ protected:
         for (const QUuid &id : ProductReportFilterIds())
             set.FindByID(id)->SetActive(false);
     }
-    TGlobalOtbors set{{}, [](const QString &) { return QString(); }};
+    TGlobalOtbors &set = otbors;
     TVarList filters;
 };
 
