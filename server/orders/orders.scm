@@ -2315,6 +2315,321 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+    end
+    item
+      DisplayName = 'scm_proforma'
+      Columns = <
+        item
+          DisplayName = 'pf_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pf_snomer'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pf_dopnomer'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pf_supplier'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pf_sum'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pf_date'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pf_cod_valut'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pf_plan_oplat'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pf_surcharge'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pf_user_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_proforma'
+      PrimaryKeyFields = 'pf_id'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
+      DisplayName = 'scm_payshedule'
+      Columns = <
+        item
+          DisplayName = 'sps_pf_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sps_date'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sps_sum'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sps_updatedate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_payshedule'
+      PrimaryKeyFields = 'sps_pf_id,sps_date'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_payshedule_proforma'
+          MasterTable = 'scm_proforma'
+          MasterFields = 'pf_id'
+          DetailFields = 'sps_pf_id'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
+      DisplayName = 'scm_payments'
+      Columns = <
+        item
+          DisplayName = 'spm_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_payer'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_recipient'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_date'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_sum'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_cod_valut'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_sum2'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_cod_valut2'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_inum'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_snum'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_nal'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_updatedate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_user_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spm_unicum_plt'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_payments'
+      PrimaryKeyFields = 'spm_id'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
+      DisplayName = 'scm_pfpayment'
+      Columns = <
+        item
+          DisplayName = 'spp_spm_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spp_pf_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'spp_sum'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_pfpayment'
+      PrimaryKeyFields = 'spp_spm_id,spp_pf_id'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_pfpayment_payment'
+          MasterTable = 'scm_payments'
+          MasterFields = 'spm_id'
+          DetailFields = 'spp_spm_id'
+        end
+        item
+          DisplayName = 'FK_scm_pfpayment_proforma'
+          MasterTable = 'scm_proforma'
+          MasterFields = 'pf_id'
+          DetailFields = 'spp_pf_id'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
     end>
   Procedures = <>
   Triggers = <>
