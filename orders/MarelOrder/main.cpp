@@ -24,6 +24,7 @@
 #include "orders/otbor/model/OrderReportFunctions.h"
 #include "orders/reports/OrdersReportWindow.h"
 #include "orders/reports/ProductReportWindow.h"
+#include "orders/reports/SettlementWindow.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -262,6 +263,9 @@ int main(int argc, char **argv)
             });
             main.SetCommandHandler(orders::OrderCommand::OrdersReport, [&] {
                 main.ShowSingleChild(QStringLiteral("fRptTvr1"), [&] { return new orders::TfRptTvr1(user.db, *otbors); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::SupplierSettlement, [&] {
+                main.ShowSingleChild(QStringLiteral("frmRptPost1"), [&] { return new orders::TfrmRptPost1(user.db, *otbors); });
             });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });

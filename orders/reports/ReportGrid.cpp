@@ -137,7 +137,8 @@ void TReportGrid::showMenu(const QPoint &at)
 {
     const int column = columnAt(at.x());
     QMenu menu(this);
-    if (column >= 0 && column < m_table.columns.size()) {
+    if (column >= 0 && column < m_table.columns.size()
+        && (MenuFields.isEmpty() || MenuFields.contains(m_table.columns[column].field, Qt::CaseInsensitive))) {
         const QString caption = m_table.columns[column].caption;
         menu.addAction(QStringLiteral("Искать по полю <%1>").arg(caption), this, [this, column, caption] {
             bool ok = false;
@@ -145,7 +146,8 @@ void TReportGrid::showMenu(const QPoint &at)
             if (ok && !text.isEmpty() && !FindText(column, text))
                 tvrx::ShowInfo(QStringLiteral("Не найдено"));
         });
-        menu.addAction(QStringLiteral("Сортировать по полю <%1>").arg(caption), this, [this, column] { SortByColumn(column); });
+        if (MenuSorts)
+            menu.addAction(QStringLiteral("Сортировать по полю <%1>").arg(caption), this, [this, column] { SortByColumn(column); });
     }
     if (!menu.isEmpty())
         menu.exec(viewport()->mapToGlobal(at));

@@ -33,6 +33,9 @@ public:
     // The layout into columns.ini.
     void StoreLayout();
 
+    // The fields the menu searches (and sorts) by; every field when empty.
+    QStringList MenuFields;
+    bool MenuSorts = true;
     // Colour of a data row's text; none by default.
     std::function<QColor(const QVariantList &row)> RowColour;
 

@@ -75,7 +75,7 @@ const QList<TOrderMenuItem> &OrderMainMenu()
         entry("N64", "Отчеты", "", "Отчет по товарам (активные документы)", OrderItemShown::Always, 0,
               OrderCommand::ProductReport),
         entry("N73", "Отчеты", "", "Отчет по заказам", OrderItemShown::Always, 0, OrderCommand::OrdersReport),
-        entry("N75", "Отчеты", "", "Расчет с поставщиками"),
+        entry("N75", "Отчеты", "", "Расчет с поставщиками", OrderItemShown::Always, 0, OrderCommand::SupplierSettlement),
         entry("FR", "Отчеты", "", "Разработка отчетов FastReport", OrderItemShown::StoredReports),
         entry("NRunFR", "Отчеты", "", "Выполнение отчетов", Hidden),
         entry("N19", "Настройка", "", "Настройка действий программы"),

@@ -198,11 +198,6 @@ QVariant numberCell(const QVariant &v)
     return v.isNull() ? QVariant() : QVariant(v.toLongLong());
 }
 
-mrl::Fixed4 units(const QVariant &v)
-{
-    return mrl::Fixed4::fromUnits(v.toLongLong());
-}
-
 TReportTable readRequests(mrl::db::Database db, qint64 productId, const tvrx::TVarList &filters)
 {
     auto q = requestsQuery(db.dialect(),
@@ -221,8 +216,8 @@ TReportTable readRequests(mrl::db::Database db, qint64 productId, const tvrx::TV
                  ReportColumn("onway", "В пути", TCellKind::Amount), ReportColumn("plan", "Планируемая дата прибытия", TCellKind::Date),
                  ReportColumn("received", "Оприходовано", TCellKind::Amount), ReportColumn("closed", "Закрыто", TCellKind::Amount)};
     while (query.next()) {
-        const mrl::Fixed4 a = units(query.value(8)), b2 = units(query.value(9)), c = units(query.value(10)),
-                          k5 = units(query.value(11)), received = units(query.value(13));
+        const mrl::Fixed4 a = UnitsOf(query.value(8)), b2 = UnitsOf(query.value(9)), c = UnitsOf(query.value(10)),
+                          k5 = UnitsOf(query.value(11)), received = UnitsOf(query.value(13));
         t.rows << QVariantList{numberCell(query.value(0)), textCell(query.value(1)), dateCell(query.value(2)),
                                textCell(query.value(3)), dateCell(query.value(4)), textCell(query.value(5)),
                                textCell(query.value(6)), AmountCell(query.value(7)), AmountCell(a + b2 + c),
@@ -251,9 +246,9 @@ TReportTable readOrders(mrl::db::Database db, qint64 productId, const tvrx::TVar
                  ReportColumn("received", "Оприходовано", TCellKind::Amount), ReportColumn("dg_descr", "Договор"), ReportColumn("st_descr", "Этап договора"),
                  ReportColumn("suo_id_sclad", "Склад", TCellKind::Number), ReportColumn("closed", "Закрыто", TCellKind::Amount)};
     while (query.next()) {
-        const mrl::Fixed4 ordered = units(query.value(4)), a = units(query.value(5)), b2 = units(query.value(6)),
-                          c = units(query.value(7)), z = units(query.value(10)), z5 = units(query.value(11)),
-                          received = units(query.value(13));
+        const mrl::Fixed4 ordered = UnitsOf(query.value(4)), a = UnitsOf(query.value(5)), b2 = UnitsOf(query.value(6)),
+                          c = UnitsOf(query.value(7)), z = UnitsOf(query.value(10)), z5 = UnitsOf(query.value(11)),
+                          received = UnitsOf(query.value(13));
         t.rows << QVariantList{numberCell(query.value(0)), textCell(query.value(1)), dateCell(query.value(2)),
                                textCell(query.value(3)), AmountCell(ordered), AmountCell(ordered - (a + b2 + c)),
                                AmountCell(query.value(8)), dateCell(query.value(9)), AmountCell(z - z5),
@@ -284,7 +279,7 @@ TReportTable readArrivals(mrl::db::Database db, qint64 productId, const tvrx::TV
                  ReportColumn("sent", "Отправлено", TCellKind::Amount), ReportColumn("onway", "В пути", TCellKind::Amount),
                  ReportColumn("received", "Оприходовано", TCellKind::Amount), ReportColumn("closed", "Закрыто", TCellKind::Amount)};
     while (query.next()) {
-        const mrl::Fixed4 sent = units(query.value(9)), done = units(query.value(10)), received = units(query.value(11));
+        const mrl::Fixed4 sent = UnitsOf(query.value(9)), done = UnitsOf(query.value(10)), received = UnitsOf(query.value(11));
         t.rows << QVariantList{numberCell(query.value(0)), textCell(query.value(1)), numberCell(query.value(2)),
                                dateCell(query.value(3)), dateCell(query.value(4)), textCell(query.value(5)),
                                textCell(query.value(6)), textCell(query.value(7)), dateCell(query.value(8)),

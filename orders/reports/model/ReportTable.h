@@ -35,6 +35,12 @@ struct TReportTable {
 
 TReportColumn ReportColumn(const char *field, const char *caption, TCellKind kind = TCellKind::Text);
 
+// The Fixed4 of a BIGINT column in ten-thousandths; null gives 0.
+inline mrl::Fixed4 UnitsOf(const QVariant &v)
+{
+    return mrl::Fixed4::fromUnits(v.toLongLong());
+}
+
 // A Fixed4 cell; a null QVariant for an empty one.
 QVariant AmountCell(mrl::Fixed4 value);
 QVariant AmountCell(const QVariant &units); // units of a BIGINT column, null stays empty

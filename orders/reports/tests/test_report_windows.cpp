@@ -4,6 +4,7 @@
 
 #include "orders/reports/OrdersReportWindow.h"
 #include "orders/reports/ProductReportWindow.h"
+#include "orders/reports/SettlementWindow.h"
 #include "orders/reports/ReportGrid.h"
 
 #include "orders/reports/model/tests/ReportFixture.h"
@@ -13,6 +14,7 @@
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -95,7 +97,40 @@ TEST_P(OrdersReportWindowTest, SubtotalsGreenAndTheToggleRestricts)
     EXPECT_EQ(window.Grid()->rowCount(), all);
 }
 
+class SettlementWindowTest : public testing::ReportFixtureTest {
+protected:
+    SettlementWindowTest() : ReportFixtureTest(QStringLiteral("orders-settlement")) {}
+};
+
+TEST_P(SettlementWindowTest, CurrencyToggleAndCurrentSupplierDriveListAndDetails)
+{
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
+    auto *dates = otbors.As<TVarDate>(otbor::PFPlatDate);
+    dates->SetIntervalType(itPeriod);
+    dates->SetDateStart(QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    dates->SetDateEnd(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    dates->SetActive(true);
+    TfrmRptPost1 window(db(), otbors);
+    EXPECT_EQ(window.Currency()->itemText(0), QString());
+    EXPECT_EQ(column(*window.List(), 0), "ВТОР ПОСТ");
+    EXPECT_EQ(window.Details()->rowCount(), 0); // ВТОР has no documents in December
+    ASSERT_TRUE(window.SelectSupplier(3));
+    EXPECT_EQ(column(*window.Details(), 4), "На начало  Б  Итого");
+    EXPECT_EQ(window.Details()->item(window.Details()->rowCount() - 1, 5)->text(), "80");
+
+    window.AcceptedToggle()->trigger();
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("с учетом подтверждения")));
+    EXPECT_EQ(column(*window.Details(), 0), " Платеж Счет Инвойс ") << "stays on the supplier chosen";
+    ASSERT_TRUE(window.SelectSupplier(4));
+    EXPECT_EQ(column(*window.Details(), 0), " П.заказ ");
+
+    window.Currency()->setCurrentText(QStringLiteral("USD"));
+    EXPECT_EQ(column(*window.List(), 0), "ПОСТ");
+    EXPECT_EQ(column(*window.Details(), 0), " Инвойс ");
+}
+
 MAREL_DB_ENGINES(ReportWindowsTest);
+MAREL_DB_ENGINES(SettlementWindowTest);
 MAREL_DB_ENGINES(OrdersReportWindowTest);
 
 } // namespace
