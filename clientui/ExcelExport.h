@@ -22,6 +22,7 @@
 #include <functional>
 
 class QTableView;
+class QTableWidget;
 class QWidget;
 
 namespace mrl::data {
@@ -52,5 +53,9 @@ bool WriteExcelSheet(const QString &path, const ExportSource &source, const QStr
 QString ExportQueryToExcel(mrl::data::DataSet &query, const QStringList &headingLines = {},
                            QWidget *parent = nullptr);
 QString ExportGridToExcel(QTableView *grid, const QStringList &headingLines = {});
+// A plain table's visible columns in their on-screen order and its rows as
+// shown, with the header captions; a column whose cells all hold numbers
+// (or dates) as their edit value goes in as numbers (or dates).
+QString ExportTableWidgetToExcel(QTableWidget *grid, const QStringList &headingLines = {});
 
 } // namespace tvrx

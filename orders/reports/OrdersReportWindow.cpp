@@ -77,7 +77,7 @@ void TfRptTvr1::filtersChanged()
 
 QString TfRptTvr1::PrintReport()
 {
-    return tvrx::ExportGridToExcel(m_grid, {windowTitle()});
+    return tvrx::ExportTableWidgetToExcel(m_grid, {windowTitle()});
 }
 
 } // namespace orders

@@ -152,7 +152,7 @@ void TfProductReport::filtersChanged()
 QString TfProductReport::PrintReport()
 {
     auto *grid = qobject_cast<TReportGrid *>(m_tabWidget->currentWidget());
-    return grid ? tvrx::ExportGridToExcel(grid, {windowTitle()}) : QString();
+    return grid ? tvrx::ExportTableWidgetToExcel(grid, {windowTitle()}) : QString();
 }
 
 } // namespace orders

@@ -130,12 +130,12 @@ void TfrmRptPost1::filtersChanged()
 
 QString TfrmRptPost1::PrintList()
 {
-    return tvrx::ExportGridToExcel(m_list, {windowTitle()});
+    return tvrx::ExportTableWidgetToExcel(m_list, {windowTitle()});
 }
 
 QString TfrmRptPost1::PrintDetails()
 {
-    return tvrx::ExportGridToExcel(m_details, {windowTitle()});
+    return tvrx::ExportTableWidgetToExcel(m_details, {windowTitle()});
 }
 
 } // namespace orders

@@ -7,7 +7,14 @@
 #include "orders/reports/SettlementWindow.h"
 #include "orders/reports/ReportGrid.h"
 
+#include "orders/reports/model/DemoOrderReports.h"
 #include "orders/reports/model/tests/ReportFixture.h"
+#include "orders/otbor/model/OrderReportFunctions.h"
+
+#include "client/ReportCatalogue.h"
+#include "clientui/ReportForm.h"
+#include "platform/base/CodePage.h"
+#include "platform/db/ReportData.h"
 
 #include "clientui/ProductGroupTree.h"
 #include "testing/CompanyDb.h"
@@ -15,6 +22,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -127,6 +136,45 @@ TEST_P(SettlementWindowTest, CurrencyToggleAndCurrentSupplierDriveListAndDetails
     window.Currency()->setCurrentText(QStringLiteral("USD"));
     EXPECT_EQ(column(*window.List(), 0), "ПОСТ");
     EXPECT_EQ(column(*window.Details(), 0), " Инвойс ");
+}
+
+// The demo's stored report at the places it is listed: the confirmed
+// orders with their sums and RDU's rounding, and the registers' current
+// orders through SUO_ID (closed: -1) and SOA_SUO_ID.
+TEST_P(OrdersReportWindowTest, TheDemoStoredReportTellsTheRegistersOrders)
+{
+    auto d = db();
+    FillOrderReportPlaces(d);
+    FillDemoOrderReports(d);
+    const tvrx::TReportCatalogue catalogue(db(), {0}, true);
+    for (int place : {1001, 1003, 1004}) {
+        const QList<tvrx::TReportMenuEntry> menu = catalogue.ReadMenu(place);
+        ASSERT_EQ(menu.size(), 1) << place;
+        EXPECT_EQ(menu[0].caption, QStringLiteral("Подтвержденные заказы"));
+    }
+    EXPECT_TRUE(catalogue.ReadMenu(1002).isEmpty());
+    TOrderReportContext context;
+    context.filters = &otbors;
+    context.currentKey = [](TOrderRegister r) -> std::optional<qint64> {
+        if (r == TOrderRegister::ConfirmedOrders)
+            return 502;
+        return std::nullopt;
+    };
+    mrl::db::ReportData::mapDatabaseName(tvrx::ReportGateDatabaseName(), db().name());
+    tvrx::TReportFormSetup setup;
+    setup.functions = tvrx::JoinReportFunctions(tvrx::CommonReportFunctions(), OrderReportFunctions(context));
+    tvrx::TFReportForm form(setup);
+    form.Load(catalogue.ReadReport(catalogue.ReadMenu(1004)[0].reportId));
+    ASSERT_TRUE(form.Prepare());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.txt");
+    form.Export(tvrx::TReportExport::Text, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = mrl::codepage::fromCp866(file.readAll()); // the text export is in the OEM code page
+    EXPECT_TRUE(text.contains(QStringLiteral("Текущий заказ реестра заказов: реестр закрыт, подтвержденных: 502"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1200.00"))) << text.toStdString(); // 501: 1000.00 with 20 %
+    EXPECT_TRUE(text.contains(QStringLiteral("Всего подтверждено: 2300.00"))) << text.toStdString();
 }
 
 MAREL_DB_ENGINES(ReportWindowsTest);
