@@ -10,7 +10,6 @@
 #include "server/ParamDates.h"
 
 #include <algorithm>
-#include <map>
 
 namespace orders {
 
@@ -178,7 +177,8 @@ QList<TReportOrder> readOrders(mrl::db::Database db, const tvrx::TVarList &filte
     q.bindAll(params);
     q.exec();
     QList<TReportOrder> orders;
-    std::map<std::pair<qint64, qint64>, TDeliveryGroup> groups;
+    // An order's few delivery groups, by (delivery, delivered product).
+    std::vector<std::pair<std::pair<qint64, qint64>, TDeliveryGroup>> groups;
     const auto finish = [&] {
         if (orders.isEmpty())
             return;
@@ -235,7 +235,11 @@ QList<TReportOrder> readOrders(mrl::db::Database db, const tvrx::TVarList &filte
         f.later(LastDeparture, srv::DateOfValue(q.value(34)));
         f.later(LastPlan, srv::DateOfValue(q.value(35)));
         f.later(LastReceipt, srv::DateOfValue(q.value(36)));
-        TDeliveryGroup &g = groups[{q.value(23).toLongLong(), q.value(24).toLongLong()}];
+        const std::pair<qint64, qint64> key{q.value(23).toLongLong(), q.value(24).toLongLong()};
+        auto found = std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == key; });
+        if (found == groups.end())
+            found = groups.insert(groups.end(), {key, TDeliveryGroup()});
+        TDeliveryGroup &g = found->second;
         g.shipped += shipped;
         g.completed = q.value(32).toBool();
         g.received = amountOf(q.value(33));
@@ -344,43 +348,48 @@ QString OrdersReportSql(mrl::db::Database db, const tvrx::TVarList &filters, mrl
 
 TReportTable ReadOrdersReport(mrl::db::Database db, const tvrx::TVarList &filters)
 {
-    QList<TReportOrder> orders = readOrders(db, filters);
+    const QList<TReportOrder> all = readOrders(db, filters);
     // Suppliers by code, their urgencies by priority (highest first), the
-    // orders by number.
-    std::stable_sort(orders.begin(), orders.end(), [](const TReportOrder &a, const TReportOrder &b) {
+    // orders by number; the orders sorted by their places.
+    std::vector<int> order(size_t(all.size()));
+    for (int i = 0; i < all.size(); ++i)
+        order[size_t(i)] = i;
+    const auto urgencyKey = [](const TReportOrder &o) { return o.urgency.isNull() ? qint64(-1) : o.urgency.toLongLong(); };
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        const TReportOrder &a = all[x], &b = all[y];
         if (a.code != b.code)
             return a.code < b.code;
         if (a.supplier != b.supplier)
             return a.supplier < b.supplier;
         if (a.priority != b.priority)
             return a.priority > b.priority;
-        const qint64 ua = a.urgency.isNull() ? -1 : a.urgency.toLongLong(), ub = b.urgency.isNull() ? -1 : b.urgency.toLongLong();
-        if (ua != ub)
-            return ua < ub;
+        if (urgencyKey(a) != urgencyKey(b))
+            return urgencyKey(a) < urgencyKey(b);
         return a.id < b.id;
     });
+    const auto at = [&](int i) -> const TReportOrder & { return all[order[size_t(i)]]; };
+    const int count = int(all.size());
     TReportTable t;
     t.columns = ReadOrdersReportColumns();
     TFigures total;
-    for (int i = 0; i < orders.size();) {
+    for (int i = 0; i < count;) {
         TFigures supplier;
         const int supplierStart = i;
-        while (i < orders.size() && orders[i].supplier == orders[supplierStart].supplier) {
+        while (i < count && at(i).supplier == at(supplierStart).supplier) {
             TFigures urgency;
             const int urgencyStart = i;
-            while (i < orders.size() && orders[i].supplier == orders[urgencyStart].supplier
-                   && orders[i].urgency == orders[urgencyStart].urgency) {
-                t.rows << rowOf(Level::Order, orders[i], orders[i].f);
-                urgency.add(orders[i].f);
+            while (i < count && at(i).supplier == at(urgencyStart).supplier && at(i).urgency == at(urgencyStart).urgency) {
+                t.rows << rowOf(Level::Order, at(i), at(i).f);
+                urgency.add(at(i).f);
                 ++i;
             }
-            t.rows << rowOf(Level::Urgency, orders[urgencyStart], urgency);
+            t.rows << rowOf(Level::Urgency, at(urgencyStart), urgency);
             supplier.add(urgency);
         }
-        t.rows << rowOf(Level::Supplier, orders[supplierStart], supplier);
+        t.rows << rowOf(Level::Supplier, at(supplierStart), supplier);
         total.add(supplier);
     }
-    if (!orders.isEmpty())
+    if (count > 0)
         t.rows << rowOf(Level::Total, TReportOrder(), total);
     return t;
 }
