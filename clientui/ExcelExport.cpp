@@ -266,8 +266,8 @@ QString ExportTableWidgetToExcel(QTableWidget *grid, const QStringList &headingL
         bool first = true;
         for (int r = 0; r < grid->rowCount(); ++r) {
             const QTableWidgetItem *item = grid->item(r, shown[c]);
-            const QVariant v = item ? item->data(Qt::EditRole) : QVariant();
-            if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
+            const QVariant v = item ? item->data(kCellValueRole) : QVariant();
+            if (!v.isValid() && (!item || item->text().isEmpty()))
                 continue;
             const int id = v.metaType().id();
             const FieldType t = id == QMetaType::QDate ? FieldType::Date
@@ -283,9 +283,8 @@ QString ExportTableWidgetToExcel(QTableWidget *grid, const QStringList &headingL
         QVariantList values;
         for (int c = 0; c < shown.size(); ++c) {
             const QTableWidgetItem *item = grid->item(r, shown[c]);
-            const QVariant v = item ? item->data(Qt::EditRole) : QVariant();
-            values << (columns[c].type == FieldType::String ? QVariant(item ? item->text() : QString())
-                       : v.metaType().id() == QMetaType::QString ? QVariant() : v);
+            const QVariant v = item ? item->data(kCellValueRole) : QVariant();
+            values << (columns[c].type == FieldType::String ? QVariant(item ? item->text() : QString()) : v);
         }
         provider->addRow(values);
     }

@@ -244,8 +244,10 @@ TEST_F(ExcelExportTest, APlainTableGoesAsShown)
     const QVariantList rows[] = {{"Б2", 10.5, "x", QDate(2026, 12, 31)}, {"А1", QVariant(), "y", QDate(2026, 12, 1)}, {"15", 2, "z", QVariant()}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) {
-            auto *item = new QTableWidgetItem;
-            item->setData(Qt::EditRole, rows[r][c]);
+            const QVariant v = rows[r][c];
+            auto *item = new QTableWidgetItem(v.toString());
+            if (v.metaType().id() != QMetaType::QString && v.isValid())
+                item->setData(kCellValueRole, v);
             grid.setItem(r, c, item);
         }
     grid.setColumnHidden(2, true);

@@ -2,6 +2,7 @@
 
 #include "orders/frame/TableColList.h"
 
+#include "clientui/ExcelExport.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 
@@ -14,6 +15,21 @@ namespace orders {
 namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
+
+// Numbers and dates sort by their values, the rest by the text shown.
+class TReportCell : public QTableWidgetItem {
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        const QVariant a = data(tvrx::kCellValueRole), b = other.data(tvrx::kCellValueRole);
+        if (a.isValid() && b.isValid())
+            return QVariant::compare(a, b) == QPartialOrdering::Less;
+        if (a.isValid() != b.isValid())
+            return !a.isValid(); // empty cells first
+        return QTableWidgetItem::operator<(other);
+    }
+};
 
 QStringList fieldsOf(const TReportTable &table)
 {
@@ -57,19 +73,19 @@ void TReportGrid::Show(const TReportTable &table)
         const QVariantList &row = table.rows[r];
         const QColor colour = RowColour ? RowColour(row) : QColor();
         for (int c = 0; c < row.size() && c < table.columns.size(); ++c) {
-            auto *item = new QTableWidgetItem(CellText(row[c]));
+            auto *item = new TReportCell(CellText(row[c]));
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             item->setData(kRowRole, r);
             const TCellKind kind = table.columns[c].kind;
             if (kind == TCellKind::Number || kind == TCellKind::Amount)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            // The workbook takes numbers as numbers.
+            // The workbook takes numbers and dates as such.
             if (kind == TCellKind::Amount && !row[c].isNull())
-                item->setData(Qt::EditRole, row[c].value<mrl::Fixed4>().toDouble());
+                item->setData(tvrx::kCellValueRole, row[c].value<mrl::Fixed4>().toDouble());
             else if (kind == TCellKind::Number && !row[c].isNull())
-                item->setData(Qt::EditRole, row[c].toLongLong());
+                item->setData(tvrx::kCellValueRole, row[c].toLongLong());
             else if (kind == TCellKind::Date && !row[c].isNull())
-                item->setData(Qt::EditRole, row[c].toDate());
+                item->setData(tvrx::kCellValueRole, row[c].toDate());
             if (colour.isValid()) {
                 item->setForeground(colour);
                 item->setBackground(QColor(0xC0, 0xDC, 0xC0)); // money green

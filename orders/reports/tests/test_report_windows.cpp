@@ -94,6 +94,14 @@ TEST_P(OrdersReportWindowTest, SubtotalsGreenAndTheToggleRestricts)
     EXPECT_EQ(green.join(", "), "Итого, Поставщик 2, Итого, Итого, Поставщик 1, Общий итог");
     EXPECT_TRUE(window.Grid()->isColumnHidden(window.Grid()->columnCount() - 1));
     const int all = window.Grid()->rowCount();
+    if (const QString shot = qEnvironmentVariable("MAREL_ORDERS_REPORT_SCREENSHOT"); !shot.isEmpty()) {
+        // The orders with their totals, for the README.
+        window.resize(1250, 330);
+        window.show();
+        window.Grid()->resizeColumnsToContents();
+        QCoreApplication::processEvents();
+        window.grab().save(shot);
+    }
 
     window.AcceptedToggle()->trigger();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Отчет по заказам Подтвержденные"));
