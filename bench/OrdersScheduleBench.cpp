@@ -3,12 +3,17 @@
 // takes each link from its request's ordered quantity and checks every
 // line, beside the bare bound writes of the same rows (lines and links
 // inserted, the ordered rows deleted) in one transaction on the same
-// connection. Each run starts from the same unconfirmed order.
+// connection. Each run starts from the same unconfirmed order. Then the
+// orders report on 100,000 orders (each confirmed, half of them shipped and
+// partly received) beside its bare grouped statement stepped through on the
+// same connection.
 //
 //   bench_orders_schedule      (SQLite, then PostgreSQL when MAREL_TEST_PG_* are set)
 
 #include "bench/BenchEngines.h"
 
+#include "orders/otbor/model/GlobalOtbors.h"
+#include "orders/reports/model/OrdersReport.h"
 #include "server/ProcedureRegistry.h"
 
 #include "platform/db/Procedure.h"
@@ -75,6 +80,95 @@ double timed(mrl::db::Database db, const std::function<void()> &save)
     return best;
 }
 
+constexpr int kOrders = 100000;
+
+// kOrders orders of 20 suppliers and three urgencies, one line each (of the
+// 2,000 products), confirmed whole; every second one shipped in a delivery
+// of 50 orders, every fourth delivery completed, the others half received.
+void fillOrders(mrl::db::Database db)
+{
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    for (int s = 0; s < 20; ++s) {
+        db.exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :n)"),
+                {{"c", QStringLiteral("S%1").arg(s, 2, 10, QLatin1Char('0'))}, {"n", QStringLiteral("Поставщик %1").arg(s)}});
+        db.exec(QStringLiteral("INSERT INTO scm_partner (par_id, par_nuser) VALUES (:p, :c)"),
+                {{"p", 100 + s}, {"c", QStringLiteral("S%1").arg(s, 2, 10, QLatin1Char('0'))}});
+    }
+    for (int u = 1; u <= 3; ++u)
+        db.exec(QStringLiteral("INSERT INTO SCM_Library_Urgency (Urgency_ID, Name, Priority) VALUES (:u, :n, :u)"),
+                {{"u", u}, {"n", QStringLiteral("Срочность %1").arg(u)}});
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const mrl::db::Params day{{"d", kDay}, {"w", true}, {"y", true}, {"n", false}};
+    db.exec(numbers.arg(kOrders)
+                + QStringLiteral("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, Urgency_ID, suo_date, suo_cod_valut, suo_sum,"
+                                 " suo_sum_valut, suo_waiting) SELECT 1000 + i, 100 + i % 20, 1 + i % 3, :d, '', 1000000, 0, :w FROM n"),
+            day);
+    db.exec(numbers.arg(kOrders)
+                + QStringLiteral("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount, sop_sum)"
+                                 " SELECT 1000 + i, 1 + i % 2000, 100000, 1000000 FROM n"));
+    db.exec(numbers.arg(kOrders)
+                + QStringLiteral("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut)"
+                                 " SELECT 1000 + i, 1 + i % 2000, :d, 100000, 1000000, 0 FROM n"),
+            day);
+    const int deliveries = kOrders / 100;
+    db.exec(numbers.arg(deliveries)
+                + QStringLiteral("INSERT INTO scm_waybill (swb_id, swb_department, swb_plan_arrival_date) SELECT i, :d, :d FROM n"),
+            day);
+    db.exec(numbers.arg(deliveries)
+                + QStringLiteral("INSERT INTO scm_delivery (sde_id, sde_swb_id, sde_supplier, sde_complited)"
+                                 " SELECT i, i, 100, CASE WHEN i % 4 = 0 THEN :y ELSE :n END FROM n"),
+            day);
+    // Order 1000 + i with i even goes to delivery i / 100 + 1, 50 orders each.
+    db.exec(numbers.arg(kOrders / 2)
+                + QStringLiteral("INSERT INTO scm_deliveredProduct (sdp_sde_id, sdp_pr_id, sdp_swb_id, sdp_amount, sdp_sum, sdp_sum_val)"
+                                 " SELECT (2 * i) / 100 + 1, 1 + (2 * i) % 2000, (2 * i) / 100 + 1, 8, 80, 0 FROM n"));
+    db.exec(numbers.arg(kOrders / 2)
+                + QStringLiteral("INSERT INTO scm_order_invoice (sdi_pr_id, sdi_suo_id, sdi_soa_deliverydate, sdi_sde_id, sdi_swb_id,"
+                                 " sdi_sdp_pr_id, sdi_amount, sdi_sdp_amount) SELECT 1 + (2 * i) % 2000, 1000 + 2 * i, :d,"
+                                 " (2 * i) / 100 + 1, (2 * i) / 100 + 1, 1 + (2 * i) % 2000, 80000, 80000 FROM n"),
+            day);
+    db.exec(QStringLiteral("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')"));
+    // A receipt of 1,000 lines a delivery's worth of 20.
+    db.exec(numbers.arg(kOrders / 2000)
+                + QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, ID_SCLAD) SELECT i, i, :d, :t, 1 FROM n"),
+            {{"d", kShip}, {"t", QStringLiteral("П")}});
+    db.exec(numbers.arg(kOrders / 2)
+                + QStringLiteral("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, KOLC_PREDM, SUM_PREDM)"
+                                 " SELECT i, 1 + (i - 1) / 1000, 1 + (i - 1) % 1000, 'A', 1, 4, 40 FROM n"));
+    db.exec(numbers.arg(kOrders / 2)
+                + QStringLiteral("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_sdp_pr_id, soi_swb_id, soi_suo_id, soi_pr_id)"
+                                 " SELECT i, (2 * i) / 100 + 1, 1 + (2 * i) % 2000, (2 * i) / 100 + 1, 1000 + 2 * i, 1 + (2 * i) % 2000 FROM n"));
+    tx.commit();
+    db.exec(QStringLiteral("ANALYZE"));
+}
+
+void runOrdersReport(mrl::db::Database db, const char *engine)
+{
+    fillOrders(db);
+    orders::TGlobalOtbors otbors({}, [](const QString &) { return QString(); });
+    orders::TVarList filters;
+    for (const QUuid &id : orders::OrdersReportFilterIds())
+        filters.Add(otbors.Shared(id));
+    filters.Add(std::make_shared<orders::TVarAccepted>());
+    int rows = 0;
+    const double report = bench::BestSeconds([&] { rows = int(orders::ReadOrdersReport(db, filters).rows.size()); }, 3);
+    const double bare = bench::BestSeconds(
+        [&] {
+            mrl::db::Params params;
+            mrl::db::Query q(db, orders::OrdersReportSql(db, filters, &params));
+            q.bindAll(params);
+            q.exec();
+            qint64 sum = 0;
+            while (q.next())
+                for (int c = 0; c < q.fieldCount(); ++c)
+                    sum += q.value(c).isNull() ? 0 : 1;
+            (void)sum;
+        },
+        3);
+    std::printf("%s: ", engine);
+    bench::ReportAgainstBare("orders report", report, bare, rows, 1.5);
+}
+
 void run(mrl::db::Database db, const char *engine, bool)
 {
     srv::installProcedures();
@@ -113,6 +207,7 @@ void run(mrl::db::Database db, const char *engine, bool)
         std::fprintf(stderr, "%s: the save wrote %d links, not %d\n", engine, saved, kLines * kRequests);
     std::printf("%s: ", engine);
     bench::ReportAgainstBare("schedule save", save, bare, kLines, 3.0);
+    runOrdersReport(db, engine);
 }
 
 } // namespace

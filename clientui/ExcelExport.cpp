@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DisplayFormat.h"
+#include "platform/data/MemoryProvider.h"
 #include "platform/office/XlsxBook.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <cmath>
 
@@ -246,6 +249,53 @@ QString ExportGridToExcel(QTableView *grid, const QStringList &headingLines)
 {
     const ExportSource source(grid);
     return exportWithStatus(source, titleAbove(grid), headingLines, ExcelValues::FieldValue, grid);
+}
+
+QString ExportTableWidgetToExcel(QTableWidget *grid, const QStringList &headingLines)
+{
+    // The visible columns in the order the user sees them, typed by what
+    // their cells hold: numbers and dates stay numbers and dates.
+    QList<int> shown;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (const int logical = header->logicalIndex(visual); !grid->isColumnHidden(logical))
+            shown << logical;
+    QList<mrl::data::ColumnInfo> columns;
+    for (int c = 0; c < shown.size(); ++c) {
+        FieldType type = FieldType::String;
+        bool first = true;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem *item = grid->item(r, shown[c]);
+            const QVariant v = item ? item->data(kCellValueRole) : QVariant();
+            if (!v.isValid() && (!item || item->text().isEmpty()))
+                continue;
+            const int id = v.metaType().id();
+            const FieldType t = id == QMetaType::QDate ? FieldType::Date
+                                : (id == QMetaType::Double || id == QMetaType::Int || id == QMetaType::LongLong) ? FieldType::Float
+                                                                                                                   : FieldType::String;
+            type = first || t == type ? t : FieldType::String;
+            first = false;
+        }
+        columns << mrl::data::ColumnInfo{QStringLiteral("F%1").arg(c + 1), type, type == FieldType::String ? 255 : 0};
+    }
+    auto provider = std::make_shared<mrl::data::MemoryProvider>(columns);
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QVariantList values;
+        for (int c = 0; c < shown.size(); ++c) {
+            const QTableWidgetItem *item = grid->item(r, shown[c]);
+            const QVariant v = item ? item->data(kCellValueRole) : QVariant();
+            values << (columns[c].type == FieldType::String ? QVariant(item ? item->text() : QString()) : v);
+        }
+        provider->addRow(values);
+    }
+    DataSet set;
+    set.setObjectName(grid->window()->windowTitle());
+    set.setProvider(provider);
+    set.open();
+    for (int c = 0; c < shown.size(); ++c)
+        if (const QTableWidgetItem *h = grid->horizontalHeaderItem(shown[c]))
+            set.fieldByName(columns[c].name).setDisplayLabel(h->text());
+    return ExportQueryToExcel(set, headingLines, grid);
 }
 
 } // namespace tvrx

@@ -18,10 +18,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 #include <functional>
 
 class QTableView;
+class QTableWidget;
 class QWidget;
 
 namespace mrl::data {
@@ -52,5 +54,12 @@ bool WriteExcelSheet(const QString &path, const ExportSource &source, const QStr
 QString ExportQueryToExcel(mrl::data::DataSet &query, const QStringList &headingLines = {},
                            QWidget *parent = nullptr);
 QString ExportGridToExcel(QTableView *grid, const QStringList &headingLines = {});
+// A plain table's cell's own value for the workbook (a number or a date
+// behind its shown text); cells without one go in as their text.
+inline constexpr int kCellValueRole = Qt::UserRole + 0x100;
+// A plain table's visible columns in their on-screen order and its rows as
+// shown, with the header captions; a column whose cells all hold numbers
+// (or dates) in kCellValueRole goes in as numbers (or dates).
+QString ExportTableWidgetToExcel(QTableWidget *grid, const QStringList &headingLines = {});
 
 } // namespace tvrx

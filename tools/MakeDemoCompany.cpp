@@ -73,6 +73,7 @@
 #include "server/goods/DemoCatalogue.h"
 #include "client/ConfigType.h"
 #include "tvrx_cs/printforms/catalogue/model/DemoStoredReports.h"
+#include "orders/reports/model/DemoOrderReports.h"
 #include "tvrx_cs/documents/model/DemoDocLines.h"
 #include "tvrx_cs/payments/model/DemoPaymentDbf.h"
 #include "tvrx_cs/exchange/model/DemoDbfExchange.h"
@@ -338,6 +339,8 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
     tvrx::FillDemoCrmReports(db);
+    orders::FillOrderReportPlaces(db);
+    orders::FillDemoOrderReports(db);
     return staff;
 }
 

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProgressDialog>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -231,6 +232,48 @@ TEST_F(ExcelExportTest, TheStatusWindowsCancelRemovesTheWorkbookAndOpensNothing)
     EXPECT_EQ(opened, QStringList{path});
     EXPECT_TRUE(path.startsWith(Config().reportFolder)) << path.toStdString();
     EXPECT_EQ(cellOf(read(path), 3, 1)[0].toString(), "00123");
+}
+
+// A plain table as shown: visible columns in the user's order, sorted rows,
+// numbers and dates kept as such, text cells as text (a number in a column
+// of texts too).
+TEST_F(ExcelExportTest, APlainTableGoesAsShown)
+{
+    QTableWidget grid(3, 4);
+    grid.setHorizontalHeaderLabels({"Код", "Сумма", "Скрыто", "Дата"});
+    const QVariantList rows[] = {{"Б2", 10.5, "x", QDate(2026, 12, 31)}, {"А1", QVariant(), "y", QDate(2026, 12, 1)}, {"15", 2, "z", QVariant()}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const QVariant v = rows[r][c];
+            auto *item = new QTableWidgetItem(v.toString());
+            if (v.metaType().id() != QMetaType::QString && v.isValid())
+                item->setData(kCellValueRole, v);
+            grid.setItem(r, c, item);
+        }
+    grid.setColumnHidden(2, true);
+    grid.horizontalHeader()->moveSection(3, 0);
+    grid.sortItems(0);
+    QStringList opened;
+    const auto previous = SetOpenDocumentHook([&](const QString &p) {
+        opened << p;
+        return true;
+    });
+    const QString path = ExportTableWidgetToExcel(&grid, {"Отчет"});
+    SetOpenDocumentHook(previous);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(opened, QStringList{path});
+    const QJsonObject sheet = read(path);
+    EXPECT_EQ(sheet["max_column"].toInt(), 3);
+    EXPECT_EQ(cellOf(sheet, 1, 1)[0].toString(), "Отчет");
+    const char *const titles[] = {"Дата", "Код", "Сумма"};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(cellOf(sheet, 2, c + 1)[0].toString(), titles[c]);
+    // Sorted by "Код": "15", "А1", "Б2".
+    EXPECT_EQ(cellOf(sheet, 3, 2)[0].toString(), "15");
+    EXPECT_EQ(cellOf(sheet, 3, 1)[0], QJsonValue());
+    EXPECT_EQ(cellOf(sheet, 4, 1)[0].toString(), "2026-12-01T00:00:00");
+    EXPECT_EQ(cellOf(sheet, 5, 3)[0].toDouble(), 10.5);
+    EXPECT_EQ(cellOf(sheet, 4, 3)[0], QJsonValue());
 }
 
 } // namespace

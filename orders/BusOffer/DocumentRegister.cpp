@@ -1,7 +1,9 @@
 #include "orders/BusOffer/DocumentRegister.h"
 
+#include "clientui/ExcelExport.h"
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ReportMenu.h"
 #include "platform/base/Errors.h"
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/SqlError.h"
@@ -9,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
@@ -49,6 +52,26 @@ QPushButton *TDocumentRegister::addTool(const QString &caption, const std::funct
     connect(b, &QPushButton::clicked, this, command);
     m_tools->addWidget(b);
     return b;
+}
+
+void TDocumentRegister::addPrintTool()
+{
+    QPushButton *print = addTool(QStringLiteral("Печать"), [] {});
+    auto *menu = new QMenu(print);
+    menu->addAction(QStringLiteral("Печать реестра"), this, [this] { PrintList(); });
+    ReportsMenu = menu->addMenu(QStringLiteral("Отчеты FR"));
+    connect(ReportsMenu, &QMenu::aboutToShow, this, [this] {
+        tvrx::BuildReportMenu(ReportsMenu, Reports ? Reports() : QList<tvrx::TReportMenuEntry>(), false, [this](int id) {
+            if (RunReport)
+                RunReport(id);
+        });
+    });
+    print->setMenu(menu);
+}
+
+QString TDocumentRegister::PrintList()
+{
+    return tvrx::ExportTableWidgetToExcel(List, {windowTitle()});
 }
 
 void TDocumentRegister::build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter)

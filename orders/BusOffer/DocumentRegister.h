@@ -7,6 +7,8 @@
 
 #include "orders/messaging/model/MessageServer.h"
 
+#include "client/ReportCatalogue.h"
+
 #include "platform/db/Database.h"
 
 #include <QUuid>
@@ -16,6 +18,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
@@ -43,6 +46,13 @@ public:
 
     // A grid of Columns that takes no typed input, a whole row selected.
     static QTableWidget *readOnlyGrid(const QStringList &columns, QWidget *parent);
+    // "Печать → Отчеты FR": the stored reports of the register's call
+    // place, read each time the menu opens; RunReport runs the chosen one.
+    std::function<QList<tvrx::TReportMenuEntry>()> Reports;
+    std::function<void(int reportId)> RunReport;
+    QMenu *ReportsMenu = nullptr;
+    // "Печать реестра": the list into a workbook titled with the caption.
+    QString PrintList();
 
 protected:
     // Table: the document's head table as the procedures name it.
@@ -51,6 +61,8 @@ protected:
     // The widgets: the list and line columns, LinesFooter under the lines.
     void build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter = nullptr);
     QPushButton *addTool(const QString &caption, const std::function<void()> &command);
+    // "Печать" with "Печать реестра" and "Отчеты FR".
+    void addPrintTool();
 
     virtual QList<qint64> readRows() = 0;    // the ids in list order
     virtual void showRows() = 0;

@@ -47,6 +47,7 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
     addTool(QStringLiteral("Отметить/снять отметку"), [this] { ToggleMarked(); });
     addTool(QStringLiteral("Установить срочность"), [this] { SetRequestUrgency(); });
     addTool(QStringLiteral("Выбор поставщиков для заказов"), [this] { AggregateRequests(); });
+    addPrintTool();
     auto *deleteLine = new QPushButton(QStringLiteral("Удалить товар"));
     connect(deleteLine, &QPushButton::clicked, this, &TviewBusinesOffers::DeleteLine);
     build(kListColumns, kLineColumns, deleteLine);

@@ -63,6 +63,7 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
     OpenWaiting = addTool(QStringLiteral("Открыть заказ на ожидание"), [this] { SetWaiting(true); });
     CloseWaiting = addTool(QStringLiteral("Закрыть заказ на ожидание"), [this] { SetWaiting(false); });
     addTool(QStringLiteral("Установить срочность"), [this] { SetOrderUrgency(); });
+    addPrintTool();
     // Under the lines: the reduce command and where the current line's quantities stand.
     auto *footer = new QWidget;
     auto *footerLayout = new QVBoxLayout(footer);

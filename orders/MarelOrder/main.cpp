@@ -33,6 +33,9 @@
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
 #include "orders/otbor/model/OrderReportFunctions.h"
+#include "orders/reports/OrdersReportWindow.h"
+#include "orders/reports/ProductReportWindow.h"
+#include "orders/reports/SettlementWindow.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -52,6 +55,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Logins.h"
+#include "platform/db/ReportData.h"
 
 #include <QPointer>
 #include <QFileDialog>
@@ -212,23 +216,70 @@ int main(int argc, char **argv)
                     return view;
                 });
             });
+            // Stored reports know MarelOrder's functions: the filters, its decimals, the registers' current documents.
+            const auto reportCatalogue = [&] {
+                return tvrx::TReportCatalogue(user.db, {user.userId}, mrl::db::LoginCatalogue(user.db).isAdministrator());
+            };
+            const auto runReport = [&, reportCatalogue](int reportId) {
+                const orders::TScmSettings formats = orders::LoadProgramSettings();
+                orders::TOrderReportContext context;
+                context.filters = otbors.get();
+                context.quantityDecimals = formats.QuantityDecimals;
+                context.roubleDecimals = formats.currencyDecimals;
+                context.currencyDecimals = formats.CurrencyAmountDecimals;
+                context.currentKey = [](orders::TOrderRegister r) -> std::optional<qint64> {
+                    // An open register without rows tells 0.
+                    const auto key = [](qint64 id) { return std::max<qint64>(0, id); };
+                    switch (r) {
+                    case orders::TOrderRegister::ConfirmedOrders:
+                        if (auto *w = tvrx::FindFormOfClass<orders::TvwAccOrders>())
+                            return key(w->CurrentOrder());
+                        break;
+                    case orders::TOrderRegister::Requests:
+                        if (auto *w = tvrx::FindFormOfClass<orders::TviewBusinesOffers>())
+                            return key(w->CurrentId());
+                        break;
+                    case orders::TOrderRegister::SupplierOrders:
+                        if (auto *w = tvrx::FindFormOfClass<orders::TViewSupplierOrder>())
+                            return key(w->CurrentId());
+                        break;
+                    default:
+                        break;
+                    }
+                    return std::nullopt;
+                };
+                tvrx::TReportFormSetup setup;
+                setup.functions = tvrx::JoinReportFunctions(tvrx::CommonReportFunctions(), orders::OrderReportFunctions(context));
+                try {
+                    tvrx::TFReportForm form(setup);
+                    tvrx::RunCatalogueReport(reportCatalogue(), reportId, form, {}, [](std::exception_ptr e) { std::rethrow_exception(e); });
+                } catch (const mrl::Abort &) {
+                } catch (const mrl::Error &e) {
+                    tvrx::ShowError(e.message());
+                }
+            };
             main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {
                 return static_cast<orders::TedBuisinesOffer *>(main.ShowSingleChild(QStringLiteral("edBuisinesOffer"), [&] {
                     return new orders::TedBuisinesOffer(user.db, [&] { messages->Send(orders::kOffersChangedEvent); });
                 }));
             }));
-            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewBusinessOfferActivator>([&] {
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewBusinessOfferActivator>([&, runReport, reportCatalogue] {
                 return static_cast<orders::TviewBusinesOffers *>(main.ShowSingleChild(QStringLiteral("viewBusinesOffers"), [&] {
-                    return new orders::TviewBusinesOffers(
+                    auto *view = new orders::TviewBusinesOffers(
                         user.db, [&](qint64 id) { main.Forms().ActivateFormById(160, int(id)); },
                         [&] { messages->Send(orders::kOffersChangedEvent); }, messages.get());
+                    view->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1002); };
+                    view->RunReport = runReport;
+                    return view;
                 }));
             }));
-            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewSupplierOrderActivator>([&] {
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewSupplierOrderActivator>([&, runReport, reportCatalogue] {
                 return static_cast<orders::TViewSupplierOrder *>(main.ShowSingleChild(QStringLiteral("ViewSupplierOrder"), [&] {
                     auto *view = new orders::TViewSupplierOrder(user.db, [&] { messages->Send(orders::SupplierOrdersChanged); },
                                                                 messages.get());
                     view->OpenEditor = [&](qint64 id) { main.Forms().ActivateFormById(78, int(id)); };
+                    view->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1003); };
+                    view->RunReport = runReport;
                     return view;
                 }));
             }));
@@ -250,33 +301,6 @@ int main(int argc, char **argv)
                     schedule->LoadOrder(order);
                     return schedule;
                 });
-            };
-            // Stored reports know MarelOrder's functions: the filters, its decimals, the registers' current documents.
-            const auto reportCatalogue = [&] {
-                return tvrx::TReportCatalogue(user.db, {user.userId}, mrl::db::LoginCatalogue(user.db).isAdministrator());
-            };
-            const auto runReport = [&, reportCatalogue](int reportId) {
-                const orders::TScmSettings formats = orders::LoadProgramSettings();
-                orders::TOrderReportContext context;
-                context.filters = otbors.get();
-                context.quantityDecimals = formats.QuantityDecimals;
-                context.roubleDecimals = formats.currencyDecimals;
-                context.currencyDecimals = formats.CurrencyAmountDecimals;
-                context.currentKey = [](orders::TOrderRegister r) -> std::optional<qint64> {
-                    if (r == orders::TOrderRegister::ConfirmedOrders)
-                        if (auto *w = tvrx::FindFormOfClass<orders::TvwAccOrders>())
-                            return w->CurrentOrder();
-                    return std::nullopt;
-                };
-                tvrx::TReportFormSetup setup;
-                setup.functions = tvrx::JoinReportFunctions(tvrx::CommonReportFunctions(), orders::OrderReportFunctions(context));
-                try {
-                    tvrx::TFReportForm form(setup);
-                    tvrx::RunCatalogueReport(reportCatalogue(), reportId, form, {}, [](std::exception_ptr e) { std::rethrow_exception(e); });
-                } catch (const mrl::Abort &) {
-                } catch (const mrl::Error &e) {
-                    tvrx::ShowError(e.message());
-                }
             };
             // One proforma editor: confirmed orders and the register load into it.
             const auto loadProforma = [&](const std::function<void(orders::TdmEditProforma &)> &load) {
@@ -432,8 +456,25 @@ int main(int argc, char **argv)
                     return window;
                 });
             });
+            main.SetCommandHandler(orders::OrderCommand::ProductReport, [&] {
+                main.ShowSingleChild(QStringLiteral("fProductReport"), [&] { return new orders::TfProductReport(user.db, *otbors); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::OrdersReport, [&] {
+                main.ShowSingleChild(QStringLiteral("fRptTvr1"), [&] { return new orders::TfRptTvr1(user.db, *otbors); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::SupplierSettlement, [&] {
+                main.ShowSingleChild(QStringLiteral("frmRptPost1"), [&] { return new orders::TfrmRptPost1(user.db, *otbors); });
+            });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });
+            // Stored reports' queries name the program's database as "MarelMain".
+            mrl::db::ReportData::mapDatabaseName(tvrx::ReportGateDatabaseName(), user.db.name());
+            // "Выполнение отчетов": place 1001, read once at the login.
+            try {
+                main.SetRunReports(reportCatalogue().ReadMenu(1001), runReport);
+            } catch (const mrl::Error &e) {
+                tvrx::ShowError(e.message());
+            }
             main.UpdateMenuStates();
         } catch (const mrl::Abort &) {
             QCoreApplication::exit(1); // cancelled, or already told why

@@ -5,6 +5,10 @@
 
 #include "orders/accepted/GridCells.h"
 
+#include "orders/frame/TableColList.h"
+
+#include "client/IniStorage.h"
+#include "clientui/ExcelExport.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
 #include "platform/base/Errors.h"
@@ -17,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -34,6 +39,15 @@ enum OrderCol {
     Id, State, Date, Supplier, Amount, Shipped, Sum, Manager, Created, Updated, CodValut, SumValut, Description, Dopnomer,
     Snomer, PlanSurcharge, ConfirmedSum, ConfirmedValut, Coverage, OrderColCount
 };
+
+// The field names of the grids' columns, for their layouts in columns.ini.
+const QStringList kOrderFields{"suo_id", "suo_state", "suo_date", "name_user", "soa_amount", "sdi_amount", "suo_sum", "us_name",
+                               "suo_createdate", "suo_updatedate", "suo_cod_valut", "suo_sum_valut", "suo_description",
+                               "suo_dopnomer", "suo_snomer", "suo_plan_surcharge", "soa_sum", "soa_sum_valut", "State"};
+const QStringList kLineFields{"pr_articul", "pr_name", "soa_amount", "soa_deliverydate", "sdi_amount", "soa_sum", "soa_sum_valut",
+                              "shipped_sum", "shipped_valut", "not_shipped", "not_shipped_sum", "not_shipped_valut", "sop_ball",
+                              "points", "sop_mark", "soa_pf_id"};
+const QString kLayoutName = QStringLiteral("TvwAccOrders");
 
 QString dayText(const QDate &d)
 {
@@ -87,8 +101,7 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     print->setText(QStringLiteral("Печать"));
     print->setPopupMode(QToolButton::InstantPopup);
     auto *printMenu = new QMenu(print);
-    // The register to Excel comes with the grid printing of these windows.
-    printMenu->addAction(QStringLiteral("Печать реестра"))->setEnabled(false);
+    printMenu->addAction(QStringLiteral("Печать реестра"), this, [this] { PrintList(); });
     m_reports = printMenu->addMenu(QStringLiteral("Отчеты FR"));
     connect(m_reports, &QMenu::aboutToShow, this, [this] {
         tvrx::BuildReportMenu(m_reports, Reports ? Reports() : QList<tvrx::TReportMenuEntry>(), false, [this](int id) {
@@ -107,7 +120,7 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     });
     layout->addWidget(bar);
 
-    auto *split = new QSplitter(Qt::Vertical, this);
+    auto *split = m_split = new QSplitter(Qt::Vertical, this);
     m_orders = grid({QStringLiteral("№ П.заказа"), QStringLiteral("Состояние"), QStringLiteral("Дата заказа"),
                      QStringLiteral("Поставщик"), QStringLiteral("Кол-во"), QStringLiteral("Кол-во отгружено"),
                      QStringLiteral("Сумма"), QStringLiteral("Менеджер"), QStringLiteral("Дата создания"),
@@ -118,7 +131,7 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
                     split);
     m_orders->setObjectName(QStringLiteral("SuoHeaders"));
     m_orders->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto *lower = new QSplitter(Qt::Horizontal, split);
+    auto *lower = m_lower = new QSplitter(Qt::Horizontal, split);
     m_lines = grid({QStringLiteral("Артикул"), QStringLiteral("Наименование"), QStringLiteral("Кол-во"),
                     QStringLiteral("План. дата отгр."), QStringLiteral("Отгружено"), QStringLiteral("Сумма"),
                     QStringLiteral("Вал сумма"), QStringLiteral("Отгр сумма руб"), QStringLiteral("Отгр сумма вал"),
@@ -167,13 +180,72 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
         m_subscription = m_messages->AddReceiver(AcceptedOrdersChanged, this);
     filtersChanged();
     resize(1200, 700);
+    restoreLayout();
 }
 
 TvwAccOrders::~TvwAccOrders()
 {
+    storeLayout();
     if (m_messages && m_subscription)
         m_messages->RemoveReceiver(m_subscription);
     m_filters.RemoveChangeHandler(m_filterHandler);
+}
+
+void TvwAccOrders::restoreLayout()
+{
+    try {
+        TTableColList orders(*m_orders, kOrderFields), lines(*m_lines, kLineFields);
+        RestoreColumnsLayout(orders, kLayoutName + QStringLiteral("SuoHeaders"));
+        RestoreColumnsLayout(lines, kLayoutName + QStringLiteral("SuoDetails"));
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+}
+
+void TvwAccOrders::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_splitsRestored)
+        return;
+    // The stored sizes need the window's own: once it is first shown.
+    m_splitsRestored = true;
+    try {
+        tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
+        const tvrx::TIniStorage forms(store, kLayoutName);
+        // The list's height and the width of the requests' tabs, when stored.
+        if (const int h = forms.ReadInteger(QStringLiteral("HSplit"), -1); h > 0) {
+            const int whole = m_split->sizes().value(0) + m_split->sizes().value(1);
+            m_split->setSizes({h, std::max(1, whole - h)});
+        }
+        if (const int v = forms.ReadInteger(QStringLiteral("VSplit"), -1); v > 0) {
+            const int whole = m_lower->sizes().value(0) + m_lower->sizes().value(1);
+            m_lower->setSizes({std::max(1, whole - v), v});
+        }
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+}
+
+void TvwAccOrders::storeLayout()
+{
+    try {
+        TTableColList orders(*m_orders, kOrderFields), lines(*m_lines, kLineFields);
+        StoreColumnsLayout(orders, kLayoutName + QStringLiteral("SuoHeaders"));
+        StoreColumnsLayout(lines, kLayoutName + QStringLiteral("SuoDetails"));
+        if (!m_splitsRestored)
+            return; // never shown: no sizes of its own
+        tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
+        tvrx::TIniStorage forms(store, kLayoutName);
+        forms.WriteInteger(QStringLiteral("HSplit"), m_split->sizes().value(0));
+        forms.WriteInteger(QStringLiteral("VSplit"), m_lower->sizes().value(1));
+    } catch (const mrl::Error &) {
+        // The layout is a convenience: a window that closes never stops on it.
+    }
+}
+
+QString TvwAccOrders::PrintList()
+{
+    return tvrx::ExportTableWidgetToExcel(m_orders, {windowTitle()});
 }
 
 bool TvwAccOrders::Notify(const QUuid &, const QByteArray &)

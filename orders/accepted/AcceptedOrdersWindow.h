@@ -20,6 +20,7 @@
 
 class QLabel;
 class QMenu;
+class QSplitter;
 class QTableWidget;
 class QTabWidget;
 
@@ -58,6 +59,13 @@ public:
     QTableWidget *ExecutionGrid() const { return m_execution; }
     QTableWidget *RequestsGrid() const { return m_requests; }
     QLabel *StatusLine() const { return m_status; }
+    QSplitter *ListSplitter() const { return m_split; }
+    QSplitter *TabsSplitter() const { return m_lower; }
+    // "Печать реестра": the list into a workbook titled with the caption.
+    QString PrintList();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void openList();
@@ -65,6 +73,10 @@ private:
     void showLineDetails();
     void filtersChanged();
     void noteEdited(int row, int column);
+    // Column layouts in columns.ini ("SuoHeaders", "SuoDetails") and in
+    // forms.ini the list's height ("HSplit") and the tabs' width ("VSplit").
+    void restoreLayout();
+    void storeLayout();
 
     mrl::db::Database m_db;
     tvrx::TSecurityRights m_rights;
@@ -78,6 +90,8 @@ private:
     QList<std::pair<qint64, QDate>> m_lineKeys;
     QTableWidget *m_orders, *m_lines, *m_requests, *m_execution;
     QLabel *m_status;
+    QSplitter *m_split, *m_lower;
+    bool m_splitsRestored = false;
     QMenu *m_reports;
     bool m_filling = false;
 };

@@ -3,10 +3,12 @@
 #include "orders/frame/FrameDialogs.h"
 
 #include "clientui/MessageDlg.h"
+#include "clientui/ReportMenu.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <utility>
@@ -53,6 +55,20 @@ void TMainForm::addItem(const TOrderMenuItem &item, QAction *action)
         });
 }
 
+void TMainForm::SetRunReports(const QList<tvrx::TReportMenuEntry> &entries, std::function<void(int)> run)
+{
+    QAction *item = m_actions.value(QStringLiteral("NRunFR"));
+    if (!item)
+        return;
+    if (!m_runReports) {
+        m_runReports = new QMenu(this);
+        item->setMenu(m_runReports);
+    }
+    tvrx::BuildReportMenu(m_runReports, entries, true, std::move(run));
+    m_anyRunReport = !entries.isEmpty();
+    UpdateMenuStates();
+}
+
 QWidget *TMainForm::ShowSingleChild(const QString &name, const std::function<QWidget *()> &make)
 {
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
@@ -94,6 +110,12 @@ void TMainForm::UpdateMenuStates()
         a->setVisible(s.visible);
         a->setEnabled(s.enabled);
     }
+    // Hidden by design, it shows once place 1001 has reports.
+    if (m_anyRunReport)
+        if (QAction *a = m_actions.value(QStringLiteral("NRunFR"))) {
+            a->setVisible(true);
+            a->setEnabled(true);
+        }
     if (m_tableName) {
         static const std::pair<const char *, const char *> named[] = {
             {"N9", "bof_headers"}, {"N10", "su_orders"}, {"N26", "acceptedOrders"}, {"N14", "scm_waybill"}};

@@ -6,6 +6,8 @@
 #include "orders/frame/model/OrderMainMenu.h"
 #include "orders/frame/model/OrderSettings.h"
 
+#include "client/ReportCatalogue.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -37,6 +39,9 @@ public:
     // The display name of a table ("su_orders"), read each time a menu opens
     // for the registers' items; an empty name keeps the caption.
     void SetTableCaptions(std::function<QString(const QString &)> displayName) { m_tableName = std::move(displayName); }
+    // "Отчеты → Выполнение отчетов": the stored reports of call place
+    // 1001, shown only when there are some; Run gets the chosen report.
+    void SetRunReports(const QList<tvrx::TReportMenuEntry> &entries, std::function<void(int reportId)> run);
     // The windows that open by form number.
     TFormRegistry &Forms() { return m_forms; }
     // The open child window of the object name Name brought forward, or
@@ -60,6 +65,8 @@ private:
     QHash<QString, QAction *> m_actions;
     QHash<OrderCommand, std::function<void()>> m_handlers;
     std::function<QString(const QString &)> m_tableName;
+    QMenu *m_runReports = nullptr;
+    bool m_anyRunReport = false;
 };
 
 } // namespace orders

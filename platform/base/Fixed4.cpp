@@ -156,6 +156,13 @@ std::optional<Fixed4> Fixed4::dividedBy(Fixed4 other) const
 
 Fixed4 Fixed4::operator+(Fixed4 other) const { return requiredFixed(plus(other), "Переполнение числа"); }
 Fixed4 Fixed4::operator-(Fixed4 other) const { return requiredFixed(minus(other), "Переполнение числа"); }
+std::optional<Fixed4> Fixed4::timesDividedBy(Fixed4 times, Fixed4 per) const
+{
+    if (per.m_units == 0)
+        return std::nullopt;
+    return fittingUnits(divideToEven(Wide(m_units) * times.m_units, per.m_units));
+}
+
 Fixed4 Fixed4::operator*(Fixed4 other) const { return requiredFixed(times(other), "Переполнение числа"); }
 
 Fixed4 Fixed4::operator/(Fixed4 other) const

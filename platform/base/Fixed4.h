@@ -46,6 +46,9 @@ public:
     std::optional<Fixed4> minus(Fixed4 other) const;
     std::optional<Fixed4> times(Fixed4 other) const;
     std::optional<Fixed4> dividedBy(Fixed4 other) const;
+    // This × Times ÷ Per rounded once (a quantity valued at a sum per
+    // quantity); nothing on overflow or when Per is zero.
+    std::optional<Fixed4> timesDividedBy(Fixed4 times, Fixed4 per) const;
 
     // The same, raising mrl::Error "Переполнение числа" (or "Деление на
     // ноль") where the checked form gives nothing.

@@ -12,7 +12,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace srv {
@@ -119,18 +121,26 @@ public:
     }
 
     // The ordered rows of the requests about to be touched, by request and
-    // order: each request's rows of this order's products at once.
+    // order: each request's rows of this order's products at once, kept in
+    // memory for the takes and returns that follow (they are locked now).
     void lockOrdered(const std::set<std::pair<qint64, qint64>> &offerProducts)
     {
         std::set<qint64> offers;
         for (const auto &[offer, product] : offerProducts)
             offers.insert(offer);
-        for (qint64 offer : offers)
-            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT bpo_amount FROM scm_bo_ordered WHERE bpo_bof_id = :b"
-                                       " AND bpo_pr_id IN (SELECT sop_pr_id FROM scm_so_products WHERE sop_suo_id = :s)"
-                                       " ORDER BY bpo_suo_id, bpo_pr_id%1) L")
-                            .arg(m_db.dialect().forUpdate()),
-                        {{"b", offer}, {"s", m_order}});
+        for (qint64 offer : offers) {
+            mrl::db::Query q(m_db);
+            q.exec(QStringLiteral("SELECT bpo_pr_id, bpo_suo_id, bpo_amount FROM scm_bo_ordered WHERE bpo_bof_id = :b"
+                                  " AND bpo_pr_id IN (SELECT sop_pr_id FROM scm_so_products WHERE sop_suo_id = :s)"
+                                  " ORDER BY bpo_suo_id, bpo_pr_id%1")
+                       .arg(m_db.dialect().forUpdate()),
+                   {{"b", offer}, {"s", m_order}});
+            while (q.next())
+                m_ordered[{offer, q.value(0).toLongLong()}].emplace_back(q.value(1).toLongLong(), q.value(2).toLongLong());
+        }
+        // This order's row first, then the others by order.
+        for (auto &[key, rows] : m_ordered)
+            std::stable_partition(rows.begin(), rows.end(), [this](const auto &r) { return r.first == m_order; });
     }
 
     bool waiting() const { return m_waiting; }
@@ -161,9 +171,9 @@ public:
 
     void insertLink(qint64 product, qint64 offer, const QDate &date, qint64 amount)
     {
-        m_db.exec(QStringLiteral("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
-                                 " VALUES (:b, :s, :p, :d, :a)"),
-                  {{"b", offer}, {"s", m_order}, {"p", product}, {"d", dayOf(date)}, {"a", amount}});
+        run(InsertLink, "INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
+                        " VALUES (:b, :s, :p, :d, :a)",
+            {{"b", offer}, {"s", m_order}, {"p", product}, {"d", dayOf(date)}, {"a", amount}});
     }
 
     // Gives Amount back to the request's ordered row of this order, made
@@ -181,6 +191,13 @@ public:
             m_db.exec(QStringLiteral("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount)"
                                      " VALUES (:b, :s, :p, :a)"),
                       p);
+        if (auto it = m_ordered.find({offer, product}); it != m_ordered.end()) {
+            auto &rows = it->second;
+            if (!rows.empty() && rows.front().first == m_order)
+                rows.front().second += amount;
+            else
+                rows.insert(rows.begin(), {m_order, amount});
+        }
     }
 
     // Takes Amount from the request's ordered rows, this order's first.
@@ -189,30 +206,37 @@ public:
     {
         if (amount <= 0)
             return;
-        std::vector<std::pair<qint64, qint64>> rows; // order, amount
-        {
+        auto cached = m_ordered.find({offer, product});
+        if (cached == m_ordered.end()) {
+            // A product outside the order's lines: read as it stands.
+            std::vector<std::pair<qint64, qint64>> read;
             mrl::db::Query q(m_db);
             q.exec(QStringLiteral("SELECT bpo_suo_id, bpo_amount FROM scm_bo_ordered WHERE bpo_bof_id = :b AND bpo_pr_id = :p"
                                   " ORDER BY CASE WHEN bpo_suo_id = :s THEN 0 ELSE 1 END, bpo_suo_id"),
                    {{"b", offer}, {"p", product}, {"s", m_order}});
             while (q.next())
-                rows.emplace_back(q.value(0).toLongLong(), q.value(1).toLongLong());
+                read.emplace_back(q.value(0).toLongLong(), q.value(1).toLongLong());
+            cached = m_ordered.emplace(std::pair{offer, product}, std::move(read)).first;
         }
+        std::vector<std::pair<qint64, qint64>> &rows = cached->second; // order, amount
         qint64 rest = amount;
-        for (const auto &[order, held] : rows) {
+        for (auto &[order, held] : rows) {
             if (rest <= 0)
                 break;
+            if (held <= 0)
+                continue; // taken whole before
             const Params key{{"b", offer}, {"p", product}, {"s", order}};
             if (rest >= held) {
-                m_db.exec(QStringLiteral("DELETE FROM scm_bo_ordered WHERE bpo_bof_id = :b AND bpo_pr_id = :p AND bpo_suo_id = :s"),
-                          key);
+                run(DeleteOrdered, "DELETE FROM scm_bo_ordered WHERE bpo_bof_id = :b AND bpo_pr_id = :p AND bpo_suo_id = :s", key);
                 rest -= held;
+                held = 0;
             } else {
                 Params p = key;
                 p.insert(QStringLiteral("a"), held - rest);
                 m_db.exec(QStringLiteral("UPDATE scm_bo_ordered SET bpo_amount = :a WHERE bpo_bof_id = :b AND bpo_pr_id = :p"
                                          " AND bpo_suo_id = :s"),
                           p);
+                held -= rest;
                 rest = 0;
             }
         }
@@ -256,9 +280,9 @@ public:
 
     void insertLineRow(const TLine &l)
     {
-        m_db.exec(QStringLiteral("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum,"
-                                 " soa_sum_valut) VALUES (:s, :p, :d, :a, :r, :v)"),
-                  {{"s", m_order}, {"p", l.product}, {"d", dayOf(l.date)}, {"a", l.amount}, {"r", l.sum}, {"v", l.sumValut}});
+        run(InsertLine, "INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut)"
+                        " VALUES (:s, :p, :d, :a, :r, :v)",
+            {{"s", m_order}, {"p", l.product}, {"d", dayOf(l.date)}, {"a", l.amount}, {"r", l.sum}, {"v", l.sumValut}});
     }
 
     void updateLine(const TLine &l)
@@ -339,6 +363,17 @@ public:
     }
 
 private:
+    // The statements a save runs once a line or link, prepared once.
+    enum Statement { InsertLink, DeleteOrdered, InsertLine, StatementCount };
+    void run(Statement statement, const char *sql, const Params &params)
+    {
+        std::optional<mrl::db::Query> &q = m_statements[statement];
+        if (!q)
+            q.emplace(m_db, QString::fromLatin1(sql));
+        q->bindAll(params);
+        q->exec();
+    }
+
     [[noreturn]] void refuse(qint64 product, const QDate &date, const QString &what)
     {
         const QString article =
@@ -387,6 +422,10 @@ private:
     Database &m_db;
     qint64 m_order;
     bool m_waiting = false;
+    // The requests' ordered rows the save takes from, by (request,
+    // product): (order, quantity), this order's first.
+    std::map<std::pair<qint64, qint64>, std::vector<std::pair<qint64, qint64>>> m_ordered;
+    std::optional<mrl::db::Query> m_statements[StatementCount];
 };
 
 ProcResult saveAccepted(ProcContext &c)

@@ -9,8 +9,12 @@
 
 #include "clientui/MessageDlg.h"
 #include "platform/db/ProcedureClient.h"
+#include "clientui/GridExport.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,40 @@ TEST_P(OfferRegisterWindowTest, ApprovalDeletesAndTheirRefusals)
     EXPECT_EQ(w.Status->text(), "В реестре были изменения");
     emit w.List->cellDoubleClicked(0, 0);
     EXPECT_EQ(opened, QList<qint64>{first});
+}
+
+// "Печать": the list into a workbook, and "Отчеты FR" with the reports of
+// the register's place, read at each opening.
+TEST_P(OfferRegisterWindowTest, PrintsItsListAndListsItsPlacesReports)
+{
+    request(2);
+    TviewBusinesOffers w(db(), [](qint64) {}, [] {});
+    QString opened;
+    const auto previous = tvrx::SetOpenDocumentHook([&](const QString &path) {
+        opened = path;
+        return true;
+    });
+    const QString book = w.PrintList();
+    tvrx::SetOpenDocumentHook(previous);
+    EXPECT_FALSE(book.isEmpty());
+    EXPECT_EQ(opened, book);
+    ASSERT_TRUE(w.ReportsMenu);
+    int reads = 0, ran = 0;
+    w.Reports = [&] {
+        ++reads;
+        return QList<tvrx::TReportMenuEntry>{{1, QStringLiteral("Заявки за месяц"), 4, {}}};
+    };
+    w.RunReport = [&](int id) { ran = id; };
+    emit w.ReportsMenu->aboutToShow();
+    emit w.ReportsMenu->aboutToShow();
+    EXPECT_EQ(reads, 2);
+    QStringList items;
+    for (QAction *a : w.ReportsMenu->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, QStringList{QStringLiteral("Заявки за месяц")});
+    w.ReportsMenu->actions().constLast()->trigger();
+    EXPECT_EQ(ran, 4);
 }
 
 MAREL_DB_ENGINES(OfferRegisterWindowTest);

@@ -10,11 +10,15 @@
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
 
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSplitter>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -169,6 +173,60 @@ TEST_P(AcceptedWindowsTest, TheRegisterRemovesAConfirmationOnlyWithTheRight)
         EXPECT_EQ(stored(), c.after);
         EXPECT_EQ(window.OrdersGrid()->rowCount(), QLatin1String(c.what) == QLatin1String("removed") ? 0 : 1);
     }
+}
+
+TEST_P(AcceptedWindowsTest, TheRegisterKeepsItsLayoutPrintsItsListAndListsItsReports)
+{
+    TGlobalOtbors otbors({}, [](const QString &) { return QString(); });
+    const auto grants = QHash<int, QVariant>{{srv::orderitem::ViewOthers, {}}, {srv::orderitem::ViewOtherDepartments, {}}};
+    int listHeight = 0, tabsWidth = 0;
+    {
+        TvwAccOrders window(db(), otbors, tvrx::TSecurityRights::Granted(0, grants), nullptr, {});
+        window.resize(1200, 700);
+        window.show();
+        QCoreApplication::processEvents();
+        window.ListSplitter()->setSizes({250, 400});
+        window.TabsSplitter()->setSizes({700, 300});
+        listHeight = window.ListSplitter()->sizes().value(0);
+        tabsWidth = window.TabsSplitter()->sizes().value(1);
+        ASSERT_LT(listHeight, 400); // not the designed halves
+        window.OrdersGrid()->setColumnHidden(12, true); // "Описание"
+        QHeaderView *header = window.OrdersGrid()->horizontalHeader();
+        header->moveSection(header->visualIndex(3), 0); // "Поставщик" first
+        window.close();
+    }
+    TvwAccOrders window(db(), otbors, tvrx::TSecurityRights::Granted(0, grants), nullptr, {});
+    window.resize(1200, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.ListSplitter()->sizes().value(0), listHeight);
+    EXPECT_EQ(window.TabsSplitter()->sizes().value(1), tabsWidth);
+    EXPECT_TRUE(window.OrdersGrid()->isColumnHidden(12));
+    EXPECT_EQ(window.OrdersGrid()->horizontalHeader()->logicalIndex(0), 3);
+
+    // "Печать реестра": the list as the window shows it, titled with the caption.
+    QString opened;
+    const auto previous = tvrx::SetOpenDocumentHook([&](const QString &path) {
+        opened = path;
+        return true;
+    });
+    const QString book = window.PrintList();
+    tvrx::SetOpenDocumentHook(previous);
+    EXPECT_FALSE(book.isEmpty());
+    EXPECT_EQ(opened, book);
+
+    // "Отчеты FR": the entries of place 1004, rebuilt at each opening; a click runs the report's id.
+    int ran = 0;
+    window.Reports = [] { return QList<tvrx::TReportMenuEntry>{{7, QStringLiteral("Подтвержденные заказы"), 7, {}}}; };
+    window.RunReport = [&](int id) { ran = id; };
+    emit window.ReportsMenu()->aboutToShow();
+    QStringList items;
+    for (QAction *a : window.ReportsMenu()->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, QStringList{QStringLiteral("Подтвержденные заказы")});
+    window.ReportsMenu()->actions().constLast()->trigger();
+    EXPECT_EQ(ran, 7);
 }
 
 MAREL_DB_ENGINES(AcceptedWindowsTest);

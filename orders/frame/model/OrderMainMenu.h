@@ -55,6 +55,9 @@ enum class OrderCommand {
     Manufacturers,    // "Производители..."
     Proformas,        // "Счета поставщиков": the proforma register
     Payments,         // "Платежи": the supplier payments register
+    ProductReport,    // "Отчет по товарам (активные документы)": the goods report
+    OrdersReport,     // "Отчет по заказам"
+    SupplierSettlement, // "Расчет с поставщиками"
 };
 
 enum class OrderItemShown {

@@ -6,6 +6,7 @@
 #include "server/orders/OrderSecurity.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 
 #include "testing/QStringPrinter.h"
@@ -65,6 +66,25 @@ TEST(OrderMainWindow, RegisterItemsTakeTheTablesDisplayNamesAtEachOpening)
     orders = QStringLiteral("Заказ");
     w.UpdateMenuStates();
     EXPECT_EQ(w.Action("N10")->text(), "Заказ");
+}
+
+TEST(OrderMainWindow, RunReportsShowsOnlyWithReportsOfItsPlace)
+{
+    TMainForm w([] { return tvrx::TSecurityRights(); }, false, false);
+    EXPECT_FALSE(w.Action("NRunFR")->isVisible());
+    w.SetRunReports({}, [](int) {});
+    EXPECT_FALSE(w.Action("NRunFR")->isVisible());
+    int ran = 0;
+    w.SetRunReports({{3, QStringLiteral("Подтвержденные заказы"), 9, {}}}, [&](int id) { ran = id; });
+    EXPECT_TRUE(w.Action("NRunFR")->isVisible());
+    ASSERT_TRUE(w.Action("NRunFR")->menu());
+    QList<QAction *> items = w.Action("NRunFR")->menu()->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->text(), "Подтвержденные заказы");
+    items[0]->trigger();
+    EXPECT_EQ(ran, 9);
+    w.UpdateMenuStates(); // a menu's opening keeps it
+    EXPECT_TRUE(w.Action("NRunFR")->isVisible());
 }
 
 } // namespace

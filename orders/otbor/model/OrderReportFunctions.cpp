@@ -37,7 +37,14 @@ const QUuid kTexts[] = {otbor::Urgency, otbor::OfferID, otbor::SupplierID, otbor
 const QUuid kStates[] = {otbor::OfferState, otbor::OrderState, otbor::AcceptedState, otbor::WayBillState, otbor::RouteState};
 const QUuid kMarks[] = {otbor::MarkedOffers, otbor::MarkedOrders};
 
-QVariant dateBound(const tvrx::TVarList *filters, const QUuid &id, bool end)
+} // namespace
+
+const QList<TOrderReportFunction> &OrderReportFunctionTable()
+{
+    return kTable;
+}
+
+QDateTime ReportFilterBound(const tvrx::TVarList *filters, const QUuid &id, bool end)
 {
     const auto *f = filters ? filters->Find<TVarDate>(id) : nullptr;
     if (!f || !f->Active())
@@ -50,13 +57,6 @@ QVariant dateBound(const tvrx::TVarList *filters, const QUuid &id, bool end)
     default:
         return end ? f->DateEnd() : f->DateStart();
     }
-}
-
-} // namespace
-
-const QList<TOrderReportFunction> &OrderReportFunctionTable()
-{
-    return kTable;
 }
 
 QDateTime ReportFilterEarliest()
@@ -82,7 +82,7 @@ tvrx::TReportFunctions OrderReportFunctions(TOrderReportContext context)
         const int no = int(names.indexOf(name));
         const tvrx::TVarList *filters = shared->filters;
         if (no < 12) {
-            return dateBound(filters, kDates[no / 2], no % 2 == 1);
+            return ReportFilterBound(filters, kDates[no / 2], no % 2 == 1);
         }
         if (no < 16) {
             const auto *t = filters ? filters->Find<TVarStringCompare>(kTexts[no - 12]) : nullptr;

@@ -42,6 +42,10 @@ struct TOrderReportContext {
 tvrx::TReportFunctions OrderReportFunctions(TOrderReportContext context);
 
 // The bounds an inactive date filter gives.
+// The start (End false) or the end of a date filter of the list as the
+// report functions give it: 01.01.1899 and 01.01.2100 when it is off or
+// open on that side, else the filter's own date.
+QDateTime ReportFilterBound(const tvrx::TVarList *filters, const QUuid &id, bool end);
 QDateTime ReportFilterEarliest();
 QDateTime ReportFilterLatest();
 
