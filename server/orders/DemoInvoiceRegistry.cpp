@@ -27,11 +27,13 @@ struct DemoDelivered {
 
 void demoInvoiceProducts(mrl::db::Database &db, int parcel, int invoice, const QList<DemoDelivered> &products)
 {
+    // The delivered amounts are kept x 10000.
+    const auto units = [](double v) { return QVariant(mrl::Fixed4::fromDouble(v).value_or(mrl::Fixed4()).units()); };
     for (const DemoDelivered &p : products)
         InsertDemoRow(db, QStringLiteral("scm_deliveredProduct"),
                       {{"sdp_sde_id", invoice}, {"sdp_pr_id", p.product}, {"sdp_swb_id", parcel},
-                       {"sdp_amount", p.amount}, {"sdp_amount2", p.amount}, {"sdp_sum", p.sum},
-                       {"sdp_sum_val", p.sumCurrency}, {"sdp_weight", 0.0}, {"sdp_volume", 0.0}});
+                       {"sdp_amount", units(p.amount)}, {"sdp_amount2", units(p.amount)}, {"sdp_sum", units(p.sum)},
+                       {"sdp_sum_val", units(p.sumCurrency)}, {"sdp_weight", 0.0}, {"sdp_volume", 0.0}});
 }
 
 int demoInvoice(mrl::db::Database &db, int parcel, int supplier, int warehouse, const QString &unic, const QDate &day,

@@ -1202,7 +1202,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'swb_transport_tariff'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
@@ -1438,7 +1438,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sde_tarif'
-          PhisicalType = 'float'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
@@ -1715,7 +1715,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sdp_amount'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False
@@ -1723,7 +1723,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sdp_amount2'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
@@ -1731,7 +1731,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sdp_sum'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False
@@ -1739,7 +1739,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sdp_sum_val'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False
