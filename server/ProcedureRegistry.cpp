@@ -48,6 +48,7 @@
 #include "server/orders/ClientAggregation.h"
 #include "server/crm/GroupTreeProcedures.h"
 #include "server/orders/InvoiceClosing.h"
+#include "server/orders/WaybillProcedures.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/orders/UrgencyProcedures.h"
 #include "server/reports/PaymentTerms.h"
@@ -182,6 +183,7 @@ void installProcedures()
         {"sp_ManageArtc2Cell2", &RegisterCellProcedures},
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
         {"scm_set_invoice_complited", &RegisterInvoiceClosing},
+        {"scm_save_waybill", &RegisterWaybillProcedures},
         {"SCL_PERSONAL_PARAM_SAVE", &RegisterPersonalSettingsProcedures},
         {"SCM_URGENCY_SAVE", &RegisterUrgencyProcedures},
         {"SCM_OFFER_SAVE", &RegisterDocumentWriteProcedures},

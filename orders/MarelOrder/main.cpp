@@ -94,7 +94,7 @@ int main(int argc, char **argv)
             main.SetStoredReports(mrl::db::Catalogue(user.db).tableExists(QStringLiteral("FR_MENU")));
             otbors = std::make_unique<orders::TGlobalOtbors>(
                 orders::TOtborUser{user.userId, user.userName, user.userDepartment},
-                [&](const QString &code) { return orders::GetPartnerName(user.db, code); });
+                [&](const QString &code) { return orders::GetNameUser(user.db, code); });
             const QString otborFile = orders::GetUserSettingsFile(QStringLiteral("otbor.xml"));
             if (const QString bad = otbors->Load(otborFile); !bad.isEmpty())
                 tvrx::ShowError(bad);
