@@ -13,6 +13,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Database.h"
+#include "server/orders/tests/ParcelFixture.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -37,13 +38,7 @@ protected:
         if (IsSkipped())
             return;
         srv::installProcedures();
-        db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A-1', 'Товар 1'), (2, 'A-2', 'Товар 2')");
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('П1', 'Поставщик')");
-        db().exec("INSERT INTO scm_partner (par_id, par_nuser) VALUES (1, 'П1')");
-        for (int offer : {1, 2}) {
-            db().exec("INSERT INTO scm_business_offer (bof_id, bof_person, bof_date) VALUES (:b, 1, :d)", {{"b", offer}, {"d", day1}});
-            db().exec("INSERT INTO scm_bp_delivery (bpd_bof_id, bpd_pr_id, bpd_amount) VALUES (:b, 1, :a)", {{"b", offer}, {"a", 10 * U}});
-        }
+        AddParcelParties(db(), day1);
         db().exec("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_cod_valut) VALUES (5, 1, :d, 'USD')", {{"d", day1}});
         db().exec("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (5, 1, :a)", {{"a", 20 * U}});
         confirm(day1, 10, {{1, 6}, {2, 4}});

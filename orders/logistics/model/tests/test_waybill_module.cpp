@@ -7,6 +7,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "platform/base/Errors.h"
+#include "server/orders/tests/ParcelFixture.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -36,13 +37,7 @@ protected:
         if (IsSkipped())
             return;
         srv::installProcedures();
-        db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A-1', 'Товар 1'), (2, 'A-2', 'Товар 2')");
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('П1', 'Поставщик 1'), ('П2', 'Поставщик 2')");
-        db().exec("INSERT INTO scm_partner (par_id, par_nuser) VALUES (1, 'П1'), (2, 'П2')");
-        for (int offer : {1, 2}) {
-            db().exec("INSERT INTO scm_business_offer (bof_id, bof_person, bof_date) VALUES (:b, 1, :d)", {{"b", offer}, {"d", day1}});
-            db().exec("INSERT INTO scm_bp_delivery (bpd_bof_id, bpd_pr_id, bpd_amount) VALUES (:b, 1, :a)", {{"b", offer}, {"a", 10 * U}});
-        }
+        AddParcelParties(db(), day1);
         for (const auto &[order, supplier] : {std::pair{5, 1}, {6, 2}}) {
             db().exec("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_cod_valut) VALUES (:s, :p, :d, 'USD')",
                       {{"s", order}, {"p", supplier}, {"d", day1}});
