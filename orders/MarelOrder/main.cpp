@@ -18,6 +18,7 @@
 #include "orders/frame/model/OrderSettings.h"
 #include "client/IniStorage.h"
 #include "orders/logistics/CurrencyWindows.h"
+#include "orders/logistics/WayBillEditor.h"
 #include "orders/logistics/model/PartnerNames.h"
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
@@ -231,12 +232,34 @@ int main(int argc, char **argv)
                     tvrx::ShowError(e.message());
                 }
             };
-            main.Forms().RegisterFormActivation(std::make_shared<orders::TAcceptedOrderActivator>([&, showSchedule, runReport, reportCatalogue] {
+            // The one parcel editor (form 93); the orders register adds confirmed orders to it.
+            const auto showWayBillEditor = [&]() -> orders::TWayBillEditor * {
+                return static_cast<orders::TWayBillEditor *>(main.ShowSingleChild(QStringLiteral("TWayBillEditor"), [&] {
+                    return new orders::TWayBillEditor(user.db, [&] { messages->Send(orders::WayBillsChanged); });
+                }));
+            };
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TWBEditorActivator>(showWayBillEditor));
+            main.SetCommandHandler(orders::OrderCommand::NewWayBill, [&] { main.Forms().ActivateFormById(93, 0); });
+            const auto addToWayBill = [&, showWayBillEditor](qint64 order, orders::TvwAccOrders::TWayBillAdd how) {
+                using How = orders::TvwAccOrders::TWayBillAdd;
+                auto *open = tvrx::FindFormOfClass<orders::TWayBillEditor>();
+                if (how == How::NewParcel || !open) {
+                    main.Forms().ActivateFormById(93, 0);
+                    open = tvrx::FindFormOfClass<orders::TWayBillEditor>();
+                    if (!open || open->Module().WayBillId() != 0)
+                        return; // the open parcel's changes were kept
+                } else {
+                    showWayBillEditor();
+                }
+                open->AddOrder(order, how != How::CurrentInvoice);
+            };
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TAcceptedOrderActivator>([&, showSchedule, runReport, reportCatalogue, addToWayBill] {
                 main.ShowSingleChild(QStringLiteral("vwAccOrders"), [&] {
                     auto *window = new orders::TvwAccOrders(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId),
                                                             messages.get(), showSchedule);
                     window->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1004); };
                     window->RunReport = runReport;
+                    window->SetWayBillCommand(addToWayBill);
                     return window;
                 });
             }));

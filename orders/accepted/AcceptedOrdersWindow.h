@@ -19,6 +19,7 @@
 #include <memory>
 
 class QLabel;
+class QAction;
 class QMenu;
 class QTableWidget;
 class QTabWidget;
@@ -38,6 +39,12 @@ public:
                  std::function<void(qint64)> edit, QWidget *parent = nullptr);
     std::function<QList<tvrx::TReportMenuEntry>()> Reports;
     std::function<void(int reportId)> RunReport;
+    // The parcel commands with the current order: "Создать посылку на
+    // основе заказа" (a new parcel, the order as its new invoice), "Добавить
+    // заказ в посылку" (a new invoice of the open parcel), "Добавить заказ в
+    // инвойс" (into its current invoice). Unset: the commands stay disabled.
+    enum class TWayBillAdd { NewParcel, NewInvoice, CurrentInvoice };
+    void SetWayBillCommand(std::function<void(qint64 order, TWayBillAdd how)> add);
     QMenu *ReportsMenu() const { return m_reports; }
     ~TvwAccOrders() override;
 
@@ -76,6 +83,8 @@ private:
     QTableWidget *m_orders, *m_lines, *m_requests, *m_execution;
     QLabel *m_status;
     QMenu *m_reports;
+    QList<QAction *> m_wayBillActions;
+    std::function<void(qint64, TWayBillAdd)> m_addToWayBill;
     bool m_filling = false;
 };
 

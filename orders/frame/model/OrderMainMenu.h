@@ -35,6 +35,8 @@ enum class OrderCommand {
     SupplierOrderRegister, // "Заказы поставщику": the supplier orders register
     Currencies,      // "Справочник валют": the currency codes and their quotes
     NewSupplierOrder, // "Заказ поставщику": a new order, its supplier chosen first
+    NewWayBill,      // "Посылка/Инвойс": a new parcel in the parcel editor
+    WayBills,        // "Посылки": the parcels register
 };
 
 enum class OrderItemShown {

@@ -39,20 +39,9 @@ protected:
             return;
         srv::installProcedures();
         AddParcelParties(db(), day1);
-        db().exec("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_cod_valut) VALUES (5, 1, :d, 'USD')", {{"d", day1}});
-        db().exec("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (5, 1, :a)", {{"a", 20 * U}});
-        confirm(day1, 10, {{1, 6}, {2, 4}});
-        confirm(day2, 4, {{1, 4}});
-    }
-    void confirm(const QDateTime &day, qint64 amount, const std::vector<std::pair<int, qint64>> &links)
-    {
-        db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut)"
-                  " VALUES (5, 1, :d, :a, :s, :v)",
-                  {{"d", day}, {"a", amount * U}, {"s", amount * 100 * U}, {"v", amount * U}});
-        for (const auto &[offer, q] : links)
-            db().exec("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
-                      " VALUES (:b, 5, 1, :d, :a)",
-                      {{"b", offer}, {"d", day}, {"a", q * U}});
+        AddParcelOrder(db(), 5, 1, day1);
+        AddParcelConfirmedLine(db(), 5, day1, 10, {{1, 6}, {2, 4}});
+        AddParcelConfirmedLine(db(), 5, day2, 4, {{1, 4}});
     }
 
     static QVariantMap head()

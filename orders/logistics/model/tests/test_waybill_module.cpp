@@ -38,24 +38,11 @@ protected:
             return;
         srv::installProcedures();
         AddParcelParties(db(), day1);
-        for (const auto &[order, supplier] : {std::pair{5, 1}, {6, 2}}) {
-            db().exec("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_cod_valut) VALUES (:s, :p, :d, 'USD')",
-                      {{"s", order}, {"p", supplier}, {"d", day1}});
-            db().exec("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (:s, 1, :a)", {{"s", order}, {"a", 20 * U}});
-        }
-        confirm(5, day1, 5, {{1, 3}, {2, 4}});
-        confirm(5, day2, 3, {});
-        confirm(6, day1, 2, {});
-    }
-    void confirm(int order, const QDateTime &day, qint64 amount, const std::vector<std::pair<int, qint64>> &links)
-    {
-        db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut)"
-                  " VALUES (:s, 1, :d, :a, :r, :a)",
-                  {{"s", order}, {"d", day}, {"a", amount * U}, {"r", amount * 100 * U}});
-        for (const auto &[offer, q] : links)
-            db().exec("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
-                      " VALUES (:b, :s, 1, :d, :a)",
-                      {{"b", offer}, {"s", order}, {"d", day}, {"a", q * U}});
+        AddParcelOrder(db(), 5, 1, day1);
+        AddParcelOrder(db(), 6, 2, day1);
+        AddParcelConfirmedLine(db(), 5, day1, 5, {{1, 3}, {2, 4}});
+        AddParcelConfirmedLine(db(), 5, day2, 3, {});
+        AddParcelConfirmedLine(db(), 6, day1, 2, {});
     }
     static QString messageOf(const std::function<void()> &call)
     {
