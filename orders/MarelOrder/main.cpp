@@ -19,6 +19,7 @@
 #include "client/IniStorage.h"
 #include "orders/logistics/CurrencyWindows.h"
 #include "orders/logistics/WayBillEditor.h"
+#include "orders/logistics/WayBillRegisterWindow.h"
 #include "orders/logistics/model/PartnerNames.h"
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
@@ -240,6 +241,13 @@ int main(int argc, char **argv)
             };
             main.Forms().RegisterFormActivation(std::make_shared<orders::TWBEditorActivator>(showWayBillEditor));
             main.SetCommandHandler(orders::OrderCommand::NewWayBill, [&] { main.Forms().ActivateFormById(93, 0); });
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewWayBillsActivator>([&] {
+                main.ShowSingleChild(QStringLiteral("TviewWayBill"), [&] {
+                    return new orders::TviewWayBill(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId), messages.get(),
+                                                    [&](qint64 id) { main.Forms().ActivateFormById(93, int(id)); });
+                });
+            }));
+            main.SetCommandHandler(orders::OrderCommand::WayBills, [&] { main.Forms().ActivateFormById(58, 0); });
             const auto addToWayBill = [&, showWayBillEditor](qint64 order, orders::TvwAccOrders::TWayBillAdd how) {
                 using How = orders::TvwAccOrders::TWayBillAdd;
                 auto *open = tvrx::FindFormOfClass<orders::TWayBillEditor>();
