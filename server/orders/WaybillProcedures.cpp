@@ -19,6 +19,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <iterator>
@@ -121,16 +122,6 @@ std::set<qint64> lockParcel(Database &db, qint64 parcel)
     return invoices;
 }
 
-// The accepted rows of each product and request, in key order.
-void lockAccepted(Database &db, const std::set<std::pair<qint64, qint64>> &productOffers)
-{
-    for (const auto &[product, offer] : productOffers)
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT boa_amount FROM scm_bo_accepted WHERE boa_pr_id = :p"
-                                 " AND boa_bof_id = :b ORDER BY boa_suo_id, boa_soa_deliverydate%1) L")
-                      .arg(db.dialect().forUpdate()),
-                  {{"p", product}, {"b", offer}});
-}
-
 void refuseReceived(Database &db, const QString &where, const Params &params)
 {
     const QVariant received = db.scalar(QStringLiteral("SELECT MIN(P.pr_articul) FROM SCM_TOMOVE T"
@@ -142,8 +133,9 @@ void refuseReceived(Database &db, const QString &where, const Params &params)
 }
 
 // The offer lines selected by Where, given back to the accepted rows and removed.
-void giveBackOffers(Database &db, const QString &where, const Params &params)
+void giveBackOffers(TWaybillStatements &st, const QString &where, const Params &params, TAcceptedRows *shared = nullptr)
 {
+    Database &db = st.db();
     struct Offer {
         TOfferLineKey key;
         qint64 amount;
@@ -163,27 +155,30 @@ void giveBackOffers(Database &db, const QString &where, const Params &params)
     std::set<std::pair<qint64, qint64>> touched;
     for (const Offer &o : offers)
         touched.insert({o.key.line.product, o.key.offer});
-    lockAccepted(db, touched);
+    std::optional<TAcceptedRows> own;
+    TAcceptedRows &accepted = shared ? *shared : own.emplace(db, touched);
     for (const Offer &o : offers) {
-        OfferInvoiceDelete(db, o.key);
-        BoAcceptedIncrease(db, o.key.accepted(), o.amount);
+        OfferInvoiceDelete(st, o.key);
+        accepted.giveBack(o.key.accepted(), o.amount);
     }
 }
 
-void removeProduct(Database &db, qint64 parcel, qint64 invoice, qint64 product)
+void removeProduct(TWaybillStatements &st, qint64 parcel, qint64 invoice, qint64 product, TAcceptedRows *shared = nullptr)
 {
+    Database &db = st.db();
     const Params p{{"w", parcel}, {"i", invoice}, {"p", product}};
     refuseReceived(db, QStringLiteral("T.soi_swb_id = :w AND T.soi_sde_id = :i AND T.soi_sdp_pr_id = :p"), p);
-    giveBackOffers(db, QStringLiteral("soi_swb_id = :w AND soi_sde_id = :i AND soi_sdp_pr_id = :p"), p);
+    giveBackOffers(st, QStringLiteral("soi_swb_id = :w AND soi_sde_id = :i AND soi_sdp_pr_id = :p"), p, shared);
     db.exec(QStringLiteral("DELETE FROM scm_order_invoice WHERE sdi_swb_id = :w AND sdi_sde_id = :i AND sdi_sdp_pr_id = :p"), p);
     db.exec(QStringLiteral("DELETE FROM scm_deliveredProduct WHERE sdp_swb_id = :w AND sdp_sde_id = :i AND sdp_pr_id = :p"), p);
 }
 
-void removeInvoice(Database &db, qint64 parcel, qint64 invoice)
+void removeInvoice(TWaybillStatements &st, qint64 parcel, qint64 invoice, TAcceptedRows *shared = nullptr)
 {
+    Database &db = st.db();
     const Params p{{"w", parcel}, {"i", invoice}};
     refuseReceived(db, QStringLiteral("T.soi_swb_id = :w AND T.soi_sde_id = :i"), p);
-    giveBackOffers(db, QStringLiteral("soi_swb_id = :w AND soi_sde_id = :i"), p);
+    giveBackOffers(st, QStringLiteral("soi_swb_id = :w AND soi_sde_id = :i"), p, shared);
     for (const char *sql : {"DELETE FROM scm_order_invoice WHERE sdi_swb_id = :w AND sdi_sde_id = :i",
                             "DELETE FROM scm_deliveredProduct WHERE sdp_swb_id = :w AND sdp_sde_id = :i",
                             "DELETE FROM scm_routedelivery WHERE srd_swb_id = :w AND srd_sde_id = :i",
@@ -192,39 +187,60 @@ void removeInvoice(Database &db, qint64 parcel, qint64 invoice)
 }
 
 // The order lines' confirmed lines, locked in key order, and the check
-// that none ships more than it holds over all parcels.
+// that none ships more than it holds over all parcels; a chunk of products
+// of an order at a time.
 class TConfirmedLines {
 public:
     explicit TConfirmedLines(Database &db) : m_db(db) {}
     void add(qint64 order, qint64 product, const QDate &date) { m_keys.insert({order, product, date}); }
     void lock()
     {
-        for (const auto &[order, product, date] : m_keys)
-            if (!m_db.scalar(QStringLiteral("SELECT soa_amount FROM scm_so_accepted WHERE soa_suo_id = :s AND soa_pr_id = :p"
-                                            " AND soa_deliverydate = :d")
-                                 + m_db.dialect().forUpdate(),
-                             {{"s", order}, {"p", product}, {"d", WaybillDay(date)}})
-                     .isValid())
-                throw mrl::Error(QStringLiteral("Заказ %1 уже распределен по посылкам").arg(order));
+        std::set<std::tuple<qint64, qint64, QDate>> found;
+        forChunks(QStringLiteral("SELECT soa_suo_id, soa_pr_id, soa_deliverydate FROM scm_so_accepted WHERE soa_suo_id = :s"
+                                 " AND soa_pr_id IN (%1) ORDER BY soa_pr_id, soa_deliverydate")
+                      + m_db.dialect().forUpdate(),
+                  [&](mrl::db::Query &q) { found.insert({q.value(0).toLongLong(), q.value(1).toLongLong(), DateOfValue(q.value(2))}); });
+        for (const auto &key : m_keys)
+            if (!found.count(key))
+                throw mrl::Error(QStringLiteral("Заказ %1 уже распределен по посылкам").arg(std::get<0>(key)));
     }
     void check()
     {
-        for (const auto &[order, product, date] : m_keys) {
-            const Params p{{"s", order}, {"p", product}, {"d", WaybillDay(date)}};
-            const qint64 confirmed = m_db.scalar(QStringLiteral("SELECT soa_amount FROM scm_so_accepted WHERE soa_suo_id = :s"
-                                                                " AND soa_pr_id = :p AND soa_deliverydate = :d"),
-                                                 p)
-                                         .toLongLong();
-            const qint64 shipped = m_db.scalar(QStringLiteral("SELECT COALESCE(SUM(sdi_amount), 0) FROM scm_order_invoice"
-                                                              " WHERE sdi_suo_id = :s AND sdi_pr_id = :p AND sdi_soa_deliverydate = :d"),
-                                               p)
-                                       .toLongLong();
-            if (shipped > confirmed)
-                throw mrl::Error(QStringLiteral("Заказ %1 уже распределен по посылкам").arg(order));
-        }
+        forChunks(QStringLiteral("SELECT A.soa_suo_id, A.soa_pr_id, A.soa_deliverydate, A.soa_amount,"
+                                 " (SELECT COALESCE(SUM(I.sdi_amount), 0) FROM scm_order_invoice I WHERE I.sdi_suo_id = A.soa_suo_id"
+                                 " AND I.sdi_pr_id = A.soa_pr_id AND I.sdi_soa_deliverydate = A.soa_deliverydate)"
+                                 " FROM scm_so_accepted A WHERE A.soa_suo_id = :s AND A.soa_pr_id IN (%1)"),
+                  [&](mrl::db::Query &q) {
+                      const std::tuple<qint64, qint64, QDate> key{q.value(0).toLongLong(), q.value(1).toLongLong(),
+                                                                  DateOfValue(q.value(2))};
+                      if (m_keys.count(key) && q.value(4).toLongLong() > q.value(3).toLongLong())
+                          throw mrl::Error(QStringLiteral("Заказ %1 уже распределен по посылкам").arg(std::get<0>(key)));
+                  });
     }
 
 private:
+    void forChunks(const QString &sql, const std::function<void(mrl::db::Query &)> &row)
+    {
+        std::map<qint64, std::vector<qint64>> products; // by order
+        for (const auto &[order, product, date] : m_keys)
+            if (products[order].empty() || products[order].back() != product)
+                products[order].push_back(product);
+        constexpr size_t kChunk = 500;
+        for (const auto &[order, list] : products)
+            for (size_t from = 0; from < list.size(); from += kChunk) {
+                QStringList names;
+                Params p{{"s", order}};
+                for (size_t i = from; i < std::min(list.size(), from + kChunk); ++i) {
+                    names << QStringLiteral(":p%1").arg(i - from);
+                    p.insert(QStringLiteral("p%1").arg(i - from), list[i]);
+                }
+                mrl::db::Query q(m_db);
+                q.exec(sql.arg(names.join(QStringLiteral(", "))), p);
+                while (q.next())
+                    row(q);
+            }
+    }
+
     Database &m_db;
     std::set<std::tuple<qint64, qint64, QDate>> m_keys;
 };
@@ -316,6 +332,7 @@ struct TLine {
 ProcResult saveWaybill(ProcContext &c)
 {
     Database &db = c.db();
+    TWaybillStatements st(db);
     qint64 parcel = c.param(QStringLiteral("swb_id")).toLongLong();
     const QVariantMap head = c.param(QStringLiteral("head")).toMap();
     const QList<QVariantMap> invoices = rowsOf(c, "invoices"), products = rowsOf(c, "products"),
@@ -447,8 +464,17 @@ ProcResult saveWaybill(ProcContext &c)
     };
     std::vector<TLine> orders = linesOf(orderLines, false), offers = linesOf(offerLines, true);
     TConfirmedLines confirmed(db);
+    // Lines of an invoice this save made have nothing stored.
+    std::set<qint64> madeNow;
+    for (const auto &row : created.rows)
+        madeNow.insert(row[1].toLongLong());
     for (TLine &l : orders) {
-        const QVariant s = OrderInvoiceAmount(db, l.key.line);
+        if (madeNow.count(l.key.line.invoice)) {
+            if (l.action != Action::Delete)
+                confirmed.add(l.key.line.order, l.key.line.product, l.key.line.date);
+            continue;
+        }
+        const QVariant s = OrderInvoiceAmount(st, l.key.line);
         l.storedRow = s.isValid();
         l.storedAmount = s.toLongLong();
         if (l.action != Action::Delete && l.amount > l.storedAmount)
@@ -457,36 +483,39 @@ ProcResult saveWaybill(ProcContext &c)
     confirmed.lock();
     std::set<std::pair<qint64, qint64>> productOffers;
     for (TLine &l : offers) {
-        const QVariant s = OfferInvoiceAmount(db, l.key);
+        productOffers.insert({l.key.line.product, l.key.offer});
+        if (madeNow.count(l.key.line.invoice))
+            continue;
+        const QVariant s = OfferInvoiceAmount(st, l.key);
         l.storedRow = s.isValid();
         l.storedAmount = s.toLongLong();
-        productOffers.insert({l.key.line.product, l.key.offer});
     }
-    lockAccepted(db, productOffers);
+    TAcceptedRows accepted(db, productOffers);
 
     // Offer lines, first phase: what is taken, lowered rows, deletions.
     for (const TLine &l : offers) {
         if (l.action == Action::Delete) {
             if (l.storedRow)
-                OfferInvoiceDelete(db, l.key);
+                OfferInvoiceDelete(st, l.key);
         } else if (l.amount > l.storedAmount) {
-            BoAcceptedDecrease(db, l.key.accepted(), l.amount - l.storedAmount, l.key.line.order);
+            accepted.take(l.key.accepted(), l.amount - l.storedAmount, l.key.line.order);
         } else if (l.storedRow) {
-            OfferInvoiceUpdate(db, l.key, l.amount);
+            OfferInvoiceUpdate(st, l.key, l.amount);
         }
     }
     // Order lines, first phase: lowered or deleted.
     for (const TLine &l : orders) {
         if (l.action == Action::Delete) {
             if (l.storedRow) {
-                giveBackOffers(db, QStringLiteral("soi_pr_id = :p AND soi_suo_id = :s AND soi_soa_deliverydate = :d"
+                giveBackOffers(st, QStringLiteral("soi_pr_id = :p AND soi_suo_id = :s AND soi_soa_deliverydate = :d"
                                                   " AND soi_sde_id = :i AND soi_swb_id = :w"),
                                {{"p", l.key.line.product}, {"s", l.key.line.order}, {"d", WaybillDay(l.key.line.date)},
-                                {"i", l.key.line.invoice}, {"w", parcel}});
-                OrderInvoiceDelete(db, l.key.line);
+                                {"i", l.key.line.invoice}, {"w", parcel}},
+                               &accepted);
+                OrderInvoiceDelete(st, l.key.line);
             }
         } else if (l.storedRow && l.amount <= l.storedAmount) {
-            OrderInvoiceUpdate(db, l.key.line, l.amount);
+            OrderInvoiceUpdate(st, l.key.line, l.amount);
         }
     }
     // Products.
@@ -495,7 +524,7 @@ ProcResult saveWaybill(ProcContext &c)
         const qint64 invoice = invoiceOf(r);
         const qint64 product = r.value(QStringLiteral("pr_id")).toLongLong();
         if (a == Action::Delete) {
-            removeProduct(db, parcel, invoice, product);
+            removeProduct(st, parcel, invoice, product, &accepted);
             continue;
         }
         QStringList names;
@@ -504,7 +533,7 @@ ProcResult saveWaybill(ProcContext &c)
         p.insert(QStringLiteral("sdp_swb_id"), parcel);
         p.insert(QStringLiteral("sdp_pr_id"), product);
         if (a == Action::Update) {
-            if (db.exec(QStringLiteral("UPDATE scm_deliveredProduct SET %1 WHERE sdp_sde_id = :sdp_sde_id AND sdp_pr_id = :sdp_pr_id"
+            if (st.exec(QStringLiteral("UPDATE scm_deliveredProduct SET %1 WHERE sdp_sde_id = :sdp_sde_id AND sdp_pr_id = :sdp_pr_id"
                                        " AND sdp_swb_id = :sdp_swb_id")
                             .arg(setList(names)),
                         p)
@@ -512,28 +541,28 @@ ProcResult saveWaybill(ProcContext &c)
                 continue;
         }
         names << QStringLiteral("sdp_sde_id") << QStringLiteral("sdp_swb_id") << QStringLiteral("sdp_pr_id");
-        db.exec(QStringLiteral("INSERT INTO scm_deliveredProduct (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), placeholders(names)), p);
+        st.exec(QStringLiteral("INSERT INTO scm_deliveredProduct (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), placeholders(names)), p);
     }
     // Order lines, second phase: raised or new.
     for (const TLine &l : orders) {
         if (l.action == Action::Delete)
             continue;
         if (!l.storedRow)
-            OrderInvoiceInsert(db, l.key.line, l.amount);
+            OrderInvoiceInsert(st, l.key.line, l.amount);
         else if (l.amount > l.storedAmount)
-            OrderInvoiceUpdate(db, l.key.line, l.amount);
+            OrderInvoiceUpdate(st, l.key.line, l.amount);
     }
     // Offer lines, second phase: raised and new rows, what is given back.
     for (const TLine &l : offers) {
         if (l.action == Action::Delete) {
             if (l.storedRow)
-                BoAcceptedIncrease(db, l.key.accepted(), l.storedAmount);
+                accepted.giveBack(l.key.accepted(), l.storedAmount);
         } else if (!l.storedRow) {
-            OfferInvoiceInsert(db, l.key, l.amount);
+            OfferInvoiceInsert(st, l.key, l.amount);
         } else if (l.amount > l.storedAmount) {
-            OfferInvoiceUpdate(db, l.key, l.amount);
+            OfferInvoiceUpdate(st, l.key, l.amount);
         } else {
-            BoAcceptedIncrease(db, l.key.accepted(), l.storedAmount - l.amount);
+            accepted.giveBack(l.key.accepted(), l.storedAmount - l.amount);
         }
     }
     // Invoices, deletions.
@@ -541,7 +570,7 @@ ProcResult saveWaybill(ProcContext &c)
         if (actionOf(r) == Action::Delete) {
             const qint64 id = r.value(QStringLiteral("sde_id")).toLongLong();
             if (own.count(id))
-                removeInvoice(db, parcel, id);
+                removeInvoice(st, parcel, id, &accepted);
         }
     confirmed.check();
     if (db.scalar(QStringLiteral("SELECT d.sde_id FROM scm_delivery d WHERE d.sde_swb_id = :w AND NOT EXISTS"
@@ -564,8 +593,9 @@ ProcResult deleteWaybill(ProcContext &c)
         throw mrl::Error(QStringLiteral("У Вас нет доступа к выбранной операции"));
     const qint64 parcel = c.param(QStringLiteral("swb_id")).toLongLong();
     const std::set<qint64> invoices = lockParcel(db, parcel);
+    TWaybillStatements st(db);
     for (qint64 invoice : invoices)
-        removeInvoice(db, parcel, invoice);
+        removeInvoice(st, parcel, invoice);
     db.exec(QStringLiteral("DELETE FROM scm_waybill WHERE swb_id = :w"), {{"w", parcel}});
     return {};
 }
@@ -583,7 +613,8 @@ ProcResult deleteInvoice(ProcContext &c)
 {
     qint64 parcel = 0;
     const qint64 invoice = lockedInvoice(c, &parcel);
-    removeInvoice(c.db(), parcel, invoice);
+    TWaybillStatements st(c.db());
+    removeInvoice(st, parcel, invoice);
     return {};
 }
 
@@ -591,7 +622,8 @@ ProcResult deleteDeliveredProduct(ProcContext &c)
 {
     qint64 parcel = 0;
     const qint64 invoice = lockedInvoice(c, &parcel);
-    removeProduct(c.db(), parcel, invoice, c.param(QStringLiteral("pr_id")).toLongLong());
+    TWaybillStatements st(c.db());
+    removeProduct(st, parcel, invoice, c.param(QStringLiteral("pr_id")).toLongLong());
     return {};
 }
 
@@ -606,10 +638,11 @@ ProcResult deleteOrderInvoice(ProcContext &c)
     refuseReceived(db, QStringLiteral("T.soi_pr_id = :p AND T.soi_suo_id = :s AND T.soi_soa_deliverydate = :d"
                                       " AND T.soi_sde_id = :i AND T.soi_swb_id = :w"),
                    p);
-    giveBackOffers(db, QStringLiteral("soi_pr_id = :p AND soi_suo_id = :s AND soi_soa_deliverydate = :d AND soi_sde_id = :i"
+    TWaybillStatements st(db);
+    giveBackOffers(st, QStringLiteral("soi_pr_id = :p AND soi_suo_id = :s AND soi_soa_deliverydate = :d AND soi_sde_id = :i"
                                       " AND soi_swb_id = :w"),
                    p);
-    OrderInvoiceDelete(db, key);
+    OrderInvoiceDelete(st, key);
     return {};
 }
 

@@ -12,9 +12,16 @@
 #include <QDate>
 #include <QVariant>
 
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace mrl::db {
 class Database;
-}
+class Query;
+} // namespace mrl::db
 
 namespace srv {
 
@@ -24,6 +31,23 @@ namespace srv {
 struct TAcceptedKey {
     qint64 product = 0, order = 0, offer = 0;
     QDate date;
+};
+
+// The statements of one call, each text prepared once and run again with
+// new values (a parcel of thousands of lines runs a few texts).
+class TWaybillStatements {
+public:
+    explicit TWaybillStatements(mrl::db::Database &db) : m_db(db) {}
+    ~TWaybillStatements();
+    mrl::db::Database &db() { return m_db; }
+    // Rows changed.
+    int exec(const QString &sql, const QVariantMap &params);
+    QVariant scalar(const QString &sql, const QVariantMap &params);
+
+private:
+    mrl::db::Query &prepared(const QString &sql);
+    mrl::db::Database &m_db;
+    std::map<QString, std::unique_ptr<mrl::db::Query>> m_queries;
 };
 
 // The stored value of a day column (midnight), as the order tables bind it.
@@ -39,17 +63,44 @@ void BoAcceptedIncrease(mrl::db::Database &db, const TAcceptedKey &key, qint64 u
 void BoAcceptedDecrease(mrl::db::Database &db, const TAcceptedKey &key, qint64 units, qint64 order);
 void BoAcceptedDelete(mrl::db::Database &db, const TAcceptedKey &key);
 
+// The accepted rows of many products and requests, locked and read once in
+// key order (by product, then request, order and date), then taken off and
+// given back as BoAcceptedDecrease and BoAcceptedIncrease do, each change a
+// single prepared statement.
+class TAcceptedRows {
+public:
+    TAcceptedRows(mrl::db::Database &db, const std::set<std::pair<qint64, qint64>> &productOffers);
+    ~TAcceptedRows();
+    void take(const TAcceptedKey &key, qint64 units, qint64 order);
+    void giveBack(const TAcceptedKey &key, qint64 units);
+
+private:
+    struct Row {
+        qint64 order;
+        QDate date;
+        qint64 amount;
+    };
+    struct Statements;
+    // The rows of a product and request read on first use when they were not.
+    std::vector<Row> &rowsOf(const std::pair<qint64, qint64> &key);
+    void read(const std::vector<qint64> &products, const std::set<std::pair<qint64, qint64>> &keys);
+    mrl::db::Database &m_db;
+    std::set<std::pair<qint64, qint64>> m_read;
+    std::map<std::pair<qint64, qint64>, std::vector<Row>> m_rows;
+    std::unique_ptr<Statements> m_statements;
+};
+
 // An order line: the product's quantity from one order and date in one
 // invoice of a parcel.
 struct TOrderLineKey {
     qint64 product = 0, order = 0, invoice = 0, parcel = 0;
     QDate date;
 };
-void OrderInvoiceInsert(mrl::db::Database &db, const TOrderLineKey &key, qint64 units);
-void OrderInvoiceUpdate(mrl::db::Database &db, const TOrderLineKey &key, qint64 units);
-void OrderInvoiceDelete(mrl::db::Database &db, const TOrderLineKey &key);
+void OrderInvoiceInsert(TWaybillStatements &st, const TOrderLineKey &key, qint64 units);
+void OrderInvoiceUpdate(TWaybillStatements &st, const TOrderLineKey &key, qint64 units);
+void OrderInvoiceDelete(TWaybillStatements &st, const TOrderLineKey &key);
 // The stored amount; invalid when there is no such line.
-QVariant OrderInvoiceAmount(mrl::db::Database &db, const TOrderLineKey &key);
+QVariant OrderInvoiceAmount(TWaybillStatements &st, const TOrderLineKey &key);
 
 // An offer line: an order line's share for one request.
 struct TOfferLineKey {
@@ -57,9 +108,9 @@ struct TOfferLineKey {
     qint64 offer = 0;
     TAcceptedKey accepted() const { return {line.product, line.order, offer, line.date}; }
 };
-void OfferInvoiceInsert(mrl::db::Database &db, const TOfferLineKey &key, qint64 units);
-void OfferInvoiceUpdate(mrl::db::Database &db, const TOfferLineKey &key, qint64 units);
-void OfferInvoiceDelete(mrl::db::Database &db, const TOfferLineKey &key);
-QVariant OfferInvoiceAmount(mrl::db::Database &db, const TOfferLineKey &key);
+void OfferInvoiceInsert(TWaybillStatements &st, const TOfferLineKey &key, qint64 units);
+void OfferInvoiceUpdate(TWaybillStatements &st, const TOfferLineKey &key, qint64 units);
+void OfferInvoiceDelete(TWaybillStatements &st, const TOfferLineKey &key);
+QVariant OfferInvoiceAmount(TWaybillStatements &st, const TOfferLineKey &key);
 
 } // namespace srv
