@@ -90,6 +90,12 @@ TEST_P(WayBillEditorTest, AnOrderBecomesTheParcelsInvoiceAndASaveThatFailsKeepsT
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(editor->StatusLine()->text(), "Просмотр");
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Посылка %1").arg(editor->Module().WayBillId()));
+    if (const QString shot = qEnvironmentVariable("MAREL_PARCEL_SCREENSHOT"); !shot.isEmpty()) {
+        // The saved parcel with its order's lines, for the README.
+        editor->OrderLinesGrid()->setCurrentCell(0, 0);
+        editor->resize(1250, 620);
+        editor->grab().save(shot);
+    }
     EXPECT_EQ(rowsOf("SELECT swb_departure_platform, sde_invoice_num, sdp_amount / 10000 FROM scm_waybill"
                      " JOIN scm_delivery ON sde_swb_id = swb_id JOIN scm_deliveredProduct ON sdp_sde_id = sde_id"),
               "Шанхай INV-5 5");
