@@ -240,6 +240,11 @@ int main(int argc, char **argv)
                 }));
             };
             main.Forms().RegisterFormActivation(std::make_shared<orders::TWBEditorActivator>(showWayBillEditor));
+            // While a parcel editor is open the catalogue lists its invoice's supplier's articles.
+            tvrx::SetCatalogSupplierSource([] {
+                const auto *editor = tvrx::FindFormOfClass<orders::TWayBillEditor>();
+                return editor ? editor->GetWayBillSupplier() : qint64(-1);
+            });
             main.SetCommandHandler(orders::OrderCommand::NewWayBill, [&] { main.Forms().ActivateFormById(93, 0); });
             main.Forms().RegisterFormActivation(std::make_shared<orders::TViewWayBillsActivator>([&] {
                 main.ShowSingleChild(QStringLiteral("TviewWayBill"), [&] {
