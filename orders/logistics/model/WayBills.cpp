@@ -524,10 +524,23 @@ void Tdm_WayBills::AddOrder(qint64 suoId, bool asNewInvoice)
         p.sumVal += unitsOf(v("soa_sum_valut"));
         for (; date < dates.rowCount() && dates.value(date, QStringLiteral("soa_pr_id")).toLongLong() == productId; ++date) {
             const QDate day = dateOf(dates.value(date, QStringLiteral("soa_deliverydate")));
-            TWbOrderLine line{NewTempId(), invoiceLink, productId, suoId, day, unitsOf(dates.value(date, QStringLiteral("soa_amount"))),
-                              TWbStatus::New};
-            m_orders << line;
-            Fixed4 rest = line.amount;
+            const Fixed4 left = unitsOf(dates.value(date, QStringLiteral("soa_amount")));
+            // The line this invoice already ships of the order and date grows.
+            int existing = -1;
+            for (int k = 0; k < m_orders.size(); ++k)
+                if (m_orders[k].invoiceLink == invoiceLink && m_orders[k].productId == productId && m_orders[k].orderId == suoId
+                    && m_orders[k].date == day && m_orders[k].status != TWbStatus::Deleted)
+                    existing = k;
+            if (existing < 0) {
+                m_orders << TWbOrderLine{NewTempId(), invoiceLink, productId, suoId, day, left, TWbStatus::New};
+                existing = int(m_orders.size()) - 1;
+            } else {
+                m_orders[existing].amount += left;
+                if (m_orders[existing].status == TWbStatus::Unchanged)
+                    m_orders[existing].status = TWbStatus::Modified;
+            }
+            const qint32 lineLink = m_orders[existing].link;
+            Fixed4 rest = left;
             for (; take < accepted.rowCount() && accepted.value(take, QStringLiteral("pr_id")).toLongLong() == productId
                    && dateOf(accepted.value(take, QStringLiteral("soa_deliverydate"))) == day;
                  ++take) {
@@ -535,7 +548,17 @@ void Tdm_WayBills::AddOrder(qint64 suoId, bool asNewInvoice)
                     continue;
                 const Fixed4 held = unitsOf(accepted.value(take, QStringLiteral("boa_amount")));
                 const Fixed4 amount = std::min(rest, held);
-                m_offers << TWbOfferLine{line.link, accepted.value(take, QStringLiteral("bof_id")).toLongLong(), amount, TWbStatus::New};
+                const qint64 offer = accepted.value(take, QStringLiteral("bof_id")).toLongLong();
+                auto same = std::find_if(m_offers.begin(), m_offers.end(), [&](const TWbOfferLine &o) {
+                    return o.orderLink == lineLink && o.offerId == offer && o.status != TWbStatus::Deleted;
+                });
+                if (same == m_offers.end()) {
+                    m_offers << TWbOfferLine{lineLink, offer, amount, TWbStatus::New};
+                } else {
+                    same->amount += amount;
+                    if (same->status == TWbStatus::Unchanged)
+                        same->status = TWbStatus::Modified;
+                }
                 rest -= amount;
             }
         }

@@ -121,6 +121,30 @@ TEST_P(WaybillModuleTest, AConfirmedOrderBecomesProductsAndLinesAndIsSavedWhole)
     EXPECT_DOUBLE_EQ(again.Weight(), 0.0);
 }
 
+// What an invoice already ships of an order's date grows when the rest of
+// the order comes into the same invoice: the stored line is not replaced.
+TEST_P(WaybillModuleTest, TheRestOfAnOrderJoinsTheLinesItsInvoiceHolds)
+{
+    Tdm_WayBills dm(db());
+    dm.NewWayBill();
+    dm.SetHeadValue("swb_departure_platform", "Шанхай");
+    dm.AddOrder(5, true);
+    dm.SetInvoiceValue(0, "sde_invoice_num", "INV-5");
+    const int product = dm.ProductsOf(0).first();
+    dm.SetProductAmount(product, fx(6));
+    ASSERT_TRUE(dm.Save());
+    dm.SetProductAmount(product, fx(6));
+    dm.PostProduct(product);
+    ASSERT_TRUE(dm.Save());
+    EXPECT_EQ(rowsOf("SELECT sdi_amount / 10000 FROM scm_order_invoice ORDER BY sdi_soa_deliverydate"), "5 | 1");
+    dm.AddOrder(5, false);
+    EXPECT_EQ(linesOf(dm), "5 1 5 [1 3] [2 2] | 5 2 3");
+    EXPECT_EQ(dm.Products()[product].amount, fx(8));
+    ASSERT_TRUE(dm.Save());
+    EXPECT_EQ(rowsOf("SELECT sdi_amount / 10000 FROM scm_order_invoice ORDER BY sdi_soa_deliverydate"), "5 | 3");
+    EXPECT_EQ(messageOf([&] { dm.AddOrder(5, false); }), "Заказ 5 уже распределен по посылкам");
+}
+
 TEST_P(WaybillModuleTest, TheLinesFollowAStoredProductsQuantity)
 {
     // A stored product of 10 over order lines 4, 4, 2 (orders 5 and 6, two dates).
