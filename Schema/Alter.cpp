@@ -207,6 +207,8 @@ public:
     // statements, or a rebuild.
     void addClause(const QString &clause) { m_clauses << clause; }
     void needRebuild() { m_rebuild = true; }
+    // The rebuild copies the column's rows as whole ten-thousandths.
+    void scaleToFixed4(const QString &column) { m_scaled << column.toLower(); }
     // An identity column is among the added ones.
     void identityAdded() { m_identityAdded = true; }
 
@@ -225,6 +227,7 @@ private:
         if (m_rebuild) {
             rebuild(ctx);
             m_rebuild = false;
+            m_scaled.clear();
             m_clauses.clear();
         }
         if (m_clauses.isEmpty())
@@ -303,7 +306,8 @@ private:
             if (!l)
                 continue;
             common << d.quoteIdentifier(w->GetName());
-            from << d.quoteIdentifier(w->GetName());
+            from << (m_scaled.contains(w->GetName().toLower()) ? Fixed4ScaledSql(d.quoteIdentifier(w->GetName()))
+                                                               : d.quoteIdentifier(w->GetName()));
             // A narrower column would cut values: refused, naming them.
             const EngineColumn we = WantedInEngine(*ctx.writer, table, *w, false);
             const EngineColumn le = LiveInEngine(*l);
@@ -358,7 +362,7 @@ private:
     }
 
     ITableInfoPtr m_live, m_wanted;
-    QStringList m_clauses;
+    QStringList m_clauses, m_scaled;
     bool m_rebuild = false;
     bool m_identityAdded = false, m_carried = false;
     QString m_moveFrom, m_moveTo;
@@ -413,14 +417,19 @@ public:
     {
         traceLine(ctx);
         TAlterTable &g = groupOf(*this);
+        const EngineColumn we = WantedInEngine(*ctx.writer, g.name(), *m_w, m_pk);
+        const EngineColumn le = LiveInEngine(*m_l);
+        const bool scaled = ScalesToFixed4(we, le);
         if (sqliteOf(ctx)) {
+            if (scaled)
+                g.scaleToFixed4(m_w->GetName());
             g.needRebuild();
             return;
         }
         const auto &d = ctx.db.dialect();
         const QString column = d.quoteIdentifier(m_w->GetName());
-        const EngineColumn we = WantedInEngine(*ctx.writer, g.name(), *m_w, m_pk);
-        const EngineColumn le = LiveInEngine(*m_l);
+        if (scaled)
+            g.addClause(QStringLiteral("ALTER COLUMN %1 TYPE BIGINT USING %2").arg(column, Fixed4ScaledSql(column)));
         // First: a column with an identity takes no default.
         if (le.identity && !we.identity)
             g.addClause(QStringLiteral("ALTER COLUMN %1 DROP IDENTITY").arg(column));

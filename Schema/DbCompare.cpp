@@ -226,6 +226,8 @@ private:
         } else if (le.identity && !we.identity && we.baseType == LiveInEngine(CmpPlainColumn(*l)).baseType) {
             // The identity leaves the column (the table's key moves to
             // another one): the column stays with its values.
+        } else if (ScalesToFixed4(we, le)) {
+            return 2;
         } else if (we.baseType != le.baseType || we.identity != le.identity) {
             // A changed nullability is altered (NOT NULL over NULL rows then
             // fails with the engine's message): refusing it would leave

@@ -795,6 +795,20 @@ EngineColumn LiveInEngine(const IColumnInfo &column)
     return c;
 }
 
+bool ScalesToFixed4(const EngineColumn &wanted, const EngineColumn &live)
+{
+    static const QStringList fractional = {QStringLiteral("numeric"), QStringLiteral("doubleprecision"),
+                                           QStringLiteral("double"), QStringLiteral("real"), QStringLiteral("float"),
+                                           QStringLiteral("money")};
+    return !wanted.identity && !live.identity && wanted.baseType == QLatin1String("bigint")
+           && fractional.contains(live.baseType);
+}
+
+QString Fixed4ScaledSql(const QString &column)
+{
+    return QStringLiteral("CAST(ROUND(%1 * 10000) AS BIGINT)").arg(column);
+}
+
 QStringList LiveDifferences(const IDatabaseInfo &wanted, Database db)
 {
     const auto live = ReadLiveSchema(db);

@@ -56,6 +56,12 @@ class DdlWriter;
 // Wanted: as DdlWriter creates it (a primary-key column NOT NULL).
 EngineColumn WantedInEngine(DdlWriter &writer, const QString &table, const IColumnInfo &column, bool primaryKeyColumn);
 EngineColumn LiveInEngine(const IColumnInfo &column);
+// A decimal or floating column that the schema now wants as BIGINT: the
+// amounts of the SCM_ tables became value x 10000 (mrl::Fixed4), so the
+// upgrade scales its rows once while it changes the type.
+bool ScalesToFixed4(const EngineColumn &wanted, const EngineColumn &live);
+// The live value Column as whole ten-thousandths, nearest.
+QString Fixed4ScaledSql(const QString &column);
 
 // A default's SQL text as both engines may give it back, for comparing:
 // without casts ("'A'::character varying"), outer parentheses and quotes

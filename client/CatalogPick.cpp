@@ -17,6 +17,7 @@ struct TCatalogPickHooks {
     const void *testOwner = nullptr;
     std::function<void()> repaint;
     const void *repaintOwner = nullptr;
+    std::function<qint64()> supplier;
 };
 
 TCatalogPickHooks &hooks()
@@ -90,6 +91,17 @@ bool CatalogPickMarked(int productId)
 {
     const auto test = hooks().test;
     return test && test(productId);
+}
+
+void SetCatalogSupplierSource(std::function<qint64()> supplier)
+{
+    hooks().supplier = std::move(supplier);
+}
+
+qint64 CatalogSupplier()
+{
+    const auto supplier = hooks().supplier;
+    return supplier ? supplier() : -1;
 }
 
 bool HasCatalogPickHandler()

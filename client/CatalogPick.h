@@ -75,6 +75,12 @@ bool HasCatalogPickHandler();
 void SetCatalogPickRepaint(std::function<void()> repaint, const void *owner);
 void ClearCatalogPickRepaint(const void *owner);
 
+// The supplier the catalogue's product lists keep to (scm_partner.par_id of
+// the articles mapped in scm_artcmap), asked at every opening of a list; -1
+// or no source: every product. MarelOrder's parcel editor is the source.
+void SetCatalogSupplierSource(std::function<qint64()> supplier);
+qint64 CatalogSupplier();
+
 // What a window that takes products does in one call: its handler gets the
 // picks and its test marks what it holds for as long as Owner lives (a later
 // call replaces both), then the catalogue is shown.

@@ -1,5 +1,7 @@
 #include "client/ProductCatalog.h"
 
+#include "client/CatalogPick.h"
+
 #include "client/ProductGroups.h"
 #include "client/ServerCommands.h"
 #include "platform/base/Errors.h"
@@ -112,6 +114,9 @@ QString ProductListSql(int listId, bool withSubgroups, const QString &orderBy)
                              : QStringLiteral("WHERE PR_GROUPID = %1 AND PR_ID_MAIN IS NULL"))
                   .arg(listId);
     }
+    // An integer id of our own, not outside text.
+    if (const qint64 supplier = CatalogSupplier(); supplier >= 0)
+        sql += QStringLiteral(" AND PR_ID IN (SELECT sam_pr_id FROM scm_artcmap WHERE sam_prv_id = %1)").arg(supplier);
     return sql + QStringLiteral(" ORDER BY ") + (orderBy.compare(QLatin1String("PR_NAME"), Qt::CaseInsensitive) == 0 ? QStringLiteral("PR_NAME") : QStringLiteral("PR_ARTICUL"));
 }
 

@@ -53,6 +53,7 @@
 #include "server/orders/InvoiceClosing.h"
 #include "server/orders/RouteProcedures.h"
 #include "server/orders/StationProcedures.h"
+#include "server/orders/WaybillProcedures.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/orders/UrgencyProcedures.h"
 #include "server/reports/PaymentTerms.h"
@@ -189,6 +190,7 @@ void installProcedures()
         {"scm_set_invoice_complited", &RegisterInvoiceClosing},
         {"scm_save_route", &RegisterRouteProcedures},
         {"scm_add_departure", &RegisterStationProcedures},
+        {"scm_save_waybill", &RegisterWaybillProcedures},
         {"SCL_PERSONAL_PARAM_SAVE", &RegisterPersonalSettingsProcedures},
         {"SCM_URGENCY_SAVE", &RegisterUrgencyProcedures},
         {"SCM_OFFER_SAVE", &RegisterDocumentWriteProcedures},

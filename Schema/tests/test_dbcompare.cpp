@@ -240,6 +240,37 @@ QString movedLine(const QString &fkeys, const QString &extra = {})
 
 const QString kOldParcelKey = fkeysText({{"FK_CMP_LINE_PARCEL", "CMP_PARCEL", "OLD_ID", "OLD_PARCEL"}});
 
+// Amounts kept as value x 10000: a money or float column the schema now
+// wants as BIGINT has its rows scaled in the change, once; a NULL stays.
+TEST_P(CompareTest, AMoneyColumnBecomingBigintScalesItsRowsOnce)
+{
+    const auto amounts = [](const char *sumType, const char *tariffType) {
+        return tableText("CMP_AMOUNT",
+                         columnsText({{"ID", "int", 4, false, false, nullptr},
+                                      {"SUM", sumType, 8, true, false, nullptr},
+                                      {"TARIFF", tariffType, 8, true, false, nullptr}}),
+                         "ID");
+    };
+    CreateMissingObjects(*cmpSource({cmpGroup(), amounts("money", "float")}), db());
+    const struct {
+        int id;
+        QVariant sum, tariff;
+    } rows[] = {{1, 1.2345, 0.1}, {2, QVariant(), 2.5}, {3, -7.0001, 0.0003}};
+    for (const auto &r : rows)
+        db().exec(QStringLiteral("INSERT INTO CMP_AMOUNT (ID, SUM, TARIFF) VALUES (:i, :s, :t)"),
+                  {{QStringLiteral("i"), r.id}, {QStringLiteral("s"), r.sum}, {QStringLiteral("t"), r.tariff}});
+    const auto wanted = cmpSource({cmpGroup(), amounts("bigint", "bigint")});
+    CompareSchema(*wanted, db());
+    EXPECT_EQ(LiveDifferences(*wanted, db()).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(marel::testing::RowsOf(db(), QStringLiteral("SELECT ID, SUM, TARIFF FROM CMP_AMOUNT ORDER BY ID")).toStdString(),
+              "1 12345 1000 | 2  25000 | 3 -70001 3");
+    CompareOptions dry;
+    dry.dryRun = true;
+    EXPECT_EQ(CompareSchema(*wanted, db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "");
+    CompareSchema(*wanted, db());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM FROM CMP_AMOUNT WHERE ID = 1")).toLongLong(), 12345) << "scaled once";
+}
+
 class IdentityMoveTest : public mrl::dbtest::EngineTest {
 protected:
     void SetUp() override

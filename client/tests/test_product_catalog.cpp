@@ -5,6 +5,7 @@
 // each refused save with nothing written.
 
 #include "client/ProductCatalog.h"
+#include "client/CatalogPick.h"
 
 #include "client/ProductGroups.h"
 #include "platform/base/Errors.h"
@@ -91,6 +92,16 @@ TEST_P(ProductCatalogTest, EachListShowsItsMainProducts)
     // An empty group shows an empty list.
     dm.OpenProducts(TProductGroups(db()).AddGroup(kProductsWithGroup, "Пусто"), true);
     EXPECT_EQ(dm.Products().rowCount(), 0);
+    // While a parcel's supplier is asked for, only his mapped articles.
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('П1', 'Поставщик')");
+    db().exec("INSERT INTO scm_partner (par_id, par_nuser) VALUES (7, 'П1')");
+    db().exec("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, sam_artc) VALUES (:p, 7, 'X-1')", {{"p", inTop}});
+    for (const auto &[supplier, list] : {std::pair{qint64(7), "В1"}, {qint64(8), ""}, {qint64(-1), "Б1 В1 Н1"}}) {
+        tvrx::SetCatalogSupplierSource([supplier = supplier] { return supplier; });
+        dm.OpenProducts(kAllProducts, false);
+        EXPECT_EQ(articles(dm.Products()), list) << supplier;
+    }
+    tvrx::SetCatalogSupplierSource({});
 }
 
 TEST_P(ProductCatalogTest, ANewProductTakesItsIdAndItsListsGroup)

@@ -29,6 +29,8 @@
 #include "orders/logistics/TransportWindows.h"
 #include "orders/logistics/PaymentWindows.h"
 #include "orders/logistics/ProformaWindows.h"
+#include "orders/logistics/WayBillEditor.h"
+#include "orders/logistics/WayBillRegisterWindow.h"
 #include "orders/logistics/model/PartnerNames.h"
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
@@ -112,7 +114,7 @@ int main(int argc, char **argv)
             main.SetStoredReports(mrl::db::Catalogue(user.db).tableExists(QStringLiteral("FR_MENU")));
             otbors = std::make_unique<orders::TGlobalOtbors>(
                 orders::TOtborUser{user.userId, user.userName, user.userDepartment},
-                [&](const QString &code) { return orders::GetPartnerName(user.db, code); });
+                [&](const QString &code) { return orders::GetNameUser(user.db, code); });
             const QString otborFile = orders::GetUserSettingsFile(QStringLiteral("otbor.xml"));
             if (const QString bad = otbors->Load(otborFile); !bad.isEmpty())
                 tvrx::ShowError(bad);
@@ -339,14 +341,48 @@ int main(int argc, char **argv)
                     return window;
                 });
             });
+            // The one parcel editor (form 93); the orders register adds confirmed orders to it.
+            const auto showWayBillEditor = [&]() -> orders::TWayBillEditor * {
+                return static_cast<orders::TWayBillEditor *>(main.ShowSingleChild(QStringLiteral("TWayBillEditor"), [&] {
+                    return new orders::TWayBillEditor(user.db, [&] { messages->Send(orders::WayBillsChanged); });
+                }));
+            };
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TWBEditorActivator>(showWayBillEditor));
+            // While a parcel editor is open the catalogue lists its invoice's supplier's articles.
+            tvrx::SetCatalogSupplierSource([] {
+                const auto *editor = tvrx::FindFormOfClass<orders::TWayBillEditor>();
+                return editor ? editor->GetWayBillSupplier() : qint64(-1);
+            });
+            main.SetCommandHandler(orders::OrderCommand::NewWayBill, [&] { main.Forms().ActivateFormById(93, 0); });
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewWayBillsActivator>([&] {
+                main.ShowSingleChild(QStringLiteral("TviewWayBill"), [&] {
+                    return new orders::TviewWayBill(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId), messages.get(),
+                                                    [&](qint64 id) { main.Forms().ActivateFormById(93, int(id)); });
+                });
+            }));
+            main.SetCommandHandler(orders::OrderCommand::WayBills, [&] { main.Forms().ActivateFormById(58, 0); });
+            const auto addToWayBill = [&, showWayBillEditor](qint64 order, orders::TvwAccOrders::TWayBillAdd how) {
+                using How = orders::TvwAccOrders::TWayBillAdd;
+                auto *open = tvrx::FindFormOfClass<orders::TWayBillEditor>();
+                if (how == How::NewParcel || !open) {
+                    main.Forms().ActivateFormById(93, 0);
+                    open = tvrx::FindFormOfClass<orders::TWayBillEditor>();
+                    if (!open || open->Module().WayBillId() != 0)
+                        return; // the open parcel's changes were kept
+                } else {
+                    showWayBillEditor();
+                }
+                open->AddOrder(order, how != How::CurrentInvoice);
+            };
             main.Forms().RegisterFormActivation(std::make_shared<orders::TAcceptedOrderActivator>([&, showSchedule, runReport, reportCatalogue,
-                                                                                                  createProforma] {
+                                                                                                  createProforma, addToWayBill] {
                 main.ShowSingleChild(QStringLiteral("vwAccOrders"), [&] {
                     auto *window = new orders::TvwAccOrders(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId),
                                                             messages.get(), showSchedule);
                     window->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1004); };
                     window->RunReport = runReport;
                     window->CreateProforma = createProforma;
+                    window->SetWayBillCommand(addToWayBill);
                     return window;
                 });
             }));

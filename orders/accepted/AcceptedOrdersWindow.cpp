@@ -16,6 +16,7 @@
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/SqlError.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -111,9 +112,18 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     });
     print->setMenu(printMenu);
     bar->addWidget(print);
-    // The parcels and supplier invoices come with the logistics registers.
-    for (const char *caption : {"Создать посылку на основе заказа", "Добавить заказ в посылку", "Добавить заказ в инвойс"})
-        bar->addAction(QString::fromUtf8(caption))->setEnabled(false);
+    // The parcel commands work once the program connects them.
+    const std::pair<const char *, TWayBillAdd> parcels[] = {{"Создать посылку на основе заказа", TWayBillAdd::NewParcel},
+                                                            {"Добавить заказ в посылку", TWayBillAdd::NewInvoice},
+                                                            {"Добавить заказ в инвойс", TWayBillAdd::CurrentInvoice}};
+    for (const auto &[caption, how] : parcels) {
+        QAction *a = bar->addAction(QString::fromUtf8(caption), this, [this, how = how] {
+            if (m_addToWayBill && CurrentOrder() > 0)
+                m_addToWayBill(CurrentOrder(), how);
+        });
+        a->setEnabled(false);
+        m_wayBillActions << a;
+    }
     bar->addAction(QStringLiteral("Загрузка выделенных заказов в счет"), this, [this] {
         if (CreateProforma && !SelectedOrders().isEmpty())
             CreateProforma(SelectedOrders());
@@ -423,6 +433,13 @@ void TvwAccOrders::RemoveConfirmation()
         return;
     }
     RefreshList();
+}
+
+void TvwAccOrders::SetWayBillCommand(std::function<void(qint64, TWayBillAdd)> add)
+{
+    m_addToWayBill = std::move(add);
+    for (QAction *a : m_wayBillActions)
+        a->setEnabled(bool(m_addToWayBill));
 }
 
 } // namespace orders

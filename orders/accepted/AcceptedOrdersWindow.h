@@ -19,6 +19,7 @@
 #include <memory>
 
 class QLabel;
+class QAction;
 class QMenu;
 class QSplitter;
 class QTableWidget;
@@ -42,6 +43,12 @@ public:
     // "Загрузка выделенных заказов в счет": the selected orders into the proforma editor.
     std::function<void(const QList<qint64> &orders)> CreateProforma;
     QList<qint64> SelectedOrders() const;
+    // The parcel commands with the current order: "Создать посылку на
+    // основе заказа" (a new parcel, the order as its new invoice), "Добавить
+    // заказ в посылку" (a new invoice of the open parcel), "Добавить заказ в
+    // инвойс" (into its current invoice). Unset: the commands stay disabled.
+    enum class TWayBillAdd { NewParcel, NewInvoice, CurrentInvoice };
+    void SetWayBillCommand(std::function<void(qint64 order, TWayBillAdd how)> add);
     QMenu *ReportsMenu() const { return m_reports; }
     ~TvwAccOrders() override;
 
@@ -93,6 +100,8 @@ private:
     QSplitter *m_split, *m_lower;
     bool m_splitsRestored = false;
     QMenu *m_reports;
+    QList<QAction *> m_wayBillActions;
+    std::function<void(qint64, TWayBillAdd)> m_addToWayBill;
     bool m_filling = false;
 };
 

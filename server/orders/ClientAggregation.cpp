@@ -1,6 +1,7 @@
 #include "server/orders/ClientAggregation.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/orders/PendingRows.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/Fixed4.h"
@@ -25,11 +26,8 @@ using mrl::db::ProcResult;
 
 qint64 unitsOf(const QVariant &v)
 {
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 units = v.toString().trimmed().toLongLong(&ok);
-    if (!ok || units < 0)
+    const qint64 units = UnitsOfParam(v, [&] { return QStringLiteral("Неверное значение количества (%1)").arg(v.toString()); });
+    if (units < 0)
         throw mrl::Error(QStringLiteral("Неверное значение количества (%1)").arg(v.toString()));
     return units;
 }

@@ -3,6 +3,7 @@
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
+#include "server/orders/PendingRows.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/Fixed4.h"
@@ -57,13 +58,7 @@ QString dayText(const QDate &d)
 
 qint64 unitsOfValue(const QVariant &v, const char *name)
 {
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 units = v.toString().trimmed().toLongLong(&ok);
-    if (!ok)
-        throw mrl::Error(QStringLiteral("Неверное значение %1 (%2)").arg(QLatin1String(name), v.toString()));
-    return units;
+    return UnitsOfParam(v, [&] { return QStringLiteral("Неверное значение %1 (%2)").arg(QLatin1String(name), v.toString()); });
 }
 
 QDate dateOfValue(const QVariant &v, const char *name)
@@ -74,18 +69,11 @@ QDate dateOfValue(const QVariant &v, const char *name)
     return d;
 }
 
-enum class Action { Insert, Update, Delete };
+using Action = PendingAction;
 
 Action actionOf(const QVariantMap &m)
 {
-    const QString a = m.value(QStringLiteral("action")).toString();
-    if (a == QLatin1String("insert"))
-        return Action::Insert;
-    if (a == QLatin1String("update"))
-        return Action::Update;
-    if (a == QLatin1String("delete"))
-        return Action::Delete;
-    throw mrl::Error(QStringLiteral("Неизвестное действие %1").arg(a));
+    return PendingActionOf(m);
 }
 
 struct TLine {

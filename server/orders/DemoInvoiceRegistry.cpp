@@ -4,8 +4,10 @@
 
 #include "platform/base/Fixed4.h"
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
 #include <QList>
 
 namespace srv {
@@ -25,25 +27,49 @@ struct DemoDelivered {
     double amount, sum, sumCurrency;
 };
 
-void demoInvoiceProducts(mrl::db::Database &db, int parcel, int invoice, const QList<DemoDelivered> &products)
+QVariant demoUnits(double v)
 {
-    for (const DemoDelivered &p : products)
-        InsertDemoRow(db, QStringLiteral("scm_deliveredProduct"),
-                      {{"sdp_sde_id", invoice}, {"sdp_pr_id", p.product}, {"sdp_swb_id", parcel},
-                       {"sdp_amount", p.amount}, {"sdp_amount2", p.amount}, {"sdp_sum", p.sum},
-                       {"sdp_sum_val", p.sumCurrency}, {"sdp_weight", 0.0}, {"sdp_volume", 0.0}});
+    return mrl::Fixed4::fromDouble(v).value_or(mrl::Fixed4()).units();
 }
 
-int demoInvoice(mrl::db::Database &db, int parcel, int supplier, int warehouse, const QString &unic, const QDate &day,
-                bool closed, const QVariant &route)
+// The pending rows of a new parcel as the parcel editor hands them over.
+struct DemoParcel {
+    QVariantList invoices, products, orderLines, offerLines;
+
+    void invoice(int link, int supplier, int warehouse, const QString &unic, const QDate &day, bool closed)
+    {
+        invoices << QVariantMap{{"action", "insert"}, {"link", link}, {"sde_id", 0}, {"sde_supplier", supplier},
+                                {"sde_currency", QStringLiteral("USD")}, {"sde_invoice_num", QStringLiteral("INV-") + unic},
+                                {"sde_invoice_date", day}, {"sde_id_sclad", warehouse}, {"sde_complited", closed},
+                                {"sde_unic", unic}, {"sde_weightb", 120.5}, {"sde_boxes", 4}};
+    }
+    void product(int link, const DemoDelivered &p)
+    {
+        products << QVariantMap{{"action", "insert"}, {"link", link}, {"sde_id", 0}, {"pr_id", p.product},
+                                {"sdp_amount", demoUnits(p.amount)}, {"sdp_amount2", demoUnits(p.amount)},
+                                {"sdp_sum", demoUnits(p.sum)}, {"sdp_sum_val", demoUnits(p.sumCurrency)},
+                                {"sdp_weight", 0.0}, {"sdp_volume", 0.0}};
+    }
+    // Writes it through scm_save_waybill; the invoices' ids by link.
+    QHash<int, int> save(mrl::db::Database &db, const QVariantMap &head, int *parcel) const
+    {
+        const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("scm_save_waybill"),
+                                                             {{"swb_id", 0}, {"head", head}, {"invoices", invoices},
+                                                              {"products", products}, {"order_lines", orderLines},
+                                                              {"offer_lines", offerLines}});
+        *parcel = r.output(QStringLiteral("swb_id")).toInt();
+        QHash<int, int> ids;
+        for (int i = 0; i < r.resultSet(0).rowCount(); ++i)
+            ids.insert(r.resultSet(0).value(i, QStringLiteral("link")).toInt(), r.resultSet(0).value(i, QStringLiteral("sde_id")).toInt());
+        return ids;
+    }
+};
+
+QVariantMap demoHead(const QDate &sent, const QDate &plan, int number)
 {
-    return InsertDemoRow(db, QStringLiteral("scm_delivery"),
-                         {{"sde_swb_id", parcel}, {"sde_supplier", supplier}, {"sde_currency", QStringLiteral("USD")},
-                          {"sde_invoice_num", QStringLiteral("INV-") + unic}, {"sde_invoice_date", day},
-                          {"sde_id_sclad", warehouse}, {"sde_complited", closed}, {"sde_unic", unic},
-                          {"sde_weightb", 120.5}, {"sde_boxes", 4}, {"sde_srt_id", route}},
-                         QStringLiteral("sde_id"))
-        .toInt();
+    return {{"swb_departure_platform", QStringLiteral("Шанхай")}, {"swb_arrival_platform", QStringLiteral("Москва-Товарная")},
+            {"swb_plan_arrival_date", plan}, {"swb_department", sent}, {"swb_stepname", QStringLiteral("В пути")},
+            {"swb_stepdate", sent}, {"swb_dopnomer", number}, {"dopnomer_typed", true}, {"swb_transport_tariff", 0}};
 }
 
 } // namespace
@@ -54,26 +80,15 @@ int FillDemoShipment(mrl::db::Database &db, int warehouse, const QDate &today, c
     const int buyer = demoInvoicePartner(db, roles.buyer);
     const int carrier = demoInvoicePartner(db, roles.carrier);
     const QDate sent = today.addDays(-20);
-    const int parcel = InsertDemoRow(db, QStringLiteral("scm_waybill"),
-                                     {{"swb_departure_platform", QStringLiteral("Шанхай")},
-                                      {"swb_arrival_platform", QStringLiteral("Москва-Товарная")},
-                                      {"swb_plan_arrival_date", today.addDays(-2)}, {"swb_department", sent},
-                                      {"swb_stepname", QStringLiteral("В пути")}, {"swb_stepdate", sent},
-                                      {"swb_dopnomer", 1}},
-                                     QStringLiteral("swb_id"))
-                           .toInt();
     const QVariant route = InsertDemoRow(db, QStringLiteral("scm_route"),
                                          {{"srt_unic", QStringLiteral("ЖД-4471")}, {"srt_transporter", carrier},
                                           {"srt_agent", QStringLiteral("Петров")}, {"srt_departure_date", sent},
                                           {"srt_arrival_date", today.addDays(-3)}},
                                          QStringLiteral("srt_id"));
-
-    // In work: a request's share, an order's share and goods without an order.
-    const int inWork = demoInvoice(db, parcel, supplier, warehouse, QStringLiteral("GT-101"), sent, false, route);
     const int lamp = roles.requested, cable = roles.unordered, fan = roles.missing;
-    demoInvoiceProducts(db, parcel, inWork, {{lamp, 10, 9000, 100}, {cable, 50, 4500, 50}, {fan, 3, 8100, 90}});
-    // The lamps: 6 ordered and confirmed, 4 of them for the buyer's request
-    // ("2А" keeps 2). Quantities of the order tables are kept x 10000.
+    // The lamps: 6 ordered and confirmed, 4 of them accepted for the
+    // buyer's request ("2А" keeps 2). Quantities of the order tables are
+    // kept x 10000.
     const auto units = [](int quantity) { return QVariant(qlonglong(quantity) * mrl::Fixed4::Scale); };
     const int order = InsertDemoRow(db, QStringLiteral("SCM_supplier_order"),
                                     {{"suo_supplier", supplier}, {"suo_date", sent.addDays(-5)}, {"suo_cod_valut", QStringLiteral("USD")},
@@ -92,16 +107,11 @@ int FillDemoShipment(mrl::db::Database &db, int warehouse, const QDate &today, c
                   {{"bpo_bof_id", request}, {"bpo_suo_id", order}, {"bpo_pr_id", lamp}, {"bpo_amount", units(4)}});
     InsertDemoRow(db, QStringLiteral("scm_so_accepted"),
                   {{"soa_suo_id", order}, {"soa_pr_id", lamp}, {"soa_deliverydate", sent}, {"soa_amount", units(6)}});
-    InsertDemoRow(db, QStringLiteral("scm_order_invoice"),
-                  {{"sdi_pr_id", lamp}, {"sdi_suo_id", order}, {"sdi_soa_deliverydate", sent}, {"sdi_sde_id", inWork},
-                   {"sdi_swb_id", parcel}, {"sdi_sdp_pr_id", lamp}, {"sdi_amount", units(6)}, {"sdi_sdp_amount", units(6)}});
-    InsertDemoRow(db, QStringLiteral("scm_offer_invoice"),
-                  {{"soi_pr_id", lamp}, {"soi_swb_id", parcel}, {"soi_sde_id", inWork}, {"soi_bof_id", request},
-                   {"soi_suo_id", order}, {"soi_soa_deliverydate", sent}, {"soi_sdp_pr_id", lamp},
-                   {"soi_amount", units(4)}, {"soi_sdp_amount", units(4)}});
+    InsertDemoRow(db, QStringLiteral("scm_bo_accepted"),
+                  {{"boa_bof_id", request}, {"boa_suo_id", order}, {"boa_pr_id", lamp}, {"boa_soa_deliverydate", sent},
+                   {"boa_amount", units(4)}});
 
-    // Loaded: the goods of the warehouse's first receipt, linked line by line.
-    const int loaded = demoInvoice(db, parcel, supplier, warehouse, QStringLiteral("GT-099"), sent.addDays(-30), false, {});
+    // The goods of the warehouse's first receipt.
     struct Line {
         qint64 recno;
         int product;
@@ -116,15 +126,34 @@ int FillDemoShipment(mrl::db::Database &db, int warehouse, const QDate &today, c
         if (line.next())
             taken << Line{recno, line.value(0).toInt(), line.value(1).toDouble(), line.value(2).toDouble()};
     }
-    for (const Line &l : taken) {
-        demoInvoiceProducts(db, parcel, loaded, {{l.product, l.qty, l.sum, 0}});
-        InsertDemoRow(db, QStringLiteral("SCM_TOMOVE"),
-                      {{"RECNO", l.recno}, {"soi_sde_id", loaded}, {"soi_sdp_pr_id", l.product}, {"soi_swb_id", parcel}});
-    }
 
-    // Closed with goods still to receive.
-    const int closed = demoInvoice(db, parcel, supplier, warehouse, QStringLiteral("GT-102"), sent, true, route);
-    demoInvoiceProducts(db, parcel, closed, {{cable, 20, 1800, 20}});
+    // In work (a request's share, an order's share and goods without an
+    // order), loaded (the receipt's goods) and closed with goods still to
+    // receive: one parcel saved as the parcel editor saves it.
+    enum { InWork = 1, Loaded = 2, Closed = 3 };
+    DemoParcel p;
+    p.invoice(InWork, supplier, warehouse, QStringLiteral("GT-101"), sent, false);
+    for (const DemoDelivered &d : {DemoDelivered{lamp, 10, 9000, 100}, {cable, 50, 4500, 50}, {fan, 3, 8100, 90}})
+        p.product(InWork, d);
+    p.orderLines << QVariantMap{{"action", "insert"}, {"link", InWork}, {"sde_id", 0}, {"pr_id", lamp}, {"suo_id", order},
+                                {"date", sent}, {"amount", units(6)}};
+    p.offerLines << QVariantMap{{"action", "insert"}, {"link", InWork}, {"sde_id", 0}, {"pr_id", lamp}, {"suo_id", order},
+                                {"date", sent}, {"bof_id", request}, {"amount", units(4)}};
+    // An invoice holds goods: without a receipt to take them from there is none.
+    if (!taken.isEmpty())
+        p.invoice(Loaded, supplier, warehouse, QStringLiteral("GT-099"), sent.addDays(-30), false);
+    for (const Line &l : taken)
+        p.product(Loaded, {l.product, l.qty, l.sum, 0});
+    p.invoice(Closed, supplier, warehouse, QStringLiteral("GT-102"), sent, true);
+    p.product(Closed, {cable, 20, 1800, 20});
+    int parcel = 0;
+    const QHash<int, int> invoice = p.save(db, demoHead(sent, today.addDays(-2), 1), &parcel);
+    // The transport that carries two of them.
+    for (int link : {InWork, Closed})
+        db.exec(QStringLiteral("UPDATE scm_delivery SET sde_srt_id = :r WHERE sde_id = :i"), {{"r", route}, {"i", invoice.value(link)}});
+    for (const Line &l : taken)
+        InsertDemoRow(db, QStringLiteral("SCM_TOMOVE"),
+                      {{"RECNO", l.recno}, {"soi_sde_id", invoice.value(Loaded)}, {"soi_sdp_pr_id", l.product}, {"soi_swb_id", parcel}});
     return parcel;
 }
 
@@ -184,7 +213,19 @@ int FillDemoInvoiceRegistry(mrl::db::Database &db, int warehouse, const QDate &t
     if (roles.supplier.isEmpty() || roles.buyer.isEmpty() || roles.carrier.isEmpty() || !roles.requested
         || !roles.unordered || !roles.missing)
         return 0;
-    return FillDemoShipment(db, warehouse, today, roles);
+    const int parcel = FillDemoShipment(db, warehouse, today, roles);
+    // A second parcel on its way with two suppliers' invoices, one closed.
+    const QString other = first(QStringLiteral("SELECT MAX(N_USER) FROM _PARTNER WHERE MY_ORGANIZ = :t"), {{"t", QStringLiteral("Т")}}).toString();
+    if (!other.isEmpty() && other != roles.supplier) {
+        DemoParcel p;
+        p.invoice(1, demoInvoicePartner(db, roles.supplier), warehouse, QStringLiteral("GT-110"), today.addDays(-5), false);
+        p.product(1, {roles.unordered, 30, 2700, 30});
+        p.invoice(2, demoInvoicePartner(db, other), warehouse, QStringLiteral("GT-111"), today.addDays(-5), true);
+        p.product(2, {roles.requested, 12, 10800, 120});
+        int second = 0;
+        p.save(db, demoHead(today.addDays(-4), today.addDays(10), 2), &second);
+    }
+    return parcel;
 }
 
 } // namespace srv

@@ -1,5 +1,6 @@
 #pragma once
-// Demo shipment of the supplier-order program: a parcel from a supplier to
+// Demo shipment of the supplier-order program, saved as the parcel editor
+// saves it: a parcel from a supplier to
 // a warehouse with three invoices, one in work (goods by a buyer's request,
 // by an order without a request and without an order, and a product the
 // warehouse's catalogue lacks), one loaded already into the warehouse's
@@ -32,7 +33,9 @@ int FillDemoShipment(mrl::db::Database &db, int warehouse, const QDate &today, c
 DemoShipmentRoles FillDemoShipmentSamples(mrl::db::Database &db, int warehouse);
 // The demo company's shipment: its first supplier, buyer and partner, its
 // first catalogue products and the first receipt of goods it has products
-// of. Returns the parcel's id, 0 when the company has none of these.
+// of; and a second parcel on its way with invoices of its first and last
+// supplier, the last one closed. Both are saved by scm_save_waybill.
+// Returns the first parcel's id, 0 when the company has none of these.
 int FillDemoInvoiceRegistry(mrl::db::Database &db, int warehouse, const QDate &today);
 
 } // namespace srv

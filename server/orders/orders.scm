@@ -1241,7 +1241,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'swb_transport_tariff'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
@@ -1477,7 +1477,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sde_tarif'
-          PhisicalType = 'float'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
@@ -1754,7 +1754,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sdp_amount'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False
@@ -1762,7 +1762,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sdp_amount2'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
@@ -1770,7 +1770,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sdp_sum'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False
@@ -1778,7 +1778,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sdp_sum_val'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False

@@ -229,6 +229,42 @@ TEST_P(AcceptedWindowsTest, TheRegisterKeepsItsLayoutPrintsItsListAndListsItsRep
     EXPECT_EQ(ran, 7);
 }
 
+// The parcel commands wait for the program to connect them, then hand it
+// the current order with how it goes into the parcel.
+TEST_P(AcceptedWindowsTest, TheParcelCommandsHandOverTheCurrentOrder)
+{
+    TGlobalOtbors otbors({}, [](const QString &) { return QString(); });
+    TvwAccOrders window(db(), otbors,
+                        tvrx::TSecurityRights::Granted(0, {{srv::orderitem::ViewOthers, {}}, {srv::orderitem::ViewOtherDepartments, {}}}),
+                        nullptr, {});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_EQ(window.OrdersGrid()->rowCount(), 1);
+    const auto action = [&](const char *caption) {
+        for (QAction *a : window.findChildren<QAction *>())
+            if (a->text() == QString::fromUtf8(caption))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    using How = TvwAccOrders::TWayBillAdd;
+    const std::pair<const char *, How> commands[] = {{"Создать посылку на основе заказа", How::NewParcel},
+                                                     {"Добавить заказ в посылку", How::NewInvoice},
+                                                     {"Добавить заказ в инвойс", How::CurrentInvoice}};
+    for (const auto &[caption, how] : commands) {
+        ASSERT_TRUE(action(caption)) << caption;
+        EXPECT_FALSE(action(caption)->isEnabled()) << caption;
+    }
+    QList<std::pair<qint64, How>> calls;
+    window.SetWayBillCommand([&](qint64 order, How how) { calls << std::pair{order, how}; });
+    for (const auto &[caption, how] : commands) {
+        ASSERT_TRUE(action(caption)->isEnabled()) << caption;
+        action(caption)->trigger();
+        ASSERT_FALSE(calls.isEmpty());
+        EXPECT_EQ(calls.last().first, window.CurrentOrder()) << caption;
+        EXPECT_TRUE(calls.last().second == how) << caption;
+    }
+    EXPECT_EQ(calls.size(), 3);
+}
+
 MAREL_DB_ENGINES(AcceptedWindowsTest);
 
 } // namespace

@@ -58,6 +58,8 @@ enum class OrderCommand {
     ProductReport,    // "Отчет по товарам (активные документы)": the goods report
     OrdersReport,     // "Отчет по заказам"
     SupplierSettlement, // "Расчет с поставщиками"
+    NewWayBill,      // "Посылка/Инвойс": a new parcel in the parcel editor
+    WayBills,        // "Посылки": the parcels register
 };
 
 enum class OrderItemShown {

@@ -2,7 +2,7 @@
 
 namespace orders {
 
-QString GetPartnerName(mrl::db::Database db, const QString &code)
+QString GetNameUser(mrl::db::Database db, const QString &code)
 {
     if (code.isEmpty())
         return {};

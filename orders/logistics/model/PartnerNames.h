@@ -9,6 +9,6 @@ namespace orders {
 
 // The name of the party whose brief code (_partner.n_user) is exactly
 // Code; empty when there is none.
-QString GetPartnerName(mrl::db::Database db, const QString &code);
+QString GetNameUser(mrl::db::Database db, const QString &code);
 
 } // namespace orders

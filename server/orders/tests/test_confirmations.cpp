@@ -8,6 +8,7 @@
 #include "server/orders/ConfirmationProcedures.h"
 #include "server/orders/DemoConfirmations.h"
 #include "server/orders/OrderSecurity.h"
+#include "server/orders/tests/OrderClerk.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Logins.h"
@@ -325,13 +326,8 @@ TEST_P(ConfirmationTest, ARemovalReturnsQuantitiesOnlyWhileTheOrderWaits)
 TEST_P(ConfirmationTest, ARemovalNeedsTheLoginsOwnRight)
 {
     installLogins();
-    srv::RegisterSecurityItems(db(), srv::OrderSecurityItems());
     const QString clerk = addLogin(QStringLiteral("accclerk"), QStringLiteral("p-1"));
-    db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_ACTIVE) VALUES (:l, :a)", {{"l", clerk}, {"a", true}});
-    const int user = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", clerk}}).toInt();
-    for (int item = srv::orderitem::OthersRecords; item <= srv::orderitem::ViewOtherDepartments; ++item)
-        if (item != srv::orderitem::DeleteConfirmed)
-            db().exec("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)", {{"i", item}, {"u", user}});
+    const int user = AddOrderClerk(db(), clerk, srv::orderitem::DeleteConfirmed);
     confirmed(day1, 10, {{1, 4}});
     mrl::db::Database plain = connectAs(clerk, QStringLiteral("p-1"));
     const QString before = state();

@@ -105,7 +105,7 @@ SupplierOrderQuery BuildSupplierOrderQuery(int kind, const QString &article)
                                " PA.NAME_USER AS partner_name, WB.swb_car_id, WB.swb_stepname, WB.swb_stepdate,"
                                " SUM(X.sdp_amount) AS sent, SUM(X.sdp_amount - %1) AS in_transit, SUM(X.received) AS received,"
                                " SUM(%1 - X.received) AS closed"
-                               " FROM (SELECT D.sdp_sde_id, D.sdp_swb_id, D.sdp_amount, COALESCE((SELECT SUM(RM.KOLC_PREDM)"
+                               " FROM (SELECT D.sdp_sde_id, D.sdp_swb_id, %2 AS sdp_amount, COALESCE((SELECT SUM(RM.KOLC_PREDM)"
                                " FROM SCM_TOMOVE TM JOIN SCL_MOVE RM ON RM.RECNO = TM.RECNO WHERE TM.soi_sde_id = D.sdp_sde_id"
                                " AND TM.soi_swb_id = D.sdp_swb_id AND TM.soi_sdp_pr_id = D.sdp_pr_id), 0) AS received"
                                " FROM scm_deliveredProduct D JOIN CRM_PRODUCT P ON P.pr_id = D.sdp_pr_id"
@@ -117,7 +117,7 @@ SupplierOrderQuery BuildSupplierOrderQuery(int kind, const QString &article)
                                " GROUP BY WB.swb_id, WB.swb_dopnomer, DL.sde_id, WB.swb_department, WB.swb_plan_arrival_date,"
                                " PA.NAME_USER, WB.swb_car_id, WB.swb_stepname, WB.swb_stepdate"
                                " HAVING SUM(X.sdp_amount) > SUM(%1) ORDER BY WB.swb_id, DL.sde_id")
-                    .arg(QLatin1String(done));
+                    .arg(QLatin1String(done), Fixed4AsNumberSql(QStringLiteral("D.sdp_amount")));
         q.captions = {{"swb_id", "№ пос"},
                       {"swb_dopnomer", "Доп № пос"},
                       {"sde_id", "№ инвойса"},

@@ -24,15 +24,23 @@ using mrl::db::SqlCondition;
 namespace {
 
 // What is received of each delivered product: the lines of the receipts
-// linked to it, grouped once for the whole list.
-const char kInvoiceDeliveredMoves[] =
-    "(SELECT dp.sdp_sde_id, dp.sdp_swb_id, dp.sdp_pr_id, dp.sdp_amount, dp.sdp_sum, dp.sdp_sum_val,"
-    " COALESCE(mv.moved, 0) AS move_amount"
-    " FROM scm_deliveredProduct dp LEFT JOIN"
-    " (SELECT T.soi_sde_id, T.soi_swb_id, T.soi_sdp_pr_id, SUM(M.KOLC_PREDM) AS moved"
-    " FROM SCM_TOMOVE T JOIN SCL_MOVE M ON M.RECNO = T.RECNO"
-    " GROUP BY T.soi_sde_id, T.soi_swb_id, T.soi_sdp_pr_id) mv"
-    " ON mv.soi_sde_id = dp.sdp_sde_id AND mv.soi_swb_id = dp.sdp_swb_id AND mv.soi_sdp_pr_id = dp.sdp_pr_id)";
+// linked to it, grouped once for the whole list. The delivered amounts are
+// kept x 10000; here they meet the warehouse's quantities as numbers.
+QString invoiceDeliveredMoves()
+{
+    using mrl::db::Fixed4AsNumberSql;
+    return QStringLiteral("(SELECT dp.sdp_sde_id, dp.sdp_swb_id, dp.sdp_pr_id, ")
+           + Fixed4AsNumberSql(QStringLiteral("dp.sdp_amount")) + QStringLiteral(" AS sdp_amount, ")
+           + Fixed4AsNumberSql(QStringLiteral("dp.sdp_sum")) + QStringLiteral(" AS sdp_sum, ")
+           + Fixed4AsNumberSql(QStringLiteral("dp.sdp_sum_val"))
+           + QStringLiteral(" AS sdp_sum_val, COALESCE(mv.moved, 0) AS move_amount"
+                            " FROM scm_deliveredProduct dp LEFT JOIN"
+                            " (SELECT T.soi_sde_id, T.soi_swb_id, T.soi_sdp_pr_id, SUM(M.KOLC_PREDM) AS moved"
+                            " FROM SCM_TOMOVE T JOIN SCL_MOVE M ON M.RECNO = T.RECNO"
+                            " GROUP BY T.soi_sde_id, T.soi_swb_id, T.soi_sdp_pr_id) mv"
+                            " ON mv.soi_sde_id = dp.sdp_sde_id AND mv.soi_swb_id = dp.sdp_swb_id"
+                            " AND mv.soi_sdp_pr_id = dp.sdp_pr_id)");
+}
 
 const char kInvoiceListColumns[] =
     "wb.swb_id, d.sde_id, p.N_USER, p.NAME_USER, wb.swb_department, wb.swb_plan_arrival_date,"
@@ -170,7 +178,7 @@ TInvoiceQuery BuildInvoiceListQuery(const mrl::db::Dialect &dialect, const TInvo
                              " JOIN SCLAD_R R ON R.ID_SCLAD = d.sde_id_sclad"
                              " JOIN scm_partner pl ON d.sde_supplier = pl.par_id"
                              " JOIN _PARTNER p ON pl.par_nuser = p.N_USER JOIN ")
-            + QLatin1String(kInvoiceDeliveredMoves)
+            + invoiceDeliveredMoves()
             + QStringLiteral(" dpm ON d.sde_id = dpm.sdp_sde_id AND d.sde_swb_id = dpm.sdp_swb_id"
                              " LEFT JOIN CRM_DOGOVORS dog ON d.sde_dg_id = dog.DG_ID"
                              " LEFT JOIN scm_route sr ON d.sde_srt_id = sr.srt_id"
@@ -291,13 +299,16 @@ QString invoiceGoodsSql()
     const QString moved = QLatin1String(kInvoiceMoved);
     const QString products = QStringLiteral(" FROM scm_deliveredProduct dp JOIN CRM_PRODUCT pr ON pr.pr_id = dp.sdp_pr_id");
     const QString own = QStringLiteral(" dp.sdp_sde_id = :sde_id AND dp.sdp_swb_id = :swb_id");
+    const QString sums = mrl::db::Fixed4AsNumberSql(QStringLiteral("dp.sdp_sum")) + QStringLiteral(" AS sdp_sum, ")
+                         + mrl::db::Fixed4AsNumberSql(QStringLiteral("dp.sdp_sum_val")) + QStringLiteral(" AS sdp_sum_val");
+    const QString amountAll = mrl::db::Fixed4AsNumberSql(QStringLiteral("dp.sdp_amount"));
     // 1. By a buyer's request.
     const QString byRequest =
         head
         + QStringLiteral("bo.bof_id, bo.bof_date, bo.bof_schet_date, bo.bof_schet_num, bo.bof_schet_dop_num,"
-                         " bp.N_USER, bp.NAME_USER, dp.sdp_amount AS amount_all, ")
-        + mrl::db::Fixed4AsNumberSql(QStringLiteral("oi.soi_sdp_amount"))
-        + QStringLiteral(" AS amount, dp.sdp_sum, dp.sdp_sum_val, COALESCE(mv.moved, 0) AS move_amount, oi.soi_bof_id,"
+                         " bp.N_USER, bp.NAME_USER, ")
+        + amountAll + QStringLiteral(" AS amount_all, ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("oi.soi_sdp_amount"))
+        + QStringLiteral(" AS amount, ") + sums + QStringLiteral(", COALESCE(mv.moved, 0) AS move_amount, oi.soi_bof_id,"
                          " oi.soi_suo_id, oi.soi_pr_id, oi.soi_soa_deliverydate, 1 AS part")
         + products
         + QStringLiteral(" JOIN scm_offer_invoice oi ON oi.soi_sde_id = dp.sdp_sde_id AND oi.soi_swb_id = dp.sdp_swb_id"
@@ -317,8 +328,9 @@ QString invoiceGoodsSql()
     const QString orderAmount = QStringLiteral("sdi.sdi_amount - COALESCE(tk.taken, 0)");
     const QString byOrder =
         head
-        + QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL, dp.sdp_amount, ") + mrl::db::Fixed4AsNumberSql(orderAmount)
-        + QStringLiteral(", dp.sdp_sum, dp.sdp_sum_val, COALESCE(mv.moved, 0), NULL, sdi.sdi_suo_id, sdi.sdi_pr_id,"
+        + QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL, ") + amountAll + QStringLiteral(", ")
+        + mrl::db::Fixed4AsNumberSql(orderAmount) + QStringLiteral(", ") + sums
+        + QStringLiteral(", COALESCE(mv.moved, 0), NULL, sdi.sdi_suo_id, sdi.sdi_pr_id,"
                          " sdi.sdi_soa_deliverydate, 2")
         + products
         + QStringLiteral(" JOIN scm_order_invoice sdi ON sdi.sdi_sde_id = dp.sdp_sde_id AND sdi.sdi_swb_id = dp.sdp_swb_id"
@@ -332,11 +344,11 @@ QString invoiceGoodsSql()
                          " ON mv.soi_sdp_pr_id = dp.sdp_pr_id AND mv.soi_suo_id = sdi.sdi_suo_id WHERE")
         + own + QStringLiteral(" AND ") + orderAmount + QStringLiteral(" <> 0");
     // 3. Without an order: the delivered quantity less all its order lines.
-    const QString freeAmount = QStringLiteral("dp.sdp_amount - ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("COALESCE(od.ordered, 0)"));
+    const QString freeAmount = mrl::db::Fixed4AsNumberSql(QStringLiteral("dp.sdp_amount - COALESCE(od.ordered, 0)"));
     const QString withoutOrder =
         head
-        + QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL, dp.sdp_amount, ") + freeAmount
-        + QStringLiteral(", dp.sdp_sum, dp.sdp_sum_val, COALESCE(mv.moved, 0), NULL, NULL, NULL, NULL, 3")
+        + QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL, ") + amountAll + QStringLiteral(", ") + freeAmount
+        + QStringLiteral(", ") + sums + QStringLiteral(", COALESCE(mv.moved, 0), NULL, NULL, NULL, NULL, 3")
         + products
         + QStringLiteral(" LEFT JOIN (SELECT sdi_sdp_pr_id, SUM(sdi_sdp_amount) AS ordered FROM scm_order_invoice"
                          " WHERE sdi_sde_id = :sde_id AND sdi_swb_id = :swb_id GROUP BY sdi_sdp_pr_id) od"

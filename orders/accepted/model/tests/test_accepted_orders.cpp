@@ -74,7 +74,7 @@ protected:
                   " (7, 3, 'INV-7', :d, :n), (8, 4, 'INV-8', :d, :y)",
                   {{"d", day}, {"n", false}, {"y", true}});
         db().exec("INSERT INTO scm_deliveredProduct (sdp_sde_id, sdp_pr_id, sdp_swb_id, sdp_amount, sdp_sum, sdp_sum_val) VALUES"
-                  " (7, 1, 3, 4, 40, 0), (8, 1, 4, 10, 100, 0)");
+                  " (7, 1, 3, 40000, 400000, 0), (8, 1, 4, 100000, 1000000, 0)");
         db().exec("INSERT INTO scm_order_invoice (sdi_pr_id, sdi_suo_id, sdi_soa_deliverydate, sdi_sde_id, sdi_swb_id, sdi_sdp_pr_id,"
                   " sdi_amount, sdi_sdp_amount) VALUES (1, 1, :d, 7, 3, 1, 40000, 40000), (1, 2, :d, 8, 4, 1, 100000, 100000)",
                   {{"d", day}});

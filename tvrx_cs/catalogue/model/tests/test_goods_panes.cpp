@@ -373,7 +373,7 @@ TEST_P(GoodsPanesTest, PlannedIncomeIsPerParcelAndInvoiceWithWhatIsStillOnTheWay
             insertInto(db(), "scm_delivery", {{"sde_id", d.invoice}, {"sde_swb_id", d.parcel}, {"sde_supplier", 1},
                                               {"sde_complited", d.complete}});
         insertInto(db(), "scm_deliveredProduct", {{"sdp_sde_id", d.invoice}, {"sdp_pr_id", d.product}, {"sdp_swb_id", d.parcel},
-                                                  {"sdp_amount", d.sent}, {"sdp_sum", 0.0}, {"sdp_sum_val", 0.0}});
+                                                  {"sdp_amount", qlonglong(d.sent * 10000)}, {"sdp_sum", 0}, {"sdp_sum_val", 0}});
     }
     insertInto(db(), "SCM_TOMOVE",
                {{"RECNO", db().scalar(QStringLiteral("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = 4 AND NAME_PREDM = 'A1'"))},

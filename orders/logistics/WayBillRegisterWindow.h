@@ -1,0 +1,76 @@
+#pragma once
+// "Посылки": the parcels register with the current parcel's products. It
+// follows the parcel date, state and manager filters and the parcels'
+// refresh notice, so a parcel saved on another workstation shows here.
+// "Редактировать" and "Новая" open the parcel editor; "Удалить" (right
+// 100008, checked again by the server) deletes the parcel. Only the stage
+// and the arrival date are stored from the list.
+
+#include "orders/frame/model/OrderSettings.h"
+#include "orders/logistics/model/WayBillRegister.h"
+#include "orders/messaging/model/MessageServer.h"
+#include "orders/otbor/model/GlobalOtbors.h"
+
+#include "client/CrmRights.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QTableWidget;
+
+namespace orders {
+
+class TviewWayBill : public QWidget, public IMessageReciever {
+    Q_OBJECT
+
+public:
+    // Edit opens the parcel editor on a parcel (0: a new one); Messages may be null.
+    TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TSecurityRights rights, TMessageServer *messages,
+                 std::function<void(qint64)> edit, QWidget *parent = nullptr);
+    ~TviewWayBill() override;
+
+    bool Notify(const QUuid &eventId, const QByteArray &payload) override;
+    void Refresh(const QUuid &eventId, int mode) override;
+
+    // "Обновить": the list again, on the same parcel when it is still there.
+    void RefreshList();
+    // "Удалить": asks "Удалить посылку?" and deletes through the server.
+    void DeleteWayBill();
+    qint64 CurrentWayBill() const;
+    bool SelectWayBill(qint64 id);
+    QTableWidget *ListGrid() const { return m_list; }
+    QTableWidget *ProductsGrid() const { return m_products; }
+    QLabel *StatusLine() const { return m_status; }
+
+private:
+    void openList();
+    void showProducts();
+    void cellEdited(int row, int column);
+
+    mrl::db::Database m_db;
+    tvrx::TSecurityRights m_rights;
+    TMessageServer *m_messages;
+    TMessageServer::Subscription *m_subscription = nullptr;
+    std::function<void(qint64)> m_edit;
+    tvrx::TVarList m_filters;
+    int m_filterHandler = 0;
+    QList<TWayBillRow> m_rows;
+    QTableWidget *m_list, *m_products;
+    QLabel *m_status;
+    bool m_filling = false;
+};
+
+// Form 58: the one parcels register.
+class TViewWayBillsActivator : public TFormActivation {
+public:
+    explicit TViewWayBillsActivator(std::function<void()> show) : m_show(std::move(show)) {}
+    void Activate(int) override { m_show(); }
+    int GetFormId() const override { return 58; }
+
+private:
+    std::function<void()> m_show;
+};
+
+} // namespace orders

@@ -1,0 +1,140 @@
+// The parcel editor offscreen on both engines: a confirmed order added as
+// its invoice, the refused save that keeps the window and its changes, one
+// "Посылка сохранена" and one refresh notice per save that wrote something,
+// and a parcel deleted elsewhere meanwhile.
+
+#include "orders/logistics/WayBillEditor.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/orders/tests/ParcelFixture.h"
+
+#include "clientui/MessageDlg.h"
+#include "platform/db/Procedure.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace orders {
+namespace {
+
+constexpr qint64 U = 10000;
+
+class WayBillEditorTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        AddParcelParties(db(), day1);
+        AddParcelOrder(db(), 5, 1, day1);
+        AddParcelConfirmedLine(db(), 5, day1, 5, {{1, 3}, {2, 4}});
+        previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            messages << r.text;
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(previous);
+        CompanyDbTest::TearDown();
+    }
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+
+    const QDateTime day1{QDate(2026, 12, 1), QTime(0, 0)};
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    tvrx::TMessageResponder previous;
+};
+
+TEST_P(WayBillEditorTest, AnOrderBecomesTheParcelsInvoiceAndASaveThatFailsKeepsTheWindow)
+{
+    int notices = 0;
+    auto *editor = new TWayBillEditor(db(), [&] { ++notices; });
+    editor->show();
+    ASSERT_TRUE(editor->OpenWayBill(0));
+    EXPECT_EQ(editor->GetWayBillSupplier(), -1);
+    editor->AddOrder(5, false);
+    EXPECT_EQ(editor->GetWayBillSupplier(), 1);
+    ASSERT_EQ(editor->InvoicesGrid()->rowCount(), 1);
+    EXPECT_EQ(editor->InvoicesGrid()->item(0, 1)->text(), "Поставщик 1");
+    ASSERT_EQ(editor->ProductsGrid()->rowCount(), 1);
+    EXPECT_EQ(editor->ProductsGrid()->item(0, 2)->text(), "5");
+    EXPECT_EQ(editor->OrderLinesGrid()->rowCount(), 1);
+    EXPECT_EQ(editor->OfferLinesGrid()->rowCount(), 2);
+    EXPECT_EQ(editor->StatusLine()->text(), "Редактирование");
+
+    // Closing with "Yes" while the station is missing: the save is refused,
+    // the window stays with its parcel.
+    answer = QMessageBox::Yes;
+    EXPECT_FALSE(editor->close());
+    EXPECT_EQ(messages.join(" | "), "Поставка модифицировалась. Сохранить? | Поле Станция отправления должно иметь значение");
+    EXPECT_EQ(editor->ProductsGrid()->rowCount(), 1);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_waybill"), "0");
+
+    messages.clear();
+    type(editor->HeadEdit("swb_departure_platform"), "Шанхай");
+    editor->InvoicesGrid()->item(0, 3)->setText("INV-5");
+    EXPECT_TRUE(editor->SaveWayBill());
+    EXPECT_FALSE(editor->SaveWayBill()) << "nothing left to save";
+    EXPECT_EQ(messages.join(" | "), "Посылка сохранена");
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(editor->StatusLine()->text(), "Просмотр");
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Посылка %1").arg(editor->Module().WayBillId()));
+    if (const QString shot = qEnvironmentVariable("MAREL_PARCEL_SCREENSHOT"); !shot.isEmpty()) {
+        // The saved parcel with its order's lines, for the README.
+        editor->OrderLinesGrid()->setCurrentCell(0, 0);
+        editor->resize(1250, 620);
+        editor->grab().save(shot);
+    }
+    EXPECT_EQ(rowsOf("SELECT swb_departure_platform, sde_invoice_num, sdp_amount / 10000 FROM scm_waybill"
+                     " JOIN scm_delivery ON sde_swb_id = swb_id JOIN scm_deliveredProduct ON sdp_sde_id = sde_id"),
+              "Шанхай INV-5 5");
+
+    // A quantity below 0 is refused in the grid and changes nothing.
+    messages.clear();
+    editor->ProductsGrid()->item(0, 2)->setText("-1");
+    EXPECT_EQ(messages.join(" | "), "Недопустимое значение количества");
+    EXPECT_EQ(editor->ProductsGrid()->item(0, 2)->text(), "5");
+    EXPECT_TRUE(editor->close());
+}
+
+TEST_P(WayBillEditorTest, AParcelDeletedElsewhereIsNamedAndTheEditorKeepsItsRows)
+{
+    TWayBillEditor editor(db(), {});
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    editor.OpenWayBill(0);
+    editor.AddOrder(5, true);
+    type(editor.HeadEdit("swb_departure_platform"), "Шанхай");
+    editor.InvoicesGrid()->item(0, 3)->setText("INV-5");
+    ASSERT_TRUE(editor.SaveWayBill());
+    const qint64 parcel = editor.Module().WayBillId();
+    editor.ProductsGrid()->item(0, 5)->setText("4");
+    mrl::db::callProcedure(db(), "scm_delete_waybill", {{"swb_id", parcel}});
+    messages.clear();
+    EXPECT_FALSE(editor.SaveWayBill());
+    EXPECT_EQ(messages.join(" | "), QStringLiteral("Посылка %1 удалена другим пользователем").arg(parcel));
+    EXPECT_EQ(editor.ProductsGrid()->rowCount(), 1);
+    EXPECT_EQ(editor.ProductsGrid()->item(0, 5)->text(), "4");
+    EXPECT_TRUE(editor.Module().IsModified());
+    // Reloading says so too.
+    messages.clear();
+    answer = QMessageBox::No;
+    EXPECT_FALSE(editor.OpenWayBill(parcel));
+    EXPECT_EQ(messages.join(" | "),
+              QStringLiteral("Поставка модифицировалась. Сохранить? | Посылка %1 удалена другим пользователем").arg(parcel));
+}
+
+MAREL_DB_ENGINES(WayBillEditorTest);
+
+} // namespace
+} // namespace orders
