@@ -6,6 +6,7 @@
 
 #include "client/QueryNodes.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Fixed4Sql.h"
 #include "platform/db/Query.h"
 
 namespace orders {
@@ -81,8 +82,8 @@ QList<TInvoiceRow> ReadInvoices(mrl::db::Database db, const tvrx::TVarList &filt
     tree.AddTable(QStringLiteral("left join"), QStringLiteral("_partner"), QStringLiteral("_p2"),
                   QStringLiteral(" on _p2.n_user = _p1.par_nuser "));
     tree.AddTable(QStringLiteral("join"),
-                  QStringLiteral("(SELECT dp.sdp_sde_id, SUM(dp.sdp_amount) AS sdp_amount, SUM(COALESCE(mv.kolc_predm, 0)) AS kolc_predm,"
-                                 " MAX(mv.date_predm) AS date_predm, SUM(dp.sdp_sum) AS sdp_sum, SUM(dp.sdp_sum_val) AS sdp_sum_val"
+                  QStringLiteral("(SELECT dp.sdp_sde_id, ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_amount)")) + QStringLiteral(" AS sdp_amount, SUM(COALESCE(mv.kolc_predm, 0)) AS kolc_predm,"
+                                 " MAX(mv.date_predm) AS date_predm, ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_sum)")) + QStringLiteral(" AS sdp_sum, ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_sum_val)")) + QStringLiteral(" AS sdp_sum_val"
                                  " FROM scm_deliveredProduct dp LEFT JOIN ")
                       + TakenPerInvoiceProductSql()
                       + QStringLiteral(" mv ON mv.soi_sde_id = dp.sdp_sde_id AND mv.soi_sdp_pr_id = dp.sdp_pr_id GROUP BY dp.sdp_sde_id)"),
@@ -161,8 +162,8 @@ Fixed4 TInvoiceProductRow::priceValut() const
 QList<TInvoiceProductRow> ReadInvoiceProducts(mrl::db::Database db, qint64 invoice)
 {
     mrl::db::Query q(db);
-    q.exec(QStringLiteral("SELECT dp.sdp_pr_id, p.pr_articul, p.pr_name, p.pr_okdp_artic, dp.sdp_amount, dp.sdp_sum,"
-                          " dp.sdp_sum_val, COALESCE(mv.kolc_predm, 0), p.pr_weight FROM scm_deliveredProduct dp"
+    q.exec(QStringLiteral("SELECT dp.sdp_pr_id, p.pr_articul, p.pr_name, p.pr_okdp_artic, ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("dp.sdp_amount")) + QStringLiteral(", ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("dp.sdp_sum")) + QStringLiteral(","
+                          " ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("dp.sdp_sum_val")) + QStringLiteral(", COALESCE(mv.kolc_predm, 0), p.pr_weight FROM scm_deliveredProduct dp"
                           " JOIN CRM_PRODUCT p ON p.pr_id = dp.sdp_pr_id LEFT JOIN ")
                + TakenPerInvoiceProductSql()
                + QStringLiteral(" mv ON mv.soi_sde_id = dp.sdp_sde_id AND mv.soi_sdp_pr_id = dp.sdp_pr_id"

@@ -6,6 +6,7 @@
 
 #include "client/QueryNodes.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Fixed4Sql.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -34,7 +35,7 @@ QList<TRouteRow> ReadRoutes(mrl::db::Database db, const tvrx::TVarList &filters,
                   QStringLiteral(" on srt_transporter = _p1.par_id "));
     tree.AddTable(QStringLiteral("left join"), QStringLiteral("crm_users"), {}, QStringLiteral(" on srt_user_id = us_id "));
     tree.AddTable(QStringLiteral("left join"),
-                  QStringLiteral("(SELECT l.srd_srt_id, SUM(dp.sdp_sum) AS sdp_sum, SUM(dp.sdp_sum_val) AS sdp_sum_val"
+                  QStringLiteral("(SELECT l.srd_srt_id, ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_sum)")) + QStringLiteral(" AS sdp_sum, ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_sum_val)")) + QStringLiteral(" AS sdp_sum_val"
                                  " FROM scm_routedelivery l JOIN scm_deliveredProduct dp ON dp.sdp_sde_id = l.srd_sde_id"
                                  " AND dp.sdp_swb_id = l.srd_swb_id GROUP BY l.srd_srt_id)"),
                   QStringLiteral("t1"), QStringLiteral(" on t1.srd_srt_id = srt_id "));
@@ -92,8 +93,8 @@ QList<TRouteRow> ReadRoutes(mrl::db::Database db, const tvrx::TVarList &filters,
 QList<TRouteProductRow> ReadRouteProducts(mrl::db::Database db, qint64 route)
 {
     mrl::db::Query q(db);
-    q.exec(QStringLiteral("SELECT p.pr_id, p.pr_articul, p.pr_name, p.pr_okdp_artic, SUM(dp.sdp_sum), SUM(dp.sdp_sum_val),"
-                          " SUM(dp.sdp_amount) FROM scm_routedelivery l JOIN scm_deliveredProduct dp ON dp.sdp_sde_id = l.srd_sde_id"
+    q.exec(QStringLiteral("SELECT p.pr_id, p.pr_articul, p.pr_name, p.pr_okdp_artic, ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_sum)")) + QStringLiteral(", ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_sum_val)")) + QStringLiteral(","
+                          " ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_amount)")) + QStringLiteral(" FROM scm_routedelivery l JOIN scm_deliveredProduct dp ON dp.sdp_sde_id = l.srd_sde_id"
                           " AND dp.sdp_swb_id = l.srd_swb_id JOIN CRM_PRODUCT p ON p.pr_id = dp.sdp_pr_id WHERE l.srd_srt_id = :r"
                           " GROUP BY p.pr_id, p.pr_articul, p.pr_name, p.pr_okdp_artic ORDER BY p.pr_articul"),
            {{"r", route}});
@@ -113,8 +114,8 @@ QList<TRouteInvoiceRow> ReadRouteInvoices(mrl::db::Database db, qint64 route)
                           " FROM scm_routedelivery l JOIN scm_delivery d ON d.sde_id = l.srd_sde_id"
                           " JOIN scm_waybill w ON w.swb_id = d.sde_swb_id"
                           " LEFT JOIN scm_partner p ON p.par_id = d.sde_supplier LEFT JOIN _partner n ON n.n_user = p.par_nuser"
-                          " LEFT JOIN (SELECT dp.sdp_sde_id, SUM(dp.sdp_amount) AS sdp_amount, SUM(dp.sdp_sum) AS sdp_sum,"
-                          " SUM(dp.sdp_sum_val) AS sdp_sum_val, SUM(COALESCE(mv.kolc_predm, 0)) AS kolc_predm,"
+                          " LEFT JOIN (SELECT dp.sdp_sde_id, ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_amount)")) + QStringLiteral(" AS sdp_amount, ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_sum)")) + QStringLiteral(" AS sdp_sum,"
+                          " ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("SUM(dp.sdp_sum_val)")) + QStringLiteral(" AS sdp_sum_val, SUM(COALESCE(mv.kolc_predm, 0)) AS kolc_predm,"
                           " MAX(mv.date_predm) AS date_predm FROM scm_deliveredProduct dp LEFT JOIN ")
                + TakenPerInvoiceProductSql()
                + QStringLiteral(" mv ON mv.soi_sde_id = dp.sdp_sde_id AND mv.soi_sdp_pr_id = dp.sdp_pr_id"
