@@ -2,6 +2,7 @@
 // invoices, edited and deleted through the server, and the transports
 // register's states, weights and arrival dates, on both engines.
 
+#include "platform/base/Fixed4.h"
 #include "orders/logistics/model/InvoiceRegister.h"
 #include "orders/logistics/model/RouteEditing.h"
 #include "orders/logistics/model/RouteRegister.h"
@@ -68,11 +69,16 @@ protected:
                   {{"i", id}, {"w", parcel}, {"s", QString::fromUtf8(supplier)}, {"c", closed}, {"b", boxes}, {"g", weight},
                    {"n", QStringLiteral("INV-%1").arg(id)}});
     }
+    // Amounts kept as the parcels keep them, in ten-thousandths.
     void product(int invoice, int product, double amount, double sum, double sumValut)
     {
         db().exec("INSERT INTO scm_deliveredProduct (sdp_sde_id, sdp_pr_id, sdp_swb_id, sdp_amount, sdp_sum, sdp_sum_val)"
                   " VALUES (:i, :p, (SELECT sde_swb_id FROM scm_delivery WHERE sde_id = :i), :a, :s, :v)",
-                  {{"i", invoice}, {"p", product}, {"a", amount}, {"s", sum}, {"v", sumValut}});
+                  {{"i", invoice},
+                   {"p", product},
+                   {"a", mrl::Fixed4::fromDouble(amount)->units()},
+                   {"s", mrl::Fixed4::fromDouble(sum)->units()},
+                   {"v", mrl::Fixed4::fromDouble(sumValut)->units()}});
     }
     void receipt(int recno, int invoice, double quantity, const QDate &day)
     {
