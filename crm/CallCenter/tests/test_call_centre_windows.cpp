@@ -110,6 +110,11 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(card.isNull());
     }
+    // The campaigns the stand-in got (it keeps those of the other engine's run).
+    QJsonArray campaigns() const
+    {
+        return QJsonDocument::fromJson(QDBusReply<QString>(control->call("Campaigns")).value().toUtf8()).array();
+    }
     static int columnOf(mrl::ui::DataGrid *grid, const QString &field)
     {
         return grid->dataModel()->columnOf(grid->dataSet()->findField(field));
@@ -204,7 +209,7 @@ TEST_P(CallCentreWindowsTest, TheMassCallSendsTheListedNumbers)
     w.Make();
     ASSERT_GT(w.Rows().size(), 1);
     EXPECT_FALSE(w.BMake->isEnabled());
-    EXPECT_EQ(w.Grid->horizontalHeaderItem(4)->text(), "Долг");
+    EXPECT_EQ(w.Grid->model()->headerData(4, Qt::Horizontal).toString(), "Долг");
     for (const TCampaignOrganization &r : w.Rows())
         EXPECT_GE(r.debt.toDouble(), 0) << r.code.toStdString();
     EXPECT_EQ(w.StatusAll->text(), QString("Всего организаций: %1").arg(w.Rows().size()));
@@ -213,10 +218,6 @@ TEST_P(CallCentreWindowsTest, TheMassCallSendsTheListedNumbers)
     w.ToggleMark(0);
     EXPECT_EQ(w.StatusSelected->text(), "Выбрано: 0");
     w.ToggleMark(1);
-    // The stand-in keeps the campaigns of the other engine's run.
-    const auto campaigns = [&] {
-        return QJsonDocument::fromJson(QDBusReply<QString>(control->call("Campaigns")).value().toUtf8()).array();
-    };
     const qsizetype before = campaigns().size();
     w.CallSelected();
     EXPECT_EQ(told.join(u'|'), "Заявка на обзвон сформирована и отправлена в CallCenter");
@@ -227,6 +228,88 @@ TEST_P(CallCentreWindowsTest, TheMassCallSendsTheListedNumbers)
     w.Clear();
     EXPECT_TRUE(w.BMake->isEnabled());
     EXPECT_EQ(w.StatusAll->text(), "Всего организаций: 0");
+}
+
+// The organisations grid of the mass call: title clicks sort without
+// touching the widths, the marks and "Позвонить текущей" follow the
+// organisations in the new order, the search lists the columns once there
+// is a list and is refused before; "Очистить" forgets the sort.
+TEST_P(CallCentreWindowsTest, TheMassCallListSortsAndSearchesByItsColumns)
+{
+    TGroupsCall_ w(*session, &MakeCallCentre);
+    w.resize(1200, 800);
+    QMenu menu;
+    EXPECT_FALSE(w.FillSearchMenu(menu));
+    EXPECT_EQ(told.join(u'|'), "Не сформирован перечень организаций.");
+    told.clear();
+    w.CBoxDolg->setChecked(true);
+    w.EDolg->setText("0");
+    w.Make();
+    ASSERT_GT(w.Rows().size(), 2);
+    mrl::data::DataSet &list = *w.List();
+    const struct {
+        QStringList clicks;
+        const char *field;
+        bool descending;
+    } cases[] = {
+        {{"N_User"}, "N_User", false},
+        {{"N_User", "N_User"}, "N_User", true},
+        {{"N_User", "N_User", "N_User"}, "N_User", false},
+        {{"N_User", "FullName"}, "FullName", false},
+        {{"FullName", "N_User", "N_User"}, "N_User", true},
+    };
+    QList<int> widths;
+    for (int c = 0; c < w.Grid->model()->columnCount(); ++c)
+        widths << w.Grid->columnWidth(c);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.clicks.join(u',').toStdString());
+        list.setSort({});
+        for (const QString &field : c.clicks)
+            emit w.Grid->horizontalHeader()->sectionClicked(columnOf(w.Grid, field));
+        ASSERT_EQ(list.sort().size(), 1);
+        EXPECT_EQ(list.sort().first().name, c.field);
+        EXPECT_EQ(list.sort().first().descending, c.descending);
+        EXPECT_EQ(w.Grid->horizontalHeader()->sortIndicatorSection(), columnOf(w.Grid, c.field));
+        QStringList shown, sorted;
+        for (int r = 0; r < list.rowCount(); ++r)
+            shown << list.rowView(r).value(QString::fromLatin1(c.field)).toString();
+        sorted = shown;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const QString &a, const QString &b) { return c.descending ? b < a : a < b; });
+        EXPECT_EQ(shown, sorted);
+        for (int col = 0; col < widths.size(); ++col)
+            EXPECT_EQ(w.Grid->columnWidth(col), widths[col]) << col;
+    }
+    // Sorted the other way round, the row marked and the current row are the organisations shown there.
+    const auto codeAt = [&](int row) { return list.rowView(row).value(QStringLiteral("N_User")).toString(); };
+    const QString last = codeAt(list.rowCount() - 1);
+    w.ToggleMark(list.rowCount() - 1);
+    emit w.Grid->horizontalHeader()->sectionClicked(columnOf(w.Grid, "N_User"));
+    EXPECT_EQ(codeAt(0), last);
+    EXPECT_EQ(w.StatusSelected->text(), "Выбрано: 1");
+    w.ToggleMark(0);
+    EXPECT_EQ(w.StatusSelected->text(), "Выбрано: 0");
+    const TCampaignOrganization *withNumber = nullptr;
+    int row = 0;
+    for (; row < list.rowCount() && !withNumber; ++row)
+        for (const TCampaignOrganization &r : w.Rows())
+            if (r.code == codeAt(row) && !CampaignNumber(r.tel1, r.tel2).isEmpty())
+                withNumber = &r;
+    ASSERT_NE(withNumber, nullptr);
+    list.setCurrentRow(row - 1);
+    w.CallCurrent();
+    EXPECT_EQ(campaigns().last().toObject()["numbers"].toVariant().toStringList(),
+              QStringList({CampaignNumber(withNumber->tel1, withNumber->tel2)}));
+    told.clear();
+
+    ASSERT_TRUE(w.FillSearchMenu(menu));
+    QStringList items;
+    for (QAction *a : menu.actions())
+        items << a->text();
+    EXPECT_EQ(items, QStringList({"< Кратко >", "< Имя организации >", "< Телефон 1 >", "< Телефон 2 >", "< Долг >"}));
+
+    w.Clear();
+    w.Make();
+    EXPECT_TRUE(w.List()->sort().isEmpty());
 }
 
 TEST_P(CallCentreWindowsTest, ANoteOfOneContactIsCorrectedAndStamped)
