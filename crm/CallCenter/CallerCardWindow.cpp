@@ -3,14 +3,18 @@
 #include "crm/organizations/OrganizPages.h"
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/records/ContactsPage.h"
+#include "crm/records/RegisterTools.h"
 #include "crm/shell/model/CrmPickers.h"
 
 #include "client/ServerCommands.h"
+#include "clientui/FieldSearch.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Dialect.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DualList.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -18,9 +22,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -34,13 +40,19 @@ TCallerCardBills &cardBills()
     return bills;
 }
 
-// The page's columns take the card's labels; the ids stay hidden.
+// The page's columns take the card's labels; the ids stay hidden. The
+// engine may give the names in another case.
 void labelColumns(mrl::data::DataSet &ds)
 {
-    const QHash<QString, QString> &labels = CardColumnLabels();
+    static const QHash<QString, QString> labels = [] {
+        QHash<QString, QString> upper;
+        for (auto it = CardColumnLabels().begin(); it != CardColumnLabels().end(); ++it)
+            upper.insert(it.key().toUpper(), it.value());
+        return upper;
+    }();
     for (int i = 0; i < ds.fieldCount(); ++i) {
         mrl::data::Field &f = ds.field(i);
-        if (const auto it = labels.constFind(f.name()); it != labels.constEnd())
+        if (const auto it = labels.constFind(f.name().toUpper()); it != labels.constEnd())
             f.setDisplayLabel(*it);
         else
             f.setVisible(false);
@@ -56,21 +68,21 @@ std::unique_ptr<mrl::data::SqlDataSet> pageData(TCrmSession &session, const QStr
     return ds;
 }
 
-mrl::ui::DataGrid *gridOf(mrl::data::SqlDataSet *ds, QWidget *parent)
+// Where each grid keeps its columns in Columns.ini: the section of the
+// rows' name; the keys are prefixed by that name.
+QString layoutSection(const QString &rows)
 {
-    auto *grid = new mrl::ui::DataGrid(parent);
-    grid->setDataSet(ds);
-    // A title click sorts by the column; again, the other way round.
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid, [grid, ds](int column) {
-        const mrl::data::Field *f = grid->fieldAt(column);
-        if (!f)
-            return;
-        const QList<mrl::data::SortField> &now = ds->sort();
-        const bool descending = !now.isEmpty() && now.first().name == f->name() && !now.first().descending;
-        ds->setSort({{f->name(), descending}});
-    });
-    return grid;
+    static const QHash<QString, QString> sections{{QStringLiteral("QContacts"), QStringLiteral("TOrgInfoOnReceiveCall_")},
+                                                  {QStringLiteral("QGoods"), QStringLiteral("TOrgInfoOnReceiveCall_G")},
+                                                  {QStringLiteral("QPlat"), QStringLiteral("TOrgInfoOnReceiveCall_P")},
+                                                  {QStringLiteral("QNakl"), QStringLiteral("TOrgInfoOnReceiveCall_N")},
+                                                  {QStringLiteral("QAccount"), QStringLiteral("TOrgInfoOnReceiveCall_A")},
+                                                  {QStringLiteral("QAccDet"), QStringLiteral("TOrgInfoOnReceiveCall_AD")}};
+    return sections.value(rows);
 }
+
+// The sorted column stands out by this many pixels.
+constexpr int kSortedWider = 16;
 
 } // namespace
 
@@ -107,15 +119,27 @@ TOrgInfoOnReceiveCall_::TOrgInfoOnReceiveCall_(TCrmSession &session, const QStri
     buildHeader();
     m_pages = new QTabWidget(this);
     layout->addWidget(m_pages, 1);
+    m_grids.reserve(6);
 
     // "История заказов": the goods tree beside the goods.
     m_goods = pageData(session, CardGoodsSql(), code);
-    auto *goods = new QSplitter(m_pages);
+    auto *goodsPage = new QWidget(m_pages);
+    auto *gl = new QVBoxLayout(goodsPage);
+    auto *gt = new QToolBar(goodsPage);
+    gl->addWidget(gt);
+    auto *goods = new QSplitter(goodsPage);
     m_goodsTree = new QTreeWidget(goods);
     m_goodsTree->setHeaderHidden(true);
     connect(m_goodsTree, &QTreeWidget::currentItemChanged, this, &TOrgInfoOnReceiveCall_::filterGoods);
-    gridOf(m_goods.get(), goods);
-    m_pages->addTab(goods, QStringLiteral("История заказов"));
+    addGrid(QStringLiteral("QGoods"), *m_goods, goods);
+    gl->addWidget(goods, 1);
+    addGridTools(gt, QStringLiteral("QGoods"));
+    // The goods again, with their tree.
+    gt->addAction(QStringLiteral("Обновить"), this, [this] {
+        reopen(QStringLiteral("QGoods"));
+        buildGoodsTree();
+    });
+    m_pages->addTab(goodsPage, QStringLiteral("История заказов"));
 
     // "Контакты".
     m_contacts = pageData(session, CardContactsSql(session.Db().dialect()), code);
@@ -145,11 +169,9 @@ TOrgInfoOnReceiveCall_::TOrgInfoOnReceiveCall_(TCrmSession &session, const QStri
                     page->MoveToHistory();
         });
     });
-    tool(ct, "TBRefresh", "Обновить", [this] {
-        m_contacts->close();
-        m_contacts->open();
-    });
-    cl->addWidget(gridOf(m_contacts.get(), contacts), 1);
+    cl->addWidget(addGrid(QStringLiteral("QContacts"), *m_contacts, contacts), 1);
+    addGridTools(ct, QStringLiteral("QContacts"));
+    tool(ct, "TBRefresh", "Обновить", [this] { reopen(QStringLiteral("QContacts")); });
     m_pages->addTab(contacts, QStringLiteral("Контакты"));
 
     // "Оплаты": the payments and the shipments.
@@ -157,8 +179,15 @@ TOrgInfoOnReceiveCall_::TOrgInfoOnReceiveCall_(TCrmSession &session, const QStri
     m_plat->setParam(QStringLiteral("income"), true);
     m_nakl = pageData(session, CardShipmentsSql(), code);
     auto *pay = new QSplitter(Qt::Vertical, m_pages);
-    gridOf(m_plat.get(), pay)->setObjectName(QStringLiteral("DBGPlat"));
-    gridOf(m_nakl.get(), pay)->setObjectName(QStringLiteral("DBGNakl"));
+    for (auto [name, rows] : {std::pair{"QPlat", m_plat.get()}, std::pair{"QNakl", m_nakl.get()}}) {
+        auto *box = new QWidget(pay);
+        auto *boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        auto *bar = new QToolBar(box);
+        boxLayout->addWidget(bar);
+        boxLayout->addWidget(addGrid(QString::fromLatin1(name), *rows, box), 1);
+        addGridTools(bar, QString::fromLatin1(name));
+    }
     m_pages->addTab(pay, QStringLiteral("Оплаты"));
 
     // "Счета".
@@ -167,6 +196,8 @@ TOrgInfoOnReceiveCall_::TOrgInfoOnReceiveCall_(TCrmSession &session, const QStri
     m_lines->setReadOnly(true);
     m_lines->hooks.afterOpen = labelColumns;
     m_bills->hooks.afterScroll = [this](mrl::data::DataSet &ds) {
+        if (CardGrid *lines = findGrid(QStringLiteral("QAccDet")))
+            lines->kept->BeforeClose();
         m_lines->close();
         m_lines->setParam(QStringLiteral("unicum"), ds.isEmpty() ? 0 : ds.fieldByName(QStringLiteral("UNICUM_NUM")).asInteger());
         m_lines->open();
@@ -215,8 +246,16 @@ TOrgInfoOnReceiveCall_::TOrgInfoOnReceiveCall_(TCrmSession &session, const QStri
     m_dates->setHeaderHidden(true);
     connect(m_dates, &QTreeWidget::currentItemChanged, this, [this] { openBills(); });
     auto *grids = new QSplitter(Qt::Vertical, split);
-    gridOf(m_bills.get(), grids)->setObjectName(QStringLiteral("DBGAccount"));
-    gridOf(m_lines.get(), grids)->setObjectName(QStringLiteral("DBGAccDet"));
+    addGrid(QStringLiteral("QAccount"), *m_bills, grids);
+    addGridTools(bt, QStringLiteral("QAccount"));
+    bt->addAction(QStringLiteral("Обновить"), this, &TOrgInfoOnReceiveCall_::RefreshBills);
+    auto *linesBox = new QWidget(grids);
+    auto *ll = new QVBoxLayout(linesBox);
+    ll->setContentsMargins(0, 0, 0, 0);
+    auto *lt = new QToolBar(linesBox);
+    ll->addWidget(lt);
+    ll->addWidget(addGrid(QStringLiteral("QAccDet"), *m_lines, linesBox), 1);
+    addGridTools(lt, QStringLiteral("QAccDet"));
     bl->addWidget(split, 1);
     m_pages->addTab(bills, QStringLiteral("Счета"));
 
@@ -258,6 +297,105 @@ QLineEdit *TOrgInfoOnReceiveCall_::Header(const QString &name) const
 QAction *TOrgInfoOnReceiveCall_::Tool(const QString &name) const
 {
     return m_tools.value(name);
+}
+
+TOrgInfoOnReceiveCall_::CardGrid *TOrgInfoOnReceiveCall_::findGrid(const QString &name)
+{
+    for (CardGrid &g : m_grids)
+        if (g.name == name)
+            return &g;
+    return nullptr;
+}
+
+mrl::ui::DataGrid *TOrgInfoOnReceiveCall_::Grid(const QString &name) const
+{
+    for (const CardGrid &g : m_grids)
+        if (g.name == name)
+            return g.grid;
+    return nullptr;
+}
+
+mrl::data::SqlDataSet *TOrgInfoOnReceiveCall_::GridRows(const QString &name) const
+{
+    for (const CardGrid &g : m_grids)
+        if (g.name == name)
+            return g.rows;
+    return nullptr;
+}
+
+mrl::ui::DataGrid *TOrgInfoOnReceiveCall_::addGrid(const QString &name, mrl::data::SqlDataSet &rows, QWidget *parent)
+{
+    auto *grid = new mrl::ui::DataGrid(parent);
+    grid->setObjectName(QStringLiteral("DBG") + name.mid(1));
+    grid->setDataSet(&rows);
+    // A title click sorts by the column (again: the other way round); the
+    // direction shows at the title's right end.
+    grid->setSortOnTitleClick(true);
+    CardGrid &g = m_grids.emplace_back();
+    g.name = name;
+    g.rows = &rows;
+    g.grid = grid;
+    g.kept = std::make_unique<TKeptGridLayout>(m_session.Store(), grid, rows, layoutSection(name), name);
+    // After the grid's own sort.
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, name] {
+        if (CardGrid *g = findGrid(name))
+            titleClicked(*g);
+    });
+    return grid;
+}
+
+void TOrgInfoOnReceiveCall_::titleClicked(CardGrid &g)
+{
+    const QList<mrl::data::SortField> &sort = g.rows->sort();
+    const QString now = sort.isEmpty() ? QString() : sort.first().name;
+    if (now.compare(g.sorted, Qt::CaseInsensitive) == 0)
+        return;
+    const auto widen = [&g](const QString &field, int by) {
+        const int column = field.isEmpty() ? -1 : g.grid->dataModel()->columnOf(g.rows->findField(field));
+        if (column >= 0)
+            g.grid->setColumnWidth(column, std::max(1, g.grid->columnWidth(column) + by));
+    };
+    widen(now, kSortedWider);
+    widen(g.sorted, -kSortedWider);
+    g.sorted = now;
+    g.grid->storeColumnWidths();
+}
+
+void TOrgInfoOnReceiveCall_::addGridTools(QToolBar *bar, const QString &name)
+{
+    CardGrid *g = findGrid(name);
+    QAction *columns = bar->addAction(QStringLiteral("Настройка видимых колонок"), this, [this, name] {
+        CardGrid *g = findGrid(name);
+        g->grid->storeColumnWidths();
+        mrl::ui::TDualListDlg dialog(this);
+        dialog.SetColumnMode(*g->rows);
+        if (tvrx::ExecModal(dialog) == QDialog::Accepted)
+            g->grid->setDataSet(g->rows);
+    });
+    columns->setObjectName(name + QStringLiteral(".Columns"));
+    m_tools.insert(columns->objectName(), columns);
+    auto *button = new QToolButton(bar);
+    button->setText(QStringLiteral("Поиск по колонке..."));
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(button);
+    menu->setObjectName(name + QStringLiteral(".Search"));
+    button->setMenu(menu);
+    bar->addWidget(button);
+    // The menu lists the grid's columns as they are shown now.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, g] {
+        menu->clear();
+        g->grid->storeColumnWidths();
+        tvrx::FillFieldSearchPopup(*menu, *g->rows,
+                                   [this, g](mrl::data::Field &f) { tvrx::ShowFieldSearch(m_session.Store(), f, *g->rows, true); });
+    });
+}
+
+void TOrgInfoOnReceiveCall_::reopen(const QString &name)
+{
+    CardGrid *g = findGrid(name);
+    g->kept->BeforeClose();
+    g->rows->close();
+    g->rows->open();
 }
 
 void TOrgInfoOnReceiveCall_::pageChanged(int index)
@@ -390,6 +528,9 @@ void TOrgInfoOnReceiveCall_::openBills()
     }
     const TBillQuery q = BillsQuery(m_code, m_archive, period);
     const QList<mrl::data::SortField> sort = m_bills->sort();
+    for (const char *name : {"QAccount", "QAccDet"})
+        if (CardGrid *g = findGrid(QString::fromLatin1(name)))
+            g->kept->BeforeClose();
     m_bills->close();
     m_bills->setSql(q.sql);
     for (auto it = q.params.begin(); it != q.params.end(); ++it)
@@ -459,14 +600,14 @@ void TOrgInfoOnReceiveCall_::jump(int page, const std::function<void(TfOrganiz &
             press(*o);
     raise();
     activateWindow();
-    if (m_contacts->isActive()) {
-        m_contacts->close();
-        m_contacts->open();
-    }
+    if (m_contacts->isActive())
+        reopen(QStringLiteral("QContacts"));
 }
 
 void TOrgInfoOnReceiveCall_::closeEvent(QCloseEvent *event)
 {
+    for (CardGrid &g : m_grids)
+        g.kept->Save();
     if (m_fromCall && m_session.Settings().GetCallCenterMakeHistory()) {
         GoToOrganiz(m_code, 2, currentContactId());
         if (m_organizations)

@@ -11,10 +11,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLineEdit;
 class QTabWidget;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -28,6 +30,7 @@ class DataGrid;
 namespace crm {
 
 class TfOrganiz;
+class TKeptGridLayout;
 
 // What the bills module gives the card (the bill editor and the bill
 // procedures): a command it does not give stays disabled. Mode '0' a new
@@ -60,6 +63,10 @@ public:
     QTreeWidget *GoodsTree() const { return m_goodsTree; }
     QTreeWidget *BillDates() const { return m_dates; }
     QAction *Tool(const QString &name) const;
+    // The grids by their data sets' names: "QContacts", "QGoods", "QPlat",
+    // "QNakl", "QAccount", "QAccDet".
+    mrl::ui::DataGrid *Grid(const QString &name) const;
+    mrl::data::SqlDataSet *GridRows(const QString &name) const;
 
     // "Просмотр архива".
     void SetArchive(bool on);
@@ -70,6 +77,19 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A grid with its rows, the field it is sorted by (widened) and its kept layout.
+    struct CardGrid {
+        QString name;
+        mrl::data::SqlDataSet *rows = nullptr;
+        mrl::ui::DataGrid *grid = nullptr;
+        QString sorted;
+        std::unique_ptr<TKeptGridLayout> kept;
+    };
+    mrl::ui::DataGrid *addGrid(const QString &name, mrl::data::SqlDataSet &rows, QWidget *parent);
+    void addGridTools(QToolBar *bar, const QString &name);
+    void titleClicked(CardGrid &g);
+    CardGrid *findGrid(const QString &name);
+    void reopen(const QString &name);
     void buildHeader();
     void pageChanged(int index);
     void buildGoodsTree();
@@ -92,6 +112,7 @@ private:
     QTreeWidget *m_goodsTree = nullptr, *m_dates = nullptr;
     std::unique_ptr<mrl::data::SqlDataSet> m_contacts, m_goods, m_plat, m_nakl, m_bills, m_lines;
     QHash<QString, QAction *> m_tools;
+    std::vector<CardGrid> m_grids;
 };
 
 // An incoming call's digits: the card of the first organisation with that

@@ -3,8 +3,12 @@
 #include "crm/CallCenter/model/GroupCall.h"
 
 #include "client/ServerCommands.h"
+#include "clientui/FieldSearch.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/MemoryProvider.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -15,30 +19,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace crm {
-
-namespace {
-
-QString shown(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-        return QLocale(QLocale::Russian, QLocale::Russia).toString(v.toDateTime(), QStringLiteral("dd.MM.yyyy hh:mm"));
-    if (v.typeId() == QMetaType::Double)
-        return QLocale(QLocale::Russian, QLocale::Russia).toString(v.toDouble(), 'f', 2);
-    return v.toString();
-}
-
-} // namespace
 
 TGroupsCall_::TGroupsCall_(TCrmSession &session, std::function<std::unique_ptr<ICallCentre>()> suite, QWidget *parent)
     : QWidget(parent), m_session(session), m_suite(std::move(suite))
@@ -94,11 +85,29 @@ TGroupsCall_::TGroupsCall_(TCrmSession &session, std::function<std::unique_ptr<I
     BCallSelected = button("Позвонить выбранным", "Позвонить выбранным (отмеченным) организациям", &TGroupsCall_::CallSelected);
     BCallAll = button("Позвонить всем", "Обзвон всех отобранных организаций", &TGroupsCall_::CallAll);
     layout->addLayout(buttons);
-    Grid = new QTableWidget(this);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSortingEnabled(false);
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ToggleMark(row); });
+    auto *tools = new QToolBar(this);
+    auto *search = new QToolButton(tools);
+    search->setText(QStringLiteral("Поиск по колонке..."));
+    tools->addWidget(search);
+    connect(search, &QToolButton::clicked, this, [this, search] {
+        QMenu menu(search);
+        if (FillSearchMenu(menu))
+            menu.exec(search->mapToGlobal(QPoint(0, search->height())));
+    });
+    layout->addWidget(tools);
+    Grid = new mrl::ui::DataGrid(this);
+    Grid->setReadOnly(true);
+    Grid->setSortOnTitleClick(true);
+    connect(Grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { ToggleMark(index.row()); });
+    // Marked organisations in the money green, or highlighted with white text where the cell is current.
+    Grid->setCellStyleHook([this](int row, bool selected) -> std::optional<mrl::ui::DataGrid::TCellStyle> {
+        const TCampaignOrganization *r = rowAt(row);
+        if (!r || !m_marked.contains(r->code))
+            return std::nullopt;
+        if (selected)
+            return mrl::ui::DataGrid::TCellStyle{Grid->palette().color(QPalette::Highlight), Qt::white};
+        return mrl::ui::DataGrid::TCellStyle{QColor(0xc0, 0xdc, 0xc0), QColor(0, 0x80, 0x80)};
+    });
     layout->addWidget(Grid, 1);
     auto *status = new QHBoxLayout;
     StatusAll = new QLabel(this);
@@ -107,6 +116,11 @@ TGroupsCall_::TGroupsCall_(TCrmSession &session, std::function<std::unique_ptr<I
     status->addWidget(StatusSelected);
     layout->addLayout(status);
     setOpen(false);
+}
+
+TGroupsCall_::~TGroupsCall_()
+{
+    Grid->setDataSet(nullptr);
 }
 
 void TGroupsCall_::setOpen(bool open)
@@ -139,62 +153,92 @@ void TGroupsCall_::Make()
         tvrx::ShowInfo(e.message());
         return;
     }
+    using mrl::data::FieldType;
     struct Column {
-        QString label;
+        const char *name, *label;
+        FieldType type;
         int width;
         std::function<QVariant(const TCampaignOrganization &)> value;
     };
-    QList<Column> columns{{QStringLiteral("Кратко"), 11, [](const auto &r) { return QVariant(r.code); }},
-                          {QStringLiteral("Имя организации"), 50, [](const auto &r) { return QVariant(r.name); }},
-                          {QStringLiteral("Телефон 1"), 15, [](const auto &r) { return QVariant(r.tel1); }},
-                          {QStringLiteral("Телефон 2"), 15, [](const auto &r) { return QVariant(r.tel2); }}};
+    QList<Column> columns{{"N_User", "Кратко", FieldType::String, 11, [](const auto &r) { return QVariant(r.code); }},
+                          {"FullName", "Имя организации", FieldType::String, 50, [](const auto &r) { return QVariant(r.name); }},
+                          {"tel1", "Телефон 1", FieldType::String, 15, [](const auto &r) { return QVariant(r.tel1); }},
+                          {"tel2", "Телефон 2", FieldType::String, 15, [](const auto &r) { return QVariant(r.tel2); }}};
     if (o.debt && !o.minDebt.isEmpty())
-        columns.append({QStringLiteral("Долг"), 15, [](const auto &r) { return r.debt; }});
+        columns.append({"fdolg", "Долг", FieldType::Float, 15, [](const auto &r) { return r.debt; }});
     if (o.noContact && !o.days.isEmpty()) {
-        columns.append({QStringLiteral("Последний контакт"), 18, [](const auto &r) { return r.lastDate; }});
-        columns.append({QStringLiteral("Дней"), 6, [](const auto &r) { return r.inDays; }});
+        columns.append({"LastDate", "Последний контакт", FieldType::DateTime, 18, [](const auto &r) { return r.lastDate; }});
+        columns.append({"InDays", "Дней", FieldType::Integer, 6, [](const auto &r) { return r.inDays; }});
     }
     if (o.planned)
-        columns.append({QStringLiteral("Первый план контакт"), 18, [](const auto &r) { return r.firstPlanned; }});
-    Grid->clear();
-    Grid->setColumnCount(int(columns.size()));
-    Grid->setRowCount(int(m_rows.size()));
-    const int charWidth = Grid->fontMetrics().averageCharWidth();
-    for (int c = 0; c < columns.size(); ++c) {
-        Grid->setHorizontalHeaderItem(c, new QTableWidgetItem(columns[c].label));
-        Grid->setColumnWidth(c, columns[c].width * charWidth + 8);
-        for (int r = 0; r < m_rows.size(); ++r)
-            Grid->setItem(r, c, new QTableWidgetItem(shown(columns[c].value(m_rows[r]))));
+        columns.append({"FirstPlanContact", "Первый план контакт", FieldType::DateTime, 18, [](const auto &r) { return r.firstPlanned; }});
+    QList<mrl::data::ColumnInfo> infos;
+    for (const Column &c : columns)
+        infos.append({QString::fromLatin1(c.name), c.type, c.type == FieldType::String ? 255 : 0});
+    infos.append({QStringLiteral("ROW_NO"), FieldType::Integer, 0});
+    auto provider = std::make_shared<mrl::data::MemoryProvider>(infos);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        QVariantList values;
+        for (const Column &c : columns)
+            values << c.value(m_rows[r]);
+        values << r;
+        provider->addRow(values);
     }
+    Grid->setDataSet(nullptr);
+    m_list = std::make_unique<mrl::data::DataSet>();
+    m_list->setProvider(provider);
+    m_list->setReadOnly(true);
+    m_list->open();
+    for (const Column &c : columns) {
+        mrl::data::Field &f = m_list->fieldByName(QString::fromLatin1(c.name));
+        f.setDisplayLabel(QString::fromUtf8(c.label));
+        f.setDisplayWidth(c.width);
+        if (c.type == FieldType::Float)
+            f.setDisplayFormat(QStringLiteral(",0.00"));
+    }
+    m_list->fieldByName(QStringLiteral("ROW_NO")).setVisible(false);
+    Grid->setDataSet(m_list.get());
     setOpen(true);
 }
 
 void TGroupsCall_::Clear()
 {
+    Grid->setDataSet(nullptr);
+    m_list.reset();
     m_rows.clear();
     m_marked.clear();
-    Grid->clear();
-    Grid->setRowCount(0);
-    Grid->setColumnCount(0);
     setOpen(false);
+}
+
+const TCampaignOrganization *TGroupsCall_::rowAt(int row) const
+{
+    if (!m_list || row < 0 || row >= m_list->rowCount())
+        return nullptr;
+    const int index = m_list->rowView(row).value(QStringLiteral("ROW_NO")).toInt();
+    return index >= 0 && index < m_rows.size() ? &m_rows[index] : nullptr;
 }
 
 void TGroupsCall_::ToggleMark(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    const TCampaignOrganization *r = rowAt(row);
+    if (!r)
         return;
-    const QString code = m_rows[row].code;
-    const bool marked = m_marked.removeAll(code) == 0;
-    if (marked)
-        m_marked << code;
-    for (int r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r].code == code)
-            for (int c = 0; c < Grid->columnCount(); ++c)
-                if (QTableWidgetItem *item = Grid->item(r, c)) {
-                    item->setBackground(marked ? QColor(0xc0, 0xdc, 0xc0) : QBrush());
-                    item->setForeground(marked ? QColor(0, 0x80, 0x80) : QBrush());
-                }
+    if (m_marked.removeAll(r->code) == 0)
+        m_marked << r->code;
+    Grid->viewport()->update();
     updateStatus();
+}
+
+bool TGroupsCall_::FillSearchMenu(QMenu &menu)
+{
+    menu.clear();
+    if (!m_list) {
+        tvrx::ShowInfo(QStringLiteral("Не сформирован перечень организаций."));
+        return false;
+    }
+    Grid->storeColumnWidths();
+    tvrx::FillFieldSearchPopup(menu, *m_list, [this](mrl::data::Field &f) { tvrx::ShowFieldSearch(m_session.Store(), f, *m_list, true); });
+    return true;
 }
 
 void TGroupsCall_::call(const QList<TCampaignRow> &rows)
@@ -220,10 +264,10 @@ void TGroupsCall_::call(const QList<TCampaignRow> &rows)
 
 void TGroupsCall_::CallCurrent()
 {
-    const int row = Grid->currentRow();
-    if (row < 0 || row >= m_rows.size())
+    const TCampaignOrganization *current = m_list ? rowAt(m_list->currentRow()) : nullptr;
+    if (!current)
         return;
-    const TCampaignOrganization &r = m_rows[row];
+    const TCampaignOrganization &r = *current;
     if (CampaignNumber(r.tel1, r.tel2).isEmpty())
         return tvrx::ShowInfo(NoNumberText(r.code));
     call({{r.code, r.tel1, r.tel2}});
@@ -243,9 +287,13 @@ void TGroupsCall_::CallSelected()
 
 void TGroupsCall_::CallAll()
 {
+    // In the grid's order.
     QList<TCampaignRow> rows;
-    for (const TCampaignOrganization &r : m_rows)
-        rows.append({r.code, r.tel1, r.tel2});
+    for (int row = 0; m_list && row < m_list->rowCount(); ++row)
+        if (const TCampaignOrganization *r = rowAt(row))
+            rows.append({r->code, r->tel1, r->tel2});
+    if (m_list)
+        m_list->first();
     call(rows);
 }
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -21,7 +22,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QMenu;
 class QTableWidget;
+
+namespace mrl::data {
+class DataSet;
+}
+namespace mrl::ui {
+class DataGrid;
+}
 
 namespace crm {
 
@@ -31,19 +40,27 @@ class TGroupsCall_ : public QWidget {
 public:
     // Suite: makes the backend each press of a call button talks to.
     TGroupsCall_(TCrmSession &session, std::function<std::unique_ptr<ICallCentre>()> suite, QWidget *parent = nullptr);
+    ~TGroupsCall_() override;
 
     QCheckBox *CBoxDolg = nullptr, *CBoxH = nullptr, *CBoxP = nullptr;
     QLineEdit *EDolg = nullptr, *EH = nullptr;
     QRadioButton *RBNow = nullptr, *RBExist = nullptr;
     QPushButton *BMake = nullptr, *BClear = nullptr, *BCallCurrent = nullptr, *BCallSelected = nullptr, *BCallAll = nullptr;
-    QTableWidget *Grid = nullptr;
+    // The organisations found: a title click sorts by the column (again:
+    // the other way round).
+    mrl::ui::DataGrid *Grid = nullptr;
     QLabel *StatusAll = nullptr, *StatusSelected = nullptr;
 
     // "Сформировать", "Очистить".
     void Make();
     void Clear();
-    // A double click on a row: marked, or unmarked again.
+    // A double click on a row (of the grid's order): marked, or unmarked again.
     void ToggleMark(int row);
+    // "Поиск по колонке...": the grid's columns, each opening the search in
+    // it; while nothing is listed "Не сформирован перечень организаций." and false.
+    bool FillSearchMenu(QMenu &menu);
+    // The organisations as the grid lists them (null while nothing is).
+    mrl::data::DataSet *List() const { return m_list.get(); }
     void CallCurrent();
     void CallSelected();
     void CallAll();
@@ -53,11 +70,13 @@ private:
     void setOpen(bool open);
     void updateStatus();
     void call(const QList<TCampaignRow> &rows);
+    const TCampaignOrganization *rowAt(int row) const;
 
     TCrmSession &m_session;
     std::function<std::unique_ptr<ICallCentre>()> m_suite;
     QGroupBox *m_options = nullptr;
     QList<TCampaignOrganization> m_rows;
+    std::unique_ptr<mrl::data::DataSet> m_list; // the rows as shown: N_User the index into m_rows
     QList<QString> m_marked; // codes in marking order
 };
 

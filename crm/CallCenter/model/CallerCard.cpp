@@ -155,7 +155,7 @@ QString CardGoodsSql()
 QString CardPaymentsSql()
 {
     return QStringLiteral("SELECT N_PLAT_POR, DATE_P_POR, SUM_POR, L_NAME_POR, NALOG_POR, CONTR_POR, VID_DOC, N_SF_POR, CREATEDATE,"
-                          " CORRDATE, FAMILY, WHO_CORR, UNICUM_PLT FROM SCL_PLAT WHERE TYPE_POR = :income AND ORG_PREDM = :code"
+                          " CORRDATE, FAMILY, NDS_TORGN, MY_ORG, IST_INF, BUHSCHETPL, UNICUM_PLT FROM SCL_PLAT WHERE TYPE_POR = :income AND ORG_PREDM = :code"
                           " ORDER BY DATE_P_POR, UNICUM_PLT");
 }
 
@@ -187,7 +187,8 @@ const QHash<QString, QString> &CardColumnLabels()
             {"N_SF_POR", "Номер счета-фактуры"}, {"CORRDATE", "Дата последней коррекции"}, {"WHO_CORR", "Кто корректировал"},
             {"ORGANIZNKL", "Организация"}, {"MY_ORGANIZ", "Собств организация"}, {"CONTRLDATE", "Контрольный срок оплаты"},
             {"OTGRDATE", "Дата отгрузки"}, {"OPLTDATE", "Дата оплаты"}, {"SCH_DATE", "Дата счета"},
-            {"BRIEFORG", "Внеш орг кратко"}};
+            {"BRIEFORG", "Внеш орг кратко"}, {"NDS_TORGN", "Способ расчета НДС"}, {"MY_ORG", "Внутр орг кратко"},
+            {"IST_INF", "Источник информации"}, {"BUHSCHETPL", "Бух счет"}};
         for (const auto &p : pairs)
             h.insert(QString::fromLatin1(p[0]), QString::fromUtf8(p[1]));
         return h;

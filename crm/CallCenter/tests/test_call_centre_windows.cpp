@@ -15,9 +15,12 @@
 #include "client/IniStorage.h"
 
 #include "client/MarelIni.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/IniFile.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/SqlDataSet.h"
+#include "platform/ui/DataGrid.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
@@ -32,6 +35,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDateTimeEdit>
@@ -88,6 +94,30 @@ protected:
             if (auto *c = qobject_cast<TOrgInfoOnReceiveCall_ *>(sub->widget()))
                 found << c;
         return found;
+    }
+
+    // A card of the demo buyer as the menu opens it (the window frees itself on closing).
+    QPointer<TOrgInfoOnReceiveCall_> openCard()
+    {
+        auto *card = new TOrgInfoOnReceiveCall_(*session, {}, buyer, false, {});
+        card->resize(1400, 900);
+        card->show();
+        return card;
+    }
+    static void closeCard(QPointer<TOrgInfoOnReceiveCall_> &card)
+    {
+        card->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(card.isNull());
+    }
+    // The campaigns the stand-in got (it keeps those of the other engine's run).
+    QJsonArray campaigns() const
+    {
+        return QJsonDocument::fromJson(QDBusReply<QString>(control->call("Campaigns")).value().toUtf8()).array();
+    }
+    static int columnOf(mrl::ui::DataGrid *grid, const QString &field)
+    {
+        return grid->dataModel()->columnOf(grid->dataSet()->findField(field));
     }
 
     const QDate today = QDate::currentDate();
@@ -179,7 +209,7 @@ TEST_P(CallCentreWindowsTest, TheMassCallSendsTheListedNumbers)
     w.Make();
     ASSERT_GT(w.Rows().size(), 1);
     EXPECT_FALSE(w.BMake->isEnabled());
-    EXPECT_EQ(w.Grid->horizontalHeaderItem(4)->text(), "Долг");
+    EXPECT_EQ(w.Grid->model()->headerData(4, Qt::Horizontal).toString(), "Долг");
     for (const TCampaignOrganization &r : w.Rows())
         EXPECT_GE(r.debt.toDouble(), 0) << r.code.toStdString();
     EXPECT_EQ(w.StatusAll->text(), QString("Всего организаций: %1").arg(w.Rows().size()));
@@ -188,10 +218,6 @@ TEST_P(CallCentreWindowsTest, TheMassCallSendsTheListedNumbers)
     w.ToggleMark(0);
     EXPECT_EQ(w.StatusSelected->text(), "Выбрано: 0");
     w.ToggleMark(1);
-    // The stand-in keeps the campaigns of the other engine's run.
-    const auto campaigns = [&] {
-        return QJsonDocument::fromJson(QDBusReply<QString>(control->call("Campaigns")).value().toUtf8()).array();
-    };
     const qsizetype before = campaigns().size();
     w.CallSelected();
     EXPECT_EQ(told.join(u'|'), "Заявка на обзвон сформирована и отправлена в CallCenter");
@@ -202,6 +228,88 @@ TEST_P(CallCentreWindowsTest, TheMassCallSendsTheListedNumbers)
     w.Clear();
     EXPECT_TRUE(w.BMake->isEnabled());
     EXPECT_EQ(w.StatusAll->text(), "Всего организаций: 0");
+}
+
+// The organisations grid of the mass call: title clicks sort without
+// touching the widths, the marks and "Позвонить текущей" follow the
+// organisations in the new order, the search lists the columns once there
+// is a list and is refused before; "Очистить" forgets the sort.
+TEST_P(CallCentreWindowsTest, TheMassCallListSortsAndSearchesByItsColumns)
+{
+    TGroupsCall_ w(*session, &MakeCallCentre);
+    w.resize(1200, 800);
+    QMenu menu;
+    EXPECT_FALSE(w.FillSearchMenu(menu));
+    EXPECT_EQ(told.join(u'|'), "Не сформирован перечень организаций.");
+    told.clear();
+    w.CBoxDolg->setChecked(true);
+    w.EDolg->setText("0");
+    w.Make();
+    ASSERT_GT(w.Rows().size(), 2);
+    mrl::data::DataSet &list = *w.List();
+    const struct {
+        QStringList clicks;
+        const char *field;
+        bool descending;
+    } cases[] = {
+        {{"N_User"}, "N_User", false},
+        {{"N_User", "N_User"}, "N_User", true},
+        {{"N_User", "N_User", "N_User"}, "N_User", false},
+        {{"N_User", "FullName"}, "FullName", false},
+        {{"FullName", "N_User", "N_User"}, "N_User", true},
+    };
+    QList<int> widths;
+    for (int c = 0; c < w.Grid->model()->columnCount(); ++c)
+        widths << w.Grid->columnWidth(c);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.clicks.join(u',').toStdString());
+        list.setSort({});
+        for (const QString &field : c.clicks)
+            emit w.Grid->horizontalHeader()->sectionClicked(columnOf(w.Grid, field));
+        ASSERT_EQ(list.sort().size(), 1);
+        EXPECT_EQ(list.sort().first().name, c.field);
+        EXPECT_EQ(list.sort().first().descending, c.descending);
+        EXPECT_EQ(w.Grid->horizontalHeader()->sortIndicatorSection(), columnOf(w.Grid, c.field));
+        QStringList shown, sorted;
+        for (int r = 0; r < list.rowCount(); ++r)
+            shown << list.rowView(r).value(QString::fromLatin1(c.field)).toString();
+        sorted = shown;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const QString &a, const QString &b) { return c.descending ? b < a : a < b; });
+        EXPECT_EQ(shown, sorted);
+        for (int col = 0; col < widths.size(); ++col)
+            EXPECT_EQ(w.Grid->columnWidth(col), widths[col]) << col;
+    }
+    // Sorted the other way round, the row marked and the current row are the organisations shown there.
+    const auto codeAt = [&](int row) { return list.rowView(row).value(QStringLiteral("N_User")).toString(); };
+    const QString last = codeAt(list.rowCount() - 1);
+    w.ToggleMark(list.rowCount() - 1);
+    emit w.Grid->horizontalHeader()->sectionClicked(columnOf(w.Grid, "N_User"));
+    EXPECT_EQ(codeAt(0), last);
+    EXPECT_EQ(w.StatusSelected->text(), "Выбрано: 1");
+    w.ToggleMark(0);
+    EXPECT_EQ(w.StatusSelected->text(), "Выбрано: 0");
+    const TCampaignOrganization *withNumber = nullptr;
+    int row = 0;
+    for (; row < list.rowCount() && !withNumber; ++row)
+        for (const TCampaignOrganization &r : w.Rows())
+            if (r.code == codeAt(row) && !CampaignNumber(r.tel1, r.tel2).isEmpty())
+                withNumber = &r;
+    ASSERT_NE(withNumber, nullptr);
+    list.setCurrentRow(row - 1);
+    w.CallCurrent();
+    EXPECT_EQ(campaigns().last().toObject()["numbers"].toVariant().toStringList(),
+              QStringList({CampaignNumber(withNumber->tel1, withNumber->tel2)}));
+    told.clear();
+
+    ASSERT_TRUE(w.FillSearchMenu(menu));
+    QStringList items;
+    for (QAction *a : menu.actions())
+        items << a->text();
+    EXPECT_EQ(items, QStringList({"< Кратко >", "< Имя организации >", "< Телефон 1 >", "< Телефон 2 >", "< Долг >"}));
+
+    w.Clear();
+    w.Make();
+    EXPECT_TRUE(w.List()->sort().isEmpty());
 }
 
 TEST_P(CallCentreWindowsTest, ANoteOfOneContactIsCorrectedAndStamped)
@@ -309,6 +417,169 @@ TEST_P(CallCentreWindowsTest, TheCardsBillsAreMadeAndDeletedWhileTheServerKeepsT
     EXPECT_EQ(told.join(u'|'), "Удалить текущий счет?|Удаление УЧИТЫВАЕМЫХ счетов невозможно.");
     EXPECT_EQ(shown(taken), "У");
     EXPECT_EQ(rowsOf("SELECT count(*) FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", taken}}), "1");
+}
+
+// Title clicks on the contacts: the clicked column sorted ascending and 16
+// pixels wider, again the other way round, another column takes over and the
+// previous one is as wide as before; "Обновить" keeps the sort and its mark.
+TEST_P(CallCentreWindowsTest, ATitleClickSortsTheCardsGridAndWidensItsColumn)
+{
+    const struct {
+        QStringList clicks;
+        const char *field;
+        bool descending;
+    } cases[] = {
+        {{"CN_DATE"}, "CN_DATE", false},
+        {{"CN_DATE", "CN_DATE"}, "CN_DATE", true},
+        {{"CN_DATE", "CN_DATE", "CN_DATE"}, "CN_DATE", false},
+        {{"CN_DATE", "CN_DESCR"}, "CN_DESCR", false},
+        {{"CN_DATE", "CN_DATE", "CN_DESCR"}, "CN_DESCR", false},
+        {{"CN_DATE", "CN_DESCR", "CN_DATE"}, "CN_DATE", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.clicks.join(u',').toStdString());
+        QPointer<TOrgInfoOnReceiveCall_> card = openCard();
+        mrl::ui::DataGrid *grid = card->Grid("QContacts");
+        mrl::data::DataSet &rows = card->Contacts();
+        ASSERT_GE(rows.rowCount(), 2);
+        const int slack = grid->characterWidth() / 2 + 1; // widths are kept in characters
+        QHash<QString, int> before;
+        for (const char *f : {"CN_DATE", "CN_DESCR"})
+            before[f] = grid->columnWidth(columnOf(grid, f));
+        for (const QString &field : c.clicks) {
+            const int column = columnOf(grid, field);
+            ASSERT_GE(column, 0);
+            emit grid->horizontalHeader()->sectionClicked(column);
+        }
+        const auto check = [&](const char *when) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(rows.sort().size(), 1);
+            EXPECT_EQ(rows.sort().first().name.toUpper(), c.field);
+            EXPECT_EQ(rows.sort().first().descending, c.descending);
+            QHeaderView *header = grid->horizontalHeader();
+            EXPECT_TRUE(header->isSortIndicatorShown());
+            EXPECT_EQ(header->sortIndicatorSection(), columnOf(grid, c.field));
+            EXPECT_EQ(header->sortIndicatorOrder(), c.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            for (const char *f : {"CN_DATE", "CN_DESCR"})
+                EXPECT_NEAR(grid->columnWidth(columnOf(grid, f)), before[f] + (qstrcmp(f, c.field) == 0 ? 16 : 0), slack) << f;
+            // The rows follow the sort.
+            rows.first();
+            const QVariant first = rows.fieldByName(c.field).value();
+            rows.last();
+            const QVariant last = rows.fieldByName(c.field).value();
+            const auto order = QVariant::compare(first, last);
+            EXPECT_TRUE(c.descending ? order != QPartialOrdering::Less : order != QPartialOrdering::Greater);
+        };
+        check("clicked");
+        card->Tool("TBRefresh")->trigger();
+        check("refreshed");
+        closeCard(card);
+    }
+    // Right after a click on a new column the step is exact.
+    QPointer<TOrgInfoOnReceiveCall_> card = openCard();
+    mrl::ui::DataGrid *grid = card->Grid("QContacts");
+    const int column = columnOf(grid, "CN_DESCR");
+    const int width = grid->columnWidth(column);
+    emit grid->horizontalHeader()->sectionClicked(column);
+    EXPECT_EQ(grid->columnWidth(columnOf(grid, "CN_DESCR")), width + 16);
+    closeCard(card);
+}
+
+// Each grid's "Настройка видимых колонок" and "Поиск по колонке..." on its
+// page: the search lists the grid's shown columns by their titles.
+TEST_P(CallCentreWindowsTest, EveryGridOfTheCardHasItsColumnChooserAndSearch)
+{
+    QPointer<TOrgInfoOnReceiveCall_> card = openCard();
+    for (int page = 0; page < card->Pages()->count(); ++page)
+        card->Pages()->setCurrentIndex(page);
+    for (const char *name : {"QContacts", "QGoods", "QPlat", "QNakl", "QAccount", "QAccDet"}) {
+        SCOPED_TRACE(name);
+        mrl::ui::DataGrid *grid = card->Grid(name);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(card->GridRows(name)->isActive());
+        QAction *columns = card->Tool(QString::fromLatin1(name) + ".Columns");
+        ASSERT_NE(columns, nullptr);
+        EXPECT_EQ(columns->text(), "Настройка видимых колонок");
+        auto *search = card->findChild<QMenu *>(QString::fromLatin1(name) + ".Search");
+        ASSERT_NE(search, nullptr);
+        // A column hidden by the user is left out of the search.
+        mrl::data::Field *hidden = grid->fieldAt(1);
+        ASSERT_NE(hidden, nullptr);
+        hidden->setVisible(false);
+        emit search->aboutToShow();
+        QStringList items, shown;
+        for (QAction *a : search->actions())
+            items << a->text();
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            shown << QStringLiteral("< %1 >").arg(grid->fieldAt(c)->displayLabel());
+        EXPECT_EQ(items, shown);
+        EXPECT_FALSE(items.contains(QStringLiteral("< %1 >").arg(hidden->displayLabel())));
+    }
+    closeCard(card);
+}
+
+// The user's columns: kept while the card reopens its rows ("Обновить", the
+// archive and back, another bill's lines), stored in Columns.ini on closing
+// under each grid's section and taken by the next card; with the setting off
+// closing stores nothing.
+TEST_P(CallCentreWindowsTest, TheCardsGridLayoutsAreKeptAcrossReopensAndTheNextCard)
+{
+    QPointer<TOrgInfoOnReceiveCall_> card = openCard();
+    card->Pages()->setCurrentIndex(3);
+    struct Change {
+        const char *grid, *hidden, *wider;
+    };
+    const Change changes[] = {{"QContacts", "CN_DESCR", "CN_DATE"}, {"QAccount", "FAMILY", "sum_por"}, {"QAccDet", "SUM_OPL", "NAME_PREDM"}};
+    QHash<QString, int> widths;
+    for (const Change &c : changes) {
+        mrl::ui::DataGrid *grid = card->Grid(c.grid);
+        ASSERT_GE(columnOf(grid, c.hidden), 0) << c.grid;
+        ASSERT_GE(columnOf(grid, c.wider), 0) << c.grid;
+        grid->dataSet()->fieldByName(c.hidden).setVisible(false);
+        const int column = columnOf(grid, c.wider);
+        widths[c.grid] = grid->columnWidth(column) + 60;
+        grid->setColumnWidth(column, widths[c.grid]);
+    }
+    const auto kept = [&](TOrgInfoOnReceiveCall_ *card, const char *when) {
+        SCOPED_TRACE(when);
+        for (const Change &c : changes) {
+            mrl::ui::DataGrid *grid = card->Grid(c.grid);
+            EXPECT_EQ(columnOf(grid, c.hidden), -1) << c.grid;
+            EXPECT_NEAR(grid->columnWidth(columnOf(grid, c.wider)), widths[c.grid], grid->characterWidth()) << c.grid;
+        }
+    };
+    card->Tool("TBRefresh")->trigger();
+    kept(card, "refreshed");
+    card->SetArchive(true);
+    card->SetArchive(false);
+    kept(card, "after the archive");
+    mrl::data::DataSet &bills = card->Bills();
+    ASSERT_GE(bills.rowCount(), 1);
+    bills.last();
+    bills.first();
+    kept(card, "another bill");
+
+    tvrx::TIniSettings(session->Store()).SetSaveDBGridColumn(true);
+    closeCard(card);
+    const mrl::IniFile columns(tvrx::GridColumnsPath(session->Store()));
+    for (const auto &[section, prefix] : {std::pair{"TOrgInfoOnReceiveCall_", "QContacts"}, {"TOrgInfoOnReceiveCall_G", "QGoods"},
+                                           {"TOrgInfoOnReceiveCall_P", "QPlat"}, {"TOrgInfoOnReceiveCall_N", "QNakl"},
+                                           {"TOrgInfoOnReceiveCall_A", "QAccount"}, {"TOrgInfoOnReceiveCall_AD", "QAccDet"}}) {
+        // Only the pages shown were read; the others keep what was stored.
+        const bool shown = QByteArray(prefix) != "QGoods" && QByteArray(prefix) != "QPlat" && QByteArray(prefix) != "QNakl";
+        EXPECT_EQ(!columns.readString(section, QString::fromLatin1(prefix) + "f0", {}).isEmpty(), shown) << section;
+    }
+
+    card = openCard();
+    card->Pages()->setCurrentIndex(3);
+    kept(card, "the next card");
+    // With the setting off the user's change is not stored.
+    tvrx::TIniSettings(session->Store()).SetSaveDBGridColumn(false);
+    card->Grid("QContacts")->dataSet()->fieldByName("CN_DESCR").setVisible(true);
+    closeCard(card);
+    card = openCard();
+    EXPECT_EQ(columnOf(card->Grid("QContacts"), "CN_DESCR"), -1);
+    closeCard(card);
 }
 
 // "Карточка организации" of the organisations window: the call-centre card
