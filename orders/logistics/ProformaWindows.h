@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTableWidget;
+class QToolButton;
 
 namespace orders {
 
@@ -85,6 +86,10 @@ public:
     void AddRow();
     void DeleteRow();
     bool SavePlan();
+    // The calendar on Row's date (today when it has none); the chosen day is the row's.
+    void ChooseDate(int row);
+    // The "..." button of Row's date cell.
+    QToolButton *DateButton(int row) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -5,6 +5,7 @@
 
 #include "orders/logistics/PaymentWindows.h"
 #include "orders/logistics/ProformaWindows.h"
+#include "orders/logistics/ProformaCells.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
@@ -14,10 +15,12 @@
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -176,8 +179,24 @@ TEST_P(ProformaWindowsTest, ThePlanDialogProposesTheRestAndAsksOnClose)
     type(dialog.Grid(), 1, 1, "600.0001");
     EXPECT_EQ(boxes.value(0), "Вся сумма распределена");
     EXPECT_EQ(dialog.Grid()->item(1, 1)->text(), "500.00");
-    // Both rows on today: the second is moved a day on, then the close saves.
-    dialog.Module().SetDate(1, QDate::currentDate().addDays(1));
+    // Both rows on today: the second is moved a day on by its "..." (a
+    // cancelled calendar first changes nothing), then the close saves.
+    QDate shown;
+    bool confirm = false;
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+        auto *calendar = d.findChild<QCalendarWidget *>();
+        shown = calendar->selectedDate();
+        calendar->setSelectedDate(QDate::currentDate().addDays(1));
+        return confirm ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    ASSERT_NE(dialog.DateButton(1), nullptr);
+    dialog.DateButton(1)->click();
+    EXPECT_EQ(dialog.Grid()->item(1, 0)->text(), DayText(QDate::currentDate()));
+    confirm = true;
+    dialog.DateButton(1)->click();
+    tvrx::SetModalRunner(runner);
+    EXPECT_EQ(shown, QDate::currentDate());
+    EXPECT_EQ(dialog.Grid()->item(1, 0)->text(), DayText(QDate::currentDate().addDays(1)));
     boxes.clear();
     answer = QMessageBox::Yes;
     EXPECT_TRUE(dialog.close());
@@ -189,6 +208,7 @@ TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
 {
     proforma(1, 600 * U, 0);
     proforma(2, 600 * U, 0);
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('НОВ', 'Новая', 'Ф')");
     TViewPayments window(db(), *m_otbors, everything());
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.BeforeEditorShows = [&](TfrmEdPayment &editor) {
@@ -200,8 +220,11 @@ TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
         EXPECT_EQ(editor.SupplierSumEdit()->text(), "1000.00");
         editor.NumberEdit()->setText(QStringLiteral("17"));
         editor.SnumEdit()->setText(QStringLiteral("по счету 2"));
-        editor.PayerBox()->setCurrentIndex(editor.PayerBox()->findText(QStringLiteral("Мы")));
-        editor.RecipientBox()->setCurrentIndex(editor.RecipientBox()->findText(QStringLiteral("Поставщик")));
+        // The payer: an organisation the orders side does not know yet.
+        editor.PayerBox()->SelectKeyValue(QStringLiteral("НОВ"));
+        EXPECT_EQ(editor.PayerBox()->Text(), "Новая");
+        editor.RecipientBox()->SelectKeyValue(QStringLiteral("П1"));
+        EXPECT_EQ(editor.RecipientBox()->Text(), "Поставщик");
         editor.AddProforma();
         ASSERT_EQ(editor.LinksGrid()->rowCount(), 1);
         EXPECT_EQ(editor.LinksGrid()->item(0, 1)->text(), "600.00");
@@ -216,6 +239,7 @@ TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
     ASSERT_EQ(window.Grid()->rowCount(), 1) << boxes.join(" / ").toStdString();
     EXPECT_EQ(window.Grid()->item(0, 13)->text(), "400.00"); // "Свободный остаток "
     ASSERT_EQ(window.LinksGrid()->rowCount(), 1);
+    EXPECT_EQ(rowsOf("SELECT p.par_nuser FROM scm_payments JOIN scm_partner p ON spm_payer = p.par_id"), "НОВ");
     boxes.clear();
     window.TransferToWarehouse();
     const QString plt = rowsOf("SELECT UNICUM_PLT FROM SCL_PLAT");
