@@ -2,6 +2,8 @@
 
 #include "orders/logistics/ProformaCells.h"
 
+#include "orders/frame/FormPlacement.h"
+
 #include "client/SaveResultTexts.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
@@ -174,7 +176,11 @@ TfrmEdPayment::TfrmEdPayment(mrl::db::Database db, QWidget *parent) : QDialog(pa
     m_dm.OnMessage = [](const QString &m) { tvrx::MessageDlg(m, tvrx::TMsgKind::Warning, QMessageBox::Ok); };
     m_dm.OnSaveError = [](const QString &m) { tvrx::MessageDlg(m, tvrx::TMsgKind::Error, QMessageBox::Cancel); };
     resize(560, 640);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_links, QStringLiteral("TfrmEdPaymentLinks"));
 }
+
+TfrmEdPayment::~TfrmEdPayment() = default;
 
 void TfrmEdPayment::fillLists()
 {
@@ -396,6 +402,10 @@ TViewPayments::TViewPayments(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::
                                                    [this] { filtersChanged(); });
     filtersChanged();
     resize(1200, 650);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_list, QStringLiteral("TViewPaymentsPaymentsHeaders"));
+    m_layouts->Keep(m_links, QStringLiteral("TViewPaymentsLinks"));
+    KeepFormPlacement(this);
 }
 
 TViewPayments::~TViewPayments() = default;

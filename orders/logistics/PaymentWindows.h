@@ -30,6 +30,7 @@ class QTableWidget;
 
 namespace orders {
 
+class TKeptGridLayouts;
 class TRegisterFilters;
 
 class TfSelectPf : public QDialog {
@@ -50,6 +51,7 @@ class TfrmEdPayment : public QDialog {
 
 public:
     explicit TfrmEdPayment(mrl::db::Database db, QWidget *parent = nullptr);
+    ~TfrmEdPayment() override;
     TdmEditPayment &Module() { return m_dm; }
     void NewPayment();
     void EditPayment(const TPaymentListRow &row);
@@ -97,6 +99,7 @@ private:
     QAction *m_save;
     QList<int> m_linkRows;
     bool m_filling = false;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
 };
 
 class TViewPayments : public QWidget {
@@ -135,6 +138,7 @@ private:
     QTableWidget *m_list, *m_links;
     QList<QAction *> m_needRows;
     bool m_filling = false;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
 };
 
 } // namespace orders

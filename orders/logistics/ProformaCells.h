@@ -3,6 +3,7 @@
 // numbers typed into them, the register's filters, the report button and
 // the question on closing a modified document.
 
+#include "orders/logistics/TransportWindows.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "client/ReportCatalogue.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QStringList>
 #include <QMenu>
+#include <QPointer>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,6 +35,29 @@ inline QTableWidget *ProformaGrid(const QStringList &captions, QWidget *parent)
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }
+
+// A window's grids' column layouts in columns.ini, each under its section:
+// restored as a grid is kept, stored when the window goes.
+class TKeptGridLayouts {
+public:
+    TKeptGridLayouts() = default;
+    TKeptGridLayouts(const TKeptGridLayouts &) = delete;
+    TKeptGridLayouts &operator=(const TKeptGridLayouts &) = delete;
+    ~TKeptGridLayouts()
+    {
+        for (const auto &[grid, section] : m_grids)
+            if (grid)
+                StoreGridLayout(grid, section);
+    }
+    void Keep(QTableWidget *grid, const QString &section)
+    {
+        RestoreGridLayout(grid, section);
+        m_grids.append({grid, section});
+    }
+
+private:
+    QList<std::pair<QPointer<QTableWidget>, QString>> m_grids;
+};
 
 // Read-only cells; the caller opens those the user edits.
 inline void FillGridRow(QTableWidget *g, int row, const QStringList &cells, const QColor &colour = {})

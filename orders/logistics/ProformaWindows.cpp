@@ -2,6 +2,8 @@
 
 #include "orders/logistics/ProformaCells.h"
 
+#include "orders/frame/FormPlacement.h"
+
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
 #include "clientui/SelectDate.h"
@@ -112,7 +114,14 @@ TedProformaInvoice::TedProformaInvoice(mrl::db::Database db, QWidget *parent) : 
     m_dm.OnSaveError = [](const QString &m) { tvrx::MessageDlg(m, tvrx::TMsgKind::Error, QMessageBox::Cancel); };
     updateCaption();
     resize(1100, 750);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_products, QStringLiteral("TedProformaInvoiceProducts"));
+    m_layouts->Keep(m_orders, QStringLiteral("TedProformaInvoiceOrders"));
+    m_layouts->Keep(m_offers, QStringLiteral("TedProformaInvoiceOffers"));
+    KeepFormPlacement(this);
 }
+
+TedProformaInvoice::~TedProformaInvoice() = default;
 
 void TedProformaInvoice::updateCaption()
 {
@@ -325,7 +334,11 @@ TedPaymentPlan::TedPaymentPlan(mrl::db::Database db, qint64 proforma, QWidget *p
     });
     showRows();
     resize(520, 420);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_grid, QStringLiteral("TedPaymentPlanBody"));
 }
+
+TedPaymentPlan::~TedPaymentPlan() = default;
 
 void TedPaymentPlan::ChooseDate(int row)
 {
@@ -543,6 +556,18 @@ TvProformaInvoice::TvProformaInvoice(mrl::db::Database db, TGlobalOtbors &otbors
                                                    [this] { filtersChanged(); });
     filtersChanged();
     resize(1200, 700);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    for (const auto &[grid, name] : std::initializer_list<std::pair<QTableWidget *, const char *>>{
+             {m_list, "Proformas"},
+             {m_goods, "Goods"},
+             {m_goodsRequests, "GoodsRequests"},
+             {m_payments, "Payments"},
+             {m_schedule, "Schedule"},
+             {m_customers, "Customers"},
+             {m_customerPayments, "CustomerPayments"},
+             {m_customerGoods, "CustomerGoods"}})
+        m_layouts->Keep(grid, QStringLiteral("TvProformaInvoice") + QLatin1String(name));
+    KeepFormPlacement(this);
 }
 
 TvProformaInvoice::~TvProformaInvoice() = default;

@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -250,6 +252,49 @@ TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
     if (const QString shot = qEnvironmentVariable("MAREL_PAYMENTS_SCREENSHOT"); !shot.isEmpty()) {
         window.resize(1300, 420);
         window.grab().save(shot);
+    }
+}
+
+// Both registers keep where the user put them (forms.ini) and their grids'
+// columns (columns.ini) from one opening to the next.
+TEST_P(ProformaWindowsTest, TheRegistersKeepTheirPlacementAndColumns)
+{
+    proforma(1, 600 * U, 0);
+    const std::vector<std::pair<const char *, std::function<QWidget *()>>> registers{
+        {"Счета", [&] { return new TvProformaInvoice(db(), *m_otbors, everything(), {}); }},
+        {"Платежи", [&] { return new TViewPayments(db(), *m_otbors, everything()); }},
+    };
+    const auto grid = [](QWidget *w) {
+        if (auto *proformas = qobject_cast<TvProformaInvoice *>(w))
+            return proformas->Grid();
+        return static_cast<TViewPayments *>(w)->Grid();
+    };
+    for (const auto &[name, make] : registers) {
+        SCOPED_TRACE(name);
+        QMdiArea area;
+        area.resize(1400, 900);
+        area.show();
+        const auto open = [&] {
+            QWidget *w = make();
+            QMdiSubWindow *sub = area.addSubWindow(w);
+            sub->resize(760, 420); // as the main window opens its children
+            w->show();
+            return std::pair{w, sub};
+        };
+        {
+            auto [w, sub] = open();
+            sub->setGeometry(30, 40, 900, 500);
+            grid(w)->setColumnHidden(3, true);
+            grid(w)->setColumnWidth(1, 250);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            sub->close();
+            delete sub;
+        }
+        auto [w, sub] = open();
+        EXPECT_EQ(sub->geometry(), QRect(30, 40, 900, 500));
+        EXPECT_TRUE(grid(w)->isColumnHidden(3));
+        EXPECT_FALSE(grid(w)->isColumnHidden(2));
+        EXPECT_NEAR(grid(w)->columnWidth(1), 250, 15);
     }
 }
 
