@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableWidget>
@@ -295,6 +296,43 @@ TEST_P(ProformaWindowsTest, TheRegistersKeepTheirPlacementAndColumns)
         EXPECT_TRUE(grid(w)->isColumnHidden(3));
         EXPECT_FALSE(grid(w)->isColumnHidden(2));
         EXPECT_NEAR(grid(w)->columnWidth(1), 250, 15);
+        // "Настроить колонки": column 3 shown again and column 0 renamed;
+        // the renamed column keeps its layout line at the next opening.
+        const QString first = grid(w)->horizontalHeaderItem(0)->text();
+        const QString third = grid(w)->horizontalHeaderItem(3)->text();
+        const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+            auto &setup = dynamic_cast<TfrmSetupColumns &>(d);
+            EXPECT_EQ(setup.windowTitle(), "Настройка колонок");
+            for (int row = 0; row < setup.List()->count(); ++row) {
+                QListWidgetItem *item = setup.List()->item(row);
+                if (item->text() == third)
+                    item->setCheckState(Qt::Checked);
+                if (item->text() == first) {
+                    setup.List()->setCurrentItem(item);
+                    setup.NameEdit()->setText(QStringLiteral("Номер счета"));
+                    emit setup.NameEdit()->editingFinished();
+                }
+            }
+            return int(QDialog::Accepted);
+        });
+        QAction *setupColumns = grid(w)->actions().value(0);
+        ASSERT_NE(setupColumns, nullptr);
+        EXPECT_EQ(setupColumns->text(), "Настроить колонки");
+        setupColumns->trigger();
+        tvrx::SetModalRunner(runner);
+        EXPECT_FALSE(grid(w)->isColumnHidden(3));
+        EXPECT_EQ(grid(w)->horizontalHeaderItem(0)->text(), "Номер счета");
+        grid(w)->setColumnHidden(2, true);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        sub->close();
+        delete sub;
+        auto [again, againSub] = open();
+        EXPECT_EQ(grid(again)->horizontalHeaderItem(0)->text(), "Номер счета");
+        EXPECT_TRUE(grid(again)->isColumnHidden(2));
+        EXPECT_FALSE(grid(again)->isColumnHidden(3));
+        // The user's own layout goes for the next engine's run.
+        grid(again)->horizontalHeaderItem(0)->setText(first);
+        grid(again)->setColumnHidden(2, false);
     }
 }
 
