@@ -403,7 +403,8 @@ TViewPayments::TViewPayments(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::
     filtersChanged();
     resize(1200, 650);
     m_layouts = std::make_unique<TKeptGridLayouts>();
-    m_layouts->Keep(m_list, QStringLiteral("TViewPaymentsPaymentsHeaders"));
+    m_layouts->Keep(m_list, QStringLiteral("TViewPaymentsPaymentsHeaders"),
+                    [this](const QList<int> &order) { m_rows = PermutedRows(m_rows, order); });
     m_layouts->Keep(m_links, QStringLiteral("TViewPaymentsLinks"));
     KeepFormPlacement(this);
 }

@@ -3,23 +3,19 @@
 // numbers typed into them, the register's filters, the report button and
 // the question on closing a modified document.
 
-#include "orders/frame/ColumnsSetup.h"
-#include "orders/frame/TableColList.h"
+#include "orders/frame/TableGridKit.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "client/ReportCatalogue.h"
-#include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
 #include "platform/base/Fixed4.h"
 
 #include <QColor>
-#include <QAction>
 #include <QDate>
 #include <QHeaderView>
 #include <QStringList>
 #include <QMenu>
-#include <QPointer>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -38,48 +34,6 @@ inline QTableWidget *ProformaGrid(const QStringList &captions, QWidget *parent)
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }
-
-// A window's grids' column layouts in columns.ini, each under its section
-// and named by the captions the window gave them: restored as a grid is
-// kept, stored when the window goes; the grid's menu "Настроить колонки".
-class TKeptGridLayouts {
-public:
-    TKeptGridLayouts() = default;
-    TKeptGridLayouts(const TKeptGridLayouts &) = delete;
-    TKeptGridLayouts &operator=(const TKeptGridLayouts &) = delete;
-    ~TKeptGridLayouts()
-    {
-        for (const TKept &k : m_grids)
-            if (k.grid) {
-                TTableColList layout(*k.grid, k.fields);
-                tvrx::GuardedCall([&] { StoreColumnsLayout(layout, k.section); });
-            }
-    }
-    void Keep(QTableWidget *grid, const QString &section)
-    {
-        QStringList fields;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            fields << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
-        m_grids.append({grid, section, fields});
-        TTableColList layout(*grid, fields);
-        tvrx::GuardedCall([&] { RestoreColumnsLayout(layout, section); });
-        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-        auto *setup = new QAction(QStringLiteral("Настроить колонки"), grid);
-        QObject::connect(setup, &QAction::triggered, grid, [grid, fields] {
-            TTableColList columns(*grid, fields);
-            EditColumnsLayout(columns, grid);
-        });
-        grid->addAction(setup);
-    }
-
-private:
-    struct TKept {
-        QPointer<QTableWidget> grid;
-        QString section;
-        QStringList fields;
-    };
-    QList<TKept> m_grids;
-};
 
 // Read-only cells; the caller opens those the user edits.
 inline void FillGridRow(QTableWidget *g, int row, const QStringList &cells, const QColor &colour = {})

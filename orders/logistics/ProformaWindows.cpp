@@ -558,7 +558,6 @@ TvProformaInvoice::TvProformaInvoice(mrl::db::Database db, TGlobalOtbors &otbors
     resize(1200, 700);
     m_layouts = std::make_unique<TKeptGridLayouts>();
     for (const auto &[grid, name] : std::initializer_list<std::pair<QTableWidget *, const char *>>{
-             {m_list, "Proformas"},
              {m_goods, "Goods"},
              {m_goodsRequests, "GoodsRequests"},
              {m_payments, "Payments"},
@@ -567,6 +566,7 @@ TvProformaInvoice::TvProformaInvoice(mrl::db::Database db, TGlobalOtbors &otbors
              {m_customerPayments, "CustomerPayments"},
              {m_customerGoods, "CustomerGoods"}})
         m_layouts->Keep(grid, QStringLiteral("TvProformaInvoice") + QLatin1String(name));
+    m_layouts->Keep(m_list, QStringLiteral("TvProformaInvoiceProformas"), [this](const QList<int> &order) { m_ids = PermutedRows(m_ids, order); });
     KeepFormPlacement(this);
 }
 

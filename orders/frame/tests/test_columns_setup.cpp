@@ -1,7 +1,9 @@
-// "Настройка колонок" over a plain table: the captions listed alphabetically,
-// a tick and a rename applied by "Ok", nothing changed by "Отмена".
+// The plain tables' kit: "Настройка колонок" lists the captions
+// alphabetically, applies a tick and a rename on "Ok" and changes nothing on
+// "Отмена"; the sort's order of rows.
 
 #include "orders/frame/ColumnsSetup.h"
+#include "orders/frame/TableGridKit.h"
 #include "orders/frame/TableColList.h"
 
 #include "clientui/MessageDlg.h"
@@ -47,6 +49,33 @@ TEST(ColumnsSetup, OkAppliesTicksAndNamesAndCancelChangesNothing)
         EXPECT_EQ(table.isColumnHidden(1), confirm);
         EXPECT_EQ(table.isColumnHidden(2), !confirm);
         EXPECT_EQ(table.horizontalHeader()->visualIndex(2), 2); // no column moves
+    }
+}
+
+// A plain table sorts its days and numbers by value (as texts "10.01" would
+// come before "02.02" and "1 000,5" before "999"), texts alphabetically, equal
+// cells kept in their order.
+TEST(TableGridKit, SortedRowsCompareDaysAndNumbersByValue)
+{
+    struct Case {
+        const char *what;
+        QStringList cells;
+        QList<int> ascending;
+    };
+    const Case cases[] = {
+        {"days", {"10.01.2027", "02.02.2026", "31.12.2026"}, {1, 2, 0}},
+        {"numbers", {"1 000,5", "999.00", "-5"}, {2, 1, 0}},
+        {"texts", {"Рога", "Копыта", "Альфа"}, {2, 1, 0}},
+        {"equal cells", {"5", "1", "5", "1"}, {1, 3, 0, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTableWidget table(int(c.cells.size()), 1);
+        for (int r = 0; r < c.cells.size(); ++r)
+            table.setItem(r, 0, new QTableWidgetItem(c.cells[r]));
+        EXPECT_EQ(SortedGridRows(&table, 0, false), c.ascending);
+        QList<int> descending = SortedGridRows(&table, 0, true);
+        EXPECT_EQ(PermutedRows(c.cells, descending).constFirst(), PermutedRows(c.cells, c.ascending).constLast());
     }
 }
 

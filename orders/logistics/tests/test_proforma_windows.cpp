@@ -7,9 +7,12 @@
 #include "orders/logistics/ProformaWindows.h"
 #include "orders/logistics/ProformaCells.h"
 
+#include "orders/frame/ColumnsSetup.h"
+
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
 
+#include "clientui/FieldSearch.h"
 #include "clientui/MessageDlg.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -334,6 +337,60 @@ TEST_P(ProformaWindowsTest, TheRegistersKeepTheirPlacementAndColumns)
         grid(again)->horizontalHeaderItem(0)->setText(first);
         grid(again)->setColumnHidden(2, false);
     }
+}
+
+// "Сортировать по полю <Сумма>" orders by value (not as texts: 1000 after
+// 999), then descending; the current payment and its links follow the row.
+// "Искать по полю <Сумма>" finds in the column as the grid shows it.
+TEST_P(ProformaWindowsTest, ThePaymentsSortByTheCurrentColumn)
+{
+    proforma(1, 5000 * U, 0);
+    for (const int sum : {999, 1000, 20})
+        paid(1, sum * U, 2);
+    TViewPayments window(db(), *m_otbors, everything());
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QTableWidget *grid = window.Grid();
+    ASSERT_EQ(grid->rowCount(), 3);
+    grid->setCurrentCell(1, 2); // "Сумма" of the 1000
+    const qint64 thousand = window.CurrentPayment();
+    QAction *sort = nullptr;
+    for (QAction *a : grid->actions())
+        if (a->text().startsWith("Сортировать"))
+            sort = a;
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->text(), "Сортировать по полю <Сумма>");
+    const auto sums = [grid] {
+        QStringList list;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            list << grid->item(r, 2)->text();
+        return list;
+    };
+    sort->trigger();
+    EXPECT_EQ(sums(), QStringList({"20.00", "999.00", "1000.00"}));
+    EXPECT_EQ(window.CurrentPayment(), thousand);
+    EXPECT_EQ(grid->currentRow(), 2);
+    sort->trigger();
+    EXPECT_EQ(sums(), QStringList({"1000.00", "999.00", "20.00"}));
+    grid->setCurrentCell(2, 2);
+    EXPECT_EQ(window.LinksGrid()->item(0, 4)->text(), "20.00");
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT spm_sum FROM scm_payments WHERE spm_id = %1").arg(window.CurrentPayment())), QString::number(20 * U));
+    // "Искать по полю <Сумма>": the search over the column's texts moves the grid.
+    QAction *search = nullptr;
+    for (QAction *a : grid->actions())
+        if (a->text() == "Искать по полю <Сумма>")
+            search = a;
+    ASSERT_NE(search, nullptr);
+    grid->setCurrentCell(0, 2);
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([](QDialog &d) {
+        auto &find = dynamic_cast<tvrx::TfFind &>(d);
+        find.eSearch->setText(QStringLiteral("999"));
+        EXPECT_TRUE(find.Find(false));
+        return int(QDialog::Accepted);
+    });
+    search->trigger();
+    tvrx::SetModalRunner(runner);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 2);
 }
 
 MAREL_DB_ENGINES(ProformaWindowsTest);
