@@ -99,6 +99,11 @@ TfrmEdPayment::TfrmEdPayment(mrl::db::Database db, QWidget *parent) : QDialog(pa
     m_nal = new QCheckBox(QStringLiteral("Наличный"), this);
     m_valut = new QComboBox(this);
     m_valut2 = new QComboBox(this);
+    // Owned and named, so each list's drop-down keeps its own column layout.
+    m_payers.setParent(this);
+    m_payers.setObjectName(QStringLiteral("qPayers"));
+    m_recipients.setParent(this);
+    m_recipients.setObjectName(QStringLiteral("qRecipients"));
     m_payer = new TDBLookupComboBoxEx(this);
     m_payer->setObjectName(QStringLiteral("lcbPayer"));
     m_recipient = new TDBLookupComboBoxEx(this);

@@ -8,6 +8,7 @@
 #include "orders/logistics/ProformaCells.h"
 
 #include "orders/frame/ColumnsSetup.h"
+#include "platform/ui/DataGrid.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
@@ -226,8 +227,14 @@ TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
         EXPECT_EQ(editor.SupplierSumEdit()->text(), "1000.00");
         editor.NumberEdit()->setText(QStringLiteral("17"));
         editor.SnumEdit()->setText(QStringLiteral("по счету 2"));
-        // The payer: an organisation the orders side does not know yet.
-        editor.PayerBox()->SelectKeyValue(QStringLiteral("НОВ"));
+        // The payer from the box's list: an organisation the orders side does not know yet.
+        RegisterOrderDropDownForms(db());
+        editor.PayerBox()->DropDown();
+        auto *list = qobject_cast<TSampleDownForm *>(editor.PayerBox()->DropDownForm());
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->Grid()->dataSet()->locate(QStringLiteral("n_user"), QStringLiteral("НОВ")));
+        list->CloseUp(true);
+        EXPECT_EQ(editor.PayerBox()->KeyValue().toString(), "НОВ");
         EXPECT_EQ(editor.PayerBox()->Text(), "Новая");
         editor.RecipientBox()->SelectKeyValue(QStringLiteral("П1"));
         EXPECT_EQ(editor.RecipientBox()->Text(), "Поставщик");
