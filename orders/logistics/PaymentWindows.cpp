@@ -2,6 +2,8 @@
 
 #include "orders/logistics/ProformaCells.h"
 
+#include "orders/frame/FormPlacement.h"
+
 #include "client/SaveResultTexts.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
@@ -97,11 +99,16 @@ TfrmEdPayment::TfrmEdPayment(mrl::db::Database db, QWidget *parent) : QDialog(pa
     m_nal = new QCheckBox(QStringLiteral("Наличный"), this);
     m_valut = new QComboBox(this);
     m_valut2 = new QComboBox(this);
-    m_payer = new QComboBox(this);
-    m_recipient = new QComboBox(this);
+    // Owned and named, so each list's drop-down keeps its own column layout.
+    m_payers.setParent(this);
+    m_payers.setObjectName(QStringLiteral("qPayers"));
+    m_recipients.setParent(this);
+    m_recipients.setObjectName(QStringLiteral("qRecipients"));
+    m_payer = new TDBLookupComboBoxEx(this);
+    m_payer->setObjectName(QStringLiteral("lcbPayer"));
+    m_recipient = new TDBLookupComboBoxEx(this);
+    m_recipient->setObjectName(QStringLiteral("lcbRecipient"));
     m_sum2 = line(false);
-    for (QComboBox *box : {m_payer, m_recipient})
-        box->setMaxVisibleItems(7);
     form->addRow(QStringLiteral("Уник номер"), m_id);
     form->addRow(QStringLiteral("Дата"), m_date);
     form->addRow(QStringLiteral("Сумма"), m_sum);
@@ -154,8 +161,12 @@ TfrmEdPayment::TfrmEdPayment(mrl::db::Database db, QWidget *parent) : QDialog(pa
         if (!m_filling)
             m_dm.DataChanged();
     });
-    for (QComboBox *box : {m_payer, m_recipient, m_valut2})
-        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+    connect(m_valut2, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            m_dm.DataChanged();
+    });
+    for (TDBLookupComboBoxEx *box : {m_payer, m_recipient})
+        connect(box, &TDBLookupComboBoxEx::clicked, this, [this] {
             if (!m_filling)
                 m_dm.DataChanged();
         });
@@ -170,7 +181,11 @@ TfrmEdPayment::TfrmEdPayment(mrl::db::Database db, QWidget *parent) : QDialog(pa
     m_dm.OnMessage = [](const QString &m) { tvrx::MessageDlg(m, tvrx::TMsgKind::Warning, QMessageBox::Ok); };
     m_dm.OnSaveError = [](const QString &m) { tvrx::MessageDlg(m, tvrx::TMsgKind::Error, QMessageBox::Cancel); };
     resize(560, 640);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_links, QStringLiteral("TfrmEdPaymentLinks"));
 }
+
+TfrmEdPayment::~TfrmEdPayment() = default;
 
 void TfrmEdPayment::fillLists()
 {
@@ -182,37 +197,45 @@ void TfrmEdPayment::fillLists()
         while (q.next())
             box->addItem(q.value(0).toString().trimmed());
     }
-    // Every organisation; one without its orders-side row under a negative key.
-    for (const auto &[box, own] : {std::pair{m_payer, false}, std::pair{m_recipient, true}}) {
-        box->clear();
-        mrl::db::Query q(m_db, QStringLiteral("SELECT par_id, n_user, name_user FROM _partner LEFT JOIN scm_partner ON par_nuser = n_user")
-                                   + (own ? QStringLiteral(" WHERE my_organiz = 'Т'") : QString()) + QStringLiteral(" ORDER BY name_user"));
-        q.exec();
-        int row = 0;
-        while (q.next()) {
-            ++row;
-            const qint64 key = q.value(0).isNull() ? -row : q.value(0).toLongLong();
-            box->addItem(q.value(2).toString(), QVariantList{key, q.value(1).toString()});
-        }
+    // Every organisation (the recipients: our own); by code, so one without its orders-side row is chosen too.
+    const QString partners =
+        QStringLiteral("SELECT n_user, name_user, par_id FROM _partner LEFT JOIN scm_partner ON par_nuser = n_user");
+    for (const auto &[box, list, own] : {std::tuple{m_payer, &m_payers, false}, std::tuple{m_recipient, &m_recipients, true}}) {
+        list->close();
+        list->setDatabase(m_db);
+        list->setSql(partners + (own ? QStringLiteral(" WHERE my_organiz = 'Т'") : QString()) + QStringLiteral(" ORDER BY name_user"));
+        list->open();
+        box->SetListSource(list, QStringLiteral("n_user"), QStringLiteral("name_user;n_user"));
     }
     m_filling = false;
 }
 
-int TfrmEdPayment::indexOfKey(QComboBox *box, qint64 key) const
+QString TfrmEdPayment::codeOfKey(const mrl::data::DataSet &list, qint64 key)
 {
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemData(i).toList().value(0).toLongLong() == key)
-            return i;
-    return -1;
+    const mrl::data::Field &id = list.fieldByName(QStringLiteral("par_id"));
+    const mrl::data::Field &code = list.fieldByName(QStringLiteral("n_user"));
+    for (int row = 0; key > 0 && row < list.rowCount(); ++row)
+        if (list.rowValue(row, id.slot()).toLongLong() == key)
+            return list.rowValue(row, code.slot()).toString();
+    return {};
+}
+
+qint64 TfrmEdPayment::keyOfCode(const mrl::data::DataSet &list, const QString &code)
+{
+    const mrl::data::Field &id = list.fieldByName(QStringLiteral("par_id"));
+    const mrl::data::Field &codeField = list.fieldByName(QStringLiteral("n_user"));
+    for (int row = 0; !code.isEmpty() && row < list.rowCount(); ++row)
+        if (list.rowValue(row, codeField.slot()).toString() == code)
+            return list.rowValue(row, id.slot()).toLongLong();
+    return 0;
 }
 
 void TfrmEdPayment::NewPayment()
 {
     m_dm.NewPayment(true);
+    // The default payer may have no orders-side row yet: the save makes it by the code.
     if (!m_dm.Data().payerCode.isEmpty())
-        for (int i = 0; i < m_payer->count(); ++i)
-            if (m_payer->itemData(i).toList().value(1).toString() == m_dm.Data().payerCode)
-                m_dm.Data().payer = m_payer->itemData(i).toList().value(0).toLongLong();
+        m_dm.Data().payer = keyOfCode(m_payers, m_dm.Data().payerCode);
     showData();
 }
 
@@ -235,8 +258,9 @@ void TfrmEdPayment::showData()
     m_nal->setChecked(d.nal);
     m_valut->setCurrentText(d.codValut);
     m_valut2->setCurrentText(d.codValut2);
-    m_payer->setCurrentIndex(indexOfKey(m_payer, d.payer));
-    m_recipient->setCurrentIndex(indexOfKey(m_recipient, d.recipient));
+    m_payer->SetKeyValue(d.payer > 0 ? QVariant(codeOfKey(m_payers, d.payer))
+                                     : d.payerCode.isEmpty() ? QVariant() : QVariant(d.payerCode));
+    m_recipient->SetKeyValue(d.recipient > 0 ? QVariant(codeOfKey(m_recipients, d.recipient)) : QVariant());
     m_sum2->setText(MoneyText(d.sum2));
     m_filling = false;
     showLinks();
@@ -270,14 +294,14 @@ void TfrmEdPayment::readData()
     d.nal = m_nal->isChecked();
     d.codValut = m_valut->currentText();
     d.codValut2 = m_valut2->currentText();
-    const QVariantList payer = m_payer->currentData().toList();
-    d.payer = std::max<qint64>(payer.value(0).toLongLong(), 0);
-    d.payerCode = payer.value(0).toLongLong() < 0 ? payer.value(1).toString() : QString();
-    d.recipient = std::max<qint64>(m_recipient->currentData().toList().value(0).toLongLong(), 0);
-    if (d.recipient == 0 && m_recipient->currentData().toList().value(0).toLongLong() < 0) {
+    const QString payer = m_payer->KeyValue().toString();
+    d.payer = keyOfCode(m_payers, payer);
+    d.payerCode = d.payer == 0 ? payer : QString();
+    const QString recipient = m_recipient->KeyValue().toString();
+    d.recipient = keyOfCode(m_recipients, recipient);
+    if (d.recipient == 0 && !recipient.isEmpty()) {
         // A supplier is named by its orders-side row: made now, as the payer would be.
-        const QString code = m_recipient->currentData().toList().value(1).toString();
-        d.recipient = m_db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", code}}).toLongLong();
+        d.recipient = m_db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", recipient}}).toLongLong();
     }
 }
 
@@ -383,6 +407,11 @@ TViewPayments::TViewPayments(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::
                                                    [this] { filtersChanged(); });
     filtersChanged();
     resize(1200, 650);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_list, QStringLiteral("TViewPaymentsPaymentsHeaders"),
+                    [this](const QList<int> &order) { m_rows = PermutedRows(m_rows, order); });
+    m_layouts->Keep(m_links, QStringLiteral("TViewPaymentsLinks"));
+    KeepFormPlacement(this);
 }
 
 TViewPayments::~TViewPayments() = default;

@@ -4,12 +4,14 @@
 // payment of the warehouse program from it; the modal payment editor
 // "Платеж" over TdmEditPayment and its proforma choice "Выбор счетов к оплате".
 
+#include "orders/frame/LookupCombo.h"
 #include "orders/logistics/model/PaymentDocument.h"
 #include "orders/logistics/model/ProformaRegister.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "client/CrmRights.h"
 #include "client/ReportCatalogue.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/db/Database.h"
 
 #include <QDialog>
@@ -28,6 +30,7 @@ class QTableWidget;
 
 namespace orders {
 
+class TKeptGridLayouts;
 class TRegisterFilters;
 
 class TfSelectPf : public QDialog {
@@ -48,6 +51,7 @@ class TfrmEdPayment : public QDialog {
 
 public:
     explicit TfrmEdPayment(mrl::db::Database db, QWidget *parent = nullptr);
+    ~TfrmEdPayment() override;
     TdmEditPayment &Module() { return m_dm; }
     void NewPayment();
     void EditPayment(const TPaymentListRow &row);
@@ -61,8 +65,9 @@ public:
     QLineEdit *SupplierSumEdit() const { return m_sum2; }
     QLineEdit *NumberEdit() const { return m_inum; }
     QLineEdit *SnumEdit() const { return m_snum; }
-    QComboBox *PayerBox() const { return m_payer; }
-    QComboBox *RecipientBox() const { return m_recipient; }
+    // Keyed by the organisation's code (n_user): one without its orders-side row is made by the save.
+    TDBLookupComboBoxEx *PayerBox() const { return m_payer; }
+    TDBLookupComboBoxEx *RecipientBox() const { return m_recipient; }
     QTableWidget *LinksGrid() const { return m_links; }
     QLabel *StatusLine() const { return m_status; }
 
@@ -76,19 +81,25 @@ private:
     void showLinks();
     void readData();
     void updateState();
-    int indexOfKey(QComboBox *box, qint64 key) const;
+    // The code of the party whose orders-side key is Key in List; empty when none.
+    static QString codeOfKey(const mrl::data::DataSet &list, qint64 key);
+    // The orders-side key of the party coded Code (0 when it has none yet).
+    static qint64 keyOfCode(const mrl::data::DataSet &list, const QString &code);
 
     mrl::db::Database m_db;
     TdmEditPayment m_dm;
     QLineEdit *m_id, *m_sum, *m_inum, *m_snum, *m_sum2;
     QDateEdit *m_date;
     QCheckBox *m_nal;
-    QComboBox *m_valut, *m_valut2, *m_payer, *m_recipient;
+    QComboBox *m_valut, *m_valut2;
+    mrl::data::SqlDataSet m_payers, m_recipients;
+    TDBLookupComboBoxEx *m_payer, *m_recipient;
     QTableWidget *m_links;
     QLabel *m_status;
     QAction *m_save;
     QList<int> m_linkRows;
     bool m_filling = false;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
 };
 
 class TViewPayments : public QWidget {
@@ -127,6 +138,7 @@ private:
     QTableWidget *m_list, *m_links;
     QList<QAction *> m_needRows;
     bool m_filling = false;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
 };
 
 } // namespace orders

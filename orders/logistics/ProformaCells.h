@@ -3,6 +3,7 @@
 // numbers typed into them, the register's filters, the report button and
 // the question on closing a modified document.
 
+#include "orders/frame/TableGridKit.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "client/ReportCatalogue.h"

@@ -2,6 +2,8 @@
 
 #include "orders/logistics/ProformaCells.h"
 
+#include "orders/frame/FormPlacement.h"
+
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
 #include "clientui/SelectDate.h"
@@ -12,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,7 +114,14 @@ TedProformaInvoice::TedProformaInvoice(mrl::db::Database db, QWidget *parent) : 
     m_dm.OnSaveError = [](const QString &m) { tvrx::MessageDlg(m, tvrx::TMsgKind::Error, QMessageBox::Cancel); };
     updateCaption();
     resize(1100, 750);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_products, QStringLiteral("TedProformaInvoiceProducts"));
+    m_layouts->Keep(m_orders, QStringLiteral("TedProformaInvoiceOrders"));
+    m_layouts->Keep(m_offers, QStringLiteral("TedProformaInvoiceOffers"));
+    KeepFormPlacement(this);
 }
+
+TedProformaInvoice::~TedProformaInvoice() = default;
 
 void TedProformaInvoice::updateCaption()
 {
@@ -317,18 +327,34 @@ TedPaymentPlan::TedPaymentPlan(mrl::db::Database db, qint64 proforma, QWidget *p
     m_grid = ProformaGrid({QStringLiteral("Дата оплаты"), QStringLiteral("Сумма оплаты"), QStringLiteral("% оплаты")}, this);
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QTableWidget::cellChanged, this, &TedPaymentPlan::edited);
-    // The date's calendar, on the row's date or today.
+    // The date's calendar from its cell's "..." button, or a double click.
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column != 0 || row < 0 || row >= m_rows.size())
-            return;
-        QDate date = m_dm.Rows()[m_rows[row]].date.isValid() ? m_dm.Rows()[m_rows[row]].date : QDate::currentDate();
-        if (tvrx::SelectDate(date, this)) {
-            m_dm.SetDate(m_rows[row], date);
-            showRows();
-        }
+        if (column == 0)
+            ChooseDate(row);
     });
     showRows();
     resize(520, 420);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_grid, QStringLiteral("TedPaymentPlanBody"));
+}
+
+TedPaymentPlan::~TedPaymentPlan() = default;
+
+void TedPaymentPlan::ChooseDate(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    QDate date = m_dm.Rows()[m_rows[row]].date.isValid() ? m_dm.Rows()[m_rows[row]].date : QDate::currentDate();
+    if (tvrx::SelectDate(date, this)) {
+        m_dm.SetDate(m_rows[row], date);
+        showRows();
+    }
+}
+
+QToolButton *TedPaymentPlan::DateButton(int row) const
+{
+    QWidget *cell = m_grid->cellWidget(row, 0);
+    return cell ? cell->findChild<QToolButton *>(QStringLiteral("dateButton")) : nullptr;
 }
 
 void TedPaymentPlan::showRows()
@@ -342,6 +368,19 @@ void TedPaymentPlan::showRows()
         FillGridRow(m_grid, r, {DayText(p.date), MoneyText(p.sum), pct ? QString::number(*pct, 'f', 0) : QString()});
         for (int c = 1; c < 3; ++c)
             m_grid->item(r, c)->setFlags(m_grid->item(r, c)->flags() | Qt::ItemIsEditable);
+        // The date cell: its text with the calendar's "..." at the right.
+        auto *cell = new QWidget(m_grid);
+        auto *cellLayout = new QHBoxLayout(cell);
+        cellLayout->setContentsMargins(4, 0, 0, 0);
+        cellLayout->setSpacing(0);
+        cellLayout->addWidget(new QLabel(DayText(p.date), cell), 1);
+        auto *button = new QToolButton(cell);
+        button->setObjectName(QStringLiteral("dateButton"));
+        button->setText(QStringLiteral("..."));
+        button->setFocusPolicy(Qt::NoFocus);
+        cellLayout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, r] { ChooseDate(r); });
+        m_grid->setCellWidget(r, 0, cell);
     }
     m_filling = false;
 }
@@ -517,6 +556,18 @@ TvProformaInvoice::TvProformaInvoice(mrl::db::Database db, TGlobalOtbors &otbors
                                                    [this] { filtersChanged(); });
     filtersChanged();
     resize(1200, 700);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    for (const auto &[grid, name] : std::initializer_list<std::pair<QTableWidget *, const char *>>{
+             {m_goods, "Goods"},
+             {m_goodsRequests, "GoodsRequests"},
+             {m_payments, "Payments"},
+             {m_schedule, "Schedule"},
+             {m_customers, "Customers"},
+             {m_customerPayments, "CustomerPayments"},
+             {m_customerGoods, "CustomerGoods"}})
+        m_layouts->Keep(grid, QStringLiteral("TvProformaInvoice") + QLatin1String(name));
+    m_layouts->Keep(m_list, QStringLiteral("TvProformaInvoiceProformas"), [this](const QList<int> &order) { m_ids = PermutedRows(m_ids, order); });
+    KeepFormPlacement(this);
 }
 
 TvProformaInvoice::~TvProformaInvoice() = default;

@@ -24,9 +24,11 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTableWidget;
+class QToolButton;
 
 namespace orders {
 
+class TKeptGridLayouts;
 class TRegisterFilters;
 
 class TedProformaInvoice : public QWidget {
@@ -34,6 +36,7 @@ class TedProformaInvoice : public QWidget {
 
 public:
     explicit TedProformaInvoice(mrl::db::Database db, QWidget *parent = nullptr);
+    ~TedProformaInvoice() override;
     TdmEditProforma &Module() { return m_dm; }
 
     // "Проформа модифицировалась. Сохранить?": false when the user cancelled.
@@ -68,6 +71,7 @@ private:
     QLabel *m_status;
     QList<int> m_orderRows, m_offerRows;
     bool m_filling = false;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
 };
 
 // Loads the editor Editor (shown first) by Load: a modified proforma asks
@@ -80,11 +84,16 @@ class TedPaymentPlan : public QDialog {
 
 public:
     TedPaymentPlan(mrl::db::Database db, qint64 proforma, QWidget *parent = nullptr);
+    ~TedPaymentPlan() override;
     TdmEditPayPlan &Module() { return m_dm; }
     QTableWidget *Grid() const { return m_grid; }
     void AddRow();
     void DeleteRow();
     bool SavePlan();
+    // The calendar on Row's date (today when it has none); the chosen day is the row's.
+    void ChooseDate(int row);
+    // The "..." button of Row's date cell.
+    QToolButton *DateButton(int row) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -97,6 +106,7 @@ private:
     QTableWidget *m_grid;
     QList<int> m_rows;
     bool m_filling = false;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
 };
 
 // Modal: the plan of Proforma.
@@ -143,6 +153,7 @@ private:
     QLabel *m_scheduleLabel;
     QList<TProformaCustomer> m_customerRows;
     bool m_filling = false;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
 };
 
 } // namespace orders

@@ -5,19 +5,29 @@
 
 #include "orders/logistics/PaymentWindows.h"
 #include "orders/logistics/ProformaWindows.h"
+#include "orders/logistics/ProformaCells.h"
+
+#include "orders/frame/ColumnsSetup.h"
+#include "platform/ui/DataGrid.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
 
+#include "clientui/FieldSearch.h"
 #include "clientui/MessageDlg.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -176,8 +186,24 @@ TEST_P(ProformaWindowsTest, ThePlanDialogProposesTheRestAndAsksOnClose)
     type(dialog.Grid(), 1, 1, "600.0001");
     EXPECT_EQ(boxes.value(0), "Вся сумма распределена");
     EXPECT_EQ(dialog.Grid()->item(1, 1)->text(), "500.00");
-    // Both rows on today: the second is moved a day on, then the close saves.
-    dialog.Module().SetDate(1, QDate::currentDate().addDays(1));
+    // Both rows on today: the second is moved a day on by its "..." (a
+    // cancelled calendar first changes nothing), then the close saves.
+    QDate shown;
+    bool confirm = false;
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+        auto *calendar = d.findChild<QCalendarWidget *>();
+        shown = calendar->selectedDate();
+        calendar->setSelectedDate(QDate::currentDate().addDays(1));
+        return confirm ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    ASSERT_NE(dialog.DateButton(1), nullptr);
+    dialog.DateButton(1)->click();
+    EXPECT_EQ(dialog.Grid()->item(1, 0)->text(), DayText(QDate::currentDate()));
+    confirm = true;
+    dialog.DateButton(1)->click();
+    tvrx::SetModalRunner(runner);
+    EXPECT_EQ(shown, QDate::currentDate());
+    EXPECT_EQ(dialog.Grid()->item(1, 0)->text(), DayText(QDate::currentDate().addDays(1)));
     boxes.clear();
     answer = QMessageBox::Yes;
     EXPECT_TRUE(dialog.close());
@@ -189,6 +215,7 @@ TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
 {
     proforma(1, 600 * U, 0);
     proforma(2, 600 * U, 0);
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('НОВ', 'Новая', 'Ф')");
     TViewPayments window(db(), *m_otbors, everything());
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.BeforeEditorShows = [&](TfrmEdPayment &editor) {
@@ -200,8 +227,17 @@ TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
         EXPECT_EQ(editor.SupplierSumEdit()->text(), "1000.00");
         editor.NumberEdit()->setText(QStringLiteral("17"));
         editor.SnumEdit()->setText(QStringLiteral("по счету 2"));
-        editor.PayerBox()->setCurrentIndex(editor.PayerBox()->findText(QStringLiteral("Мы")));
-        editor.RecipientBox()->setCurrentIndex(editor.RecipientBox()->findText(QStringLiteral("Поставщик")));
+        // The payer from the box's list: an organisation the orders side does not know yet.
+        RegisterOrderDropDownForms(db());
+        editor.PayerBox()->DropDown();
+        auto *list = qobject_cast<TSampleDownForm *>(editor.PayerBox()->DropDownForm());
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->Grid()->dataSet()->locate(QStringLiteral("n_user"), QStringLiteral("НОВ")));
+        list->CloseUp(true);
+        EXPECT_EQ(editor.PayerBox()->KeyValue().toString(), "НОВ");
+        EXPECT_EQ(editor.PayerBox()->Text(), "Новая");
+        editor.RecipientBox()->SelectKeyValue(QStringLiteral("П1"));
+        EXPECT_EQ(editor.RecipientBox()->Text(), "Поставщик");
         editor.AddProforma();
         ASSERT_EQ(editor.LinksGrid()->rowCount(), 1);
         EXPECT_EQ(editor.LinksGrid()->item(0, 1)->text(), "600.00");
@@ -216,6 +252,7 @@ TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
     ASSERT_EQ(window.Grid()->rowCount(), 1) << boxes.join(" / ").toStdString();
     EXPECT_EQ(window.Grid()->item(0, 13)->text(), "400.00"); // "Свободный остаток "
     ASSERT_EQ(window.LinksGrid()->rowCount(), 1);
+    EXPECT_EQ(rowsOf("SELECT p.par_nuser FROM scm_payments JOIN scm_partner p ON spm_payer = p.par_id"), "НОВ");
     boxes.clear();
     window.TransferToWarehouse();
     const QString plt = rowsOf("SELECT UNICUM_PLT FROM SCL_PLAT");
@@ -227,6 +264,140 @@ TEST_P(ProformaWindowsTest, APaymentAllocatedAndSentToTheWarehouse)
         window.resize(1300, 420);
         window.grab().save(shot);
     }
+}
+
+// Both registers keep where the user put them (forms.ini) and their grids'
+// columns (columns.ini) from one opening to the next.
+TEST_P(ProformaWindowsTest, TheRegistersKeepTheirPlacementAndColumns)
+{
+    proforma(1, 600 * U, 0);
+    const std::vector<std::pair<const char *, std::function<QWidget *()>>> registers{
+        {"Счета", [&] { return new TvProformaInvoice(db(), *m_otbors, everything(), {}); }},
+        {"Платежи", [&] { return new TViewPayments(db(), *m_otbors, everything()); }},
+    };
+    const auto grid = [](QWidget *w) {
+        if (auto *proformas = qobject_cast<TvProformaInvoice *>(w))
+            return proformas->Grid();
+        return static_cast<TViewPayments *>(w)->Grid();
+    };
+    for (const auto &[name, make] : registers) {
+        SCOPED_TRACE(name);
+        QMdiArea area;
+        area.resize(1400, 900);
+        area.show();
+        const auto open = [&] {
+            QWidget *w = make();
+            QMdiSubWindow *sub = area.addSubWindow(w);
+            sub->resize(760, 420); // as the main window opens its children
+            w->show();
+            return std::pair{w, sub};
+        };
+        {
+            auto [w, sub] = open();
+            sub->setGeometry(30, 40, 900, 500);
+            grid(w)->setColumnHidden(3, true);
+            grid(w)->setColumnWidth(1, 250);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            sub->close();
+            delete sub;
+        }
+        auto [w, sub] = open();
+        EXPECT_EQ(sub->geometry(), QRect(30, 40, 900, 500));
+        EXPECT_TRUE(grid(w)->isColumnHidden(3));
+        EXPECT_FALSE(grid(w)->isColumnHidden(2));
+        EXPECT_NEAR(grid(w)->columnWidth(1), 250, 15);
+        // "Настроить колонки": column 3 shown again and column 0 renamed;
+        // the renamed column keeps its layout line at the next opening.
+        const QString first = grid(w)->horizontalHeaderItem(0)->text();
+        const QString third = grid(w)->horizontalHeaderItem(3)->text();
+        const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+            auto &setup = dynamic_cast<TfrmSetupColumns &>(d);
+            EXPECT_EQ(setup.windowTitle(), "Настройка колонок");
+            for (int row = 0; row < setup.List()->count(); ++row) {
+                QListWidgetItem *item = setup.List()->item(row);
+                if (item->text() == third)
+                    item->setCheckState(Qt::Checked);
+                if (item->text() == first) {
+                    setup.List()->setCurrentItem(item);
+                    setup.NameEdit()->setText(QStringLiteral("Номер счета"));
+                    emit setup.NameEdit()->editingFinished();
+                }
+            }
+            return int(QDialog::Accepted);
+        });
+        QAction *setupColumns = grid(w)->actions().value(0);
+        ASSERT_NE(setupColumns, nullptr);
+        EXPECT_EQ(setupColumns->text(), "Настроить колонки");
+        setupColumns->trigger();
+        tvrx::SetModalRunner(runner);
+        EXPECT_FALSE(grid(w)->isColumnHidden(3));
+        EXPECT_EQ(grid(w)->horizontalHeaderItem(0)->text(), "Номер счета");
+        grid(w)->setColumnHidden(2, true);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        sub->close();
+        delete sub;
+        auto [again, againSub] = open();
+        EXPECT_EQ(grid(again)->horizontalHeaderItem(0)->text(), "Номер счета");
+        EXPECT_TRUE(grid(again)->isColumnHidden(2));
+        EXPECT_FALSE(grid(again)->isColumnHidden(3));
+        // The user's own layout goes for the next engine's run.
+        grid(again)->horizontalHeaderItem(0)->setText(first);
+        grid(again)->setColumnHidden(2, false);
+    }
+}
+
+// "Сортировать по полю <Сумма>" orders by value (not as texts: 1000 after
+// 999), then descending; the current payment and its links follow the row.
+// "Искать по полю <Сумма>" finds in the column as the grid shows it.
+TEST_P(ProformaWindowsTest, ThePaymentsSortByTheCurrentColumn)
+{
+    proforma(1, 5000 * U, 0);
+    for (const int sum : {999, 1000, 20})
+        paid(1, sum * U, 2);
+    TViewPayments window(db(), *m_otbors, everything());
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QTableWidget *grid = window.Grid();
+    ASSERT_EQ(grid->rowCount(), 3);
+    grid->setCurrentCell(1, 2); // "Сумма" of the 1000
+    const qint64 thousand = window.CurrentPayment();
+    QAction *sort = nullptr;
+    for (QAction *a : grid->actions())
+        if (a->text().startsWith("Сортировать"))
+            sort = a;
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->text(), "Сортировать по полю <Сумма>");
+    const auto sums = [grid] {
+        QStringList list;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            list << grid->item(r, 2)->text();
+        return list;
+    };
+    sort->trigger();
+    EXPECT_EQ(sums(), QStringList({"20.00", "999.00", "1000.00"}));
+    EXPECT_EQ(window.CurrentPayment(), thousand);
+    EXPECT_EQ(grid->currentRow(), 2);
+    sort->trigger();
+    EXPECT_EQ(sums(), QStringList({"1000.00", "999.00", "20.00"}));
+    grid->setCurrentCell(2, 2);
+    EXPECT_EQ(window.LinksGrid()->item(0, 4)->text(), "20.00");
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT spm_sum FROM scm_payments WHERE spm_id = %1").arg(window.CurrentPayment())), QString::number(20 * U));
+    // "Искать по полю <Сумма>": the search over the column's texts moves the grid.
+    QAction *search = nullptr;
+    for (QAction *a : grid->actions())
+        if (a->text() == "Искать по полю <Сумма>")
+            search = a;
+    ASSERT_NE(search, nullptr);
+    grid->setCurrentCell(0, 2);
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([](QDialog &d) {
+        auto &find = dynamic_cast<tvrx::TfFind &>(d);
+        find.eSearch->setText(QStringLiteral("999"));
+        EXPECT_TRUE(find.Find(false));
+        return int(QDialog::Accepted);
+    });
+    search->trigger();
+    tvrx::SetModalRunner(runner);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 2);
 }
 
 MAREL_DB_ENGINES(ProformaWindowsTest);

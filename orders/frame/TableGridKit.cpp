@@ -1,0 +1,153 @@
+#include "orders/frame/TableGridKit.h"
+
+#include "orders/frame/ColumnsSetup.h"
+#include "orders/frame/TableColList.h"
+#include "orders/frame/model/OrderSettings.h"
+
+#include "client/IniStorage.h"
+#include "clientui/FieldSearch.h"
+#include "clientui/GuardedCall.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemoryProvider.h"
+
+#include <QAction>
+#include <QDate>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace orders {
+
+namespace {
+
+QString currentCaption(const QTableWidget *grid)
+{
+    const QTableWidgetItem *header = grid->horizontalHeaderItem(std::max(grid->currentColumn(), 0));
+    return header ? header->text() : QString();
+}
+
+// An item of the grid's menu whose caption names the current column.
+QAction *columnItem(QTableWidget *grid, const QString &pattern)
+{
+    auto *item = new QAction(grid);
+    const auto caption = [grid, item, pattern] { item->setText(pattern.arg(currentCaption(grid))); };
+    caption();
+    QObject::connect(grid, &QTableWidget::currentCellChanged, item, caption);
+    grid->addAction(item);
+    return item;
+}
+
+// The field search over the current column's texts, from the current row.
+void addSearch(QTableWidget *grid)
+{
+    QAction *search = columnItem(grid, QStringLiteral("Искать по полю <%1>"));
+    QObject::connect(search, &QAction::triggered, grid, [grid] {
+        const int column = std::max(grid->currentColumn(), 0);
+        auto cells = std::make_shared<mrl::data::MemoryProvider>(
+            QList<mrl::data::ColumnInfo>{{QStringLiteral("cell"), mrl::data::FieldType::String, 0, {}, QStringLiteral("cell")}});
+        for (int r = 0; r < grid->rowCount(); ++r)
+            cells->addRow({grid->item(r, column) ? grid->item(r, column)->text() : QString()});
+        mrl::data::DataSet rows;
+        rows.setProvider(cells);
+        rows.setPostStrategy(cells);
+        tvrx::GuardedCall([&] {
+            rows.open();
+            mrl::data::Field &field = rows.fieldByName(QStringLiteral("cell"));
+            field.setDisplayLabel(currentCaption(grid));
+            if (grid->currentRow() >= 0)
+                rows.setRecNo(grid->currentRow() + 1);
+            tvrx::TValueStore forms(GetUserSettingsFile(QStringLiteral("forms.ini")));
+            tvrx::ShowFieldSearch(forms, field, rows, true, [&] { grid->setCurrentCell(rows.recNo() - 1, column); });
+        });
+    });
+}
+
+// Descending when the grid is sorted ascending (by any column), else ascending.
+void addSort(QTableWidget *grid, std::function<void(const QList<int> &)> reorder)
+{
+    QAction *sort = columnItem(grid, QStringLiteral("Сортировать по полю <%1>"));
+    auto ascending = std::make_shared<bool>(false);
+    QObject::connect(sort, &QAction::triggered, grid, [grid, reorder = std::move(reorder), ascending] {
+        const int column = std::max(grid->currentColumn(), 0);
+        const QList<int> order = SortedGridRows(grid, column, *ascending);
+        *ascending = !*ascending;
+        const int current = int(order.indexOf(grid->currentRow()));
+        reorder(order);
+        {
+            const QSignalBlocker quiet(grid);
+            QList<QList<QTableWidgetItem *>> rows;
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QList<QTableWidgetItem *> cells;
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    cells << grid->takeItem(r, c);
+                rows << cells;
+            }
+            for (int r = 0; r < order.size(); ++r)
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    grid->setItem(r, c, rows[order[r]][c]);
+        }
+        if (current >= 0)
+            grid->setCurrentCell(current, column);
+        grid->viewport()->update();
+    });
+}
+
+} // namespace
+
+QList<int> SortedGridRows(const QTableWidget *grid, int column, bool descending)
+{
+    const auto text = [grid, column](int row) {
+        const QTableWidgetItem *item = grid->item(row, column);
+        return item ? item->text() : QString();
+    };
+    const auto less = [](const QString &a, const QString &b) {
+        const QDate da = QDate::fromString(a, QStringLiteral("dd.MM.yyyy")), db = QDate::fromString(b, QStringLiteral("dd.MM.yyyy"));
+        if (da.isValid() && db.isValid())
+            return da < db;
+        bool na = false, nb = false;
+        const double va = QString(a).remove(QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&na);
+        const double vb = QString(b).remove(QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&nb);
+        if (na && nb)
+            return va < vb;
+        return QString::localeAwareCompare(a, b) < 0;
+    };
+    QList<int> order;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        order << r;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return descending ? less(text(b), text(a)) : less(text(a), text(b)); });
+    return order;
+}
+
+TKeptGridLayouts::~TKeptGridLayouts()
+{
+    for (const TKept &k : m_grids)
+        if (k.grid) {
+            TTableColList layout(*k.grid, k.fields);
+            tvrx::GuardedCall([&] { StoreColumnsLayout(layout, k.section); });
+        }
+}
+
+void TKeptGridLayouts::Keep(QTableWidget *grid, const QString &section, std::function<void(const QList<int> &)> reorder)
+{
+    QStringList fields;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        fields << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
+    m_grids.append({grid, section, fields});
+    TTableColList layout(*grid, fields);
+    tvrx::GuardedCall([&] { RestoreColumnsLayout(layout, section); });
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *setup = new QAction(QStringLiteral("Настроить колонки"), grid);
+    QObject::connect(setup, &QAction::triggered, grid, [grid, fields] {
+        TTableColList columns(*grid, fields);
+        EditColumnsLayout(columns, grid);
+    });
+    grid->addAction(setup);
+    addSearch(grid);
+    if (reorder)
+        addSort(grid, std::move(reorder));
+}
+
+} // namespace orders

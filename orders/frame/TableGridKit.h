@@ -1,0 +1,58 @@
+#pragma once
+// The grid kit of MarelOrder's plain tables (QTableWidget): each grid's
+// column layout in columns.ini under its section, named by the captions the
+// window gave its columns (restored as the grid is kept, stored when the
+// window goes), and the grid's menu: "Настроить колонки", "Искать по полю
+// <...>" over the current column's texts and, where the window can follow
+// a new order of its rows, "Сортировать по полю <...>".
+//
+//   m_layouts->Keep(m_list, "TViewPaymentsPaymentsHeaders",
+//                   [this](const QList<int> &order) { m_rows = PermutedRows(m_rows, order); });
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QTableWidget;
+
+namespace orders {
+
+// The rows of Grid in the order of Column's texts, stable: numbers and days
+// by their values, other texts alphabetically.
+QList<int> SortedGridRows(const QTableWidget *grid, int column, bool descending);
+
+// Rows taken in Order (row i: the old Order[i]).
+template <typename T>
+QList<T> PermutedRows(const QList<T> &rows, const QList<int> &order)
+{
+    QList<T> result;
+    for (int i : order)
+        if (i >= 0 && i < rows.size())
+            result << rows[i];
+    return result;
+}
+
+class TKeptGridLayouts {
+public:
+    TKeptGridLayouts() = default;
+    TKeptGridLayouts(const TKeptGridLayouts &) = delete;
+    TKeptGridLayouts &operator=(const TKeptGridLayouts &) = delete;
+    ~TKeptGridLayouts();
+    // Reorder, when given, offers the sort: the window's rows take the order
+    // the grid's rows are given (row i: the old Order[i]).
+    void Keep(QTableWidget *grid, const QString &section, std::function<void(const QList<int> &order)> reorder = {});
+
+private:
+    struct TKept {
+        QPointer<QTableWidget> grid;
+        QString section;
+        QStringList fields;
+    };
+    QList<TKept> m_grids;
+};
+
+} // namespace orders
