@@ -198,6 +198,25 @@ void TForeignPriceDM::ShowGroup(int group, bool withSubgroups)
     m_products->enableControls();
 }
 
+void TForeignPriceDM::ClearProviderCurrency()
+{
+    tvrx::TUpdatedADOQuery &rows = *m_providers;
+    if (!rows.isActive() || rows.rowCount() == 0)
+        return;
+    const bool editing = rows.state() == mrl::data::DataSetState::Edit || rows.state() == mrl::data::DataSetState::Insert;
+    if (!editing)
+        rows.edit();
+    try {
+        rows.fieldByName(QStringLiteral("SAM_CODVAL")).setValue(QString());
+        if (!editing)
+            rows.post();
+    } catch (...) {
+        if (!editing)
+            rows.cancel();
+        throw;
+    }
+}
+
 void TForeignPriceDM::setUpFields()
 {
     tvrx::ApplyFieldCaptions(*m_products, kProductCaptions, true);
