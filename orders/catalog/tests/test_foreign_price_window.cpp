@@ -13,6 +13,7 @@
 #include "client/IniStorage.h"
 #include "client/ProductGroups.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
@@ -20,6 +21,9 @@
 #include "testing/QStringPrinter.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -191,6 +195,40 @@ TEST_P(ForeignPriceWindowTest, TheColumnLayoutsOutliveTheWindowAndTheList)
     again.ShowGroup(tvrx::kAllProducts);
     check("another list");
     EXPECT_EQ(products.rowCount(), 2);
+}
+
+// The card's second page edits the product's further fields: the English
+// name under the list's caption, texts and sizes written with the product,
+// an emptied text stored as none.
+TEST_P(ForeignPriceWindowTest, TheCardsSecondPageWritesTheFurtherFields)
+{
+    db().exec("UPDATE CRM_PRODUCT SET PR_S50 = 'старый' WHERE pr_articul = 'A-100'");
+    TForeignPrice window(db());
+    auto &products = window.Data().Products();
+    window.SearchText()->setText("a-1");
+    products.edit();
+    tvrx::TProductCard card(products, window.Data().Books());
+    ASSERT_NE(card.findChild<QTabWidget *>(), nullptr);
+    ASSERT_NE(card.Editor("PR_DOP1_ARTIC"), nullptr);
+    const auto *form = qobject_cast<QFormLayout *>(card.Editor("PR_DOP1_ARTIC")->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    const auto *label = qobject_cast<QLabel *>(form->labelForField(card.Editor("PR_DOP1_ARTIC")));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Наименование");
+    EXPECT_EQ(card.Editor("PR_S50")->text(), "старый");
+    const struct {
+        const char *field, *text;
+    } typed[] = {{"PR_DOP1_ARTIC", "Bolt"}, {"PR_S100", "Болт стальной"}, {"PR_S50", ""},        {"PR_BALL", "5"},
+                 {"PR_DLINA_ART", "1.5"},   {"PR_SHIRIN_ART", "2"},        {"PR_VYSOTA_ART", "3"}, {"PR_RAZM_IZMER", "см"},
+                 {"PR_EDIN_IZMER", "шт"},   {"PR_OKDP_ARTIC", "K-7"},      {"PR_DOP3_ARTIC", "п1"}, {"PR_PRIM", "п2"}};
+    for (const auto &t : typed)
+        card.Editor(QLatin1String(t.field))->setText(QString::fromUtf8(t.text));
+    card.WriteFields();
+    products.post();
+    EXPECT_EQ(rowsOf("SELECT PR_DOP1_ARTIC, PR_S100, COALESCE(PR_S50, '-'), PR_BALL, PR_DLINA_ART, PR_SHIRIN_ART, PR_VYSOTA_ART,"
+                     " PR_RAZM_IZMER, PR_EDIN_IZMER, PR_OKDP_ARTIC, PR_DOP3_ARTIC, PR_PRIM FROM CRM_PRODUCT WHERE pr_articul = 'A-100'"),
+              "Bolt Болт стальной - 5 1.5 2 3 см шт K-7 п1 п2");
+    EXPECT_EQ(boxes, QStringList());
 }
 
 TEST_P(ForeignPriceWindowTest, TheDemoOffersForTheReadme)
