@@ -3,6 +3,8 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DisplayFormat.h"
+#include "platform/data/Field.h"
+#include "platform/data/RowSet.h"
 #include "platform/office/XlsxBook.h"
 
 #include <QCoreApplication>
@@ -10,7 +12,8 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTableView>
+#include <QHeaderView>
+#include <QTableWidget>
 
 #include <cmath>
 
@@ -246,6 +249,45 @@ QString ExportGridToExcel(QTableView *grid, const QStringList &headingLines)
 {
     const ExportSource source(grid);
     return exportWithStatus(source, titleAbove(grid), headingLines, ExcelValues::FieldValue, grid);
+}
+
+// The visible columns as the user arranged them and the visible rows, each
+// cell's text as shown; a check box cell as "Да" or "Нет".
+QString ExportTableToExcel(QTableWidget *table, const QString &title, const QStringList &headingLines)
+{
+    const QHeaderView *header = table->horizontalHeader();
+    QList<mrl::data::ColumnInfo> columns;
+    QList<int> shown;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (header->isSectionHidden(column))
+            continue;
+        columns.append({QStringLiteral("C%1").arg(column), FieldType::String});
+        shown << column;
+    }
+    mrl::data::RowSet rows;
+    rows.create(columns);
+    const int charWidth = qMax(1, table->fontMetrics().averageCharWidth());
+    for (int i = 0; i < shown.size(); ++i) {
+        Field &f = rows.fieldByName(columns[i].name);
+        const QTableWidgetItem *caption = table->horizontalHeaderItem(shown[i]);
+        f.setDisplayLabel(caption ? caption->text() : QString());
+        f.setDisplayWidth(qMax(1, header->sectionSize(shown[i]) / charWidth));
+    }
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (table->isRowHidden(r))
+            continue;
+        rows.append();
+        for (int i = 0; i < shown.size(); ++i) {
+            const QTableWidgetItem *item = table->item(r, shown[i]);
+            QString text = item ? item->text() : QString();
+            if (item && item->data(Qt::CheckStateRole).isValid())
+                text = item->checkState() == Qt::Checked ? QStringLiteral("Да") : QStringLiteral("Нет");
+            rows.fieldByName(columns[i].name).setValue(text);
+        }
+        rows.post();
+    }
+    return exportWithStatus(ExportSource(rows), title, headingLines, ExcelValues::DisplayText, table);
 }
 
 } // namespace tvrx

@@ -22,6 +22,7 @@
 #include <functional>
 
 class QTableView;
+class QTableWidget;
 class QWidget;
 
 namespace mrl::data {
@@ -52,5 +53,7 @@ bool WriteExcelSheet(const QString &path, const ExportSource &source, const QStr
 QString ExportQueryToExcel(mrl::data::DataSet &query, const QStringList &headingLines = {},
                            QWidget *parent = nullptr);
 QString ExportGridToExcel(QTableView *grid, const QStringList &headingLines = {});
+// A plain table's export the same way, the file named after Title.
+QString ExportTableToExcel(QTableWidget *table, const QString &title, const QStringList &headingLines = {});
 
 } // namespace tvrx

@@ -6,12 +6,19 @@
 #include "orders/BusOffer/OptimalOrderWindow.h"
 
 #include "client/IniStorage.h"
+#include "client/ConfigType.h"
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
+#include "platform/office/SheetReader.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -115,6 +122,69 @@ TEST_P(OptimalOrderWindowTest, RefusalsAreSaidAndACalculationReachesTheSupplierO
     w.SaveOrders();
     EXPECT_EQ(boxes.value(1), "Ничего не удалось сформировать");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "2");
+}
+
+// "Полосатое окно" and "Выбор цветом" repaint the lists at once; they and the
+// tool bars' looks come back at the next opening; "Печать" writes the
+// product list into a workbook that is then opened.
+TEST_P(OptimalOrderWindowTest, TheViewOptionsComeBackAndThePrintWritesTheProducts)
+{
+    QTemporaryDir dir;
+    const QString previousReports = tvrx::Config().reportFolder;
+    tvrx::Config().reportFolder = dir.path();
+    QStringList opened;
+    const tvrx::OpenDocumentHook open = tvrx::SetOpenDocumentHook([&](const QString &path) {
+        opened << path;
+        return true;
+    });
+    tvrx::TValueStore store(dir.filePath("mc.ini"));
+    {
+        TZakazTalvon w(db(), store, {}, QDate(2026, 12, 11));
+        EXPECT_EQ(w.ToolBar(0).toolButtonStyle(), Qt::ToolButtonIconOnly) << "pictures only at first";
+        ASSERT_TRUE(w.Rebuild());
+        ASSERT_EQ(w.ProductGrid().rowCount(), 3);
+        w.SelectAllProducts(false);
+        w.ProductGrid().item(1, 0)->setCheckState(Qt::Checked);
+        const auto colours = [&](int row) {
+            const QTableWidgetItem *item = w.ProductGrid().item(row, 2);
+            return std::pair{item->background().style() == Qt::NoBrush ? QColor() : item->background().color(),
+                             item->foreground().style() == Qt::NoBrush ? QColor() : item->foreground().color()};
+        };
+        EXPECT_EQ(colours(1), std::pair(QColor(), QColor()));
+        w.Striped().setChecked(true);
+        w.ColourMarks().setChecked(true);
+        EXPECT_EQ(colours(0), std::pair(QColor(204, 204, 153), QColor()));
+        EXPECT_EQ(colours(1), std::pair(QColor(), QColor(255, 0, 0)));
+        w.ProductGrid().item(1, 0)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(colours(1), std::pair(QColor(), QColor()));
+        w.ToolBarLooks(0).at(0)->trigger();
+        w.ToolBarLooks(1).at(2)->trigger();
+        EXPECT_EQ(w.ToolBar(0).toolButtonStyle(), Qt::ToolButtonTextOnly);
+
+        w.ProductGrid().item(2, 0)->setCheckState(Qt::Checked);
+        const QString file = w.PrintProducts();
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_EQ(opened, QStringList{file});
+        // The caption, then the titles and each product as the list shows it.
+        const mrl::office::SheetTable sheet = mrl::office::XlsxReader::readFirstSheet(file);
+        QStringList texts;
+        for (int r = 0; r < sheet.rowCount(); ++r)
+            texts << sheet.text(r, 0) + "|" + sheet.text(r, 1);
+        ASSERT_GE(texts.size(), 5);
+        EXPECT_EQ(texts.first(), "Расчет величины оптимального заказа|");
+        EXPECT_TRUE(texts.contains("Заказ|Артикул")) << texts.join(" ; ").toStdString();
+        EXPECT_TRUE(texts.contains("Да|" + w.ProductGrid().item(2, 1)->text())) << texts.join(" ; ").toStdString();
+        EXPECT_EQ(texts.filter("Нет|").size(), 2);
+    }
+    TZakazTalvon again(db(), store, {}, QDate(2026, 12, 11));
+    EXPECT_TRUE(again.Striped().isChecked());
+    EXPECT_TRUE(again.ColourMarks().isChecked());
+    EXPECT_EQ(again.ToolBar(0).toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_EQ(again.ToolBar(1).toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_TRUE(again.ToolBarLooks(1).at(2)->isChecked());
+    tvrx::SetOpenDocumentHook(open);
+    tvrx::Config().reportFolder = previousReports;
+    EXPECT_EQ(boxes, QStringList());
 }
 
 TEST_P(OptimalOrderWindowTest, TheCostExampleFillsTheCalculationsCostsOrSaysWhatIsNoNumber)
