@@ -5,6 +5,7 @@
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductGroupTree.h"
+#include "orders/logistics/TransportWindows.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
@@ -92,10 +93,23 @@ TZakazTalvon::TZakazTalvon(mrl::db::Database db, tvrx::TValueStore &store, std::
     layout->addWidget(m_pages);
     applySettings(LoadOptimalSettings(store, today));
     fillWarehouses();
+    for (const auto &[grid, section] : gridSections())
+        RestoreGridLayout(grid, section);
+}
+
+// The four lists' column layouts in the user's columns.ini.
+QList<std::pair<QTableWidget *, QString>> TZakazTalvon::gridSections() const
+{
+    return {{m_products, QStringLiteral("TZakazTalvon.qTovars1")},
+            {m_offers, QStringLiteral("TZakazTalvon.ADOPost1")},
+            {m_headers, QStringLiteral("TZakazTalvon.ADOZakazShapka1")},
+            {m_lines, QStringLiteral("TZakazTalvon.ADOZakazTovars1")}};
 }
 
 TZakazTalvon::~TZakazTalvon()
 {
+    for (const auto &[grid, section] : gridSections())
+        StoreGridLayout(grid, section);
     TOptimalSettings s;
     // A field that is no number keeps its stored value.
     s = LoadOptimalSettings(m_store, QDate::currentDate());

@@ -96,6 +96,7 @@ private:
     // Marked rows in red with "Выбор цветом", every other row coloured
     // with "Полосатое окно".
     void paintRows(QTableWidget *grid);
+    QList<std::pair<QTableWidget *, QString>> gridSections() const;
     qint64 currentProduct() const;
     int currentDraft() const;
 

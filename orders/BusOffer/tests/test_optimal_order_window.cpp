@@ -34,6 +34,9 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        // The user's columns.ini in a folder of the test's own.
+        savedAppData = qgetenv("MAREL_APPDATA_DIR");
+        qputenv("MAREL_APPDATA_DIR", (appData.path() + QLatin1Char('/')).toUtf8());
         srv::installProcedures();
         const int main = insertWarehouse("Главный");
         db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'Л-1', 'Лампа настольная'), (2, 'Ш-2', 'Шнур 2 м'),"
@@ -49,6 +52,8 @@ protected:
         db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
         db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 92.5)", {{"d", QDate(2026, 12, 1)}});
     }
+    QTemporaryDir appData;
+    QByteArray savedAppData;
     QStringList boxes;
     tvrx::TMessageResponder previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
         boxes << r.text;
@@ -57,6 +62,10 @@ protected:
     void TearDown() override
     {
         tvrx::SetMessageResponder(previous);
+        if (savedAppData.isEmpty())
+            qunsetenv("MAREL_APPDATA_DIR");
+        else
+            qputenv("MAREL_APPDATA_DIR", savedAppData);
         CompanyDbTest::TearDown();
     }
 };
@@ -157,6 +166,8 @@ TEST_P(OptimalOrderWindowTest, TheViewOptionsComeBackAndThePrintWritesTheProduct
         EXPECT_EQ(colours(1), std::pair(QColor(), QColor(255, 0, 0)));
         w.ProductGrid().item(1, 0)->setCheckState(Qt::Unchecked);
         EXPECT_EQ(colours(1), std::pair(QColor(), QColor()));
+        w.OfferGrid().setColumnHidden(1, true);
+        w.LineGrid().setColumnWidth(0, 240);
         w.ToolBarLooks(0).at(0)->trigger();
         w.ToolBarLooks(1).at(2)->trigger();
         EXPECT_EQ(w.ToolBar(0).toolButtonStyle(), Qt::ToolButtonTextOnly);
@@ -182,6 +193,9 @@ TEST_P(OptimalOrderWindowTest, TheViewOptionsComeBackAndThePrintWritesTheProduct
     EXPECT_EQ(again.ToolBar(0).toolButtonStyle(), Qt::ToolButtonTextOnly);
     EXPECT_EQ(again.ToolBar(1).toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_TRUE(again.ToolBarLooks(1).at(2)->isChecked());
+    EXPECT_TRUE(again.OfferGrid().isColumnHidden(1)) << "the lists' columns are the user's";
+    EXPECT_FALSE(again.OfferGrid().isColumnHidden(2));
+    EXPECT_NEAR(again.LineGrid().columnWidth(0), 240, again.LineGrid().fontMetrics().averageCharWidth());
     tvrx::SetOpenDocumentHook(open);
     tvrx::Config().reportFolder = previousReports;
     EXPECT_EQ(boxes, QStringList());
