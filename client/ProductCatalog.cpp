@@ -214,6 +214,21 @@ void SetNewProductDefaults(mrl::data::DataSet &product, int listId)
     product.fieldByName(QStringLiteral("PR_COEF1")).setValue(1);
 }
 
+const TProductDetail kProductDetails[12] = {
+    {"PR_DOP1_ARTIC", "Наименование( англ)", 60}, {"PR_OKDP_ARTIC", "Катал.номер", 20}, {"PR_S100", "Там. наименование", 100},
+    {"PR_S50", "Код ТЭНВД", 50},                 {"PR_BALL", "% ТЭНВД", 0},             {"PR_EDIN_IZMER", "Ед.измер", 10},
+    {"PR_DLINA_ART", "Длина", 0},                {"PR_SHIRIN_ART", "Ширина", 0},        {"PR_VYSOTA_ART", "Высота", 0},
+    {"PR_RAZM_IZMER", "Ед.размера", 5},          {"PR_DOP3_ARTIC", "Прим1", 255},       {"PR_PRIM", "Прим2", 255},
+};
+
+bool HasProductDetails(const mrl::data::DataSet &ds)
+{
+    for (const TProductDetail &d : kProductDetails)
+        if (!ds.findField(QLatin1String(d.field)))
+            return false;
+    return true;
+}
+
 void SaveCatalogProduct(mrl::db::Database db, RowUpdate &u)
 {
     const auto value = [&](const char *field) { return u.newValue(QLatin1String(field)); };
@@ -275,6 +290,18 @@ void SaveCatalogProduct(mrl::db::Database db, RowUpdate &u)
         ExecSQLCmd(db, QStringLiteral("INSERT INTO crm_ourprice (OP_PR_ID, OU_PRICE, OP_PRVAL, OP_CODVAL, OP_VALPRICE)"
                                         " VALUES (:id, :p, :f, :c, :v)"),
                    price);
+    if (HasProductDetails(u.dataSet())) {
+        // Column names from the fixed list above, the values bound.
+        QStringList sets;
+        mrl::db::Params details{{"id", id}};
+        for (int i = 0; i < int(std::size(kProductDetails)); ++i) {
+            const TProductDetail &d = kProductDetails[i];
+            const QString key = QStringLiteral("x%1").arg(i);
+            sets << QStringLiteral("%1 = :%2").arg(QLatin1String(d.field), key);
+            details.insert(key, d.length ? nullIfEmpty(value(d.field)) : value(d.field));
+        }
+        ExecSQLCmd(db, QStringLiteral("UPDATE crm_product SET %1 WHERE PR_ID = :id").arg(sets.join(QStringLiteral(", "))), details);
+    }
     tx.commit();
     u.setNewValue(QStringLiteral("PR_ID"), id);
     u.setNewValue(QStringLiteral("OP_PR_ID"), id);

@@ -71,6 +71,18 @@ struct TFieldCaption {
     const char *field;
     const char *caption;
 };
+// The product's further fields, the card's second page: each column with
+// its caption and text length (0: a number). A product list that selects
+// them has them edited in the card and written with the product.
+struct TProductDetail {
+    const char *field;
+    const char *caption;
+    int length;
+};
+extern const TProductDetail kProductDetails[12];
+// Whether the list selects the further fields.
+bool HasProductDetails(const mrl::data::DataSet &ds);
+
 // The captions of Captions on the fields of Ds (names without regard to
 // case); with HideOthers the fields not named are hidden too.
 void ApplyFieldCaptions(mrl::data::DataSet &ds, const TFieldCaption *begin, const TFieldCaption *end, bool hideOthers = false);

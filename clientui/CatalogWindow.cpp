@@ -55,6 +55,9 @@ TfCatalog::TfCatalog(mrl::db::Database db, TValueStore *store, QWidget *parent)
         RunShowingRefusal([this] { m_tree->DeleteCurrentGroup(); });
     });
     tools->addSeparator();
+    m_import = tools->addAction(QStringLiteral("Импорт"));
+    m_import->setVisible(false);
+    connect(m_import, &QAction::triggered, this, [this] { RunImport(); });
     m_withSubgroups = new QCheckBox(QStringLiteral("С подгруппами"), this);
     tools->addWidget(m_withSubgroups);
     if (m_store) {
@@ -177,6 +180,20 @@ void TfCatalog::saveLayouts()
     } catch (const mrl::Error &e) {
         m_store->WriteFailed(e.message());
     }
+}
+
+void TfCatalog::SetRunImport(std::function<void()> run)
+{
+    m_runImport = std::move(run);
+    m_import->setVisible(bool(m_runImport));
+}
+
+void TfCatalog::RunImport()
+{
+    if (!m_runImport)
+        return;
+    RunShowingRefusal(m_runImport);
+    RunShowingRefusal([this] { ShowList(m_dm.ListId()); });
 }
 
 QComboBox *TfCatalog::SearchField() const

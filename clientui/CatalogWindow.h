@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QToolBar;
@@ -64,6 +66,11 @@ public:
     // "Сортировать по полю <…>": the list by Field, reversed when it is so
     // already; the current product kept.
     void SortBy(const QString &field);
+    // "Импорт": the program that has an import of goods into the catalogue
+    // installs it here; without one the command is not shown. The list is
+    // read again after the import, so the goods taken in show.
+    void SetRunImport(std::function<void()> run);
+    void RunImport();
 
 private:
     mrl::db::Database m_db;
@@ -78,6 +85,8 @@ private:
     TGridLayout m_productLayout;
     TValueStore *m_store = nullptr;
     TFieldQuickSearch *m_search = nullptr;
+    QAction *m_import = nullptr;
+    std::function<void()> m_runImport;
 };
 
 } // namespace tvrx

@@ -280,11 +280,16 @@ QString ExportTableWidgetToExcel(QTableWidget *grid, const QStringList &headingL
     }
     auto provider = std::make_shared<mrl::data::MemoryProvider>(columns);
     for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->isRowHidden(r))
+            continue;
         QVariantList values;
         for (int c = 0; c < shown.size(); ++c) {
             const QTableWidgetItem *item = grid->item(r, shown[c]);
             const QVariant v = item ? item->data(kCellValueRole) : QVariant();
-            values << (columns[c].type == FieldType::String ? QVariant(item ? item->text() : QString()) : v);
+            QString text = item ? item->text() : QString();
+            if (item && item->data(Qt::CheckStateRole).isValid())
+                text = item->checkState() == Qt::Checked ? QStringLiteral("Да") : QStringLiteral("Нет");
+            values << (columns[c].type == FieldType::String ? QVariant(text) : v);
         }
         provider->addRow(values);
     }

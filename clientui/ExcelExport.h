@@ -57,8 +57,8 @@ QString ExportGridToExcel(QTableView *grid, const QStringList &headingLines = {}
 // A plain table's cell's own value for the workbook (a number or a date
 // behind its shown text); cells without one go in as their text.
 inline constexpr int kCellValueRole = Qt::UserRole + 0x100;
-// A plain table's visible columns in their on-screen order and its rows as
-// shown, with the header captions; a column whose cells all hold numbers
+// A plain table's visible columns in their on-screen order and its visible
+// rows as shown (a check box cell as "Да" or "Нет"), with the header captions; a column whose cells all hold numbers
 // (or dates) in kCellValueRole goes in as numbers (or dates).
 QString ExportTableWidgetToExcel(QTableWidget *grid, const QStringList &headingLines = {});
 

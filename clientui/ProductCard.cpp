@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -25,14 +26,15 @@ TProductCard::TProductCard(mrl::data::DataSet &product, const TProductBooks &boo
     : QDialog(parent), m_product(product)
 {
     setWindowTitle(QStringLiteral("Карточка товара"));
-    auto *form = new QFormLayout;
+    QFormLayout *form = new QFormLayout;
+    QFormLayout *const mainForm = form;
     const auto edit = [&](const char *field, const char *caption, int length) {
         auto *e = new QLineEdit(this);
         if (length)
             e->setMaxLength(length);
         const mrl::data::Field &f = m_product.fieldByName(QLatin1String(field));
         e->setText(f.isNull() ? QString() : f.editText(f.value()));
-        form->addRow(QString::fromUtf8(caption), e);
+        form->addRow(caption ? QString::fromUtf8(caption) : f.displayLabel(), e);
         m_edits.append({QLatin1String(field), e});
     };
     const auto choice = [&](const char *field, const char *caption, const QList<QPair<QVariant, QString>> &entries) {
@@ -69,6 +71,20 @@ TProductCard::TProductCard(mrl::data::DataSet &product, const TProductBooks &boo
     edit("PR_DISCOUNT", "Ставка дисконтирования", 0);
     edit("PR_COEF1", "Коэффициент связи ед.изм.", 0);
     choice("PR_TIP_TOVR", "Тип товара", types);
+    // The further fields on a page of their own, where the list has them;
+    // the English name under the caption the list gives it.
+    QTabWidget *pages = nullptr;
+    if (HasProductDetails(m_product)) {
+        pages = new QTabWidget(this);
+        auto *first = new QWidget(pages);
+        first->setLayout(mainForm);
+        pages->addTab(first, QStringLiteral("Основные"));
+        auto *second = new QWidget(pages);
+        form = new QFormLayout(second);
+        for (const TProductDetail &d : kProductDetails)
+            edit(d.field, qstrcmp(d.field, "PR_DOP1_ARTIC") == 0 ? nullptr : d.caption, d.length);
+        pages->addTab(second, QStringLiteral("Дополнительно"));
+    }
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
@@ -80,7 +96,10 @@ TProductCard::TProductCard(mrl::data::DataSet &product, const TProductBooks &boo
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    if (pages)
+        layout->addWidget(pages);
+    else
+        layout->addLayout(mainForm);
     layout->addWidget(buttons);
 }
 

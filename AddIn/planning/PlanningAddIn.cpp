@@ -16,6 +16,7 @@
 
 #include "AddIn/MarelAddIn.h"
 #include "AddIn/example/AddInSupport.h"
+#include "AddIn/pricereader/CsvFields.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/Fixed4.h"
@@ -62,27 +63,12 @@ struct PlanningAddIn {
 
 using Rows = std::vector<QStringList>;
 
-QStringList splitCsvLine(const QString &line, QChar separator)
+// The price reader's splitting, on the line as UTF-8.
+QStringList splitCsvLine(const QString &line, char separator)
 {
-    QStringList fields(QString{});
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"')
-                fields.last() += c, ++i;
-            else if (c == u'"')
-                quoted = false;
-            else
-                fields.last() += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == separator) {
-            fields.append(QString());
-        } else if (c != u'\r') {
-            fields.last() += c;
-        }
-    }
+    QStringList fields;
+    for (const std::string &f : mrl::addin::SplitCsvFields(line.toStdString(), separator))
+        fields << QString::fromStdString(f);
     return fields;
 }
 
@@ -101,7 +87,7 @@ Rows readCsv(const QString &path)
         text = cp1251.decode(bytes);
     }
     const QStringList lines = text.split(u'\n');
-    const QChar separator = lines.value(0).contains(u';') ? u';' : u',';
+    const char separator = lines.value(0).contains(u';') ? ';' : ',';
     Rows rows;
     for (const QString &line : lines)
         rows.push_back(line.trimmed().isEmpty() ? QStringList() : splitCsvLine(line, separator));

@@ -7,6 +7,7 @@
 // (.xls too), then as PriceRows.h gives. A row it cannot take stops the
 // import with the row and column named; the host then saves nothing.
 
+#include "AddIn/pricereader/CsvFields.h"
 #include "AddIn/pricereader/PriceRows.h"
 #include "platform/base/Errors.h"
 #include "platform/office/SheetReader.h"
@@ -36,29 +37,7 @@ bool validUtf8(const std::string &s)
     return true;
 }
 
-std::vector<std::string> splitCsv(const std::string &line, char separator)
-{
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"')
-                fields.back() += '"', ++i;
-            else if (c == '"')
-                quoted = false;
-            else
-                fields.back() += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == separator) {
-            fields.emplace_back();
-        } else if (c != '\r' && c != '\n') {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
+using mrl::addin::SplitCsvFields;
 
 struct Reader;
 
@@ -230,7 +209,7 @@ MRL_HRESULT Reader::readRow(IMrlRowImporter *importer)
         record = cp1251ToUtf8(record);
     else if (!validUtf8(record))
         return fail(where + ": текст не в кодировке UTF-8");
-    if (const std::string bad = layout.hand(importer, splitCsv(record, separator), where, init.priceKind); !bad.empty())
+    if (const std::string bad = layout.hand(importer, SplitCsvFields(record, separator), where, init.priceKind); !bad.empty())
         return fail(bad);
     return MRL_S_OK;
 }

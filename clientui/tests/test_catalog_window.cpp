@@ -12,6 +12,7 @@
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
 #include "clientui/ProductPicker.h"
+#include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
 #include "server/ProcedureRegistry.h"
@@ -300,6 +301,40 @@ TEST_P(CatalogWindowTest, TheListIsSearchedAsTypedInCapitalsAndSortedByTheFieldO
     EXPECT_EQ(products.fieldByName("PR_ARTICUL").asString(), "A-2") << "the current product kept";
     ASSERT_TRUE(sortByPopup());
     EXPECT_EQ(names(), QStringList({"Соль", "Сахар", "мука"}));
+}
+
+// "Импорт" is there only in a program that installs its import; the goods it
+// takes in show at once in the open list, and a failing import is shown with
+// the list kept.
+TEST_P(CatalogWindowTest, ImportIsOfferedByTheProgramAndItsGoodsShowAtOnce)
+{
+    const auto importAction = [](TfCatalog &w) -> QAction * {
+        for (QAction *action : w.findChild<QToolBar *>()->actions())
+            if (action->text() == "Импорт")
+                return action;
+        return nullptr;
+    };
+    TfCatalog plain(db());
+    ASSERT_NE(importAction(plain), nullptr);
+    EXPECT_FALSE(importAction(plain)->isVisible());
+
+    TfCatalog window(db());
+    int runs = 0;
+    window.SetRunImport([&] {
+        ++runs;
+        db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES ('W-1', 'Со склада')");
+    });
+    QAction *run = importAction(window);
+    ASSERT_TRUE(run->isVisible());
+    EXPECT_EQ(window.Data().Products().rowCount(), 0);
+    run->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(window.Data().Products().rowCount(), 1);
+
+    window.SetRunImport([] { throw mrl::Error(QStringLiteral("Склад недоступен")); });
+    run->trigger();
+    EXPECT_EQ(messages.value(0), "Склад недоступен");
+    EXPECT_EQ(window.Data().Products().rowCount(), 1);
 }
 
 // "С подгруппами" and the tool bar's look come back at the next opening; a

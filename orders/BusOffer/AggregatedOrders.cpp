@@ -93,7 +93,7 @@ std::unique_ptr<TAggregatedOrders> TAggregatedOrders::CreateWithFactory(
 }
 
 TAggregatedOrders::TAggregatedOrders(std::unique_ptr<TdmSupplierOrder> plan, TChessboardDecimals decimals, QWidget *parent)
-    : QWidget(parent), m_plan(std::move(plan)), m_decimals(decimals)
+    : QWidget(parent), m_plan(std::move(plan)), m_decimals(decimals), m_fileName(m_plan->FileName())
 {
     setWindowTitle(QStringLiteral("Заказ товаров по поставщикам"));
     m_plan->OnSaveError = [](const QString &message) { tvrx::ShowError(message); };
@@ -256,6 +256,8 @@ bool TAggregatedOrders::SaveToDatabase()
     try {
         PostGridTable(*Chessboard);
         m_plan->Save();
+        if (Written)
+            Written();
         return true;
     } catch (const mrl::Abort &) {
         return false;

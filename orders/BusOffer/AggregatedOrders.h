@@ -48,6 +48,12 @@ public:
     bool SaveToDatabase();
     // "Сохранить в файл" to Path.
     void SaveToFile(const QString &path);
+    // The name "Сохранить в файл" proposes: the file the plan was read from or
+    // last saved to.
+    const QString &FileName() const { return m_fileName; }
+
+    // Called once the orders are written, so open registers learn of them.
+    std::function<void()> Written;
 
     QAction *SaveFileAction = nullptr, *SaveDbAction = nullptr;
     QTabWidget *Pages = nullptr;

@@ -1,11 +1,15 @@
 #include "orders/BusOffer/OptimalOrderWindow.h"
 
 #include "client/IniStorage.h"
+#include "clientui/ExcelExport.h"
+#include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductGroupTree.h"
+#include "orders/logistics/TransportWindows.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,12 +21,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -87,10 +93,23 @@ TZakazTalvon::TZakazTalvon(mrl::db::Database db, tvrx::TValueStore &store, std::
     layout->addWidget(m_pages);
     applySettings(LoadOptimalSettings(store, today));
     fillWarehouses();
+    for (const auto &[grid, section] : gridSections())
+        RestoreGridLayout(grid, section);
+}
+
+// The four lists' column layouts in the user's columns.ini.
+QList<std::pair<QTableWidget *, QString>> TZakazTalvon::gridSections() const
+{
+    return {{m_products, QStringLiteral("TZakazTalvon.qTovars1")},
+            {m_offers, QStringLiteral("TZakazTalvon.ADOPost1")},
+            {m_headers, QStringLiteral("TZakazTalvon.ADOZakazShapka1")},
+            {m_lines, QStringLiteral("TZakazTalvon.ADOZakazTovars1")}};
 }
 
 TZakazTalvon::~TZakazTalvon()
 {
+    for (const auto &[grid, section] : gridSections())
+        StoreGridLayout(grid, section);
     TOptimalSettings s;
     // A field that is no number keeps its stored value.
     s = LoadOptimalSettings(m_store, QDate::currentDate());
@@ -112,6 +131,10 @@ TZakazTalvon::~TZakazTalvon()
     s.showSubGroups = m_subgroups->isChecked();
     s.stockKind = m_actual->isChecked() ? 1 : 0;
     s.method = m_eoq->isChecked() ? TOptimalMethod::Eoq : TOptimalMethod::Forecast;
+    s.striped = m_striped->isChecked();
+    s.colourMarks = m_colourMarks->isChecked();
+    s.productsToolBar = lookOf(0);
+    s.ordersToolBar = lookOf(1);
     SaveOptimalSettings(m_store, s);
 }
 
@@ -123,6 +146,8 @@ void TZakazTalvon::buildProductsPage()
     tools->addAction(QStringLiteral("Снять выделение"), this, [this] { SelectAllProducts(false); });
     tools->addAction(QStringLiteral("Сформировать заказы"), this, &TZakazTalvon::FormOrders);
     tools->addAction(QStringLiteral("Сформировать отчет"), this, &TZakazTalvon::Rebuild);
+    tools->addAction(QStringLiteral("Печать"), this, [this] { PrintProducts(); });
+    addLookMenu(tools, 0);
     tools->addAction(QStringLiteral("Выход"), this, [this] { window()->close(); });
     m_products = optimalGrid({QStringLiteral("Заказ"), QStringLiteral("Артикул"), QStringLiteral("Наименование"),
                               QStringLiteral("Мин.запас"), QStringLiteral("На складе"), QStringLiteral("Ожидаем.приход"),
@@ -168,6 +193,7 @@ void TZakazTalvon::buildProductsPage()
         if (m_filling || item->column() != 0)
             return;
         m_calc->SetMarked(item->data(Qt::UserRole).toLongLong(), item->checkState() == Qt::Checked);
+        paintRows(m_products);
         int n = 0;
         for (const TOptimalProduct &p : m_calc->Products())
             n += p.marked ? 1 : 0;
@@ -206,6 +232,13 @@ void TZakazTalvon::buildSettingsPage()
     m_currency = new QCheckBox(QStringLiteral("Валюта"), page);
     m_withOrdered = new QCheckBox(QStringLiteral("Учитывать товар в заказах"), page);
     m_subgroups = new QCheckBox(QStringLiteral("Показывать товары для выбранной группы, \nвключая её подгруппы"), page);
+    m_striped = new QCheckBox(QStringLiteral("Полосатое окно"), page);
+    m_colourMarks = new QCheckBox(QStringLiteral("Выбор цветом"), page);
+    for (QCheckBox *box : {m_striped, m_colourMarks})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            paintRows(m_products);
+            paintRows(m_headers);
+        });
     m_free = new QRadioButton(QStringLiteral("свободный"), page);
     m_actual = new QRadioButton(QStringLiteral("фактический"), page);
     m_forecast = new QRadioButton(QStringLiteral("Прогноз"), page);
@@ -245,7 +278,7 @@ void TZakazTalvon::buildSettingsPage()
     auto *options = new QVBoxLayout;
     options->addLayout(form);
     for (QWidget *w : {static_cast<QWidget *>(m_sunday), static_cast<QWidget *>(m_currency), static_cast<QWidget *>(m_withOrdered), static_cast<QWidget *>(m_subgroups),
-                       static_cast<QWidget *>(onSale), static_cast<QWidget *>(stock), static_cast<QWidget *>(method)})
+                       static_cast<QWidget *>(m_striped), static_cast<QWidget *>(m_colourMarks), static_cast<QWidget *>(onSale), static_cast<QWidget *>(stock), static_cast<QWidget *>(method)})
         options->addWidget(w);
     options->addStretch();
     // The ОРЗ method looks back one year from today.
@@ -308,6 +341,7 @@ void TZakazTalvon::buildOrdersPage()
     tools->addAction(QStringLiteral("Выделить все"), this, [this] { SelectAllOrders(true); });
     tools->addAction(QStringLiteral("Снять выделение"), this, [this] { SelectAllOrders(false); });
     tools->addAction(QStringLiteral("Сохранить в базу"), this, &TZakazTalvon::SaveOrders);
+    addLookMenu(tools, 1);
     tools->addAction(QStringLiteral("Выход"), this, [this] { window()->close(); });
     m_headers = optimalGrid({QStringLiteral("Заказать"), QStringLiteral("Дата"), QStringLiteral("Наим. поставщика"),
                              QStringLiteral("Краткое имя"), QStringLiteral("Описание"), QStringLiteral("Ид.поставщика"),
@@ -345,7 +379,76 @@ void TZakazTalvon::buildOrdersPage()
         for (TDraftOrder &d : m_calc->Drafts())
             if (d.id == item->data(Qt::UserRole).toInt())
                 d.marked = item->checkState() == Qt::Checked;
+        paintRows(m_headers);
     });
+}
+
+void TZakazTalvon::addLookMenu(QToolBar *tools, int page)
+{
+    m_toolBars[page] = tools;
+    auto *menu = new QMenu(tools);
+    m_looks[page] = new QActionGroup(menu);
+    int look = 1;
+    for (const QString &caption : {QStringLiteral("Только текст"), QStringLiteral("Только рисунок"), QStringLiteral("Текст и рисунок")}) {
+        QAction *item = menu->addAction(caption);
+        item->setCheckable(true);
+        item->setData(look);
+        m_looks[page]->addAction(item);
+        connect(item, &QAction::triggered, this, [this, page, look] { applyLook(page, look); });
+        ++look;
+    }
+    auto *button = new QToolButton(tools);
+    button->setText(QStringLiteral("Настройка"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    tools->addWidget(button);
+}
+
+void TZakazTalvon::applyLook(int page, int look)
+{
+    // Another stored number shows text and pictures, as no ticked item does.
+    if (look < 1 || look > 3)
+        look = 3;
+    static const Qt::ToolButtonStyle styles[] = {Qt::ToolButtonTextOnly, Qt::ToolButtonIconOnly, Qt::ToolButtonTextBesideIcon};
+    m_toolBars[page]->setToolButtonStyle(styles[look - 1]);
+    m_looks[page]->actions().at(look - 1)->setChecked(true);
+}
+
+int TZakazTalvon::lookOf(int page) const
+{
+    const QAction *ticked = m_looks[page]->checkedAction();
+    return ticked ? ticked->data().toInt() : 3;
+}
+
+QList<QAction *> TZakazTalvon::ToolBarLooks(int page) const
+{
+    return m_looks[page]->actions();
+}
+
+void TZakazTalvon::paintRows(QTableWidget *grid)
+{
+    const bool was = m_filling;
+    m_filling = true;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QTableWidgetItem *mark = grid->item(r, 0);
+        const bool marked = mark && mark->checkState() == Qt::Checked;
+        // Rows count from one: the first, third, … are the odd ones.
+        const QBrush background = m_striped->isChecked() && r % 2 == 0 ? QBrush(QColor(204, 204, 153)) : QBrush();
+        const QBrush text = m_colourMarks->isChecked() && marked ? QBrush(QColor(255, 0, 0)) : QBrush();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (QTableWidgetItem *item = grid->item(r, c)) {
+                item->setBackground(background);
+                item->setForeground(text);
+            }
+    }
+    m_filling = was;
+}
+
+QString TZakazTalvon::PrintProducts()
+{
+    QString file;
+    tvrx::GuardedCall([&] { file = tvrx::ExportTableWidgetToExcel(m_products, {windowTitle()}); });
+    return file;
 }
 
 void TZakazTalvon::applySettings(const TOptimalSettings &s)
@@ -363,6 +466,10 @@ void TZakazTalvon::applySettings(const TOptimalSettings &s)
     m_subgroups->setChecked(s.showSubGroups);
     (s.stockKind == 1 ? m_actual : m_free)->setChecked(true);
     (s.method == TOptimalMethod::Eoq ? m_eoq : m_forecast)->setChecked(true);
+    m_striped->setChecked(s.striped);
+    m_colourMarks->setChecked(s.colourMarks);
+    applyLook(0, s.productsToolBar);
+    applyLook(1, s.ordersToolBar);
 }
 
 bool TZakazTalvon::ReadSettings(TOptimalSettings &s)
@@ -398,6 +505,10 @@ bool TZakazTalvon::ReadSettings(TOptimalSettings &s)
     s.showSubGroups = m_subgroups->isChecked();
     s.stockKind = m_actual->isChecked() ? 1 : 0;
     s.method = m_eoq->isChecked() ? TOptimalMethod::Eoq : TOptimalMethod::Forecast;
+    s.striped = m_striped->isChecked();
+    s.colourMarks = m_colourMarks->isChecked();
+    s.productsToolBar = lookOf(0);
+    s.ordersToolBar = lookOf(1);
     return true;
 }
 
@@ -445,6 +556,7 @@ void TZakazTalvon::fillProducts()
             m_products->setItem(r, c + 1, optimalCell(cells[c], p.id));
     }
     m_filling = false;
+    paintRows(m_products);
     m_selected->setText(QStringLiteral("Выбрано строк: %1").arg(marked));
     if (!products.empty())
         m_products->setCurrentCell(0, 1);
@@ -553,6 +665,7 @@ void TZakazTalvon::fillHeaders()
         m_headers->setCellWidget(r, 7, accepted);
     }
     m_filling = false;
+    paintRows(m_headers);
     if (!drafts.empty())
         m_headers->setCurrentCell(0, 1);
     fillLines();

@@ -12,7 +12,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QActionGroup;
 class QCheckBox;
+class QToolBar;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -67,6 +70,14 @@ public:
     // The settings of the controls; false (with the message shown) for a
     // field that is no number.
     bool ReadSettings(TOptimalSettings &s);
+    // "Печать": the product list into an Excel workbook under the window's
+    // caption; the file, or empty when nothing was written.
+    QString PrintProducts();
+    QCheckBox &Striped() { return *m_striped; }
+    QCheckBox &ColourMarks() { return *m_colourMarks; }
+    // The products' (0) or orders' (1) tool bar and its "Настройка" items.
+    QToolBar &ToolBar(int page) { return *m_toolBars[page]; }
+    QList<QAction *> ToolBarLooks(int page) const;
 
 private:
     void buildProductsPage();
@@ -78,6 +89,14 @@ private:
     void fillHeaders();
     void fillLines();
     void fillWarehouses();
+    // "Настройка" of a tool bar: its three looks, Look (1..3) ticked.
+    void addLookMenu(QToolBar *tools, int page);
+    void applyLook(int page, int look);
+    int lookOf(int page) const;
+    // Marked rows in red with "Выбор цветом", every other row coloured
+    // with "Полосатое окно".
+    void paintRows(QTableWidget *grid);
+    QList<std::pair<QTableWidget *, QString>> gridSections() const;
     qint64 currentProduct() const;
     int currentDraft() const;
 
@@ -92,6 +111,9 @@ private:
     QDateEdit *m_from, *m_to;
     QLineEdit *m_minForSale, *m_forecastDays, *m_placement, *m_holding;
     QCheckBox *m_sunday, *m_always, *m_currency, *m_withOrdered, *m_subgroups;
+    QCheckBox *m_striped = nullptr, *m_colourMarks = nullptr;
+    QToolBar *m_toolBars[2] = {nullptr, nullptr};
+    QActionGroup *m_looks[2] = {nullptr, nullptr};
     QRadioButton *m_free, *m_actual, *m_forecast, *m_eoq;
     QListWidget *m_all, *m_chosen;
     QPointer<QWidget> m_example;

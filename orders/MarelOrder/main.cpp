@@ -184,6 +184,7 @@ int main(int argc, char **argv)
                 main.ShowSingleChild(QStringLiteral("fCatalog"), [&] {
                     auto *catalog = new tvrx::TfCatalog(user.db, &catalogStore);
                     catalog->Tree()->SetDeletesWholeTree(true);
+                    catalog->SetRunImport([&] { orders::ImportCatalogFromSclArtc(user.db, catalogStore, &main); });
                     return catalog;
                 });
             });
@@ -405,8 +406,10 @@ int main(int argc, char **argv)
                     const orders::TScmSettings formats = orders::LoadProgramSettings();
                     std::unique_ptr<orders::TAggregatedOrders> window = orders::TAggregatedOrders::CreateWithFactory(
                         user.db, make, {formats.QuantityDecimals, formats.currencyDecimals});
-                    if (window)
+                    if (window) {
+                        window->Written = [&] { messages->Send(orders::SupplierOrdersChanged); };
                         main.ShowSingleChild(name, [&] { return window.release(); })->parentWidget()->resize(1200, 760);
+                    }
                 } catch (const mrl::Abort &) {
                 } catch (const mrl::Error &e) {
                     tvrx::ShowError(e.message());

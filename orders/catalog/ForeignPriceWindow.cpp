@@ -8,7 +8,9 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
+#include "clientui/GuardedCall.h"
 #include "clientui/UnhandledProducts.h"
+#include "orders/frame/model/ColumnsIni.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
@@ -17,6 +19,7 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,6 +146,8 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
     m_providers->setDataSet(&m_dm.Providers());
     m_prices->setDataSet(&m_dm.Prices());
     m_tree->setCurrentItem(m_tree->FindList(tvrx::kProductsWithoutGroup));
+    restoreLayouts();
+    m_providers->installEventFilter(this);
     if (m_forms) {
         const tvrx::TIniStorage ini(*m_forms, QStringLiteral("TForeignPrice"));
         m_searchChoice->setCurrentIndex(ini.ReadInteger(QStringLiteral("SearchIndex"), 0) == 1 ? 1 : 0);
@@ -157,6 +162,7 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
 
 TForeignPrice::~TForeignPrice()
 {
+    storeLayouts();
     if (m_forms) {
         tvrx::TIniStorage ini(*m_forms, QStringLiteral("TForeignPrice"));
         ini.WriteInteger(QStringLiteral("SearchIndex"), m_searchChoice->currentIndex());
@@ -168,9 +174,61 @@ TForeignPrice::~TForeignPrice()
     m_prices->setDataSet(nullptr);
 }
 
+namespace {
+
+const QString kProductsSection = QStringLiteral("TForeignPriceProducts");
+const QString kProvidersSection = QStringLiteral("TForeignPriceProviders");
+
+} // namespace
+
+void TForeignPrice::restoreLayouts()
+{
+    for (const auto &[rows, section] : {std::pair{&m_dm.Products(), kProductsSection}, std::pair{&m_dm.Providers(), kProvidersSection}})
+        if (rows->isActive()) {
+            TDSColList columns(*rows);
+            tvrx::GuardedCall([&] { RestoreColumnsLayout(columns, section); });
+        }
+}
+
+void TForeignPrice::storeLayouts()
+{
+    m_products->storeColumnWidths();
+    m_providers->storeColumnWidths();
+    for (const auto &[rows, section] : {std::pair{&m_dm.Products(), kProductsSection}, std::pair{&m_dm.Providers(), kProvidersSection}})
+        if (rows->isActive()) {
+            TDSColList columns(*rows);
+            tvrx::GuardedCall([&] { StoreColumnsLayout(columns, section); });
+        }
+}
+
+// Another list sets the designed captions again: the user's columns as
+// they stand go back on after it.
 void TForeignPrice::ShowGroup(int group)
 {
+    m_products->storeColumnWidths();
+    m_providers->storeColumnWidths();
+    TDSColList products(m_dm.Products()), providers(m_dm.Providers());
+    if (m_dm.Products().isActive())
+        products.ReadColumns();
+    if (m_dm.Providers().isActive())
+        providers.ReadColumns();
     m_dm.ShowGroup(group, m_withSubgroups->isChecked());
+    products.ApplyAll();
+    providers.ApplyAll();
+}
+
+bool TForeignPrice::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_providers && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const mrl::data::Field *field = m_providers->selectedField();
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && field
+            && field->name().compare(QLatin1String("SAM_CODVAL"), Qt::CaseInsensitive) == 0) {
+            tvrx::RunShowingRefusal([this] { m_dm.ClearProviderCurrency(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForeignPrice::NewProduct()

@@ -36,7 +36,9 @@ class TForeignPrice : public QWidget {
 public:
     // Forms, when given, keeps "HSplit" (the upper half's height), "VSplit"
     // (the further prices' width) and "SearchIndex" (section "TForeignPrice",
-    // the forms file) from one opening to the next.
+    // the forms file) from one opening to the next. The columns of the
+    // products and the supplier rows are the user's (columns.ini, sections
+    // "TForeignPriceProducts" and "TForeignPriceProviders").
     explicit TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms = nullptr, QWidget *parent = nullptr);
     ~TForeignPrice() override;
 
@@ -62,8 +64,14 @@ public:
     // The first product whose article (or name) starts with Text.
     void Search(const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QList<int> selectedProducts() const;
+    // The column layouts between the grids' fields and columns.ini.
+    void restoreLayouts();
+    void storeLayouts();
 
     mrl::db::Database m_db;
     TForeignPriceDM m_dm;

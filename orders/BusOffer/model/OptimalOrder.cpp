@@ -64,6 +64,10 @@ TOptimalSettings LoadOptimalSettings(tvrx::TValueStore &store, const QDate &toda
     s.holdingCost = ini.ReadFloat(QStringLiteral("EdEdinicaZapas"), 0);
     s.stockKind = ini.ReadInteger(QStringLiteral("rgOstat"), 0);
     s.method = ini.ReadInteger(QStringLiteral("rgSposob"), 0) == 1 ? TOptimalMethod::Eoq : TOptimalMethod::Forecast;
+    s.striped = ini.ReadBool(QStringLiteral("cbLine"), false);
+    s.colourMarks = ini.ReadBool(QStringLiteral("cbTypeSelect"), false);
+    s.productsToolBar = ini.ReadInteger(QStringLiteral("CheckMenuItem"), 2);
+    s.ordersToolBar = ini.ReadInteger(QStringLiteral("CheckMenuItem1"), 2);
     return s;
 }
 
@@ -83,6 +87,10 @@ void SaveOptimalSettings(tvrx::TValueStore &store, const TOptimalSettings &s)
     ini.WriteFloat(QStringLiteral("EdEdinicaZapas"), s.holdingCost);
     ini.WriteInteger(QStringLiteral("rgOstat"), s.stockKind);
     ini.WriteInteger(QStringLiteral("rgSposob"), int(s.method));
+    ini.WriteBool(QStringLiteral("cbLine"), s.striped);
+    ini.WriteBool(QStringLiteral("cbTypeSelect"), s.colourMarks);
+    ini.WriteInteger(QStringLiteral("CheckMenuItem"), s.productsToolBar);
+    ini.WriteInteger(QStringLiteral("CheckMenuItem1"), s.ordersToolBar);
 }
 
 int CountSundays(const QDate &from, const QDate &to)

@@ -50,6 +50,11 @@ struct TOptimalSettings {
     double holdingCost = 0;   // EdEdinicaZapas: H
     int stockKind = 0;        // rgOstat: 0 free (REZ_KOLCH), 1 actual (KON_KOLCH)
     TOptimalMethod method = TOptimalMethod::Forecast; // rgSposob
+    bool striped = false;     // cbLine: "Полосатое окно"
+    bool colourMarks = false; // cbTypeSelect: "Выбор цветом"
+    // The tool bars' look, CheckMenuItem (products) and CheckMenuItem1
+    // (orders): 1 text only, 2 pictures only, 3 text and pictures.
+    int productsToolBar = 2, ordersToolBar = 2;
 };
 TOptimalSettings LoadOptimalSettings(tvrx::TValueStore &store, const QDate &today);
 void SaveOptimalSettings(tvrx::TValueStore &store, const TOptimalSettings &s);

@@ -708,6 +708,7 @@ void TdmSupplierOrder::ReadFile(const QString &path)
     m_products = products;
     m_orders = orders;
     m_lines = lines;
+    m_fileName = path;
     // A plan read back is there to be saved, so it counts as changed.
     SetModified(std::any_of(m_orders.begin(), m_orders.end(), [](const TPlanOrder &o) { return o.status == TPlanRowStatus::New; }));
 }

@@ -179,6 +179,8 @@ public:
     // refused with a message naming file and row; the plan then stays.
     // A plan read from a file is there to be saved: it counts as modified.
     void ReadFile(const QString &path);
+    // The file the plan was last read from (empty when it came from elsewhere).
+    const QString &FileName() const { return m_fileName; }
 
 protected:
     void FinishEditing() override {}
@@ -197,6 +199,7 @@ private:
     QList<TPlanLine> m_lines;
     QStringList m_savedIds;
     mutable QHash<qint64, QString> m_supplierNames;
+    QString m_fileName;
     bool m_filled = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "orders/BusOffer/AggregatedOrders.h"
 
+#include "orders/BusOffer/model/SupplierOrderRegister.h"
 #include "orders/frame/EGrid.h"
 #include "server/ProcedureRegistry.h"
 
@@ -145,12 +146,22 @@ TEST_P(AggregatedOrdersTest, AQuantityTypedInTheChessboardIsKeptAcrossProductsAn
     window->Pages->setCurrentIndex(1);
     EXPECT_EQ(window->Orders->rowCount(), 3);
     EXPECT_EQ(window->Orders->item(2, 5)->text(), "USD");
+    // "Сохранить в файл" proposes the file the plan came from.
+    EXPECT_EQ(window->FileName(), dir.filePath("plan.mpl"));
+    int written = 0;
+    window->Written = [&] { ++written; };
     window->SaveDbAction->trigger();
     EXPECT_EQ(boxes, QStringList());
+    EXPECT_EQ(written, 1) << "the open registers are told of the new orders";
     EXPECT_EQ(rowsOf("SELECT p.par_nuser, l.sop_pr_id, l.sop_amount FROM SCM_supplier_order o"
                      " JOIN scm_partner p ON p.par_id = o.suo_supplier JOIN SCM_so_products l ON l.sop_suo_id = o.suo_id"
                      " ORDER BY p.par_nuser, l.sop_pr_id"),
               "П1 1 50000 | П2 1 60000 | П2 2 400000 | П3 3 20000");
+    // The register reads every one of them, the dollar order too.
+    QStringList registered;
+    for (const TOrderRow &o : ReadSupplierOrders(db()))
+        registered << o.supplier + " " + o.currency;
+    EXPECT_EQ(registered, QStringList({"Альфа ", "Бета ", "Гамма USD"}));
 }
 
 TEST_P(AggregatedOrdersTest, TheGroupTreeFiltersTheProducts)

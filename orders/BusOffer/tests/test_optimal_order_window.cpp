@@ -6,12 +6,19 @@
 #include "orders/BusOffer/OptimalOrderWindow.h"
 
 #include "client/IniStorage.h"
+#include "client/ConfigType.h"
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
+#include "platform/office/SheetReader.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -27,6 +34,9 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        // The user's columns.ini in a folder of the test's own.
+        savedAppData = qgetenv("MAREL_APPDATA_DIR");
+        qputenv("MAREL_APPDATA_DIR", (appData.path() + QLatin1Char('/')).toUtf8());
         srv::installProcedures();
         const int main = insertWarehouse("Главный");
         db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'Л-1', 'Лампа настольная'), (2, 'Ш-2', 'Шнур 2 м'),"
@@ -42,6 +52,8 @@ protected:
         db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
         db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 92.5)", {{"d", QDate(2026, 12, 1)}});
     }
+    QTemporaryDir appData;
+    QByteArray savedAppData;
     QStringList boxes;
     tvrx::TMessageResponder previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
         boxes << r.text;
@@ -50,6 +62,10 @@ protected:
     void TearDown() override
     {
         tvrx::SetMessageResponder(previous);
+        if (savedAppData.isEmpty())
+            qunsetenv("MAREL_APPDATA_DIR");
+        else
+            qputenv("MAREL_APPDATA_DIR", savedAppData);
         CompanyDbTest::TearDown();
     }
 };
@@ -115,6 +131,74 @@ TEST_P(OptimalOrderWindowTest, RefusalsAreSaidAndACalculationReachesTheSupplierO
     w.SaveOrders();
     EXPECT_EQ(boxes.value(1), "Ничего не удалось сформировать");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "2");
+}
+
+// "Полосатое окно" and "Выбор цветом" repaint the lists at once; they and the
+// tool bars' looks come back at the next opening; "Печать" writes the
+// product list into a workbook that is then opened.
+TEST_P(OptimalOrderWindowTest, TheViewOptionsComeBackAndThePrintWritesTheProducts)
+{
+    QTemporaryDir dir;
+    const QString previousReports = tvrx::Config().reportFolder;
+    tvrx::Config().reportFolder = dir.path();
+    QStringList opened;
+    const tvrx::OpenDocumentHook open = tvrx::SetOpenDocumentHook([&](const QString &path) {
+        opened << path;
+        return true;
+    });
+    tvrx::TValueStore store(dir.filePath("mc.ini"));
+    {
+        TZakazTalvon w(db(), store, {}, QDate(2026, 12, 11));
+        EXPECT_EQ(w.ToolBar(0).toolButtonStyle(), Qt::ToolButtonIconOnly) << "pictures only at first";
+        ASSERT_TRUE(w.Rebuild());
+        ASSERT_EQ(w.ProductGrid().rowCount(), 3);
+        w.SelectAllProducts(false);
+        w.ProductGrid().item(1, 0)->setCheckState(Qt::Checked);
+        const auto colours = [&](int row) {
+            const QTableWidgetItem *item = w.ProductGrid().item(row, 2);
+            return std::pair{item->background().style() == Qt::NoBrush ? QColor() : item->background().color(),
+                             item->foreground().style() == Qt::NoBrush ? QColor() : item->foreground().color()};
+        };
+        EXPECT_EQ(colours(1), std::pair(QColor(), QColor()));
+        w.Striped().setChecked(true);
+        w.ColourMarks().setChecked(true);
+        EXPECT_EQ(colours(0), std::pair(QColor(204, 204, 153), QColor()));
+        EXPECT_EQ(colours(1), std::pair(QColor(), QColor(255, 0, 0)));
+        w.ProductGrid().item(1, 0)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(colours(1), std::pair(QColor(), QColor()));
+        w.OfferGrid().setColumnHidden(1, true);
+        w.LineGrid().setColumnWidth(0, 240);
+        w.ToolBarLooks(0).at(0)->trigger();
+        w.ToolBarLooks(1).at(2)->trigger();
+        EXPECT_EQ(w.ToolBar(0).toolButtonStyle(), Qt::ToolButtonTextOnly);
+
+        w.ProductGrid().item(2, 0)->setCheckState(Qt::Checked);
+        const QString file = w.PrintProducts();
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_EQ(opened, QStringList{file});
+        // The caption, then the titles and each product as the list shows it.
+        const mrl::office::SheetTable sheet = mrl::office::XlsxReader::readFirstSheet(file);
+        QStringList texts;
+        for (int r = 0; r < sheet.rowCount(); ++r)
+            texts << sheet.text(r, 0) + "|" + sheet.text(r, 1);
+        ASSERT_GE(texts.size(), 5);
+        EXPECT_EQ(texts.first(), "Расчет величины оптимального заказа|");
+        EXPECT_TRUE(texts.contains("Заказ|Артикул")) << texts.join(" ; ").toStdString();
+        EXPECT_TRUE(texts.contains("Да|" + w.ProductGrid().item(2, 1)->text())) << texts.join(" ; ").toStdString();
+        EXPECT_EQ(texts.filter("Нет|").size(), 2);
+    }
+    TZakazTalvon again(db(), store, {}, QDate(2026, 12, 11));
+    EXPECT_TRUE(again.Striped().isChecked());
+    EXPECT_TRUE(again.ColourMarks().isChecked());
+    EXPECT_EQ(again.ToolBar(0).toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_EQ(again.ToolBar(1).toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_TRUE(again.ToolBarLooks(1).at(2)->isChecked());
+    EXPECT_TRUE(again.OfferGrid().isColumnHidden(1)) << "the lists' columns are the user's";
+    EXPECT_FALSE(again.OfferGrid().isColumnHidden(2));
+    EXPECT_NEAR(again.LineGrid().columnWidth(0), 240, again.LineGrid().fontMetrics().averageCharWidth());
+    tvrx::SetOpenDocumentHook(open);
+    tvrx::Config().reportFolder = previousReports;
+    EXPECT_EQ(boxes, QStringList());
 }
 
 TEST_P(OptimalOrderWindowTest, TheCostExampleFillsTheCalculationsCostsOrSaysWhatIsNoNumber)

@@ -18,7 +18,9 @@ namespace {
 
 const QString kProductColumns = QStringLiteral(
     "SELECT PR_ARTICUL, PR_NAME, PR_ID, PR_ID AS SAM_PR_ID, PR_GROUPID, PR_MN_ID, PR_PE_ID, PR_TYPE, PR_WEIGHT, PR_VOLUME, PR_DISCOUNT,"
-    " PR_COEF1, OP_PR_ID, OU_PRICE, OP_PRVAL, OP_CODVAL, OP_VALPRICE, PR_TIP_TOVR, PR_DOP1, PR_DOP2, PR_DOP3, PR_OKDP_ARTIC"
+    " PR_COEF1, OP_PR_ID, OU_PRICE, OP_PRVAL, OP_CODVAL, OP_VALPRICE, PR_TIP_TOVR, PR_DOP1, PR_DOP2, PR_DOP3, PR_DOP1_ARTIC,"
+    " PR_OKDP_ARTIC, PR_S100, PR_S50, PR_BALL, PR_EDIN_IZMER, PR_DLINA_ART, PR_SHIRIN_ART, PR_VYSOTA_ART, PR_RAZM_IZMER,"
+    " PR_DOP3_ARTIC, PR_PRIM"
     " FROM crm_product LEFT JOIN crm_ourprice ON OP_PR_ID = PR_ID");
 
 using TCaption = tvrx::TFieldCaption;
@@ -29,7 +31,9 @@ const TCaption kProductCaptions[] = {
     {"PR_VOLUME", "Объем"},          {"PR_DISCOUNT", "Дисконт"},   {"PR_COEF1", "Коэффициент"},   {"OP_PR_ID", nullptr},
     {"OU_PRICE", "Цена"},            {"OP_PRVAL", "Валюта"},       {"OP_CODVAL", "Код валюты"},   {"OP_VALPRICE", "Валют.цена"},
     {"PR_TIP_TOVR", "Назн. товара"}, {"PR_DOP1", nullptr},         {"PR_DOP2", nullptr},          {"PR_DOP3", nullptr},
-    {"PR_OKDP_ARTIC", "Катал.номер"},
+    {"PR_DOP1_ARTIC", "Наименование"},  {"PR_OKDP_ARTIC", "Катал.номер"}, {"PR_S100", "Там. наименование"}, {"PR_S50", "Код ТЭНВД"},
+    {"PR_BALL", "% ТЭНВД"},             {"PR_EDIN_IZMER", "Ед.измер"},   {"PR_DLINA_ART", "Длина"},           {"PR_SHIRIN_ART", "Ширина"},
+    {"PR_VYSOTA_ART", "Высота"},        {"PR_RAZM_IZMER", "Ед.размера"}, {"PR_DOP3_ARTIC", "Прим1"},          {"PR_PRIM", "Прим2"},
 };
 
 const TCaption kProviderCaptions[] = {
@@ -196,6 +200,25 @@ void TForeignPriceDM::ShowGroup(int group, bool withSubgroups)
         throw;
     }
     m_products->enableControls();
+}
+
+void TForeignPriceDM::ClearProviderCurrency()
+{
+    tvrx::TUpdatedADOQuery &rows = *m_providers;
+    if (!rows.isActive() || rows.rowCount() == 0)
+        return;
+    const bool editing = rows.state() == mrl::data::DataSetState::Edit || rows.state() == mrl::data::DataSetState::Insert;
+    if (!editing)
+        rows.edit();
+    try {
+        rows.fieldByName(QStringLiteral("SAM_CODVAL")).setValue(QString());
+        if (!editing)
+            rows.post();
+    } catch (...) {
+        if (!editing)
+            rows.cancel();
+        throw;
+    }
 }
 
 void TForeignPriceDM::setUpFields()

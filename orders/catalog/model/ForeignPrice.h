@@ -54,6 +54,10 @@ public:
     // empty supplier and price 0 without supplier rows).
     std::unique_ptr<tvrx::TFTovarSelection> Pick() const;
 
+    // Delete on "Валюта": the current supplier row loses its currency code,
+    // written at once unless the row is being edited (its post writes it).
+    void ClearProviderCurrency();
+
 private:
     void readSuppliers();
     void setUpFields();

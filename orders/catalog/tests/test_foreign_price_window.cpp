@@ -13,12 +13,18 @@
 #include "client/IniStorage.h"
 #include "client/ProductGroups.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
 #include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -33,6 +39,11 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        // The user's columns.ini in a folder of the test's own.
+        savedAppData = qgetenv("MAREL_APPDATA_DIR");
+        qputenv("MAREL_APPDATA_DIR", (appData.path() + QLatin1Char('/')).toUtf8());
+        if (IsSkipped())
+            return;
         srv::installProcedures();
         m_boxes = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
             boxes << r.text;
@@ -56,8 +67,18 @@ protected:
     void TearDown() override
     {
         tvrx::SetMessageResponder(m_boxes);
+        if (savedAppData.isEmpty())
+            qunsetenv("MAREL_APPDATA_DIR");
+        else
+            qputenv("MAREL_APPDATA_DIR", savedAppData);
         CompanyDbTest::TearDown();
     }
+    QString currencies()
+    {
+        return rowsOf("SELECT sam_artc, COALESCE(sam_codval, '-') FROM scm_artcmap ORDER BY sam_artc");
+    }
+    QTemporaryDir appData;
+    QByteArray savedAppData;
     QStringList boxes;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     QMap<QString, int> product;
@@ -118,6 +139,96 @@ TEST_P(ForeignPriceWindowTest, TheSearchChoiceAndSplitsOutliveTheWindow)
     TForeignPrice again(db(), &forms);
     EXPECT_EQ(again.SearchChoice()->currentIndex(), 1);
     EXPECT_TRUE(tvrx::TIniStorage(forms, "TForeignPrice").ReadInteger("HSplit", -1) >= 0);
+}
+
+// Delete on "Валюта" clears the supplier row's currency: written at once on a
+// row at rest, with the row's post while it is edited; on another column it
+// clears nothing.
+TEST_P(ForeignPriceWindowTest, DeleteOnTheCurrencyCellClearsTheCode)
+{
+    TForeignPrice window(db());
+    auto &rows = window.Data().Providers();
+    window.show();
+    const auto press = [&](const char *field) {
+        window.Providers()->setSelectedField(&rows.fieldByName(QLatin1String(field)));
+        QTest::keyClick(window.Providers(), Qt::Key_Delete);
+    };
+    window.SearchText()->setText("a-1");
+    ASSERT_EQ(rows.fieldByName("SAM_ARTC").asString(), "SA-100");
+    press("SAM_ARTC");
+    EXPECT_EQ(currencies(), "SA-100 USD | SB-200 USD");
+    press("SAM_CODVAL");
+    EXPECT_EQ(currencies(), "SA-100 - | SB-200 USD");
+    EXPECT_EQ(rows.state(), mrl::data::DataSetState::Browse);
+
+    window.SearchText()->setText("b-2");
+    rows.edit();
+    rows.fieldByName("SAM_NAME").setValue("Гайка поставщика");
+    press("SAM_CODVAL");
+    EXPECT_EQ(currencies(), "SA-100 - | SB-200 USD") << "nothing written while the row is edited";
+    rows.post();
+    EXPECT_EQ(rowsOf("SELECT sam_name, COALESCE(sam_codval, '-') FROM scm_artcmap WHERE sam_artc = 'SB-200'"), "Гайка поставщика -");
+    EXPECT_EQ(boxes, QStringList());
+}
+
+// The columns of the products and the supplier rows are the user's: hidden,
+// moved and widened they come back at the next opening and stay when
+// another list is shown.
+TEST_P(ForeignPriceWindowTest, TheColumnLayoutsOutliveTheWindowAndTheList)
+{
+    {
+        TForeignPrice window(db());
+        window.Data().Products().fieldByName("PR_NAME").setVisible(false);
+        window.Data().Providers().fieldByName("SAM_NAME").setIndex(0);
+        window.Data().Providers().fieldByName("SAM_ARTC").setDisplayWidth(33);
+    }
+    TForeignPrice again(db());
+    auto &products = again.Data().Products();
+    auto &providers = again.Data().Providers();
+    const auto check = [&](const char *when) {
+        EXPECT_FALSE(products.fieldByName("PR_NAME").isVisible()) << when;
+        EXPECT_TRUE(products.fieldByName("PR_ARTICUL").isVisible()) << when;
+        EXPECT_EQ(again.Providers()->fieldAt(0)->name().toUpper(), "SAM_NAME") << when;
+        EXPECT_EQ(providers.fieldByName("SAM_ARTC").displayWidth(), 33) << when;
+    };
+    check("opened again");
+    again.ShowGroup(tvrx::kAllProducts);
+    check("another list");
+    EXPECT_EQ(products.rowCount(), 2);
+}
+
+// The card's second page edits the product's further fields: the English
+// name under the list's caption, texts and sizes written with the product,
+// an emptied text stored as none.
+TEST_P(ForeignPriceWindowTest, TheCardsSecondPageWritesTheFurtherFields)
+{
+    db().exec("UPDATE CRM_PRODUCT SET PR_S50 = 'старый' WHERE pr_articul = 'A-100'");
+    TForeignPrice window(db());
+    auto &products = window.Data().Products();
+    window.SearchText()->setText("a-1");
+    products.edit();
+    tvrx::TProductCard card(products, window.Data().Books());
+    ASSERT_NE(card.findChild<QTabWidget *>(), nullptr);
+    ASSERT_NE(card.Editor("PR_DOP1_ARTIC"), nullptr);
+    const auto *form = qobject_cast<QFormLayout *>(card.Editor("PR_DOP1_ARTIC")->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    const auto *label = qobject_cast<QLabel *>(form->labelForField(card.Editor("PR_DOP1_ARTIC")));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Наименование");
+    EXPECT_EQ(card.Editor("PR_S50")->text(), "старый");
+    const struct {
+        const char *field, *text;
+    } typed[] = {{"PR_DOP1_ARTIC", "Bolt"}, {"PR_S100", "Болт стальной"}, {"PR_S50", ""},        {"PR_BALL", "5"},
+                 {"PR_DLINA_ART", "1.5"},   {"PR_SHIRIN_ART", "2"},        {"PR_VYSOTA_ART", "3"}, {"PR_RAZM_IZMER", "см"},
+                 {"PR_EDIN_IZMER", "шт"},   {"PR_OKDP_ARTIC", "K-7"},      {"PR_DOP3_ARTIC", "п1"}, {"PR_PRIM", "п2"}};
+    for (const auto &t : typed)
+        card.Editor(QLatin1String(t.field))->setText(QString::fromUtf8(t.text));
+    card.WriteFields();
+    products.post();
+    EXPECT_EQ(rowsOf("SELECT PR_DOP1_ARTIC, PR_S100, COALESCE(PR_S50, '-'), PR_BALL, PR_DLINA_ART, PR_SHIRIN_ART, PR_VYSOTA_ART,"
+                     " PR_RAZM_IZMER, PR_EDIN_IZMER, PR_OKDP_ARTIC, PR_DOP3_ARTIC, PR_PRIM FROM CRM_PRODUCT WHERE pr_articul = 'A-100'"),
+              "Bolt Болт стальной - 5 1.5 2 3 см шт K-7 п1 п2");
+    EXPECT_EQ(boxes, QStringList());
 }
 
 TEST_P(ForeignPriceWindowTest, TheDemoOffersForTheReadme)

@@ -377,7 +377,7 @@ TEST_P(PlanningAddInTest, ACsvPlanInTwoCurrenciesFillsTwoOrdersOfOneSupplier)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\xEF\xBB\xBF"
             "Артикул;Поставщик;Валюта;Количество;Цена;Цена в валюте;Описание\n"
-            "A-1;П1;;5;100;;неделя 49\n"
+            "A-1;П1;;5;100;;\"неделя 49; \"\"срочно\"\"\"\n"
             "B-2;Альфа;USD;2;300;3,5;\n"
             "B-2;П2;;1;290;;\n");
     f.close();
@@ -393,7 +393,7 @@ TEST_P(PlanningAddInTest, ACsvPlanInTwoCurrenciesFillsTwoOrdersOfOneSupplier)
         EXPECT_EQ(plan.Products()[1].suggestion.toString(0), "3");
         ASSERT_EQ(plan.Orders().size(), 3);
         EXPECT_EQ(plan.Orders()[0].supplier, p1);
-        EXPECT_EQ(plan.Orders()[0].description, "неделя 49");
+        EXPECT_EQ(plan.Orders()[0].description, "неделя 49; \"срочно\"") << "quoted, with the separator and quotes";
         EXPECT_EQ(plan.Orders()[1].supplier, p1);
         EXPECT_EQ(plan.Orders()[1].currency, "USD");
         EXPECT_EQ(plan.Lines()[1].currencyPrice.toString(2), "3.50");
