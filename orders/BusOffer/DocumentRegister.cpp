@@ -1,5 +1,7 @@
 #include "orders/BusOffer/DocumentRegister.h"
 
+#include "orders/otbor/model/GlobalOtbors.h"
+
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
@@ -39,6 +41,8 @@ TDocumentRegister::TDocumentRegister(mrl::db::Database db, QString table, const 
 
 TDocumentRegister::~TDocumentRegister()
 {
+    if (m_filterHandler >= 0)
+        Filters.RemoveChangeHandler(m_filterHandler);
     if (m_messages && m_subscription)
         m_messages->RemoveReceiver(m_subscription);
 }
@@ -76,6 +80,39 @@ void TDocumentRegister::build(const QStringList &listColumns, const QStringList 
             showLines();
     });
     resize(1100, 640);
+}
+
+void TDocumentRegister::takeFilters(const QString &caption, const TRegisterOtbors &otbors, const QList<QUuid> &ids,
+                                    const QUuid &stateId, const QUuid &markedId)
+{
+    m_caption = caption;
+    m_rights = otbors.rights;
+    m_stateId = stateId;
+    m_markedId = markedId;
+    if (otbors.list)
+        for (const QUuid &id : ids)
+            if (auto var = otbors.list->Shared(id))
+                Filters.Add(var);
+    m_filterHandler = Filters.AddChangeHandler([this](int stage, TVarList &) {
+        if (stage == 1)
+            filtersChanged();
+    });
+    filtersChanged();
+}
+
+void TDocumentRegister::filtersChanged()
+{
+    setWindowTitle((m_caption + QLatin1Char(' ') + Filters.GetText()).trimmed());
+    setEnabled(false);
+    Refresh();
+    setEnabled(true);
+}
+
+TRegisterFilter TDocumentRegister::listFilter() const
+{
+    // The manager filter restricts only a register that took it.
+    const bool manager = Filters.FindByID(otbor::Manager) != nullptr;
+    return RegisterFilterOf(Filters, m_stateId, m_markedId, manager && m_rights ? &*m_rights : nullptr);
 }
 
 int TDocumentRegister::currentRow() const

@@ -5,7 +5,11 @@
 // current document, and the flag and delete commands through the document
 // procedures (which decide rights), each write followed by the notice.
 
+#include "orders/BusOffer/model/OfferRegister.h"
 #include "orders/messaging/model/MessageServer.h"
+#include "orders/otbor/model/OrderVars.h"
+
+#include "client/CrmRights.h"
 
 #include "platform/db/Database.h"
 
@@ -21,6 +25,15 @@ class QTableWidget;
 class QVBoxLayout;
 
 namespace orders {
+
+class TGlobalOtbors;
+
+// The program's filters a register takes its own from and the rights the
+// manager filter is read with; without them it lists every document.
+struct TRegisterOtbors {
+    TGlobalOtbors *list = nullptr;
+    std::optional<tvrx::TSecurityRights> rights;
+};
 
 class TDocumentRegister : public QWidget, public IMessageReciever {
     Q_OBJECT
@@ -40,6 +53,9 @@ public:
 
     QTableWidget *List = nullptr, *Lines = nullptr;
     QLabel *Status = nullptr;
+    // The register's own list of the program's filters; a change of any of
+    // them reads the list again and names the active ones in the caption.
+    TVarList Filters;
 
     // A grid of Columns that takes no typed input, a whole row selected.
     static QTableWidget *readOnlyGrid(const QStringList &columns, QWidget *parent);
@@ -51,6 +67,12 @@ protected:
     // The widgets: the list and line columns, LinesFooter under the lines.
     void build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter = nullptr);
     QPushButton *addTool(const QString &caption, const std::function<void()> &command);
+    // Caption: the register's name before the filters' text. Ids: the
+    // program's filters it follows, its state and marker filters among them.
+    void takeFilters(const QString &caption, const TRegisterOtbors &otbors, const QList<QUuid> &ids, const QUuid &stateId,
+                     const QUuid &markedId);
+    // What the list is read by.
+    TRegisterFilter listFilter() const;
 
     virtual QList<qint64> readRows() = 0;    // the ids in list order
     virtual void showRows() = 0;
@@ -67,7 +89,12 @@ protected:
     bool m_filling = false;
 
 private:
-    QString m_table;
+    void filtersChanged();
+
+    QString m_table, m_caption;
+    std::optional<tvrx::TSecurityRights> m_rights;
+    QUuid m_stateId, m_markedId;
+    int m_filterHandler = -1;
     TMessageServer *m_messages;
     TMessageServer::Subscription *m_subscription = nullptr;
     std::function<void()> m_changed;

@@ -29,12 +29,12 @@ QString priceText(const std::optional<Fixed4> &v)
 } // namespace
 
 TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(qint64)> openEditor,
-                                       std::function<void()> changed, TMessageServer *messages, QWidget *parent)
+                                       std::function<void()> changed, TMessageServer *messages,
+                                       const TRegisterOtbors &otbors, QWidget *parent)
     : TDocumentRegister(db, QStringLiteral("scm_business_offer"), kOffersChangedEvent, std::move(changed), messages, parent),
       m_openEditor(std::move(openEditor)), m_lines(db)
 {
     setObjectName(QStringLiteral("viewBusinesOffers"));
-    setWindowTitle(QStringLiteral("Заявки покупателя"));
     const auto edit = [this] {
         if (CurrentId() > 0)
             m_openEditor(CurrentId());
@@ -51,12 +51,14 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
     connect(deleteLine, &QPushButton::clicked, this, &TviewBusinesOffers::DeleteLine);
     build(kListColumns, kLineColumns, deleteLine);
     connect(List, &QTableWidget::cellDoubleClicked, this, edit);
-    Refresh();
+    takeFilters(QStringLiteral("Заявки покупателя"), otbors,
+                {otbor::OfferDate, otbor::OfferID, otbor::Urgency, otbor::OfferState, otbor::MarkedOffers, otbor::Manager},
+                otbor::OfferState, otbor::MarkedOffers);
 }
 
 QList<qint64> TviewBusinesOffers::readRows()
 {
-    m_rows = ReadOfferRegister(m_db);
+    m_rows = ReadOfferRegister(m_db, listFilter());
     QList<qint64> ids;
     for (const TOfferRow &r : m_rows)
         ids << r.id;

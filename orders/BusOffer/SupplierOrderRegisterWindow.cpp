@@ -48,11 +48,10 @@ void fillGrid(QTableWidget *grid, const QList<TDetailRow> &rows)
 } // namespace
 
 TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void()> changed, TMessageServer *messages,
-                                       QWidget *parent)
+                                       const TRegisterOtbors &otbors, QWidget *parent)
     : TDocumentRegister(db, QStringLiteral("SCM_supplier_order"), SupplierOrdersChanged, std::move(changed), messages, parent)
 {
     setObjectName(QStringLiteral("ViewSupplierOrder"));
-    setWindowTitle(QStringLiteral("Заказы поставщику"));
     // An empty list's "Редактировать" makes a new order.
     addTool(QStringLiteral("Новый"), [this] { if (OpenEditor) OpenEditor(0); });
     addTool(QStringLiteral("Редактировать"), [this] { if (OpenEditor) OpenEditor(std::max<qint64>(0, CurrentId())); });
@@ -104,12 +103,14 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
                 fillGrid(ShipmentRequests, ReadShipmentRequests(m_db, CurrentId(), currentProduct(), m_shipments[row]));
             });
     });
-    Refresh();
+    takeFilters(QStringLiteral("Заказы поставщику"), otbors,
+                {otbor::OrderDate, otbor::SupplierID, otbor::MarkedOrders, otbor::Urgency, otbor::OrderState, otbor::Manager},
+                otbor::OrderState, otbor::MarkedOrders);
 }
 
 QList<qint64> TViewSupplierOrder::readRows()
 {
-    m_rows = ReadSupplierOrders(m_db);
+    m_rows = ReadSupplierOrders(m_db, listFilter());
     QList<qint64> ids;
     for (const TOrderRow &r : m_rows)
         ids << r.id;

@@ -17,7 +17,7 @@ class TViewSupplierOrder : public TDocumentRegister {
 
 public:
     TViewSupplierOrder(mrl::db::Database db, std::function<void()> changed, TMessageServer *messages = nullptr,
-                       QWidget *parent = nullptr);
+                       const TRegisterOtbors &otbors = {}, QWidget *parent = nullptr);
 
     const QList<TOrderRow> &Rows() const { return m_rows; }
     void SelectOrder(qint64 id) { SelectDocument(id); }

@@ -30,9 +30,9 @@ struct TOrderLineRow {
     QDate deliveryDate;
 };
 
-// The register's statement (its parameter :yes is true), ordered by suo_id.
-QString SupplierOrdersSelect(std::optional<TOfferState> state = std::nullopt);
-QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, std::optional<TOfferState> state = std::nullopt);
+// The register's statement, ordered by suo_id.
+TRegisterStatement SupplierOrdersSelect(const mrl::db::Dialect &dialect, const TRegisterFilter &filter = {});
+QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, const TRegisterFilter &filter = {});
 QList<TOrderLineRow> ReadSupplierOrderLines(mrl::db::Database db, qint64 order);
 
 // A row of the tabs under an order line, as shown; the keys of the rows

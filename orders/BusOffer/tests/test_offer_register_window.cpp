@@ -1,11 +1,16 @@
 // The requests register offscreen, both engines: states and colours shown,
 // approval toggled through the server with a notice, the delete questions
 // and refusals (received goods, the last line), the refresh keeping the
-// current request.
+// current request; the program's filters it follows reopening the list and
+// named in the caption.
 
 #include "orders/BusOffer/OfferRegisterWindow.h"
 
+#include "orders/otbor/model/GlobalOtbors.h"
+
 #include "server/ProcedureRegistry.h"
+
+#include "server/orders/OrderSecurity.h"
 
 #include "clientui/MessageDlg.h"
 #include "platform/db/ProcedureClient.h"
@@ -116,6 +121,33 @@ TEST_P(OfferRegisterWindowTest, ApprovalDeletesAndTheirRefusals)
     EXPECT_EQ(w.Status->text(), "В реестре были изменения");
     emit w.List->cellDoubleClicked(0, 0);
     EXPECT_EQ(opened, QList<qint64>{first});
+}
+
+TEST_P(OfferRegisterWindowTest, ItsFiltersReopenTheListAndNameThemselvesInTheCaption)
+{
+    request(1);
+    const qint64 second = request(1);
+    db().exec("UPDATE scm_business_offer SET bof_otmetka = :yes WHERE bof_id = :id", {{"yes", true}, {"id", second}});
+    TGlobalOtbors set({}, [](const QString &) { return QString(); });
+    TviewBusinesOffers w(db(), [](qint64) {}, [] {}, nullptr,
+                         TRegisterOtbors{&set, tvrx::TSecurityRights::Granted(0, {{srv::orderitem::ViewOthers, {}},
+                                                                                  {srv::orderitem::ViewOtherDepartments, {}}})});
+    EXPECT_EQ(w.windowTitle(), "Заявки покупателя");
+    EXPECT_EQ(w.Rows().size(), 2);
+    auto *marked = set.As<TMarkedOtbor>(otbor::MarkedOffers);
+    marked->SetValue(true);
+    marked->SetActive(true);
+    ASSERT_EQ(w.Rows().size(), 1);
+    EXPECT_EQ(w.Rows().first().id, second);
+    EXPECT_EQ(w.windowTitle(), "Заявки покупателя отмеченные");
+    EXPECT_TRUE(w.isEnabled());
+    // A filter of the supplier orders' is none of this register's.
+    set.As<TMarkedOtbor>(otbor::MarkedOrders)->SetActive(true);
+    EXPECT_EQ(w.windowTitle(), "Заявки покупателя отмеченные");
+    marked->SetActive(false);
+    EXPECT_EQ(w.Rows().size(), 2);
+    EXPECT_EQ(w.CurrentId(), second);
+    EXPECT_EQ(w.windowTitle(), "Заявки покупателя");
 }
 
 MAREL_DB_ENGINES(OfferRegisterWindowTest);

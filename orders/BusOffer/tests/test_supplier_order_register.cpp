@@ -116,7 +116,7 @@ TEST_P(SupplierOrderRegisterTest, EveryOrderHasOneStateAndIsListedByThatStatesFi
     for (TOfferState state : {TOfferState::Done, TOfferState::InWork, TOfferState::DoneByOrders}) {
         SCOPED_TRACE(int(state));
         QList<qint64> listed, wanted;
-        for (const TOrderRow &r : ReadSupplierOrders(db(), state))
+        for (const TOrderRow &r : ReadSupplierOrders(db(), {state}))
             listed << r.id;
         for (const TOrderRow &r : all)
             if (expected.value(r.id) == state)
