@@ -8,7 +8,9 @@
 #include "clientui/MessageDlg.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace orders {
 
@@ -20,6 +22,10 @@ const QStringList kListColumns{"№ заявки", "Состояние", "Доп
                                "Вал сумма", "Описание", "Менеджер", "Срочность", "Отметка", "Доп.номер 2"};
 const QStringList kLineColumns{"Артикул", "Название", "Количество", "План. дата доставки", "Сумма руб.", "Сумма вал.",
                                "Цена руб.", "Вал. цена"};
+
+const QStringList kStateColumns{"Артикул", "Наименование", "Кол-во", "Заказ", "Кр.имя", "Поставщик", "План дата отгрузки",
+                                "№ счета", "Дата счета", "План дата прибытия", "Посылка", "Этап", "Дата этапа", "Инвойс",
+                                "№ накл.", "Дата накл."};
 
 QString priceText(const std::optional<Fixed4> &v)
 {
@@ -47,9 +53,18 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
     addTool(QStringLiteral("Отметить/снять отметку"), [this] { ToggleMarked(); });
     addTool(QStringLiteral("Установить срочность"), [this] { SetRequestUrgency(); });
     addTool(QStringLiteral("Выбор поставщиков для заказов"), [this] { AggregateRequests(); });
-    auto *deleteLine = new QPushButton(QStringLiteral("Удалить товар"));
+    // Under the lines: the line delete and the request's state.
+    auto *footer = new QWidget;
+    auto *footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    auto *deleteLine = new QPushButton(QStringLiteral("Удалить товар"), footer);
     connect(deleteLine, &QPushButton::clicked, this, &TviewBusinesOffers::DeleteLine);
-    build(kListColumns, kLineColumns, deleteLine);
+    footerLayout->addWidget(deleteLine, 0, Qt::AlignLeft);
+    auto *pages = new QTabWidget(footer);
+    State = readOnlyGrid(kStateColumns, pages);
+    pages->addTab(State, QStringLiteral("Состояние заявки"));
+    footerLayout->addWidget(pages);
+    build(kListColumns, kLineColumns, footer);
     connect(List, &QTableWidget::cellDoubleClicked, this, edit);
     takeFilters(QStringLiteral("Заявки покупателя"), otbors,
                 {otbor::OfferDate, otbor::OfferID, otbor::Urgency, otbor::OfferState, otbor::MarkedOffers, otbor::Manager},
@@ -113,6 +128,13 @@ void TviewBusinesOffers::showLines()
         for (int c = 0; c < cells.size(); ++c)
             Lines->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
+    QList<QStringList> state;
+    if (CurrentId() > 0)
+        tvrx::GuardedCall([&] { state = ReadOfferState(m_db, CurrentId()); });
+    State->setRowCount(int(state.size()));
+    for (int r = 0; r < state.size(); ++r)
+        for (int c = 0; c < state[r].size(); ++c)
+            State->setItem(r, c, new QTableWidgetItem(state[r][c]));
 }
 
 void TviewBusinesOffers::ToggleAccepted()

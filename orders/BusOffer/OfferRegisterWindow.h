@@ -34,6 +34,9 @@ public:
     // "Выбор поставщиков для заказов" over the shown requests.
     void AggregateRequests();
 
+    // "Состояние заявки" of the current request.
+    QTableWidget *State = nullptr;
+
 protected:
     QList<qint64> readRows() override;
     void showRows() override;

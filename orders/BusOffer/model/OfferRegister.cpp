@@ -3,6 +3,7 @@
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "client/QueryNodes.h"
+#include "client/RequestChain.h"
 #include "platform/db/Query.h"
 
 namespace orders {
@@ -161,6 +162,37 @@ QList<TOfferRow> ReadOfferRegister(mrl::db::Database db, const TRegisterFilter &
                       q.value(18).toLongLong()};
         r.state = OfferStateOf(r.progress);
         rows << r;
+    }
+    return rows;
+}
+
+QList<QStringList> ReadOfferState(mrl::db::Database db, qint64 request)
+{
+    mrl::db::Params params = tvrx::RequestChainParams();
+    params.insert(QStringLiteral("bof_id"), request);
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT U.articul, U.pr_name, U.amount, U.suo_id, U.par_nuser, U.partner_name, U.ship_date,"
+                          " U.sde_invoice_num, U.sde_invoice_date, U.swb_plan_arrival_date, U.parcel, U.swb_stepname,"
+                          " U.swb_stepdate, U.sde_id, U.move_number, U.move_date FROM (")
+               + tvrx::RequestChainSql({}, QStringLiteral("%1 = :bof_id")) + QStringLiteral(") U ORDER BY U.articul, U.step"),
+           params);
+    constexpr int Amount = 2;
+    const QList<int> dates{6, 8, 9, 12, 15}; // the dates among the columns
+    QList<QStringList> rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < 16; ++c) {
+            const QVariant v = q.value(c);
+            if (v.isNull())
+                cells << QString();
+            else if (c == Amount)
+                cells << Fixed4::fromUnits(qRound64(v.toDouble() * 10000)).toString(4);
+            else if (dates.contains(c))
+                cells << (v.toDate().isValid() ? v.toDate() : v.toDateTime().date()).toString(QStringLiteral("dd.MM.yyyy"));
+            else
+                cells << v.toString().trimmed();
+        }
+        rows << cells;
     }
     return rows;
 }

@@ -103,4 +103,10 @@ struct TOfferRow : TRegisterDocument {
 // By request number.
 QList<TOfferRow> ReadOfferRegister(mrl::db::Database db, const TRegisterFilter &filter = {});
 
+// "Состояние заявки": where each portion of the request's quantities
+// stands, by article, as shown: Артикул, Наименование, Кол-во, Заказ,
+// Кр.имя, Поставщик, План дата отгрузки, № счета, Дата счета, План дата
+// прибытия, Посылка, Этап, Дата этапа, Инвойс, № накл., Дата накл.
+QList<QStringList> ReadOfferState(mrl::db::Database db, qint64 request);
+
 } // namespace orders

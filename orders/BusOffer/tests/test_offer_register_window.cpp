@@ -148,6 +148,13 @@ TEST_P(OfferRegisterWindowTest, ItsFiltersReopenTheListAndNameThemselvesInTheCap
     EXPECT_EQ(w.Rows().size(), 2);
     EXPECT_EQ(w.CurrentId(), second);
     EXPECT_EQ(w.windowTitle(), "Заявки покупателя");
+    // The state follows the current request: nothing of its one line ordered yet.
+    ASSERT_EQ(w.State->rowCount(), 1);
+    EXPECT_EQ(w.State->item(0, 0)->text() + " " + w.State->item(0, 2)->text(), "A-1 3.0000");
+    w.SelectRequest(w.Rows().first().id);
+    db().exec("DELETE FROM scm_bp_delivery WHERE bpd_bof_id = :id", {{"id", second}});
+    w.SelectRequest(second);
+    EXPECT_EQ(w.State->rowCount(), 0);
 }
 
 MAREL_DB_ENGINES(OfferRegisterWindowTest);
