@@ -23,7 +23,8 @@ const QStringList kOrderColumns{"№ заказа", "Состояние", "За�
                                 "Ожидание", "Валютная сумма", "Валюта", "Одобрено", "Описание", "Срочность", "Отметка",
                                 "Доп.номер 2", "Менеджер"};
 const QStringList kOrderLineColumns{"Артикул", "Наименование", "Кол-во", "Подтв-но", "План. дата дост.", "Сумма", "Вал.сумма",
-                                    "Цена руб.", "Цена вал."};
+                                    "Подт.сумма", "Подт.сумма вал", "Цена руб.", "Цена вал.", "Подтв цена вал.", "Подт.цена",
+                                    "Балл", "Баллы", "Особые отметки"};
 
 QString yesNo(bool v)
 {
@@ -173,8 +174,15 @@ void TViewSupplierOrder::showLines()
                                 l.deliveryDate.toString(QStringLiteral("dd.MM.yyyy")),
                                 l.sum.toString(2),
                                 l.sumValut.toString(2),
+                                l.acceptedSum.toString(2),
+                                l.acceptedValut.toString(2),
                                 unitPrice(l.sum, l.amount),
-                                unitPrice(l.sumValut, l.amount)};
+                                unitPrice(l.sumValut, l.amount),
+                                unitPrice(l.acceptedValut, l.accepted),
+                                unitPrice(l.acceptedSum, l.accepted),
+                                QString::number(l.ball),
+                                QString::number(l.points()),
+                                l.mark};
         for (int c = 0; c < cells.size(); ++c)
             Lines->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }

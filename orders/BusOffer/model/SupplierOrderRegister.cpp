@@ -123,9 +123,10 @@ QList<TOrderLineRow> ReadSupplierOrderLines(mrl::db::Database db, qint64 order)
     QList<TOrderLineRow> rows;
     mrl::db::Query q(db);
     q.exec(QStringLiteral("SELECT s.sop_pr_id, p.pr_articul, p.pr_name, s.sop_amount, COALESCE(a.q, 0), s.sop_sum, s.sop_sum_valut,"
-                          " s.sop_deliverydate FROM scm_so_products s JOIN crm_product p ON p.pr_id = s.sop_pr_id"
-                          " LEFT JOIN (SELECT soa_pr_id AS pr, SUM(soa_amount) AS q FROM scm_so_accepted WHERE soa_suo_id = :o"
-                          " GROUP BY soa_pr_id) a ON a.pr = s.sop_pr_id"
+                          " s.sop_deliverydate, COALESCE(a.sq, 0), COALESCE(a.vq, 0), s.sop_ball, s.sop_mark"
+                          " FROM scm_so_products s JOIN crm_product p ON p.pr_id = s.sop_pr_id"
+                          " LEFT JOIN (SELECT soa_pr_id AS pr, SUM(soa_amount) AS q, SUM(soa_sum) AS sq, SUM(soa_sum_valut) AS vq"
+                          " FROM scm_so_accepted WHERE soa_suo_id = :o GROUP BY soa_pr_id) a ON a.pr = s.sop_pr_id"
                           " WHERE s.sop_suo_id = :o ORDER BY p.pr_articul, s.sop_pr_id"),
            {{"o", order}});
     while (q.next())
@@ -136,7 +137,11 @@ QList<TOrderLineRow> ReadSupplierOrderLines(mrl::db::Database db, qint64 order)
                               Fixed4::fromUnits(q.value(4).toLongLong()),
                               Fixed4::fromUnits(q.value(5).toLongLong()),
                               Fixed4::fromUnits(q.value(6).toLongLong()),
-                              dayOf(q.value(7))};
+                              dayOf(q.value(7)),
+                              Fixed4::fromUnits(q.value(8).toLongLong()),
+                              Fixed4::fromUnits(q.value(9).toLongLong()),
+                              q.value(10).toDouble(),
+                              q.value(11).toString().trimmed()};
     return rows;
 }
 

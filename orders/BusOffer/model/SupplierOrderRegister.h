@@ -23,11 +23,18 @@ struct TOrderRow : TRegisterDocument {
     TOrderProgress progress;
 };
 
+// A line with what its supplier confirmed of it over all dates; Ball its
+// points per unit, Mark its special notes.
 struct TOrderLineRow {
     qint64 product = 0;
     QString articul, name;
     mrl::Fixed4 amount, accepted, sum, sumValut;
     QDate deliveryDate;
+    mrl::Fixed4 acceptedSum, acceptedValut;
+    double ball = 0;
+    QString mark;
+
+    double points() const { return ball * amount.toDouble(); }
 };
 
 // The register's statement, ordered by suo_id.

@@ -156,12 +156,18 @@ TEST_P(SupplierOrderRegisterTest, TheTabsFollowTheCurrentLineAndTheirLowerGridsT
               " soi_sdp_pr_id, soi_amount, soi_sdp_amount) VALUES (1, 9, :sde, :b, :s, :d, 1, 10000, 10000)",
               keys);
 
+    db().exec("UPDATE scm_so_products SET sop_ball = 1.5, sop_mark = 'хрупкое' WHERE sop_suo_id = :s AND sop_pr_id = 1", keys);
+    db().exec("UPDATE scm_so_accepted SET soa_sum = 250000, soa_sum_valut = 30000 WHERE soa_suo_id = :s", keys);
+
     TViewSupplierOrder view(db(), {});
     view.SelectOrder(id);
+    // Confirmed 2 for 25.00 (3.00 in currency); the other line has no confirmation, so no confirmed prices.
+    EXPECT_EQ(gridText(*view.Lines), QStringLiteral("A-1 Болт 3.0000 2.0000  30.00 0.00 25.00 3.00 10.0000 0.0000 1.5000 12.5000 1.5 4.5"
+                                                    " хрупкое | B-2 Гайка 1.0000 0.0000  30.00 0.00 0.00 0.00 30.0000 0.0000   0 0 "));
     view.Lines->setCurrentCell(0, 0);
     const QString request = QString::number(offer);
     EXPECT_EQ(gridText(*view.LineRequests), "3.0000 " + request + " К1 Ромашка");
-    EXPECT_EQ(gridText(*view.Confirmations), "2.0000 0.00 0.00 05.12.2026");
+    EXPECT_EQ(gridText(*view.Confirmations), "2.0000 25.00 3.00 05.12.2026");
     EXPECT_EQ(gridText(*view.ConfirmationRequests), request + " К1 Ромашка 1.0000 1.0000 2.0000");
     EXPECT_EQ(gridText(*view.Shipments), QStringLiteral("05.12.2026 %1 9 1.0000").arg(100 + id));
     EXPECT_EQ(gridText(*view.ShipmentRequests), request + " 1.0000 К1 Ромашка");
