@@ -1,5 +1,6 @@
 #include "orders/BusOffer/DocumentRegister.h"
 
+#include "orders/logistics/TransportWindows.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "clientui/GuardedCall.h"
@@ -41,6 +42,8 @@ TDocumentRegister::TDocumentRegister(mrl::db::Database db, QString table, const 
 
 TDocumentRegister::~TDocumentRegister()
 {
+    for (const auto &[grid, section] : m_layouts)
+        StoreGridLayout(grid, section);
     if (m_filterHandler >= 0)
         Filters.RemoveChangeHandler(m_filterHandler);
     if (m_messages && m_subscription)
@@ -106,6 +109,13 @@ void TDocumentRegister::filtersChanged()
     setEnabled(false);
     Refresh();
     setEnabled(true);
+}
+
+void TDocumentRegister::keepLayouts(const QList<std::pair<QTableWidget *, QString>> &grids)
+{
+    m_layouts = grids;
+    for (const auto &[grid, section] : m_layouts)
+        RestoreGridLayout(grid, section);
 }
 
 TRegisterFilter TDocumentRegister::listFilter() const

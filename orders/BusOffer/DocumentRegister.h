@@ -73,6 +73,9 @@ protected:
                      const QUuid &markedId);
     // What the list is read by.
     TRegisterFilter listFilter() const;
+    // The grids' column layouts, restored now and stored when the window
+    // goes, each under its section of the user's columns.ini.
+    void keepLayouts(const QList<std::pair<QTableWidget *, QString>> &grids);
 
     virtual QList<qint64> readRows() = 0;    // the ids in list order
     virtual void showRows() = 0;
@@ -95,6 +98,7 @@ private:
     std::optional<tvrx::TSecurityRights> m_rights;
     QUuid m_stateId, m_markedId;
     int m_filterHandler = -1;
+    QList<std::pair<QTableWidget *, QString>> m_layouts;
     TMessageServer *m_messages;
     TMessageServer::Subscription *m_subscription = nullptr;
     std::function<void()> m_changed;

@@ -66,6 +66,9 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
     footerLayout->addWidget(pages);
     build(kListColumns, kLineColumns, footer);
     connect(List, &QTableWidget::cellDoubleClicked, this, edit);
+    keepLayouts({{List, QStringLiteral("TviewBusinesOffersBofHeaders")},
+                 {Lines, QStringLiteral("TviewBusinesOffersBofDetails")},
+                 {State, QStringLiteral("TviewBusinesOffersBofState")}});
     takeFilters(QStringLiteral("Заявки покупателя"), otbors,
                 {otbor::OfferDate, otbor::OfferID, otbor::Urgency, otbor::OfferState, otbor::MarkedOffers, otbor::Manager},
                 otbor::OfferState, otbor::MarkedOffers);

@@ -104,6 +104,7 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
                 fillGrid(ShipmentRequests, ReadShipmentRequests(m_db, CurrentId(), currentProduct(), m_shipments[row]));
             });
     });
+    keepLayouts({{List, QStringLiteral("TViewSupplierOrderSuoHeaders")}, {Lines, QStringLiteral("TViewSupplierOrderSuoDetails")}});
     takeFilters(QStringLiteral("Заказы поставщику"), otbors,
                 {otbor::OrderDate, otbor::SupplierID, otbor::MarkedOrders, otbor::Urgency, otbor::OrderState, otbor::Manager},
                 otbor::OrderState, otbor::MarkedOrders);

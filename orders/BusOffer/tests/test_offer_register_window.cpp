@@ -2,7 +2,7 @@
 // approval toggled through the server with a notice, the delete questions
 // and refusals (received goods, the last line), the refresh keeping the
 // current request; the program's filters it follows reopening the list and
-// named in the caption.
+// named in the caption; the grids' column layouts kept.
 
 #include "orders/BusOffer/OfferRegisterWindow.h"
 
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -155,6 +156,22 @@ TEST_P(OfferRegisterWindowTest, ItsFiltersReopenTheListAndNameThemselvesInTheCap
     db().exec("DELETE FROM scm_bp_delivery WHERE bpd_bof_id = :id", {{"id", second}});
     w.SelectRequest(second);
     EXPECT_EQ(w.State->rowCount(), 0);
+}
+
+TEST_P(OfferRegisterWindowTest, TheGridsColumnLayoutsOutliveTheWindow)
+{
+    request(1);
+    {
+        TviewBusinesOffers w(db(), [](qint64) {}, [] {});
+        w.List->setColumnHidden(2, true);
+        w.List->horizontalHeader()->moveSection(0, 3);
+        w.State->setColumnHidden(13, true);
+    }
+    TviewBusinesOffers again(db(), [](qint64) {}, [] {});
+    EXPECT_TRUE(again.List->isColumnHidden(2));
+    EXPECT_EQ(again.List->horizontalHeader()->visualIndex(0), 3);
+    EXPECT_TRUE(again.State->isColumnHidden(13));
+    EXPECT_FALSE(again.Lines->isColumnHidden(0));
 }
 
 MAREL_DB_ENGINES(OfferRegisterWindowTest);
