@@ -1,6 +1,7 @@
 #include "orders/BusOffer/DocumentRegister.h"
 
-#include "orders/logistics/TransportWindows.h"
+#include "orders/frame/AdjustColumns.h"
+#include "orders/frame/TableColList.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "clientui/GuardedCall.h"
@@ -9,6 +10,7 @@
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/SqlError.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,8 +44,10 @@ TDocumentRegister::TDocumentRegister(mrl::db::Database db, QString table, const 
 
 TDocumentRegister::~TDocumentRegister()
 {
-    for (const auto &[grid, section] : m_layouts)
-        StoreGridLayout(grid, section);
+    for (const TLayout &l : m_layouts) {
+        TTableColList columns(*l.grid, l.fields);
+        tvrx::GuardedCall([&] { StoreColumnsLayout(columns, l.section); });
+    }
     if (m_filterHandler >= 0)
         Filters.RemoveChangeHandler(m_filterHandler);
     if (m_messages && m_subscription)
@@ -111,11 +115,32 @@ void TDocumentRegister::filtersChanged()
     setEnabled(true);
 }
 
-void TDocumentRegister::keepLayouts(const QList<std::pair<QTableWidget *, QString>> &grids)
+void TDocumentRegister::keepLayouts(const QList<std::pair<QTableWidget *, QString>> &grids, int editable)
 {
-    m_layouts = grids;
-    for (const auto &[grid, section] : m_layouts)
-        RestoreGridLayout(grid, section);
+    for (const auto &[grid, section] : grids) {
+        QStringList fields;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            fields << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
+        m_layouts.push_back({grid, section, fields});
+        TTableColList columns(*grid, fields);
+        tvrx::GuardedCall([&] { RestoreColumnsLayout(columns, section); });
+        if (int(m_layouts.size()) <= editable) {
+            auto *setup = new QAction(QStringLiteral("Настроить колонки"), grid);
+            connect(setup, &QAction::triggered, this, [this, grid = grid] { EditColumns(grid); });
+            grid->addAction(setup);
+            grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        }
+    }
+}
+
+bool TDocumentRegister::EditColumns(QTableWidget *grid)
+{
+    for (const TLayout &l : m_layouts)
+        if (l.grid == grid) {
+            TTableColList columns(*grid, l.fields);
+            return EditColumnsLayout(columns, this);
+        }
+    return false;
 }
 
 TRegisterFilter TDocumentRegister::listFilter() const

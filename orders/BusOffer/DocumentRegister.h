@@ -74,8 +74,11 @@ protected:
     // What the list is read by.
     TRegisterFilter listFilter() const;
     // The grids' column layouts, restored now and stored when the window
-    // goes, each under its section of the user's columns.ini.
-    void keepLayouts(const QList<std::pair<QTableWidget *, QString>> &grids);
+    // goes, each under its section of the user's columns.ini; the first
+    // Editable of them get "Настроить колонки" in their context menus.
+    void keepLayouts(const QList<std::pair<QTableWidget *, QString>> &grids, int editable);
+    // "Настроить колонки" of Grid; false when cancelled.
+    bool EditColumns(QTableWidget *grid);
 
     virtual QList<qint64> readRows() = 0;    // the ids in list order
     virtual void showRows() = 0;
@@ -98,7 +101,12 @@ private:
     std::optional<tvrx::TSecurityRights> m_rights;
     QUuid m_stateId, m_markedId;
     int m_filterHandler = -1;
-    QList<std::pair<QTableWidget *, QString>> m_layouts;
+    struct TLayout {
+        QTableWidget *grid;
+        QString section;
+        QStringList fields; // the columns' first captions name them
+    };
+    QList<TLayout> m_layouts;
     TMessageServer *m_messages;
     TMessageServer::Subscription *m_subscription = nullptr;
     std::function<void()> m_changed;

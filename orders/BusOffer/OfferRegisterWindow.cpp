@@ -68,7 +68,8 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
     connect(List, &QTableWidget::cellDoubleClicked, this, edit);
     keepLayouts({{List, QStringLiteral("TviewBusinesOffersBofHeaders")},
                  {Lines, QStringLiteral("TviewBusinesOffersBofDetails")},
-                 {State, QStringLiteral("TviewBusinesOffersBofState")}});
+                 {State, QStringLiteral("TviewBusinesOffersBofState")}},
+                2);
     takeFilters(QStringLiteral("Заявки покупателя"), otbors,
                 {otbor::OfferDate, otbor::OfferID, otbor::Urgency, otbor::OfferState, otbor::MarkedOffers, otbor::Manager},
                 otbor::OfferState, otbor::MarkedOffers);

@@ -104,7 +104,8 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
                 fillGrid(ShipmentRequests, ReadShipmentRequests(m_db, CurrentId(), currentProduct(), m_shipments[row]));
             });
     });
-    keepLayouts({{List, QStringLiteral("TViewSupplierOrderSuoHeaders")}, {Lines, QStringLiteral("TViewSupplierOrderSuoDetails")}});
+    keepLayouts({{List, QStringLiteral("TViewSupplierOrderSuoHeaders")}, {Lines, QStringLiteral("TViewSupplierOrderSuoDetails")}},
+                2);
     takeFilters(QStringLiteral("Заказы поставщику"), otbors,
                 {otbor::OrderDate, otbor::SupplierID, otbor::MarkedOrders, otbor::Urgency, otbor::OrderState, otbor::Manager},
                 otbor::OrderState, otbor::MarkedOrders);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -172,6 +173,11 @@ TEST_P(OfferRegisterWindowTest, TheGridsColumnLayoutsOutliveTheWindow)
     EXPECT_EQ(again.List->horizontalHeader()->visualIndex(0), 3);
     EXPECT_TRUE(again.State->isColumnHidden(13));
     EXPECT_FALSE(again.Lines->isColumnHidden(0));
+    // "Настроить колонки" of the list and the lines; the state has none.
+    for (QTableWidget *grid : {again.List, again.Lines})
+        ASSERT_EQ(grid->actions().size(), 1);
+    EXPECT_EQ(again.List->actions().first()->text(), "Настроить колонки");
+    EXPECT_TRUE(again.State->actions().isEmpty());
 }
 
 MAREL_DB_ENGINES(OfferRegisterWindowTest);
