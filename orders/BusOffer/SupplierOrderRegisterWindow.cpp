@@ -3,10 +3,13 @@
 #include "orders/BusOffer/UrgencyDialog.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
+#include "server/orders/OrderSecurity.h"
+
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "platform/db/ProcedureClient.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
@@ -104,6 +107,18 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
                 fillGrid(ShipmentRequests, ReadShipmentRequests(m_db, CurrentId(), currentProduct(), m_shipments[row]));
             });
     });
+    // The request links are corrected by hand only with the right to edit the registers (the server asks it again).
+    if (otbors.rights && otbors.rights->HasRight(srv::orderitem::AdminRegisterEdit)) {
+        LineRequests->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+        connect(LineRequests, &QTableWidget::cellChanged, this, [this](int row, int column) {
+            if (!m_detailsFilling && column == 0)
+                EditLineRequest(row, LineRequests->item(row, 0)->text());
+        });
+        auto *remove = new QAction(QStringLiteral("Удалить"), LineRequests);
+        connect(remove, &QAction::triggered, this, [this] { DeleteLineRequest(LineRequests->currentRow()); });
+        LineRequests->addAction(remove);
+        LineRequests->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
     keepLayouts({{List, QStringLiteral("TViewSupplierOrderSuoHeaders")}, {Lines, QStringLiteral("TViewSupplierOrderSuoDetails")}},
                 2);
     takeFilters(QStringLiteral("Заказы поставщику"), otbors,
@@ -191,6 +206,39 @@ void TViewSupplierOrder::showLines()
     showLineDetails();
 }
 
+void TViewSupplierOrder::EditLineRequest(int row, const QString &amount)
+{
+    const qint64 product = currentProduct();
+    if (product <= 0 || row < 0 || row >= LineRequests->rowCount())
+        return;
+    const std::optional<Fixed4> value = Fixed4::parse(amount);
+    if (!value)
+        tvrx::ShowError(QStringLiteral("«%1» не число").arg(amount));
+    else
+        tvrx::GuardedCall([&] {
+            mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"),
+                                   {{"grid", "ordered"}, {"action", "update"}, {"bpo_bof_id", LineRequests->item(row, 1)->text().toLongLong()},
+                                    {"bpo_suo_id", CurrentId()}, {"bpo_pr_id", product}, {"bpo_amount", value->units()}});
+        });
+    showLineDetails();
+}
+
+void TViewSupplierOrder::DeleteLineRequest(int row)
+{
+    const qint64 product = currentProduct();
+    if (product <= 0 || row < 0 || row >= LineRequests->rowCount())
+        return;
+    if (tvrx::MessageDlg(QStringLiteral("Удалить запись ?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    tvrx::GuardedCall([&] {
+        mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"),
+                               {{"grid", "ordered"}, {"action", "delete"}, {"bpo_bof_id", LineRequests->item(row, 1)->text().toLongLong()},
+                                {"bpo_suo_id", CurrentId()}, {"bpo_pr_id", product}});
+    });
+    showLineDetails();
+}
+
 qint64 TViewSupplierOrder::currentProduct() const
 {
     const int row = Lines->currentRow();
@@ -206,11 +254,13 @@ void TViewSupplierOrder::showLineDetails()
         grid->setRowCount(0);
     if (product <= 0)
         return;
+    m_detailsFilling = true;
     tvrx::GuardedCall([&] {
         fillGrid(LineRequests, ReadLineRequests(m_db, CurrentId(), product));
         m_confirmations = ReadLineConfirmations(m_db, CurrentId(), product);
         m_shipments = ReadLineShipments(m_db, CurrentId(), product);
     });
+    m_detailsFilling = false;
     // Filled after the keys are kept: their current rows fill the grids below.
     fillGrid(Confirmations, m_confirmations);
     fillGrid(Shipments, m_shipments);

@@ -28,6 +28,11 @@ public:
     void SetOrderUrgency();
     void DeleteOrder();
     void ReduceToAccepted();
+    // With the right to edit the registers: the current line's link to the
+    // request of Row of "Неподтв. кол-во по заявкам" set to Amount (a text
+    // that is no number is refused) or deleted, by the server.
+    void EditLineRequest(int row, const QString &amount);
+    void DeleteLineRequest(int row);
 
     QPushButton *OpenWaiting = nullptr, *CloseWaiting = nullptr, *Reduce = nullptr;
     // The current line's requests, confirmations and shipments, each of the
@@ -50,6 +55,7 @@ private:
     QList<TOrderRow> m_rows;
     QList<TOrderLineRow> m_lines;
     QList<TDetailRow> m_confirmations, m_shipments;
+    bool m_detailsFilling = false;
 };
 
 class TViewSupplierOrderActivator : public TFormActivation {

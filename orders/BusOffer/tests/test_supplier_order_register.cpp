@@ -5,6 +5,7 @@
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/orders/OrderSecurity.h"
 
 #include "clientui/MessageDlg.h"
 #include "platform/db/ProcedureClient.h"
@@ -176,6 +177,41 @@ TEST_P(SupplierOrderRegisterTest, TheTabsFollowTheCurrentLineAndTheirLowerGridsT
     for (const QTableWidget *grid : {view.LineRequests, view.Confirmations, view.ConfirmationRequests, view.Shipments,
                                      view.ShipmentRequests})
         EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST_P(SupplierOrderRegisterTest, WithTheRightTheRequestLinksAreCorrectedAndDeletedByTheServer)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('К1', 'Ромашка')");
+    const qint64 offer = mrl::db::callProcedure(db(), "SCM_OFFER_SAVE", {{"id", 0}, {"n_user", "К1"}, {"date", "01.12.2026"}})
+                             .output("id")
+                             .toLongLong();
+    mrl::db::callProcedure(db(), "SCM_OFFER_LINE_SAVE", {{"id", offer}, {"pr_id", 1}, {"new", true}, {"amount", 3 * kPiece}});
+    const qint64 id = order(0, true, 0, false, 0);
+    db().exec("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (:b, :s, 1, 30000)",
+              {{"b", offer}, {"s", id}});
+    const auto linked = [&] {
+        return db().scalar("SELECT SUM(bpo_amount) FROM scm_bo_ordered WHERE bpo_suo_id = :s", {{"s", id}}).toLongLong();
+    };
+    {
+        TViewSupplierOrder plain(db(), {}, nullptr, TRegisterOtbors{nullptr, tvrx::TSecurityRights::Granted(0, {})});
+        EXPECT_EQ(plain.LineRequests->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_TRUE(plain.LineRequests->actions().isEmpty());
+    }
+    TViewSupplierOrder view(db(), {}, nullptr,
+                            TRegisterOtbors{nullptr, tvrx::TSecurityRights::Granted(0, {{srv::orderitem::AdminRegisterEdit, {}}})});
+    view.SelectOrder(id);
+    view.Lines->setCurrentCell(0, 0);
+    ASSERT_EQ(view.LineRequests->rowCount(), 1);
+    view.LineRequests->item(0, 0)->setText("2");
+    EXPECT_EQ(linked(), 2 * kPiece);
+    EXPECT_EQ(view.LineRequests->item(0, 0)->text(), "2.0000");
+    view.LineRequests->item(0, 0)->setText("два");
+    EXPECT_EQ(messages.value(messages.size() - 1), "«два» не число");
+    EXPECT_EQ(linked(), 2 * kPiece);
+    EXPECT_EQ(view.LineRequests->item(0, 0)->text(), "2.0000");
+    view.DeleteLineRequest(0);
+    EXPECT_EQ(linked(), 0);
+    EXPECT_EQ(view.LineRequests->rowCount(), 0);
 }
 
 TEST_P(SupplierOrderRegisterTest, WaitingReducingAndDeletingGoThroughTheServer)
