@@ -114,10 +114,22 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
             if (!m_detailsFilling && column == 0)
                 EditLineRequest(row, LineRequests->item(row, 0)->text());
         });
-        auto *remove = new QAction(QStringLiteral("Удалить"), LineRequests);
-        connect(remove, &QAction::triggered, this, [this] { DeleteLineRequest(LineRequests->currentRow()); });
-        LineRequests->addAction(remove);
-        LineRequests->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(Confirmations, &QTableWidget::cellChanged, this, [this](int row, int column) {
+            if (!m_detailsFilling && column <= 2)
+                EditConfirmation(row);
+        });
+        for (QTableWidget *grid : {LineRequests, Confirmations}) {
+            auto *remove = new QAction(QStringLiteral("Удалить"), grid);
+            connect(remove, &QAction::triggered, this, [this, grid] {
+                if (grid == LineRequests)
+                    DeleteLineRequest(grid->currentRow());
+                else
+                    DeleteConfirmation(grid->currentRow());
+            });
+            grid->addAction(remove);
+            grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        }
+        Confirmations->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     }
     keepLayouts({{List, QStringLiteral("TViewSupplierOrderSuoHeaders")}, {Lines, QStringLiteral("TViewSupplierOrderSuoDetails")}},
                 2);
@@ -239,6 +251,43 @@ void TViewSupplierOrder::DeleteLineRequest(int row)
     showLineDetails();
 }
 
+void TViewSupplierOrder::EditConfirmation(int row)
+{
+    const qint64 product = currentProduct();
+    if (product <= 0 || row < 0 || row >= m_confirmations.size())
+        return;
+    mrl::db::Params params{{"grid", "order_accepted"}, {"action", "update"}, {"soa_suo_id", CurrentId()}, {"soa_pr_id", product},
+                           {"soa_deliverydate", m_confirmations[row].date}};
+    for (const auto &[column, name] : {std::pair{0, "soa_amount"}, {1, "soa_sum"}, {2, "soa_sum_valut"}}) {
+        const QString text = Confirmations->item(row, column)->text();
+        const std::optional<Fixed4> value = Fixed4::parse(text);
+        if (!value) {
+            tvrx::ShowError(QStringLiteral("«%1» не число").arg(text));
+            showLineDetails();
+            return;
+        }
+        params.insert(QLatin1String(name), value->units());
+    }
+    tvrx::GuardedCall([&] { mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), params); });
+    showLineDetails();
+}
+
+void TViewSupplierOrder::DeleteConfirmation(int row)
+{
+    const qint64 product = currentProduct();
+    if (product <= 0 || row < 0 || row >= m_confirmations.size())
+        return;
+    if (tvrx::MessageDlg(QStringLiteral("Удалить запись ?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    tvrx::GuardedCall([&] {
+        mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"),
+                               {{"grid", "order_accepted"}, {"action", "delete"}, {"soa_suo_id", CurrentId()}, {"soa_pr_id", product},
+                                {"soa_deliverydate", m_confirmations[row].date}});
+    });
+    showLineDetails();
+}
+
 qint64 TViewSupplierOrder::currentProduct() const
 {
     const int row = Lines->currentRow();
@@ -260,9 +309,9 @@ void TViewSupplierOrder::showLineDetails()
         m_confirmations = ReadLineConfirmations(m_db, CurrentId(), product);
         m_shipments = ReadLineShipments(m_db, CurrentId(), product);
     });
-    m_detailsFilling = false;
     // Filled after the keys are kept: their current rows fill the grids below.
     fillGrid(Confirmations, m_confirmations);
+    m_detailsFilling = false;
     fillGrid(Shipments, m_shipments);
 }
 

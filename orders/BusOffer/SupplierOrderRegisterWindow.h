@@ -33,6 +33,10 @@ public:
     // that is no number is refused) or deleted, by the server.
     void EditLineRequest(int row, const QString &amount);
     void DeleteLineRequest(int row);
+    // The same for a confirmation of "Подтвержденные": its quantity, sum and
+    // currency sum as its row shows them.
+    void EditConfirmation(int row);
+    void DeleteConfirmation(int row);
 
     QPushButton *OpenWaiting = nullptr, *CloseWaiting = nullptr, *Reduce = nullptr;
     // The current line's requests, confirmations and shipments, each of the

@@ -179,7 +179,7 @@ TEST_P(SupplierOrderRegisterTest, TheTabsFollowTheCurrentLineAndTheirLowerGridsT
         EXPECT_EQ(grid->rowCount(), 0);
 }
 
-TEST_P(SupplierOrderRegisterTest, WithTheRightTheRequestLinksAreCorrectedAndDeletedByTheServer)
+TEST_P(SupplierOrderRegisterTest, WithTheRightRequestLinksAndConfirmationsAreCorrectedAndDeletedByTheServer)
 {
     db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('К1', 'Ромашка')");
     const qint64 offer = mrl::db::callProcedure(db(), "SCM_OFFER_SAVE", {{"id", 0}, {"n_user", "К1"}, {"date", "01.12.2026"}})
@@ -212,6 +212,22 @@ TEST_P(SupplierOrderRegisterTest, WithTheRightTheRequestLinksAreCorrectedAndDele
     view.DeleteLineRequest(0);
     EXPECT_EQ(linked(), 0);
     EXPECT_EQ(view.LineRequests->rowCount(), 0);
+
+    // A confirmation: its quantity and sums written together, then deleted.
+    db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (:s, 1, :d, 10000)",
+              {{"s", id}, {"d", QDateTime(QDate(2026, 12, 5), QTime(0, 0))}});
+    view.Lines->setCurrentCell(-1, -1);
+    view.Lines->setCurrentCell(0, 0);
+    ASSERT_EQ(view.Confirmations->rowCount(), 1);
+    view.Confirmations->item(0, 1)->setText("12.50");
+    EXPECT_EQ(gridText(*view.Confirmations), "1.0000 12.50 0.00 05.12.2026");
+    EXPECT_EQ(db().scalar("SELECT soa_sum FROM scm_so_accepted WHERE soa_suo_id = :s", {{"s", id}}).toLongLong(), 125000);
+    view.Confirmations->item(0, 0)->setText("x");
+    EXPECT_EQ(messages.value(messages.size() - 1), "«x» не число");
+    EXPECT_EQ(gridText(*view.Confirmations), "1.0000 12.50 0.00 05.12.2026");
+    view.DeleteConfirmation(0);
+    EXPECT_EQ(view.Confirmations->rowCount(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM scm_so_accepted WHERE soa_suo_id = :s", {{"s", id}}).toInt(), 0);
 }
 
 TEST_P(SupplierOrderRegisterTest, WaitingReducingAndDeletingGoThroughTheServer)
