@@ -240,15 +240,8 @@ void TViewSupplierOrder::DeleteLineRequest(int row)
     const qint64 product = currentProduct();
     if (product <= 0 || row < 0 || row >= LineRequests->rowCount())
         return;
-    if (tvrx::MessageDlg(QStringLiteral("Удалить запись ?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
-        return;
-    tvrx::GuardedCall([&] {
-        mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"),
-                               {{"grid", "ordered"}, {"action", "delete"}, {"bpo_bof_id", LineRequests->item(row, 1)->text().toLongLong()},
-                                {"bpo_suo_id", CurrentId()}, {"bpo_pr_id", product}});
-    });
-    showLineDetails();
+    deleteDistribution({{"grid", "ordered"}, {"action", "delete"}, {"bpo_bof_id", LineRequests->item(row, 1)->text().toLongLong()},
+                        {"bpo_suo_id", CurrentId()}, {"bpo_pr_id", product}});
 }
 
 void TViewSupplierOrder::EditConfirmation(int row)
@@ -277,14 +270,16 @@ void TViewSupplierOrder::DeleteConfirmation(int row)
     const qint64 product = currentProduct();
     if (product <= 0 || row < 0 || row >= m_confirmations.size())
         return;
+    deleteDistribution({{"grid", "order_accepted"}, {"action", "delete"}, {"soa_suo_id", CurrentId()}, {"soa_pr_id", product},
+                        {"soa_deliverydate", m_confirmations[row].date}});
+}
+
+void TViewSupplierOrder::deleteDistribution(const mrl::db::Params &row)
+{
     if (tvrx::MessageDlg(QStringLiteral("Удалить запись ?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    tvrx::GuardedCall([&] {
-        mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"),
-                               {{"grid", "order_accepted"}, {"action", "delete"}, {"soa_suo_id", CurrentId()}, {"soa_pr_id", product},
-                                {"soa_deliverydate", m_confirmations[row].date}});
-    });
+    tvrx::GuardedCall([&] { mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), row); });
     showLineDetails();
 }
 

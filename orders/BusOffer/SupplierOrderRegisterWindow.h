@@ -55,6 +55,8 @@ protected:
 private:
     qint64 currentProduct() const;
     void showLineDetails();
+    // After "Удалить запись ?": the distribution row of Row's keys.
+    void deleteDistribution(const mrl::db::Params &row);
 
     QList<TOrderRow> m_rows;
     QList<TOrderLineRow> m_lines;
