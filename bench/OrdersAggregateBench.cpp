@@ -173,8 +173,9 @@ void runRegister(mrl::db::Database db, const char *engine)
         if (rows != kRegisterOrders)
             std::fprintf(stderr, "%s: %d orders read\n", engine, rows);
         bare = std::min(bare, timed([&] {
+            const orders::TRegisterStatement s = orders::SupplierOrdersSelect(db.dialect());
             mrl::db::Query q(db);
-            q.exec(orders::SupplierOrdersSelect(), {{"yes", true}});
+            q.exec(s.sql, s.params);
             while (q.next())
                 for (int c = 0; c < 19; ++c)
                     q.value(c);

@@ -1,6 +1,10 @@
 #include "orders/BusOffer/DocumentRegister.h"
 
 #include "clientui/ExcelExport.h"
+#include "orders/frame/ColumnsSetup.h"
+#include "orders/frame/TableColList.h"
+#include "orders/otbor/model/GlobalOtbors.h"
+
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
@@ -8,6 +12,7 @@
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/SqlError.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,6 +47,12 @@ TDocumentRegister::TDocumentRegister(mrl::db::Database db, QString table, const 
 
 TDocumentRegister::~TDocumentRegister()
 {
+    for (const TLayout &l : m_layouts) {
+        TTableColList columns(*l.grid, l.fields);
+        tvrx::GuardedCall([&] { StoreColumnsLayout(columns, l.section); });
+    }
+    if (m_filterHandler >= 0)
+        Filters.RemoveChangeHandler(m_filterHandler);
     if (m_messages && m_subscription)
         m_messages->RemoveReceiver(m_subscription);
 }
@@ -99,6 +110,67 @@ void TDocumentRegister::build(const QStringList &listColumns, const QStringList 
             showLines();
     });
     resize(1100, 640);
+}
+
+void TDocumentRegister::takeFilters(const QString &caption, const TRegisterOtbors &otbors, const QList<QUuid> &ids,
+                                    const QUuid &stateId, const QUuid &markedId)
+{
+    m_caption = caption;
+    m_rights = otbors.rights;
+    m_stateId = stateId;
+    m_markedId = markedId;
+    if (otbors.list)
+        for (const QUuid &id : ids)
+            if (auto var = otbors.list->Shared(id))
+                Filters.Add(var);
+    m_filterHandler = Filters.AddChangeHandler([this](int stage, TVarList &) {
+        if (stage == 1)
+            filtersChanged();
+    });
+    filtersChanged();
+}
+
+void TDocumentRegister::filtersChanged()
+{
+    setWindowTitle((m_caption + QLatin1Char(' ') + Filters.GetText()).trimmed());
+    setEnabled(false);
+    Refresh();
+    setEnabled(true);
+}
+
+void TDocumentRegister::keepLayouts(const QList<std::pair<QTableWidget *, QString>> &grids, int editable)
+{
+    for (const auto &[grid, section] : grids) {
+        QStringList fields;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            fields << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
+        m_layouts.push_back({grid, section, fields});
+        TTableColList columns(*grid, fields);
+        tvrx::GuardedCall([&] { RestoreColumnsLayout(columns, section); });
+        if (int(m_layouts.size()) <= editable) {
+            auto *setup = new QAction(QStringLiteral("Настроить колонки"), grid);
+            connect(setup, &QAction::triggered, this, [this, grid = grid] { EditColumns(grid); });
+            grid->addAction(setup);
+            grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        }
+    }
+}
+
+bool TDocumentRegister::EditColumns(QTableWidget *grid)
+{
+    for (const TLayout &l : m_layouts)
+        if (l.grid == grid) {
+            TTableColList columns(*grid, l.fields);
+            return EditColumnsLayout(columns, this);
+        }
+    return false;
+}
+
+TRegisterFilter TDocumentRegister::listFilter() const
+{
+    // The manager filter restricts only a register that took it.
+    const bool manager = Filters.FindByID(otbor::Manager) != nullptr;
+    return RegisterFilterOf(Filters, m_stateId, m_markedId, manager && m_rights ? &*m_rights : nullptr);
 }
 
 int TDocumentRegister::currentRow() const

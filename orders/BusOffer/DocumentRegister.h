@@ -5,7 +5,11 @@
 // current document, and the flag and delete commands through the document
 // procedures (which decide rights), each write followed by the notice.
 
+#include "orders/BusOffer/model/OfferRegister.h"
 #include "orders/messaging/model/MessageServer.h"
+#include "orders/otbor/model/OrderVars.h"
+
+#include "client/CrmRights.h"
 
 #include "client/ReportCatalogue.h"
 
@@ -25,6 +29,15 @@ class QVBoxLayout;
 
 namespace orders {
 
+class TGlobalOtbors;
+
+// The program's filters a register takes its own from and the rights the
+// manager filter is read with; without them it lists every document.
+struct TRegisterOtbors {
+    TGlobalOtbors *list = nullptr;
+    std::optional<tvrx::TSecurityRights> rights;
+};
+
 class TDocumentRegister : public QWidget, public IMessageReciever {
     Q_OBJECT
 
@@ -43,6 +56,9 @@ public:
 
     QTableWidget *List = nullptr, *Lines = nullptr;
     QLabel *Status = nullptr;
+    // The register's own list of the program's filters; a change of any of
+    // them reads the list again and names the active ones in the caption.
+    TVarList Filters;
 
     // A grid of Columns that takes no typed input, a whole row selected.
     static QTableWidget *readOnlyGrid(const QStringList &columns, QWidget *parent);
@@ -63,6 +79,18 @@ protected:
     QPushButton *addTool(const QString &caption, const std::function<void()> &command);
     // "Печать" with "Печать реестра" and "Отчеты FR".
     void addPrintTool();
+    // Caption: the register's name before the filters' text. Ids: the
+    // program's filters it follows, its state and marker filters among them.
+    void takeFilters(const QString &caption, const TRegisterOtbors &otbors, const QList<QUuid> &ids, const QUuid &stateId,
+                     const QUuid &markedId);
+    // What the list is read by.
+    TRegisterFilter listFilter() const;
+    // The grids' column layouts, restored now and stored when the window
+    // goes, each under its section of the user's columns.ini; the first
+    // Editable of them get "Настроить колонки" in their context menus.
+    void keepLayouts(const QList<std::pair<QTableWidget *, QString>> &grids, int editable);
+    // "Настроить колонки" of Grid; false when cancelled.
+    bool EditColumns(QTableWidget *grid);
 
     virtual QList<qint64> readRows() = 0;    // the ids in list order
     virtual void showRows() = 0;
@@ -79,7 +107,18 @@ protected:
     bool m_filling = false;
 
 private:
-    QString m_table;
+    void filtersChanged();
+
+    QString m_table, m_caption;
+    std::optional<tvrx::TSecurityRights> m_rights;
+    QUuid m_stateId, m_markedId;
+    int m_filterHandler = -1;
+    struct TLayout {
+        QTableWidget *grid;
+        QString section;
+        QStringList fields; // the columns' first captions name them
+    };
+    QList<TLayout> m_layouts;
     TMessageServer *m_messages;
     TMessageServer::Subscription *m_subscription = nullptr;
     std::function<void()> m_changed;

@@ -3,6 +3,7 @@
 #include "orders/logistics/CurrencyWindows.h"
 
 #include "orders/BusOffer/UrgencyDialog.h"
+#include "orders/frame/ColumnsSetup.h"
 #include "orders/frame/TableColList.h"
 
 #include "client/CatalogPick.h"
@@ -39,7 +40,7 @@ const QDate kNoDate(1900, 1, 1);
 
 enum Column {
     Articul, Name, Amount, Price, Sum, ValPrice, SumValut, DeliveryDate, Description,
-    SupplierArticul, Ball, // an order's
+    SupplierArticul, Ball, Dop1, Dop2, Dop3, // an order's
     ColumnCount
 };
 
@@ -47,7 +48,8 @@ enum Column {
 const QStringList kLineFields{QStringLiteral("pr_articul"), QStringLiteral("pr_name"),      QStringLiteral("amount"),
                               QStringLiteral("price"),      QStringLiteral("sum"),          QStringLiteral("val_price"),
                               QStringLiteral("sum_valut"),  QStringLiteral("deliverydate"), QStringLiteral("description"),
-                              QStringLiteral("sam_artc"),   QStringLiteral("ball")};
+                              QStringLiteral("sam_artc"),   QStringLiteral("ball"),         QStringLiteral("pr_dop1"),
+                              QStringLiteral("pr_dop2"),    QStringLiteral("pr_dop3")};
 
 QString shown(const std::optional<Fixed4> &v, int decimals)
 {
@@ -142,9 +144,12 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     m_lines->setHorizontalHeaderLabels({QStringLiteral("Артикул"), QStringLiteral("Название"), QStringLiteral("Количество"),
                                         QStringLiteral("Цена"), QStringLiteral("Сумма"), QStringLiteral("Вал.цена"),
                                         QStringLiteral("Вал. сумма"), m_texts.dateCaption, m_texts.noteCaption,
-                                        QStringLiteral("Арт.поставщика"), QStringLiteral("Баллы")});
-    // An order's supplier article shows when the user asks for it.
-    m_lines->setColumnHidden(SupplierArticul, true);
+                                        QStringLiteral("Арт.поставщика"), QStringLiteral("Баллы"), QStringLiteral("pr_dop1"),
+                                        QStringLiteral("pr_dop2"), QStringLiteral("pr_dop3")});
+    // An order's supplier article and the product's additional properties
+    // show when the user asks for them ("Настроить колонки").
+    for (int c : {SupplierArticul, Dop1, Dop2, Dop3})
+        m_lines->setColumnHidden(c, true);
     m_lines->setColumnHidden(Ball, !kind.isOrder);
     {
         TTableColList layout(*m_lines, kLineFields);
@@ -162,6 +167,8 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
         QMenu menu(this);
         if (m_lines->currentColumn() == DeliveryDate && m_lines->currentRow() >= 0)
             menu.addAction(QStringLiteral("Установить все даты текущим значением"), this, &TedBuisinesOffer::setAllDates);
+        if (m_doc.Kind().isOrder)
+            menu.addAction(QStringLiteral("Настроить колонки"), this, [this] { EditLineColumns(); });
         if (!menu.isEmpty())
             menu.exec(m_lines->viewport()->mapToGlobal(at));
     });
@@ -247,7 +254,10 @@ void TedBuisinesOffer::showLines()
                                 l.deliveryDate.toString(QStringLiteral("dd.MM.yyyy")),
                                 l.description,
                                 l.supplierArticul,
-                                l.ball ? QString::number(*l.ball) : QString()};
+                                l.ball ? QString::number(*l.ball) : QString(),
+                                l.dop.value(0),
+                                l.dop.value(1),
+                                l.dop.value(2)};
         for (int c = 0; c < ColumnCount; ++c)
             m_lines->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
@@ -424,6 +434,12 @@ void TedBuisinesOffer::cellEdited(int row, int column)
     guarded([&] { m_doc.Load(m_doc.Head().id); });
     showHead();
     showLines();
+}
+
+bool TedBuisinesOffer::EditLineColumns()
+{
+    TTableColList layout(*m_lines, kLineFields);
+    return EditColumnsLayout(layout, this);
 }
 
 void TedBuisinesOffer::storeLayout()

@@ -38,6 +38,8 @@ public:
     QDateEdit *PlanStart() const { return m_planStart; }
     QDateEdit *PlanEnd() const { return m_planEnd; }
     const TOfferDocument &Document() const { return m_doc; }
+    // "Настроить колонки" of an order's lines; false when cancelled.
+    bool EditLineColumns();
 
 protected:
     // The texts by which a request and an order differ.

@@ -8,7 +8,9 @@
 #include "clientui/MessageDlg.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace orders {
 
@@ -21,6 +23,10 @@ const QStringList kListColumns{"№ заявки", "Состояние", "Доп
 const QStringList kLineColumns{"Артикул", "Название", "Количество", "План. дата доставки", "Сумма руб.", "Сумма вал.",
                                "Цена руб.", "Вал. цена"};
 
+const QStringList kStateColumns{"Артикул", "Наименование", "Кол-во", "Заказ", "Кр.имя", "Поставщик", "План дата отгрузки",
+                                "№ счета", "Дата счета", "План дата прибытия", "Посылка", "Этап", "Дата этапа", "Инвойс",
+                                "№ накл.", "Дата накл."};
+
 QString priceText(const std::optional<Fixed4> &v)
 {
     return v ? v->toString(4) : QString();
@@ -29,12 +35,12 @@ QString priceText(const std::optional<Fixed4> &v)
 } // namespace
 
 TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(qint64)> openEditor,
-                                       std::function<void()> changed, TMessageServer *messages, QWidget *parent)
+                                       std::function<void()> changed, TMessageServer *messages,
+                                       const TRegisterOtbors &otbors, QWidget *parent)
     : TDocumentRegister(db, QStringLiteral("scm_business_offer"), kOffersChangedEvent, std::move(changed), messages, parent),
       m_openEditor(std::move(openEditor)), m_lines(db)
 {
     setObjectName(QStringLiteral("viewBusinesOffers"));
-    setWindowTitle(QStringLiteral("Заявки покупателя"));
     const auto edit = [this] {
         if (CurrentId() > 0)
             m_openEditor(CurrentId());
@@ -48,16 +54,31 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
     addTool(QStringLiteral("Установить срочность"), [this] { SetRequestUrgency(); });
     addTool(QStringLiteral("Выбор поставщиков для заказов"), [this] { AggregateRequests(); });
     addPrintTool();
-    auto *deleteLine = new QPushButton(QStringLiteral("Удалить товар"));
+    // Under the lines: the line delete and the request's state.
+    auto *footer = new QWidget;
+    auto *footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    auto *deleteLine = new QPushButton(QStringLiteral("Удалить товар"), footer);
     connect(deleteLine, &QPushButton::clicked, this, &TviewBusinesOffers::DeleteLine);
-    build(kListColumns, kLineColumns, deleteLine);
+    footerLayout->addWidget(deleteLine, 0, Qt::AlignLeft);
+    auto *pages = new QTabWidget(footer);
+    State = readOnlyGrid(kStateColumns, pages);
+    pages->addTab(State, QStringLiteral("Состояние заявки"));
+    footerLayout->addWidget(pages);
+    build(kListColumns, kLineColumns, footer);
     connect(List, &QTableWidget::cellDoubleClicked, this, edit);
-    Refresh();
+    keepLayouts({{List, QStringLiteral("TviewBusinesOffersBofHeaders")},
+                 {Lines, QStringLiteral("TviewBusinesOffersBofDetails")},
+                 {State, QStringLiteral("TviewBusinesOffersBofState")}},
+                2);
+    takeFilters(QStringLiteral("Заявки покупателя"), otbors,
+                {otbor::OfferDate, otbor::OfferID, otbor::Urgency, otbor::OfferState, otbor::MarkedOffers, otbor::Manager},
+                otbor::OfferState, otbor::MarkedOffers);
 }
 
 QList<qint64> TviewBusinesOffers::readRows()
 {
-    m_rows = ReadOfferRegister(m_db);
+    m_rows = ReadOfferRegister(m_db, listFilter());
     QList<qint64> ids;
     for (const TOfferRow &r : m_rows)
         ids << r.id;
@@ -112,6 +133,13 @@ void TviewBusinesOffers::showLines()
         for (int c = 0; c < cells.size(); ++c)
             Lines->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
+    QList<QStringList> state;
+    if (CurrentId() > 0)
+        tvrx::GuardedCall([&] { state = ReadOfferState(m_db, CurrentId()); });
+    State->setRowCount(int(state.size()));
+    for (int r = 0; r < state.size(); ++r)
+        for (int c = 0; c < state[r].size(); ++c)
+            State->setItem(r, c, new QTableWidgetItem(state[r][c]));
 }
 
 void TviewBusinesOffers::ToggleAccepted()

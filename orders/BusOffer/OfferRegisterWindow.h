@@ -18,9 +18,9 @@ class TviewBusinesOffers : public TDocumentRegister {
 public:
     // OpenEditor opens form 160 for a request id (0: a new one); Changed
     // sends the requests-changed notice; Messages (when given) brings the
-    // other workstations' notices.
+    // other workstations' notices; Otbors the program's filters it follows.
     TviewBusinesOffers(mrl::db::Database db, std::function<void(qint64)> openEditor, std::function<void()> changed,
-                       TMessageServer *messages = nullptr, QWidget *parent = nullptr);
+                       TMessageServer *messages = nullptr, const TRegisterOtbors &otbors = {}, QWidget *parent = nullptr);
 
     // The shown requests in their order (what the aggregation takes).
     const QList<TOfferRow> &Rows() const { return m_rows; }
@@ -33,6 +33,9 @@ public:
     void DeleteLine();
     // "Выбор поставщиков для заказов" over the shown requests.
     void AggregateRequests();
+
+    // "Состояние заявки" of the current request.
+    QTableWidget *State = nullptr;
 
 protected:
     QList<qint64> readRows() override;

@@ -3,10 +3,13 @@
 #include "orders/BusOffer/UrgencyDialog.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
+#include "server/orders/OrderSecurity.h"
+
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "platform/db/ProcedureClient.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
@@ -23,7 +26,8 @@ const QStringList kOrderColumns{"№ заказа", "Состояние", "За�
                                 "Ожидание", "Валютная сумма", "Валюта", "Одобрено", "Описание", "Срочность", "Отметка",
                                 "Доп.номер 2", "Менеджер"};
 const QStringList kOrderLineColumns{"Артикул", "Наименование", "Кол-во", "Подтв-но", "План. дата дост.", "Сумма", "Вал.сумма",
-                                    "Цена руб.", "Цена вал."};
+                                    "Подт.сумма", "Подт.сумма вал", "Цена руб.", "Цена вал.", "Подтв цена вал.", "Подт.цена",
+                                    "Балл", "Баллы", "Особые отметки"};
 
 QString yesNo(bool v)
 {
@@ -48,11 +52,10 @@ void fillGrid(QTableWidget *grid, const QList<TDetailRow> &rows)
 } // namespace
 
 TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void()> changed, TMessageServer *messages,
-                                       QWidget *parent)
+                                       const TRegisterOtbors &otbors, QWidget *parent)
     : TDocumentRegister(db, QStringLiteral("SCM_supplier_order"), SupplierOrdersChanged, std::move(changed), messages, parent)
 {
     setObjectName(QStringLiteral("ViewSupplierOrder"));
-    setWindowTitle(QStringLiteral("Заказы поставщику"));
     // An empty list's "Редактировать" makes a new order.
     addTool(QStringLiteral("Новый"), [this] { if (OpenEditor) OpenEditor(0); });
     addTool(QStringLiteral("Редактировать"), [this] { if (OpenEditor) OpenEditor(std::max<qint64>(0, CurrentId())); });
@@ -105,12 +108,40 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
                 fillGrid(ShipmentRequests, ReadShipmentRequests(m_db, CurrentId(), currentProduct(), m_shipments[row]));
             });
     });
-    Refresh();
+    // The request links are corrected by hand only with the right to edit the registers (the server asks it again).
+    if (otbors.rights && otbors.rights->HasRight(srv::orderitem::AdminRegisterEdit)) {
+        LineRequests->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+        connect(LineRequests, &QTableWidget::cellChanged, this, [this](int row, int column) {
+            if (!m_detailsFilling && column == 0)
+                EditLineRequest(row, LineRequests->item(row, 0)->text());
+        });
+        connect(Confirmations, &QTableWidget::cellChanged, this, [this](int row, int column) {
+            if (!m_detailsFilling && column <= 2)
+                EditConfirmation(row);
+        });
+        for (QTableWidget *grid : {LineRequests, Confirmations}) {
+            auto *remove = new QAction(QStringLiteral("Удалить"), grid);
+            connect(remove, &QAction::triggered, this, [this, grid] {
+                if (grid == LineRequests)
+                    DeleteLineRequest(grid->currentRow());
+                else
+                    DeleteConfirmation(grid->currentRow());
+            });
+            grid->addAction(remove);
+            grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        }
+        Confirmations->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    }
+    keepLayouts({{List, QStringLiteral("TViewSupplierOrderSuoHeaders")}, {Lines, QStringLiteral("TViewSupplierOrderSuoDetails")}},
+                2);
+    takeFilters(QStringLiteral("Заказы поставщику"), otbors,
+                {otbor::OrderDate, otbor::SupplierID, otbor::MarkedOrders, otbor::Urgency, otbor::OrderState, otbor::Manager},
+                otbor::OrderState, otbor::MarkedOrders);
 }
 
 QList<qint64> TViewSupplierOrder::readRows()
 {
-    m_rows = ReadSupplierOrders(m_db);
+    m_rows = ReadSupplierOrders(m_db, listFilter());
     QList<qint64> ids;
     for (const TOrderRow &r : m_rows)
         ids << r.id;
@@ -173,11 +204,83 @@ void TViewSupplierOrder::showLines()
                                 l.deliveryDate.toString(QStringLiteral("dd.MM.yyyy")),
                                 l.sum.toString(2),
                                 l.sumValut.toString(2),
+                                l.acceptedSum.toString(2),
+                                l.acceptedValut.toString(2),
                                 unitPrice(l.sum, l.amount),
-                                unitPrice(l.sumValut, l.amount)};
+                                unitPrice(l.sumValut, l.amount),
+                                unitPrice(l.acceptedValut, l.accepted),
+                                unitPrice(l.acceptedSum, l.accepted),
+                                QString::number(l.ball),
+                                QString::number(l.points()),
+                                l.mark};
         for (int c = 0; c < cells.size(); ++c)
             Lines->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
+    showLineDetails();
+}
+
+void TViewSupplierOrder::EditLineRequest(int row, const QString &amount)
+{
+    const qint64 product = currentProduct();
+    if (product <= 0 || row < 0 || row >= LineRequests->rowCount())
+        return;
+    const std::optional<Fixed4> value = Fixed4::parse(amount);
+    if (!value)
+        tvrx::ShowError(QStringLiteral("«%1» не число").arg(amount));
+    else
+        tvrx::GuardedCall([&] {
+            mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"),
+                                   {{"grid", "ordered"}, {"action", "update"}, {"bpo_bof_id", LineRequests->item(row, 1)->text().toLongLong()},
+                                    {"bpo_suo_id", CurrentId()}, {"bpo_pr_id", product}, {"bpo_amount", value->units()}});
+        });
+    showLineDetails();
+}
+
+void TViewSupplierOrder::DeleteLineRequest(int row)
+{
+    const qint64 product = currentProduct();
+    if (product <= 0 || row < 0 || row >= LineRequests->rowCount())
+        return;
+    deleteDistribution({{"grid", "ordered"}, {"action", "delete"}, {"bpo_bof_id", LineRequests->item(row, 1)->text().toLongLong()},
+                        {"bpo_suo_id", CurrentId()}, {"bpo_pr_id", product}});
+}
+
+void TViewSupplierOrder::EditConfirmation(int row)
+{
+    const qint64 product = currentProduct();
+    if (product <= 0 || row < 0 || row >= m_confirmations.size())
+        return;
+    mrl::db::Params params{{"grid", "order_accepted"}, {"action", "update"}, {"soa_suo_id", CurrentId()}, {"soa_pr_id", product},
+                           {"soa_deliverydate", m_confirmations[row].date}};
+    for (const auto &[column, name] : {std::pair{0, "soa_amount"}, {1, "soa_sum"}, {2, "soa_sum_valut"}}) {
+        const QString text = Confirmations->item(row, column)->text();
+        const std::optional<Fixed4> value = Fixed4::parse(text);
+        if (!value) {
+            tvrx::ShowError(QStringLiteral("«%1» не число").arg(text));
+            showLineDetails();
+            return;
+        }
+        params.insert(QLatin1String(name), value->units());
+    }
+    tvrx::GuardedCall([&] { mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), params); });
+    showLineDetails();
+}
+
+void TViewSupplierOrder::DeleteConfirmation(int row)
+{
+    const qint64 product = currentProduct();
+    if (product <= 0 || row < 0 || row >= m_confirmations.size())
+        return;
+    deleteDistribution({{"grid", "order_accepted"}, {"action", "delete"}, {"soa_suo_id", CurrentId()}, {"soa_pr_id", product},
+                        {"soa_deliverydate", m_confirmations[row].date}});
+}
+
+void TViewSupplierOrder::deleteDistribution(const mrl::db::Params &row)
+{
+    if (tvrx::MessageDlg(QStringLiteral("Удалить запись ?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    tvrx::GuardedCall([&] { mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), row); });
     showLineDetails();
 }
 
@@ -196,6 +299,7 @@ void TViewSupplierOrder::showLineDetails()
         grid->setRowCount(0);
     if (product <= 0)
         return;
+    m_detailsFilling = true;
     tvrx::GuardedCall([&] {
         fillGrid(LineRequests, ReadLineRequests(m_db, CurrentId(), product));
         m_confirmations = ReadLineConfirmations(m_db, CurrentId(), product);
@@ -203,6 +307,7 @@ void TViewSupplierOrder::showLineDetails()
     });
     // Filled after the keys are kept: their current rows fill the grids below.
     fillGrid(Confirmations, m_confirmations);
+    m_detailsFilling = false;
     fillGrid(Shipments, m_shipments);
 }
 

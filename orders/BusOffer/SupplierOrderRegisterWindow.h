@@ -17,7 +17,7 @@ class TViewSupplierOrder : public TDocumentRegister {
 
 public:
     TViewSupplierOrder(mrl::db::Database db, std::function<void()> changed, TMessageServer *messages = nullptr,
-                       QWidget *parent = nullptr);
+                       const TRegisterOtbors &otbors = {}, QWidget *parent = nullptr);
 
     const QList<TOrderRow> &Rows() const { return m_rows; }
     void SelectOrder(qint64 id) { SelectDocument(id); }
@@ -28,6 +28,15 @@ public:
     void SetOrderUrgency();
     void DeleteOrder();
     void ReduceToAccepted();
+    // With the right to edit the registers: the current line's link to the
+    // request of Row of "Неподтв. кол-во по заявкам" set to Amount (a text
+    // that is no number is refused) or deleted, by the server.
+    void EditLineRequest(int row, const QString &amount);
+    void DeleteLineRequest(int row);
+    // The same for a confirmation of "Подтвержденные": its quantity, sum and
+    // currency sum as its row shows them.
+    void EditConfirmation(int row);
+    void DeleteConfirmation(int row);
 
     QPushButton *OpenWaiting = nullptr, *CloseWaiting = nullptr, *Reduce = nullptr;
     // The current line's requests, confirmations and shipments, each of the
@@ -46,10 +55,13 @@ protected:
 private:
     qint64 currentProduct() const;
     void showLineDetails();
+    // After "Удалить запись ?": the distribution row of Row's keys.
+    void deleteDistribution(const mrl::db::Params &row);
 
     QList<TOrderRow> m_rows;
     QList<TOrderLineRow> m_lines;
     QList<TDetailRow> m_confirmations, m_shipments;
+    bool m_detailsFilling = false;
 };
 
 class TViewSupplierOrderActivator : public TFormActivation {

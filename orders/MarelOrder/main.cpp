@@ -270,7 +270,8 @@ int main(int argc, char **argv)
                 return static_cast<orders::TviewBusinesOffers *>(main.ShowSingleChild(QStringLiteral("viewBusinesOffers"), [&] {
                     auto *view = new orders::TviewBusinesOffers(
                         user.db, [&](qint64 id) { main.Forms().ActivateFormById(160, int(id)); },
-                        [&] { messages->Send(orders::kOffersChangedEvent); }, messages.get());
+                        [&] { messages->Send(orders::kOffersChangedEvent); }, messages.get(),
+                        orders::TRegisterOtbors{otbors.get(), tvrx::TSecurityRights::Load(user.db, user.userId)});
                     view->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1002); };
                     view->RunReport = runReport;
                     return view;
@@ -278,8 +279,9 @@ int main(int argc, char **argv)
             }));
             main.Forms().RegisterFormActivation(std::make_shared<orders::TViewSupplierOrderActivator>([&, runReport, reportCatalogue] {
                 return static_cast<orders::TViewSupplierOrder *>(main.ShowSingleChild(QStringLiteral("ViewSupplierOrder"), [&] {
-                    auto *view = new orders::TViewSupplierOrder(user.db, [&] { messages->Send(orders::SupplierOrdersChanged); },
-                                                                messages.get());
+                    auto *view = new orders::TViewSupplierOrder(
+                        user.db, [&] { messages->Send(orders::SupplierOrdersChanged); }, messages.get(),
+                        orders::TRegisterOtbors{otbors.get(), tvrx::TSecurityRights::Load(user.db, user.userId)});
                     view->OpenEditor = [&](qint64 id) { main.Forms().ActivateFormById(78, int(id)); };
                     view->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1003); };
                     view->RunReport = runReport;

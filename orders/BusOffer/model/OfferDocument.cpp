@@ -260,7 +260,8 @@ void TOfferDocument::readLines()
                                      ? QStringLiteral(", d.sop_ball, COALESCE((SELECT MIN(m.sam_artc) FROM scm_artcmap m"
                                                       " WHERE m.sam_pr_id = p.pr_id_main AND m.sam_prv_id = :person),"
                                                       " (SELECT MIN(m.sam_artc) FROM scm_artcmap m"
-                                                      " WHERE m.sam_pr_id = p.pr_id AND m.sam_prv_id = :person2))")
+                                                      " WHERE m.sam_pr_id = p.pr_id AND m.sam_prv_id = :person2)),"
+                                                      " p.pr_dop1, p.pr_dop2, p.pr_dop3")
                                      : QString();
     Params p{{"id", m_head.id}};
     if (m_kind.isOrder)
@@ -284,6 +285,7 @@ void TOfferDocument::readLines()
             if (!q.value(8).isNull())
                 line.ball = q.value(8).toDouble();
             line.supplierArticul = q.value(9).toString();
+            line.dop = QStringList{q.value(10).toString(), q.value(11).toString(), q.value(12).toString()};
         }
         m_lines << line;
     }

@@ -70,6 +70,7 @@ struct TOfferLine {
     QString description; // an order's "Особые отметки"
     QString supplierArticul;   // the order supplier's article of the product
     std::optional<double> ball; // an order line's points
+    QStringList dop;            // an order line's product's pr_dop1 ... pr_dop3
 };
 
 class TOfferDocument {

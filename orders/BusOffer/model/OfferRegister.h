@@ -17,9 +17,19 @@
 
 #include <optional>
 
+#include <QUuid>
+
+#include <array>
+
 namespace mrl::db {
+class Dialect;
 class Query;
-}
+} // namespace mrl::db
+
+namespace tvrx {
+class TSecurityRights;
+class TVarList;
+} // namespace tvrx
 
 namespace orders {
 
@@ -51,11 +61,37 @@ struct TRegisterDocument {
     TOfferState state = TOfferState::InWork;
 };
 
-// A register's statement over Table (alias d), its columns named Prefix +
-// "id", "date" ...: those of TRegisterDocument with the name of the
-// partner PartnerColumn points to, then Columns; Joins after the shared
-// ones (the partner, the manager, the urgency).
-QString RegisterSelect(const char *table, const char *prefix, const char *partnerColumn, const char *columns, const char *joins);
+// What a register lists: its own state and marker filters, the program's
+// filters of Otbors (date, partner, urgency) and, with Rights, only the
+// rows the manager filter lets the user see.
+struct TRegisterFilter {
+    std::optional<TOfferState> state;
+    std::optional<bool> marked;
+    const tvrx::TVarList *otbors = nullptr;
+    const tvrx::TSecurityRights *rights = nullptr;
+};
+// The state and marker of a register's list (by the ids of its own state
+// and marker filters), with the list and the rights for the rest.
+TRegisterFilter RegisterFilterOf(const tvrx::TVarList &list, const QUuid &stateId, const QUuid &markedId,
+                                 const tvrx::TSecurityRights *rights);
+
+// A register's statement, parameters bound by name.
+struct TRegisterStatement {
+    QString sql;
+    mrl::db::Params params;
+};
+// The statement over Table, its columns named Prefix + "id", "date" ...:
+// those of TRegisterDocument with the name of the partner PartnerColumn
+// points to, then Columns (the head table by its name); the joins Joins
+// (text, alias, on) after the shared ones; the outer rows selected by
+// StateCondition and the marker, ordered by the id.
+// A join of Amount summed per Key of Table, as Alias.q, on Alias.id = HeadKey.
+std::array<QString, 3> RegisterSumJoin(const char *alias, const char *table, const char *key, const char *amount,
+                                       const char *headKey);
+TRegisterStatement RegisterStatement(const mrl::db::Dialect &dialect, const char *table, const char *prefix,
+                                     const char *partnerColumn, const QString &columns,
+                                     const QList<std::array<QString, 3>> &joins, const TRegisterFilter &filter,
+                                     const QString &stateCondition);
 // The shared columns of the current row of such a statement.
 void ReadRegisterDocument(const mrl::db::Query &q, TRegisterDocument &row, QString &partner);
 
@@ -64,12 +100,13 @@ struct TOfferRow : TRegisterDocument {
     TOfferProgress progress;
 };
 
-struct TOfferRegisterFilter {
-    std::optional<TOfferState> state;
-    std::optional<bool> marked;
-};
-
 // By request number.
-QList<TOfferRow> ReadOfferRegister(mrl::db::Database db, const TOfferRegisterFilter &filter = {});
+QList<TOfferRow> ReadOfferRegister(mrl::db::Database db, const TRegisterFilter &filter = {});
+
+// "Состояние заявки": where each portion of the request's quantities
+// stands, by article, as shown: Артикул, Наименование, Кол-во, Заказ,
+// Кр.имя, Поставщик, План дата отгрузки, № счета, Дата счета, План дата
+// прибытия, Посылка, Этап, Дата этапа, Инвойс, № накл., Дата накл.
+QList<QStringList> ReadOfferState(mrl::db::Database db, qint64 request);
 
 } // namespace orders

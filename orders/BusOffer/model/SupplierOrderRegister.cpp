@@ -1,5 +1,6 @@
 #include "orders/BusOffer/model/SupplierOrderRegister.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
 namespace orders {
@@ -10,23 +11,28 @@ namespace {
 
 // Received: per invoice line, what was shipped when its delivery is
 // complete, else what the warehouse received of it.
-QString ordersSql()
+TRegisterStatement ordersStatement(const mrl::db::Dialect &dialect, const TRegisterFilter &filter)
 {
-    return RegisterSelect(
-        "SCM_supplier_order", "suo_", "suo_supplier",
-        "d.suo_waiting, COALESCE(z1.q, 0) AS ordered, COALESCE(z2.q, 0) AS accepted, COALESCE(z5.q, 0) AS received,"
-        " CASE WHEN d.suo_waiting = :yes THEN 1 ELSE 0 END AS waiting",
-        " LEFT JOIN (SELECT sop_suo_id AS id, SUM(sop_amount) AS q FROM scm_so_products GROUP BY sop_suo_id) z1 ON z1.id = d.suo_id"
-        " LEFT JOIN (SELECT soa_suo_id AS id, SUM(soa_amount) AS q FROM scm_so_accepted GROUP BY soa_suo_id) z2 ON z2.id = d.suo_id"
-        " LEFT JOIN (SELECT x.id, SUM(CASE WHEN e.sde_complited = :yes THEN x.shipped ELSE COALESCE(r.received, 0) END) AS q"
-        "   FROM (SELECT sdi_suo_id AS id, sdi_sde_id AS sde, sdi_sdp_pr_id AS pr, SUM(sdi_amount) AS shipped FROM scm_order_invoice"
-        "         GROUP BY sdi_suo_id, sdi_sde_id, sdi_sdp_pr_id) x"
-        "   JOIN scm_delivery e ON e.sde_id = x.sde"
-        "   LEFT JOIN (SELECT t.soi_suo_id AS id, t.soi_sde_id AS sde, t.soi_sdp_pr_id AS pr,"
-        "              CAST(ROUND(SUM(m.KOLC_PREDM) * 10000) AS BIGINT) AS received"
-        "              FROM SCM_TOMOVE t JOIN SCL_MOVE m ON m.RECNO = t.RECNO GROUP BY t.soi_suo_id, t.soi_sde_id, t.soi_sdp_pr_id) r"
-        "     ON r.id = x.id AND r.sde = x.sde AND r.pr = x.pr"
-        "   GROUP BY x.id) z5 ON z5.id = d.suo_id");
+    const char *const head = "SCM_supplier_order.suo_id";
+    TRegisterStatement s = RegisterStatement(
+        dialect, "SCM_supplier_order", "suo_", "suo_supplier",
+        QStringLiteral("SCM_supplier_order.suo_waiting, COALESCE(z1.q, 0) AS ordered, COALESCE(z2.q, 0) AS accepted,"
+                       " COALESCE(z5.q, 0) AS received, CASE WHEN SCM_supplier_order.suo_waiting = :yes THEN 1 ELSE 0 END AS waiting"),
+        {RegisterSumJoin("z1", "scm_so_products", "sop_suo_id", "sop_amount", head),
+         RegisterSumJoin("z2", "scm_so_accepted", "soa_suo_id", "soa_amount", head),
+         {QStringLiteral("(SELECT x.id, SUM(CASE WHEN e.sde_complited = :yes THEN x.shipped ELSE COALESCE(r.received, 0) END) AS q"
+                         " FROM (SELECT sdi_suo_id AS id, sdi_sde_id AS sde, sdi_sdp_pr_id AS pr, SUM(sdi_amount) AS shipped"
+                         " FROM scm_order_invoice GROUP BY sdi_suo_id, sdi_sde_id, sdi_sdp_pr_id) x"
+                         " JOIN scm_delivery e ON e.sde_id = x.sde"
+                         " LEFT JOIN (SELECT t.soi_suo_id AS id, t.soi_sde_id AS sde, t.soi_sdp_pr_id AS pr,"
+                         " CAST(ROUND(SUM(m.KOLC_PREDM) * 10000) AS BIGINT) AS received"
+                         " FROM SCM_TOMOVE t JOIN SCL_MOVE m ON m.RECNO = t.RECNO GROUP BY t.soi_suo_id, t.soi_sde_id, t.soi_sdp_pr_id) r"
+                         " ON r.id = x.id AND r.sde = x.sde AND r.pr = x.pr"
+                         " GROUP BY x.id)"),
+          QStringLiteral("z5"), QStringLiteral(" on z5.id = %1 ").arg(QLatin1String(head))}},
+        filter, filter.state ? OrderStateCondition(*filter.state) : QString());
+    s.params.insert(QStringLiteral("yes"), true);
+    return s;
 }
 
 QDate dayOf(const QVariant &v)
@@ -91,19 +97,17 @@ QString OrderStateCondition(TOfferState state)
     return QStringLiteral("ordered > received AND (accepted >= ordered OR waiting = 0)");
 }
 
-QString SupplierOrdersSelect(std::optional<TOfferState> state)
+TRegisterStatement SupplierOrdersSelect(const mrl::db::Dialect &dialect, const TRegisterFilter &filter)
 {
-    QString sql = QStringLiteral("SELECT * FROM (%1) r").arg(ordersSql());
-    if (state)
-        sql += QStringLiteral(" WHERE ") + OrderStateCondition(*state);
-    return sql + QStringLiteral(" ORDER BY suo_id");
+    return ordersStatement(dialect, filter);
 }
 
-QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, std::optional<TOfferState> state)
+QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, const TRegisterFilter &filter)
 {
+    const TRegisterStatement s = ordersStatement(db.dialect(), filter);
     QList<TOrderRow> rows;
     mrl::db::Query q(db);
-    q.exec(SupplierOrdersSelect(state), {{"yes", true}});
+    q.exec(s.sql, s.params);
     while (q.next()) {
         TOrderRow r;
         ReadRegisterDocument(q, r, r.supplier);
@@ -119,9 +123,10 @@ QList<TOrderLineRow> ReadSupplierOrderLines(mrl::db::Database db, qint64 order)
     QList<TOrderLineRow> rows;
     mrl::db::Query q(db);
     q.exec(QStringLiteral("SELECT s.sop_pr_id, p.pr_articul, p.pr_name, s.sop_amount, COALESCE(a.q, 0), s.sop_sum, s.sop_sum_valut,"
-                          " s.sop_deliverydate FROM scm_so_products s JOIN crm_product p ON p.pr_id = s.sop_pr_id"
-                          " LEFT JOIN (SELECT soa_pr_id AS pr, SUM(soa_amount) AS q FROM scm_so_accepted WHERE soa_suo_id = :o"
-                          " GROUP BY soa_pr_id) a ON a.pr = s.sop_pr_id"
+                          " s.sop_deliverydate, COALESCE(a.sq, 0), COALESCE(a.vq, 0), s.sop_ball, s.sop_mark"
+                          " FROM scm_so_products s JOIN crm_product p ON p.pr_id = s.sop_pr_id"
+                          " LEFT JOIN (SELECT soa_pr_id AS pr, SUM(soa_amount) AS q, SUM(soa_sum) AS sq, SUM(soa_sum_valut) AS vq"
+                          " FROM scm_so_accepted WHERE soa_suo_id = :o GROUP BY soa_pr_id) a ON a.pr = s.sop_pr_id"
                           " WHERE s.sop_suo_id = :o ORDER BY p.pr_articul, s.sop_pr_id"),
            {{"o", order}});
     while (q.next())
@@ -132,7 +137,11 @@ QList<TOrderLineRow> ReadSupplierOrderLines(mrl::db::Database db, qint64 order)
                               Fixed4::fromUnits(q.value(4).toLongLong()),
                               Fixed4::fromUnits(q.value(5).toLongLong()),
                               Fixed4::fromUnits(q.value(6).toLongLong()),
-                              dayOf(q.value(7))};
+                              dayOf(q.value(7)),
+                              Fixed4::fromUnits(q.value(8).toLongLong()),
+                              Fixed4::fromUnits(q.value(9).toLongLong()),
+                              q.value(10).toDouble(),
+                              q.value(11).toString().trimmed()};
     return rows;
 }
 

@@ -23,16 +23,23 @@ struct TOrderRow : TRegisterDocument {
     TOrderProgress progress;
 };
 
+// A line with what its supplier confirmed of it over all dates; Ball its
+// points per unit, Mark its special notes.
 struct TOrderLineRow {
     qint64 product = 0;
     QString articul, name;
     mrl::Fixed4 amount, accepted, sum, sumValut;
     QDate deliveryDate;
+    mrl::Fixed4 acceptedSum, acceptedValut;
+    double ball = 0;
+    QString mark;
+
+    double points() const { return ball * amount.toDouble(); }
 };
 
-// The register's statement (its parameter :yes is true), ordered by suo_id.
-QString SupplierOrdersSelect(std::optional<TOfferState> state = std::nullopt);
-QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, std::optional<TOfferState> state = std::nullopt);
+// The register's statement, ordered by suo_id.
+TRegisterStatement SupplierOrdersSelect(const mrl::db::Dialect &dialect, const TRegisterFilter &filter = {});
+QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, const TRegisterFilter &filter = {});
 QList<TOrderLineRow> ReadSupplierOrderLines(mrl::db::Database db, qint64 order);
 
 // A row of the tabs under an order line, as shown; the keys of the rows

@@ -1,11 +1,16 @@
 // The requests register offscreen, both engines: states and colours shown,
 // approval toggled through the server with a notice, the delete questions
 // and refusals (received goods, the last line), the refresh keeping the
-// current request.
+// current request; the program's filters it follows reopening the list and
+// named in the caption; the grids' column layouts kept.
 
 #include "orders/BusOffer/OfferRegisterWindow.h"
 
+#include "orders/otbor/model/GlobalOtbors.h"
+
 #include "server/ProcedureRegistry.h"
+
+#include "server/orders/OrderSecurity.h"
 
 #include "clientui/MessageDlg.h"
 #include "platform/db/ProcedureClient.h"
@@ -18,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -154,6 +161,61 @@ TEST_P(OfferRegisterWindowTest, PrintsItsListAndListsItsPlacesReports)
     EXPECT_EQ(items, QStringList{QStringLiteral("Заявки за месяц")});
     w.ReportsMenu->actions().constLast()->trigger();
     EXPECT_EQ(ran, 4);
+}
+
+TEST_P(OfferRegisterWindowTest, ItsFiltersReopenTheListAndNameThemselvesInTheCaption)
+{
+    request(1);
+    const qint64 second = request(1);
+    db().exec("UPDATE scm_business_offer SET bof_otmetka = :yes WHERE bof_id = :id", {{"yes", true}, {"id", second}});
+    TGlobalOtbors set({}, [](const QString &) { return QString(); });
+    TviewBusinesOffers w(db(), [](qint64) {}, [] {}, nullptr,
+                         TRegisterOtbors{&set, tvrx::TSecurityRights::Granted(0, {{srv::orderitem::ViewOthers, {}},
+                                                                                  {srv::orderitem::ViewOtherDepartments, {}}})});
+    EXPECT_EQ(w.windowTitle(), "Заявки покупателя");
+    EXPECT_EQ(w.Rows().size(), 2);
+    auto *marked = set.As<TMarkedOtbor>(otbor::MarkedOffers);
+    marked->SetValue(true);
+    marked->SetActive(true);
+    ASSERT_EQ(w.Rows().size(), 1);
+    EXPECT_EQ(w.Rows().first().id, second);
+    EXPECT_EQ(w.windowTitle(), "Заявки покупателя отмеченные");
+    EXPECT_TRUE(w.isEnabled());
+    // A filter of the supplier orders' is none of this register's.
+    set.As<TMarkedOtbor>(otbor::MarkedOrders)->SetActive(true);
+    EXPECT_EQ(w.windowTitle(), "Заявки покупателя отмеченные");
+    marked->SetActive(false);
+    EXPECT_EQ(w.Rows().size(), 2);
+    EXPECT_EQ(w.CurrentId(), second);
+    EXPECT_EQ(w.windowTitle(), "Заявки покупателя");
+    // The state follows the current request: nothing of its one line ordered yet.
+    ASSERT_EQ(w.State->rowCount(), 1);
+    EXPECT_EQ(w.State->item(0, 0)->text() + " " + w.State->item(0, 2)->text(), "A-1 3.0000");
+    w.SelectRequest(w.Rows().first().id);
+    db().exec("DELETE FROM scm_bp_delivery WHERE bpd_bof_id = :id", {{"id", second}});
+    w.SelectRequest(second);
+    EXPECT_EQ(w.State->rowCount(), 0);
+}
+
+TEST_P(OfferRegisterWindowTest, TheGridsColumnLayoutsOutliveTheWindow)
+{
+    request(1);
+    {
+        TviewBusinesOffers w(db(), [](qint64) {}, [] {});
+        w.List->setColumnHidden(2, true);
+        w.List->horizontalHeader()->moveSection(0, 3);
+        w.State->setColumnHidden(13, true);
+    }
+    TviewBusinesOffers again(db(), [](qint64) {}, [] {});
+    EXPECT_TRUE(again.List->isColumnHidden(2));
+    EXPECT_EQ(again.List->horizontalHeader()->visualIndex(0), 3);
+    EXPECT_TRUE(again.State->isColumnHidden(13));
+    EXPECT_FALSE(again.Lines->isColumnHidden(0));
+    // "Настроить колонки" of the list and the lines; the state has none.
+    for (QTableWidget *grid : {again.List, again.Lines})
+        ASSERT_EQ(grid->actions().size(), 1);
+    EXPECT_EQ(again.List->actions().first()->text(), "Настроить колонки");
+    EXPECT_TRUE(again.State->actions().isEmpty());
 }
 
 MAREL_DB_ENGINES(OfferRegisterWindowTest);

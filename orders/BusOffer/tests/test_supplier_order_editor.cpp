@@ -6,11 +6,13 @@
 // lines gone silently, and a cancelled supplier choice opening nothing.
 
 #include "orders/BusOffer/SupplierOrderEditor.h"
+#include "orders/frame/ColumnsSetup.h"
 
 #include "server/ProcedureRegistry.h"
 
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "platform/db/ProcedureClient.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -189,6 +192,33 @@ TEST_P(SupplierOrderEditorTest, TheLinesLayoutComesBackInTheEditorsOwnSection)
     TedBuisinesOffer request(db(), {});
     EXPECT_FALSE(request.LinesGrid()->isColumnHidden(2));
     EXPECT_EQ(request.LinesGrid()->horizontalHeader()->logicalIndex(0), 0);
+}
+
+TEST_P(SupplierOrderEditorTest, TheProductsAdditionalPropertiesShowWhenTheUserAsksForThem)
+{
+    db().exec("UPDATE CRM_PRODUCT SET pr_dop1 = 'синий', pr_dop3 = 'M8' WHERE pr_id = 1");
+    const qint64 id = mrl::db::callProcedure(db(), "SCM_ORDER_SAVE", {{"id", 0}, {"n_user", "П1"}, {"date", "01.12.2026"}})
+                          .output("id")
+                          .toLongLong();
+    mrl::db::callProcedure(db(), "SCM_ORDER_LINE_SAVE", {{"id", id}, {"pr_id", 1}, {"new", true}, {"amount", 10000}});
+    TedSupplierOrder2 editor(db(), db(), {});
+    editor.LoadOrder(id);
+    QTableWidget &grid = *editor.LinesGrid();
+    ASSERT_EQ(grid.rowCount(), 1);
+    for (int c : {11, 12, 13})
+        EXPECT_TRUE(grid.isColumnHidden(c));
+    EXPECT_EQ(grid.item(0, 11)->text() + "|" + grid.item(0, 12)->text() + "|" + grid.item(0, 13)->text(), "синий||M8");
+    const tvrx::TModalRunner previous = tvrx::SetModalRunner([](QDialog &d) {
+        auto *columns = static_cast<TfrmSetupColumns &>(d).List();
+        for (int i = 0; i < columns->count(); ++i)
+            if (columns->item(i)->text() == "pr_dop1")
+                columns->item(i)->setCheckState(Qt::Checked);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(editor.EditLineColumns());
+    tvrx::SetModalRunner(previous);
+    EXPECT_FALSE(grid.isColumnHidden(11));
+    EXPECT_TRUE(grid.isColumnHidden(12));
 }
 
 TEST_P(SupplierOrderEditorTest, ACancelledSupplierChoiceOpensNothing)

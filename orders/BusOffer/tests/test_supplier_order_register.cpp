@@ -5,6 +5,7 @@
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/orders/OrderSecurity.h"
 
 #include "clientui/MessageDlg.h"
 #include "platform/db/ProcedureClient.h"
@@ -116,7 +117,7 @@ TEST_P(SupplierOrderRegisterTest, EveryOrderHasOneStateAndIsListedByThatStatesFi
     for (TOfferState state : {TOfferState::Done, TOfferState::InWork, TOfferState::DoneByOrders}) {
         SCOPED_TRACE(int(state));
         QList<qint64> listed, wanted;
-        for (const TOrderRow &r : ReadSupplierOrders(db(), state))
+        for (const TOrderRow &r : ReadSupplierOrders(db(), {state}))
             listed << r.id;
         for (const TOrderRow &r : all)
             if (expected.value(r.id) == state)
@@ -156,12 +157,18 @@ TEST_P(SupplierOrderRegisterTest, TheTabsFollowTheCurrentLineAndTheirLowerGridsT
               " soi_sdp_pr_id, soi_amount, soi_sdp_amount) VALUES (1, 9, :sde, :b, :s, :d, 1, 10000, 10000)",
               keys);
 
+    db().exec("UPDATE scm_so_products SET sop_ball = 1.5, sop_mark = 'хрупкое' WHERE sop_suo_id = :s AND sop_pr_id = 1", keys);
+    db().exec("UPDATE scm_so_accepted SET soa_sum = 250000, soa_sum_valut = 30000 WHERE soa_suo_id = :s", keys);
+
     TViewSupplierOrder view(db(), {});
     view.SelectOrder(id);
+    // Confirmed 2 for 25.00 (3.00 in currency); the other line has no confirmation, so no confirmed prices.
+    EXPECT_EQ(gridText(*view.Lines), QStringLiteral("A-1 Болт 3.0000 2.0000  30.00 0.00 25.00 3.00 10.0000 0.0000 1.5000 12.5000 1.5 4.5"
+                                                    " хрупкое | B-2 Гайка 1.0000 0.0000  30.00 0.00 0.00 0.00 30.0000 0.0000   0 0 "));
     view.Lines->setCurrentCell(0, 0);
     const QString request = QString::number(offer);
     EXPECT_EQ(gridText(*view.LineRequests), "3.0000 " + request + " К1 Ромашка");
-    EXPECT_EQ(gridText(*view.Confirmations), "2.0000 0.00 0.00 05.12.2026");
+    EXPECT_EQ(gridText(*view.Confirmations), "2.0000 25.00 3.00 05.12.2026");
     EXPECT_EQ(gridText(*view.ConfirmationRequests), request + " К1 Ромашка 1.0000 1.0000 2.0000");
     EXPECT_EQ(gridText(*view.Shipments), QStringLiteral("05.12.2026 %1 9 1.0000").arg(100 + id));
     EXPECT_EQ(gridText(*view.ShipmentRequests), request + " 1.0000 К1 Ромашка");
@@ -170,6 +177,57 @@ TEST_P(SupplierOrderRegisterTest, TheTabsFollowTheCurrentLineAndTheirLowerGridsT
     for (const QTableWidget *grid : {view.LineRequests, view.Confirmations, view.ConfirmationRequests, view.Shipments,
                                      view.ShipmentRequests})
         EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST_P(SupplierOrderRegisterTest, WithTheRightRequestLinksAndConfirmationsAreCorrectedAndDeletedByTheServer)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('К1', 'Ромашка')");
+    const qint64 offer = mrl::db::callProcedure(db(), "SCM_OFFER_SAVE", {{"id", 0}, {"n_user", "К1"}, {"date", "01.12.2026"}})
+                             .output("id")
+                             .toLongLong();
+    mrl::db::callProcedure(db(), "SCM_OFFER_LINE_SAVE", {{"id", offer}, {"pr_id", 1}, {"new", true}, {"amount", 3 * kPiece}});
+    const qint64 id = order(0, true, 0, false, 0);
+    db().exec("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (:b, :s, 1, 30000)",
+              {{"b", offer}, {"s", id}});
+    const auto linked = [&] {
+        return db().scalar("SELECT SUM(bpo_amount) FROM scm_bo_ordered WHERE bpo_suo_id = :s", {{"s", id}}).toLongLong();
+    };
+    {
+        TViewSupplierOrder plain(db(), {}, nullptr, TRegisterOtbors{nullptr, tvrx::TSecurityRights::Granted(0, {})});
+        EXPECT_EQ(plain.LineRequests->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_TRUE(plain.LineRequests->actions().isEmpty());
+    }
+    TViewSupplierOrder view(db(), {}, nullptr,
+                            TRegisterOtbors{nullptr, tvrx::TSecurityRights::Granted(0, {{srv::orderitem::AdminRegisterEdit, {}}})});
+    view.SelectOrder(id);
+    view.Lines->setCurrentCell(0, 0);
+    ASSERT_EQ(view.LineRequests->rowCount(), 1);
+    view.LineRequests->item(0, 0)->setText("2");
+    EXPECT_EQ(linked(), 2 * kPiece);
+    EXPECT_EQ(view.LineRequests->item(0, 0)->text(), "2.0000");
+    view.LineRequests->item(0, 0)->setText("два");
+    EXPECT_EQ(messages.value(messages.size() - 1), "«два» не число");
+    EXPECT_EQ(linked(), 2 * kPiece);
+    EXPECT_EQ(view.LineRequests->item(0, 0)->text(), "2.0000");
+    view.DeleteLineRequest(0);
+    EXPECT_EQ(linked(), 0);
+    EXPECT_EQ(view.LineRequests->rowCount(), 0);
+
+    // A confirmation: its quantity and sums written together, then deleted.
+    db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (:s, 1, :d, 10000)",
+              {{"s", id}, {"d", QDateTime(QDate(2026, 12, 5), QTime(0, 0))}});
+    view.Lines->setCurrentCell(-1, -1);
+    view.Lines->setCurrentCell(0, 0);
+    ASSERT_EQ(view.Confirmations->rowCount(), 1);
+    view.Confirmations->item(0, 1)->setText("12.50");
+    EXPECT_EQ(gridText(*view.Confirmations), "1.0000 12.50 0.00 05.12.2026");
+    EXPECT_EQ(db().scalar("SELECT soa_sum FROM scm_so_accepted WHERE soa_suo_id = :s", {{"s", id}}).toLongLong(), 125000);
+    view.Confirmations->item(0, 0)->setText("x");
+    EXPECT_EQ(messages.value(messages.size() - 1), "«x» не число");
+    EXPECT_EQ(gridText(*view.Confirmations), "1.0000 12.50 0.00 05.12.2026");
+    view.DeleteConfirmation(0);
+    EXPECT_EQ(view.Confirmations->rowCount(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM scm_so_accepted WHERE soa_suo_id = :s", {{"s", id}}).toInt(), 0);
 }
 
 TEST_P(SupplierOrderRegisterTest, WaitingReducingAndDeletingGoThroughTheServer)

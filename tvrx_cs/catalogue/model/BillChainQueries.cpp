@@ -1,5 +1,7 @@
 #include "tvrx_cs/catalogue/model/BillChainQueries.h"
 
+#include "client/RequestChain.h"
+
 #include "platform/db/Db.h"
 #include "platform/db/Fixed4Sql.h"
 
@@ -8,12 +10,6 @@
 namespace tvrx {
 
 namespace {
-
-// A receipt line's link (SCM_TOMOVE TM) to offer line I: the line's whole key.
-const char *const kOfferLineLink =
-    "TM.soi_sde_id = I.soi_sde_id AND TM.soi_swb_id = I.soi_swb_id AND TM.soi_sdp_pr_id = I.soi_sdp_pr_id"
-    " AND TM.soi_bof_id = I.soi_bof_id AND TM.soi_suo_id = I.soi_suo_id AND TM.soi_pr_id = I.soi_pr_id"
-    " AND TM.soi_soa_deliverydate = I.soi_soa_deliverydate";
 
 // Lines of accounted bills like the current one, of lines table L and
 // header table H.
@@ -30,15 +26,6 @@ QString billChainAccounted(const char *lines, const char *heads)
 QString billChainOrderOf(const char *column)
 {
     return QStringLiteral("CAST(%1 AS VARCHAR(20)) = N.BUHSCHETPL").arg(QLatin1String(column));
-}
-
-// What the receipts linked to offer line I took in, x 10000 as the order
-// tables keep it.
-QString receivedOfOfferLine()
-{
-    return QStringLiteral("COALESCE((SELECT ") + mrl::db::NumberAsFixed4Sql(QStringLiteral("SUM(RM.KOLC_PREDM)"))
-           + QStringLiteral(" FROM SCM_TOMOVE TM JOIN SCL_MOVE RM ON RM.RECNO = TM.RECNO WHERE ")
-           + QLatin1String(kOfferLineLink) + QStringLiteral("), 0)");
 }
 
 } // namespace
@@ -83,83 +70,23 @@ QString BillChainBillSql()
 
 QString BillChainOrderSql()
 {
-    using mrl::db::Fixed4AsNumberSql;
-    // Columns of every stage, in this order.
-    const QString partner = QStringLiteral(" LEFT JOIN scm_partner SP ON SP.par_id = S.suo_supplier"
-                                           " LEFT JOIN _PARTNER PA ON PA.N_USER = SP.par_nuser");
-    const QString head = QStringLiteral(" FROM SCL_NAKL N, ");
-    const QString orderWhere = QStringLiteral(" WHERE N.UNICUM_NUM = :unicum_num AND ");
-    const QString ordered =
-        QStringLiteral("SELECT 1 AS step, P.pr_articul AS articul, P.pr_name AS pr_name, ")
-        + Fixed4AsNumberSql(QStringLiteral("O.bpo_amount"))
-        + QStringLiteral(" AS amount, S.suo_id, SO.sop_deliverydate AS ship_date, SP.par_nuser, PA.NAME_USER AS partner_name,"
-                         // Typed here, so that the later stages' values decide nothing.
-                         " CAST(NULL AS VARCHAR(30)) AS sde_invoice_num, CAST(NULL AS TIMESTAMP) AS sde_invoice_date,"
-                         " CAST(NULL AS TIMESTAMP) AS swb_arrival_date, CAST(NULL AS TIMESTAMP) AS swb_plan_arrival_date,"
-                         " CAST(NULL AS VARCHAR(50)) AS parcel, CAST(:stageOrdered AS VARCHAR(50)) AS stage,"
-                         " CAST(NULL AS TIMESTAMP) AS stage_date, CAST(NULL AS INTEGER) AS income_number")
-        + head + QStringLiteral("scm_bo_ordered O JOIN CRM_PRODUCT P ON P.pr_id = O.bpo_pr_id"
-                                " JOIN SCM_supplier_order S ON S.suo_id = O.bpo_suo_id"
-                                " LEFT JOIN scm_so_products SO ON SO.sop_suo_id = O.bpo_suo_id AND SO.sop_pr_id = O.bpo_pr_id")
-        + partner + orderWhere + billChainOrderOf("O.bpo_bof_id");
-    const QString accepted =
-        QStringLiteral("SELECT 2, P.pr_articul, P.pr_name, ") + Fixed4AsNumberSql(QStringLiteral("B.boa_amount"))
-        + QStringLiteral(", S.suo_id, B.boa_soa_deliverydate, SP.par_nuser, PA.NAME_USER, NULL, NULL, NULL, NULL, NULL,"
-                         " CAST(:stageAccepted AS VARCHAR(50)), NULL, NULL")
-        + head + QStringLiteral("scm_bo_accepted B JOIN CRM_PRODUCT P ON P.pr_id = B.boa_pr_id"
-                                " JOIN SCM_supplier_order S ON S.suo_id = B.boa_suo_id")
-        + partner + orderWhere + billChainOrderOf("B.boa_bof_id");
-    const QString received = receivedOfOfferLine();
-    const QString invoice =
-        QStringLiteral(" JOIN CRM_PRODUCT P ON P.pr_id = I.soi_pr_id JOIN SCM_supplier_order S ON S.suo_id = I.soi_suo_id"
-                       " LEFT JOIN scm_delivery DL ON DL.sde_id = I.soi_sde_id"
-                       " LEFT JOIN scm_waybill WB ON WB.swb_id = I.soi_swb_id")
-        + partner;
-    const QString invoiceColumns =
-        QStringLiteral("S.suo_id, I.soi_soa_deliverydate, SP.par_nuser, PA.NAME_USER, DL.sde_invoice_num, DL.sde_invoice_date,"
-                       " WB.swb_arrival_date, WB.swb_plan_arrival_date, CAST(WB.swb_id AS VARCHAR(50)), ");
-    const QString expected =
-        QStringLiteral("SELECT 3, P.pr_articul, P.pr_name, ") + Fixed4AsNumberSql(QStringLiteral("I.soi_amount - ") + received)
-        + QStringLiteral(", ") + invoiceColumns + QStringLiteral("WB.swb_stepname, WB.swb_stepdate, NULL")
-        + head + QStringLiteral("scm_offer_invoice I") + invoice + orderWhere + billChainOrderOf("I.soi_bof_id")
-        + QStringLiteral(" AND I.soi_amount > ") + received;
-    const QString income =
-        QStringLiteral("SELECT 4, P.pr_articul, P.pr_name, RM.KOLC_PREDM, ") + invoiceColumns
-        + QStringLiteral("CAST(:stageReceived AS VARCHAR(50)), RN.DATE_P_POR, RN.N_PLAT_POR")
-        + head + QStringLiteral("scm_offer_invoice I JOIN SCM_TOMOVE TM ON ") + QLatin1String(kOfferLineLink)
-        + QStringLiteral(" JOIN SCL_MOVE RM ON RM.RECNO = TM.RECNO JOIN SCL_NAKL RN ON RN.UNICUM_NUM = RM.UNICUM_NUM")
-        + invoice + orderWhere + billChainOrderOf("I.soi_bof_id");
-    const auto sumOf = [](const char *table, const char *column, const char *request, const char *product) {
-        return QStringLiteral("COALESCE((SELECT SUM(X.%2) FROM %1 X WHERE X.%3 = D.bpd_bof_id AND X.%4 = D.bpd_pr_id), 0)")
-            .arg(QLatin1String(table), QLatin1String(column), QLatin1String(request), QLatin1String(product));
-    };
-    const QString rest = QStringLiteral("D.bpd_amount - ") + sumOf("scm_bo_ordered", "bpo_amount", "bpo_bof_id", "bpo_pr_id")
-                         + QStringLiteral(" - ") + sumOf("scm_bo_accepted", "boa_amount", "boa_bof_id", "boa_pr_id")
-                         + QStringLiteral(" - ") + sumOf("scm_offer_invoice", "soi_amount", "soi_bof_id", "soi_pr_id");
-    const QString notOrdered =
-        QStringLiteral("SELECT 5, P.pr_articul, P.pr_name, ") + Fixed4AsNumberSql(rest)
-        + QStringLiteral(", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, CAST(:stageNotOrdered AS VARCHAR(50)), NULL, NULL")
-        + head + QStringLiteral("scm_bp_delivery D JOIN CRM_PRODUCT P ON P.pr_id = D.bpd_pr_id") + orderWhere
-        + billChainOrderOf("D.bpd_bof_id") + QStringLiteral(" AND ") + rest + QStringLiteral(" > 0");
     return QStringLiteral("SELECT U.articul, U.pr_name, U.amount, U.suo_id, U.ship_date, U.par_nuser,"
                           " U.partner_name, U.sde_invoice_num, U.sde_invoice_date, U.swb_arrival_date, U.swb_plan_arrival_date,"
                           " U.parcel, U.stage, U.stage_date, U.income_number FROM (")
-           + ordered + QStringLiteral(" UNION ALL ") + accepted + QStringLiteral(" UNION ALL ") + expected
-           + QStringLiteral(" UNION ALL ") + income + QStringLiteral(" UNION ALL ") + notOrdered
+           + RequestChainSql(QStringLiteral("SCL_NAKL N, "),
+                             QStringLiteral("N.UNICUM_NUM = :unicum_num AND ") + billChainOrderOf("%1"))
            + QStringLiteral(") U ORDER BY U.articul, U.step");
 }
 
 mrl::db::Params BillChainParams(qint64 documentId)
 {
-    return {{"unicum_num", documentId},
-            {"accounted", true},
-            {"billLine", QStringLiteral("С")},
-            {"plus", QStringLiteral("+")},
-            {"blank", QString(QLatin1String(""))},
-            {"stageOrdered", QStringLiteral("Заказано поставщику")},
-            {"stageAccepted", QStringLiteral("Принято поставщиком")},
-            {"stageReceived", QStringLiteral("Получено")},
-            {"stageNotOrdered", QStringLiteral("Не заказано")}};
+    mrl::db::Params params = RequestChainParams();
+    params.insert(QStringLiteral("unicum_num"), documentId);
+    params.insert(QStringLiteral("accounted"), true);
+    params.insert(QStringLiteral("billLine"), QStringLiteral("С"));
+    params.insert(QStringLiteral("plus"), QStringLiteral("+"));
+    params.insert(QStringLiteral("blank"), QString(QLatin1String("")));
+    return params;
 }
 
 QString BillChainCaption(const QString &column)

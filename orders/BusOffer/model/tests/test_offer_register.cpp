@@ -125,6 +125,52 @@ TEST_P(OfferRegisterTest, EveryRequestHasOneStateAndIsListedByThatStatesFilterAl
     EXPECT_EQ(marked.first().id, all.first().id);
 }
 
+// Of 12 of A-1: 5 ordered, 3 confirmed, 2 invoiced of which 1 received,
+// so 2 neither; 4 of B-2 not ordered at all. Another request's portions stay out.
+TEST_P(OfferRegisterTest, TheRequestStateShowsEachPortionOfItsQuantities)
+{
+    db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (2, 'B-2', 'Гайка')");
+    const qint64 other = request(3, 0, 0, false, 0);
+    const qint64 id = mrl::db::callProcedure(db(), "SCM_OFFER_SAVE", {{"id", 0}, {"n_user", "Р1"}, {"date", "01.12.2026"}})
+                          .output("id")
+                          .toLongLong();
+    mrl::db::callProcedure(db(), "SCM_OFFER_LINE_SAVE", {{"id", id}, {"pr_id", 1}, {"new", true}, {"amount", 12 * kPiece}});
+    mrl::db::callProcedure(db(), "SCM_OFFER_LINE_SAVE", {{"id", id}, {"pr_id", 2}, {"new", true}, {"amount", 4 * kPiece}});
+    const QDateTime day(QDate(2026, 12, 5), QTime(0, 0));
+    db().exec("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (:b, :s, 1, :a)",
+              {{"b", id}, {"s", order}, {"a", 5 * kPiece}});
+    db().exec("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
+              " VALUES (:b, :s, 1, :d, :a)",
+              {{"b", id}, {"s", order}, {"d", day}, {"a", 3 * kPiece}});
+    db().exec("INSERT INTO scm_waybill (swb_id, swb_stepname, swb_stepdate, swb_plan_arrival_date) VALUES (9, 'В пути', :s, :p)",
+              {{"s", QDateTime(QDate(2026, 12, 6), QTime(0, 0))}, {"p", QDateTime(QDate(2026, 12, 20), QTime(0, 0))}});
+    db().exec("INSERT INTO scm_delivery (sde_id, sde_swb_id, sde_invoice_num, sde_invoice_date, sde_complited)"
+              " VALUES (31, 9, 'СЧ-31', :d, :c)",
+              {{"d", QDateTime(QDate(2026, 12, 4), QTime(0, 0))}, {"c", false}});
+    db().exec("INSERT INTO scm_offer_invoice (soi_pr_id, soi_swb_id, soi_sde_id, soi_bof_id, soi_suo_id, soi_soa_deliverydate,"
+              " soi_sdp_pr_id, soi_amount, soi_sdp_amount) VALUES (1, 9, 31, :b, :s, :day, 1, :a, :a)",
+              {{"b", id}, {"s", order}, {"day", day}, {"a", 2 * kPiece}});
+    db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, NUMDOCM_PR, DATE_PREDM, KOLC_PREDM)"
+              " VALUES (7, 1, 'A-1', :w, 'П', 77, :day, 1)",
+              {{"w", warehouse}, {"day", QDate(2026, 12, 2)}});
+    db().exec("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_sdp_pr_id, soi_swb_id, soi_bof_id, soi_suo_id, soi_pr_id,"
+              " soi_soa_deliverydate) VALUES (:r, 31, 1, 9, :b, :s, 1, :day)",
+              {{"r", db().scalar("SELECT MAX(RECNO) FROM SCL_MOVE")}, {"b", id}, {"s", order}, {"day", day}});
+    QStringList shown;
+    for (const QStringList &r : ReadOfferState(db(), id))
+        shown << r.join(QLatin1Char('|'));
+    const QString o = QString::number(order);
+    EXPECT_EQ(shown, (QStringList{
+                         "A-1|Болт|5.0000|" + o + "|П1|Поставщик||||||||||",
+                         "A-1|Болт|3.0000|" + o + "|П1|Поставщик|05.12.2026|||||||||",
+                         "A-1|Болт|1.0000|" + o + "|П1|Поставщик|05.12.2026|СЧ-31|04.12.2026|20.12.2026|9|В пути|06.12.2026|31||",
+                         "A-1|Болт|1.0000|" + o + "|П1|Поставщик|05.12.2026|СЧ-31|04.12.2026|20.12.2026|9|В пути|06.12.2026|31|77|02.12.2026",
+                         "A-1|Болт|2.0000|||||||||||||",
+                         "B-2|Гайка|4.0000|||||||||||||",
+                     }));
+    EXPECT_EQ(ReadOfferState(db(), other).size(), 1); // its 3 not ordered
+}
+
 MAREL_DB_ENGINES(OfferRegisterTest);
 
 } // namespace
