@@ -26,7 +26,7 @@ QStringList headers(const QTableWidget &t)
     return out;
 }
 
-TEST(AdjustColumnsTest, OkAppliesCaptionsAndVisibilityCancelNothing)
+TEST(ColumnsSetupTableTest, OkAppliesCaptionsAndVisibilityCancelNothing)
 {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok);
