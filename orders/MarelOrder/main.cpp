@@ -483,6 +483,8 @@ int main(int argc, char **argv)
                         });
                     window->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1006); };
                     window->RunReport = runReport;
+                    // "Редактировать": the invoice's parcel in the parcel editor.
+                    window->OpenParcel = [&](qint64 parcel) { main.Forms().ActivateFormById(93, int(parcel)); };
                     return window;
                 });
             });
