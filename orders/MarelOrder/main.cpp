@@ -357,10 +357,13 @@ int main(int argc, char **argv)
                 return editor ? editor->GetWayBillSupplier() : qint64(-1);
             });
             main.SetCommandHandler(orders::OrderCommand::NewWayBill, [&] { main.Forms().ActivateFormById(93, 0); });
-            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewWayBillsActivator>([&] {
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewWayBillsActivator>([&, runReport, reportCatalogue] {
                 main.ShowSingleChild(QStringLiteral("TviewWayBill"), [&] {
-                    return new orders::TviewWayBill(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId), messages.get(),
-                                                    [&](qint64 id) { main.Forms().ActivateFormById(93, int(id)); });
+                    auto *window = new orders::TviewWayBill(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId),
+                                                            messages.get(), [&](qint64 id) { main.Forms().ActivateFormById(93, int(id)); });
+                    window->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1005); };
+                    window->RunReport = runReport;
+                    return window;
                 });
             }));
             main.SetCommandHandler(orders::OrderCommand::WayBills, [&] { main.Forms().ActivateFormById(58, 0); });

@@ -1,8 +1,11 @@
 #include "orders/logistics/WayBillRegisterWindow.h"
+#include "orders/logistics/TransportWindows.h"
 
 #include "server/ParamDates.h"
 #include "server/orders/OrderSecurity.h"
 
+#include "clientui/ExcelExport.h"
+#include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
@@ -10,9 +13,11 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orders {
@@ -64,6 +69,14 @@ TviewWayBill::TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
        })->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
     bar->addAction(QStringLiteral("Удалить"), this, &TviewWayBill::DeleteWayBill)
         ->setEnabled(m_rights.HasRight(srv::orderitem::DeleteParcel));
+    auto *print = new QToolButton(this);
+    print->setText(QStringLiteral("Печать"));
+    print->setPopupMode(QToolButton::InstantPopup);
+    auto *printMenu = new QMenu(print);
+    printMenu->addAction(QStringLiteral("Печать реестра"), this, [this] { PrintList(); });
+    m_reports = AddStoredReportsMenu(printMenu, Reports, RunReport);
+    print->setMenu(printMenu);
+    bar->addWidget(print);
     layout->addWidget(bar);
     auto *split = new QSplitter(Qt::Vertical, this);
     m_list = new QTableWidget(0, ColCount, split);
@@ -173,6 +186,13 @@ void TviewWayBill::RefreshList()
     const qint64 keep = CurrentWayBill();
     openList();
     SelectWayBill(keep);
+}
+
+QString TviewWayBill::PrintList()
+{
+    QString book;
+    tvrx::GuardedCall([&] { book = tvrx::ExportTableWidgetToExcel(m_list, {windowTitle()}); });
+    return book;
 }
 
 qint64 TviewWayBill::CurrentWayBill() const

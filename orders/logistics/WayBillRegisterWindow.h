@@ -12,8 +12,11 @@
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "client/CrmRights.h"
+#include "client/ReportCatalogue.h"
 
 #include <QWidget>
+
+class QMenu;
 
 #include <functional>
 
@@ -40,6 +43,13 @@ public:
     void DeleteWayBill();
     qint64 CurrentWayBill() const;
     bool SelectWayBill(qint64 id);
+    // "Печать → Печать реестра": the list into a workbook titled with the caption.
+    QString PrintList();
+    // "Печать → Отчеты FR": the stored reports of the register's call place,
+    // read each time the menu opens; RunReport runs the chosen one.
+    std::function<QList<tvrx::TReportMenuEntry>()> Reports;
+    std::function<void(int reportId)> RunReport;
+    QMenu *ReportsMenu() const { return m_reports; }
     QTableWidget *ListGrid() const { return m_list; }
     QTableWidget *ProductsGrid() const { return m_products; }
     QLabel *StatusLine() const { return m_status; }
@@ -59,6 +69,7 @@ private:
     QList<TWayBillRow> m_rows;
     QTableWidget *m_list, *m_products;
     QLabel *m_status;
+    QMenu *m_reports = nullptr;
     bool m_filling = false;
 };
 

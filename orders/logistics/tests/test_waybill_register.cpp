@@ -10,13 +10,16 @@
 #include "server/orders/tests/OrderClerk.h"
 #include "server/orders/tests/ParcelFixture.h"
 
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTableWidget>
 
 namespace orders {
@@ -150,6 +153,40 @@ TEST_P(WayBillRegisterTest, DeletingNeedsTheRightOnTheServerAndANoticeRefreshesT
     EXPECT_EQ(window.ListGrid()->rowCount(), 5);
     EXPECT_TRUE(window.StatusLine()->isHidden());
     EXPECT_EQ(window.CurrentWayBill(), 1) << "the current parcel kept";
+}
+
+// "Печать": the list into a workbook, and "Отчеты FR" with the reports of
+// the register's place, read at each opening.
+TEST_P(WayBillRegisterTest, PrintsItsListAndListsItsPlacesReports)
+{
+    TviewWayBill window(db(), otbors, everyone, nullptr, {});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QString opened;
+    const auto previous = tvrx::SetOpenDocumentHook([&](const QString &path) {
+        opened = path;
+        return true;
+    });
+    const QString book = window.PrintList();
+    tvrx::SetOpenDocumentHook(previous);
+    EXPECT_FALSE(book.isEmpty());
+    EXPECT_EQ(opened, book);
+    ASSERT_TRUE(window.ReportsMenu());
+    int reads = 0, ran = 0;
+    window.Reports = [&] {
+        ++reads;
+        return QList<tvrx::TReportMenuEntry>{{1, QStringLiteral("Посылки за месяц"), 5, {}}};
+    };
+    window.RunReport = [&](int id) { ran = id; };
+    emit window.ReportsMenu()->aboutToShow();
+    emit window.ReportsMenu()->aboutToShow();
+    EXPECT_EQ(reads, 2);
+    QStringList items;
+    for (QAction *a : window.ReportsMenu()->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, QStringList{QStringLiteral("Посылки за месяц")});
+    window.ReportsMenu()->actions().constLast()->trigger();
+    EXPECT_EQ(ran, 5);
 }
 
 MAREL_DB_ENGINES(WayBillRegisterTest);
