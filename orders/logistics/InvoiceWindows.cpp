@@ -48,16 +48,11 @@ TvwDeliveryFrm::TvwDeliveryFrm(mrl::db::Database db, TGlobalOtbors &otbors, tvrx
         if (OpenParcel && row >= 0 && row < m_rows.size())
             OpenParcel(m_rows[row].parcel);
     });
-    auto *functions = new QToolButton(this);
-    functions->setText(QStringLiteral("Функции"));
-    functions->setPopupMode(QToolButton::InstantPopup);
-    auto *functionMenu = new QMenu(functions);
+    QMenu *functionMenu = AddMenuButton(bar, QStringLiteral("Функции"));
     // The add-in action for invoices is configured with the add-ins of the program.
     functionMenu->addAction(QStringLiteral("Обработка инвойса"), this,
                             [] { tvrx::ShowError(QStringLiteral("Не зарегистрировано действие для обработки инвойса")); });
     m_reports = AddStoredReportsMenu(functionMenu, Reports, RunReport);
-    functions->setMenu(functionMenu);
-    bar->addWidget(functions);
     layout->addWidget(bar);
 
     auto *split = new QSplitter(Qt::Vertical, this);

@@ -1,6 +1,7 @@
 #include "orders/logistics/PaymentWindows.h"
 
 #include "orders/logistics/ProformaCells.h"
+#include "orders/logistics/TransportWindows.h"
 
 #include "orders/frame/FormPlacement.h"
 
@@ -384,7 +385,7 @@ TViewPayments::TViewPayments(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::
     m_needRows << bar->addAction(QStringLiteral("Удалить"), this, &TViewPayments::DeletePayment);
     bar->addAction(QStringLiteral("Обновить"), this, &TViewPayments::RefreshList)->setShortcut(Qt::Key_F5);
     m_needRows << bar->addAction(QStringLiteral("В склад..."), this, &TViewPayments::TransferToWarehouse);
-    AddReportsButton(bar, this, Reports, RunReport);
+    AddStoredReportsMenu(AddMenuButton(bar, QStringLiteral("Печать")), Reports, RunReport);
     layout->addWidget(bar);
     auto *split = new QSplitter(Qt::Vertical, this);
     m_list = ProformaGrid({QStringLiteral("Уник №"), QStringLiteral("Дата"), QStringLiteral("Сумма"), QStringLiteral("Номер"),

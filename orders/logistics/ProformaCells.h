@@ -97,26 +97,6 @@ private:
     int m_handler = 0;
 };
 
-// "Печать" with "Отчеты FR": the stored reports Reports lists, run by Run
-// (both read when the menu opens).
-inline void AddReportsButton(QToolBar *bar, QWidget *owner, const std::function<QList<tvrx::TReportMenuEntry>()> &reports,
-                             const std::function<void(int)> &run)
-{
-    auto *print = new QToolButton(owner);
-    print->setText(QStringLiteral("Печать"));
-    print->setPopupMode(QToolButton::InstantPopup);
-    auto *printMenu = new QMenu(print);
-    QMenu *menu = printMenu->addMenu(QStringLiteral("Отчеты FR"));
-    QObject::connect(menu, &QMenu::aboutToShow, owner, [menu, &reports, &run] {
-        tvrx::BuildReportMenu(menu, reports ? reports() : QList<tvrx::TReportMenuEntry>(), false, [&run](int id) {
-            if (run)
-                run(id);
-        });
-    });
-    print->setMenu(printMenu);
-    bar->addWidget(print);
-}
-
 // Closing a modified document: Question with Yes (saved by Save), No and
 // Cancel; true when the window may close.
 inline bool MayCloseModified(bool modified, const QString &question, const std::function<bool()> &save)

@@ -1,6 +1,7 @@
 #include "orders/logistics/ProformaWindows.h"
 
 #include "orders/logistics/ProformaCells.h"
+#include "orders/logistics/TransportWindows.h"
 
 #include "orders/frame/FormPlacement.h"
 
@@ -479,19 +480,14 @@ TvProformaInvoice::TvProformaInvoice(mrl::db::Database db, TGlobalOtbors &otbors
     });
     edit->setShortcut(Qt::Key_F4);
     bar->addAction(QStringLiteral("Удалить"), this, &TvProformaInvoice::DeleteProforma);
-    auto *functions = new QToolButton(this);
-    functions->setText(QStringLiteral("Функции"));
-    functions->setPopupMode(QToolButton::InstantPopup);
-    auto *functionsMenu = new QMenu(functions);
+    QMenu *functionsMenu = AddMenuButton(bar, QStringLiteral("Функции"));
     functionsMenu->addAction(QStringLiteral("График оплат"), this, [this] {
         if (const qint64 id = CurrentProforma(); id > 0) {
             ShowPaymentPlan(m_db, id, this);
             showDetails();
         }
     });
-    functions->setMenu(functionsMenu);
-    bar->addWidget(functions);
-    AddReportsButton(bar, this, Reports, RunReport);
+    AddStoredReportsMenu(AddMenuButton(bar, QStringLiteral("Печать")), Reports, RunReport);
     layout->addWidget(bar);
 
     auto *split = new QSplitter(Qt::Vertical, this);

@@ -51,6 +51,17 @@ void SetLogisticsRow(QTableWidget *grid, int row, const QStringList &cells, cons
     }
 }
 
+QMenu *AddMenuButton(QToolBar *bar, const QString &caption)
+{
+    auto *button = new QToolButton(bar);
+    button->setText(caption);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(button);
+    button->setMenu(menu);
+    bar->addWidget(button);
+    return menu;
+}
+
 QMenu *AddStoredReportsMenu(QMenu *parent, const std::function<QList<tvrx::TReportMenuEntry>()> &reports,
                             const std::function<void(int)> &run)
 {
@@ -372,13 +383,7 @@ TvwRouteFrm::TvwRouteFrm(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TSec
         if (const qint64 id = CurrentRoute(); id > 0 && m_edit)
             m_edit(id);
     });
-    auto *print = new QToolButton(this);
-    print->setText(QStringLiteral("Печать"));
-    print->setPopupMode(QToolButton::InstantPopup);
-    auto *printMenu = new QMenu(print);
-    m_reports = AddStoredReportsMenu(printMenu, Reports, RunReport);
-    print->setMenu(printMenu);
-    bar->addWidget(print);
+    m_reports = AddStoredReportsMenu(AddMenuButton(bar, QStringLiteral("Печать")), Reports, RunReport);
     layout->addWidget(bar);
 
     auto *split = new QSplitter(Qt::Vertical, this);

@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+class QToolBar;
+
 #include <functional>
 #include <memory>
 
@@ -30,6 +32,9 @@ QTableWidget *LogisticsGrid(const QStringList &captions, QWidget *parent);
 // Row Row of the grid set to Cells (read-only); Colour for the text when valid.
 void SetLogisticsRow(QTableWidget *grid, int row, const QStringList &cells, const QColor &colour = {});
 void FillLogisticsGrid(QTableWidget *grid, const QList<QStringList> &rows);
+// A drop-down button Caption ("Печать", "Функции") at the end of Bar; its
+// menu for the window to fill.
+QMenu *AddMenuButton(QToolBar *bar, const QString &caption);
 // "Отчеты FR" under Parent, rebuilt from Reports at every opening; the
 // two functions are the window's own members (read when the menu opens).
 QMenu *AddStoredReportsMenu(QMenu *parent, const std::function<QList<tvrx::TReportMenuEntry>()> &reports,

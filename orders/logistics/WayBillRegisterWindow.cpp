@@ -17,7 +17,6 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orders {
@@ -69,14 +68,9 @@ TviewWayBill::TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
        })->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
     bar->addAction(QStringLiteral("Удалить"), this, &TviewWayBill::DeleteWayBill)
         ->setEnabled(m_rights.HasRight(srv::orderitem::DeleteParcel));
-    auto *print = new QToolButton(this);
-    print->setText(QStringLiteral("Печать"));
-    print->setPopupMode(QToolButton::InstantPopup);
-    auto *printMenu = new QMenu(print);
+    QMenu *printMenu = AddMenuButton(bar, QStringLiteral("Печать"));
     printMenu->addAction(QStringLiteral("Печать реестра"), this, [this] { PrintList(); });
     m_reports = AddStoredReportsMenu(printMenu, Reports, RunReport);
-    print->setMenu(printMenu);
-    bar->addWidget(print);
     layout->addWidget(bar);
     auto *split = new QSplitter(Qt::Vertical, this);
     m_list = new QTableWidget(0, ColCount, split);

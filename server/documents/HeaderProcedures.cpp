@@ -760,21 +760,19 @@ ProcResult reserveUnaccountedBill(ProcContext &c)
     const QString suffix = db.scalar(QStringLiteral("SELECT DOPN_SCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", id}})
                                .toString()
                                .trimmed();
-    // The mark names the warehouse of the bill's first line.
-    const QString mark = QStringLiteral("-1/")
-                         + QString::number(lines.empty() ? doc->warehouse
-                                                         : std::min_element(lines.begin(), lines.end(),
-                                                                            [](const ReserveLine &a, const ReserveLine &b) {
-                                                                                return a.number < b.number;
-                                                                            })->key.first);
+    // The mark names the warehouse of the bill's first line (the bill has lines: some are covered).
+    const auto first = std::min_element(lines.begin(), lines.end(),
+                                        [](const ReserveLine &a, const ReserveLine &b) { return a.number < b.number; });
+    const QString mark = QStringLiteral("-1/") + QString::number(first->key.first);
     const QString accountedSuffix = markedSuffix && (suffix == mark || suffix.startsWith(mark + QLatin1Char('/')))
                                         ? suffix.mid(mark.size() + 1)
                                         : suffix;
+    const QVariant suffixValue = accountedSuffix.isEmpty() ? QVariant() : QVariant(accountedSuffix);
     int target = id;
     if (whole) {
         db.exec(QStringLiteral("UPDATE SCL_NAKL SET STND_UCHET = :a, DOPN_SCHET = :x") + versionStep(false)
                     + QStringLiteral(" WHERE UNICUM_NUM = :u"),
-                {{"a", true}, {"x", accountedSuffix.isEmpty() ? QVariant() : QVariant(accountedSuffix)}, {"u", id}});
+                {{"a", true}, {"x", suffixValue}, {"u", id}});
         db.exec(QStringLiteral("UPDATE SCL_MOVE SET STND_UCHET = :a WHERE UNICUM_NUM = :u"), {{"a", true}, {"u", id}});
     } else {
         target = TakeIds(db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, 1,
@@ -787,9 +785,7 @@ ProcResult reserveUnaccountedBill(ProcContext &c)
                          QStringLiteral("CREATEDATE")},
                         {QStringLiteral("0"), QStringLiteral(":acc"), QStringLiteral(":x"), QStringLiteral("NULL"),
                          QStringLiteral("NULL"), QStringLiteral("1"), QStringLiteral(":created")},
-                        {{"acc", true},
-                         {"x", accountedSuffix.isEmpty() ? QVariant() : QVariant(accountedSuffix)},
-                         {"created", QDateTime::currentDateTime()}});
+                        {{"acc", true}, {"x", suffixValue}, {"created", QDateTime::currentDateTime()}});
         if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_ADDN WHERE UNICUM_NUM = :u"), {{"u", id}}).isValid())
             CopyDocumentRow(db, QStringLiteral("SCL_ADDN"), id, target);
         for (const ReserveLine &l : lines) {
@@ -803,15 +799,11 @@ ProcResult reserveUnaccountedBill(ProcContext &c)
         renumberLines(db, target);
         setHeaderSums(db, id);
         setHeaderSums(db, target);
-        db.exec(QStringLiteral("UPDATE SCL_MOVE SET NUMDCM_DOP = :x WHERE UNICUM_NUM = :t"),
-                {{"x", accountedSuffix.isEmpty() ? QVariant() : QVariant(accountedSuffix)}, {"t", target}});
         const CrmDocLink link = ReadDocCrmLink(db, CrmLinkDocument, id);
         if (!link.isEmpty())
             SaveDocCrmLink(db, CrmLinkDocument, target, link, false);
     }
-    if (whole)
-        db.exec(QStringLiteral("UPDATE SCL_MOVE SET NUMDCM_DOP = :x WHERE UNICUM_NUM = :t"),
-                {{"x", accountedSuffix.isEmpty() ? QVariant() : QVariant(accountedSuffix)}, {"t", id}});
+    db.exec(QStringLiteral("UPDATE SCL_MOVE SET NUMDCM_DOP = :x WHERE UNICUM_NUM = :t"), {{"x", suffixValue}, {"t", target}});
     // The accounted part holds its goods.
     std::map<std::pair<int, QString>, double> held;
     for (const ReserveLine &l : lines)
