@@ -1,6 +1,7 @@
 #include "admin/FrmConsol.h"
 
 #include "admin/BackupDialogs.h"
+#include "clientui/HelpTopics.h"
 #include "admin/ConsolDialogs.h"
 #include "admin/model/AdminIni.h"
 #include "admin/model/ConsolPages.h"
@@ -121,6 +122,11 @@ void TFrmConsol::buildPages()
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("Notebook"));
     setCentralWidget(m_pages);
+    // The page area has its own topic but on the first page.
+    tvrx::InstallHelpKey(this, [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        return m_pages->currentIndex() != 0 && focus && m_pages->isAncestorOf(focus) ? 43 : 42;
+    });
 
     // Page 0: the databases.
     auto *page0 = new QWidget;

@@ -3,6 +3,7 @@
 //   MarAdmin [server]     server: "sqlite:<data folder>", "host[:port]" or "(local)"
 
 #include "admin/ConsolMaintenance.h"
+#include "clientui/HelpTopics.h"
 #include "admin/FrmConsol.h"
 #include "admin/model/AdminIni.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
 {
     tvrx::TMarelApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("MarAdmin"));
+    tvrx::SetHelpFile(QStringLiteral("MARADM"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MAREL_ADMIN_VERSION));
     // The standard buttons and dialogs in Russian, as in the other programs.
     tvrx::InstallQtRussian();

@@ -1,6 +1,7 @@
 #include "clientui/SecuritySetup.h"
 
 #include "clientui/DataSetRoutines.h"
+#include "clientui/HelpTopics.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/StaffWindow.h"
 #include "platform/base/Errors.h"
@@ -30,7 +31,8 @@ TSecuritySetupKind CrmSecuritySetup()
 {
     return {TSecurityRange::Crm, true, true, true,
             {QStringLiteral("US_NAME"), QStringLiteral("US_LOGIN"), QStringLiteral("US_DEP"), QStringLiteral("US_POSITION"),
-             QStringLiteral("US_ACTIVE")}};
+             QStringLiteral("US_ACTIVE")},
+            2050};
 }
 
 TSecuritySetupKind OrderSecuritySetup()
@@ -44,6 +46,8 @@ TfSecuritySetup::TfSecuritySetup(mrl::db::Database db, const TSecurityRights &ri
 {
     setObjectName(QStringLiteral("fSecuritySetup"));
     setWindowTitle(QStringLiteral("Настройка прав доступа"));
+    if (m_kind.helpContext)
+        InstallHelpKey(this, m_kind.helpContext);
     m_users = new TfUsers(db, rights, store, false);
     m_users->setAttribute(Qt::WA_DeleteOnClose, false);
     m_users->ExitAction()->setVisible(false);

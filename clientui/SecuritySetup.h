@@ -31,6 +31,7 @@ struct TSecuritySetupKind {
     bool askOnSwitch = true; // before another employee is shown
     bool copyAndTabs = true; // "Копировать" and the allowed tabs
     QStringList columns;     // of the staff pane
+    int helpContext = 0;     // F1's topic, none when 0
 };
 TSecuritySetupKind CrmSecuritySetup();
 TSecuritySetupKind OrderSecuritySetup();

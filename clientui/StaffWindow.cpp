@@ -1,6 +1,7 @@
 #include "clientui/StaffWindow.h"
 
 #include "clientui/DataSetRoutines.h"
+#include "clientui/HelpTopics.h"
 #include "clientui/FieldSearch.h"
 #include "clientui/GridColumnsFile.h"
 #include "clientui/GridExport.h"
@@ -155,6 +156,8 @@ TfUsers::TfUsers(mrl::db::Database db, const TSecurityRights &rights, TValueStor
     bar->addAction(QStringLiteral("Передать список сотрудников в Excel"), this, [this] { told([this] { ToExcel(); }); });
     m_prop = ini.ReadInteger(QStringLiteral("nProp"), 1);
     bar->setToolButtonStyle(toolBarStyle(m_prop));
+    bar->addAction(QStringLiteral("Помощь"), this, [] { ShowHelpContext(2040); });
+    InstallHelpKey(this, 2040);
     m_exit = bar->addAction(QStringLiteral("Выход"), this, &QWidget::close);
     m_choose = new QPushButton(QStringLiteral("Выбрать"));
     m_choose->setVisible(picker);
@@ -510,6 +513,7 @@ TfChangePassword::TfChangePassword(mrl::db::Database db, const QString &login, Q
     : QDialog(parent), m_db(db), m_login(login)
 {
     setObjectName(QStringLiteral("fChangePassword"));
+    InstallHelpKey(this, 2060);
     setWindowTitle(QStringLiteral("Смена пароля"));
     m_own = mrl::db::LoginCatalogue(db).currentLogin() == login;
     auto make = [] {

@@ -1,6 +1,7 @@
 #include "crm/activities/MailTemplateWindows.h"
 
 #include "crm/records/ContactEditor.h"
+#include "clientui/HelpTopics.h"
 #include "crm/records/RegisterTools.h"
 #include "crm/records/model/AttachEdit.h"
 
@@ -86,8 +87,8 @@ TfMailTemplate::TfMailTemplate(TCrmSession &session, QWidget *parent) : QWidget(
     tvrx::AddToolbarLookItems(setup, m_toolbar,
                               tvrx::TIniStorage(m_session.Store(), kWindowSection).ReadInteger(QStringLiteral("CheckMenuItem"), 3));
     m_toolbar->addAction(icon(QStyle::SP_FileIcon), QStringLiteral("Печатать"), this, [this] { guarded([this] { PrintList(); }); });
-    // No help system in this port: the button stays, as the window's users know it.
-    m_toolbar->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"));
+    m_toolbar->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"), this, [] { tvrx::ShowHelpContext(3040); });
+    tvrx::InstallHelpKey(this, 3040);
     m_toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] { close(); });
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,

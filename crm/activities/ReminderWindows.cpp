@@ -1,6 +1,7 @@
 #include "crm/activities/ReminderWindows.h"
 
 #include "crm/records/RegisterTools.h"
+#include "clientui/HelpTopics.h"
 
 #include "client/CrmRoutines.h"
 #include "clientui/DataSetRoutines.h"
@@ -48,8 +49,8 @@ TfScheduler::TfScheduler(TCrmSession &session, QWidget *parent)
     })->setToolTip(QStringLiteral("Коррекция"));
     tools->addAction(icon(QStyle::SP_TrashIcon), QStringLiteral("Удалить"), this, &TfScheduler::DeleteNote)
         ->setToolTip(QStringLiteral("Удалить запись"));
-    // No help system in this port: the button stays, as the window's users know it.
-    tools->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"));
+    tools->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"), this, [] { tvrx::ShowHelpContext(6060); });
+    tvrx::InstallHelpKey(this, 6060);
     tools->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] { mrl::ui::CloseOwnFrame(this); });
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));

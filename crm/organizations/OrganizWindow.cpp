@@ -1,5 +1,6 @@
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/activities/MailWindows.h"
+#include "clientui/HelpTopics.h"
 #include "crm/printing/PrintFormWindows.h"
 #include "crm/printing/model/PrintQueries.h"
 #include "crm/records/ContractWindows.h"
@@ -409,6 +410,8 @@ void TfOrganiz::buildWidgets()
                                         {"Планируемый контакт", TPrintFormKind::Contact},
                                         {"Договор", TPrintFormKind::Contract}})
         print->addAction(QString::fromUtf8(caption), this, [this, kind] { PrintCurrent(int(kind)); });
+    toolbar->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"), this, [] { tvrx::ShowHelpContext(4010); });
+    tvrx::InstallHelpKey(this, 4010);
     toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] {
         // In the document area the frame around the window closes; opened
         // to choose, the dialog it sits in closes without a choice.

@@ -1,6 +1,7 @@
 #include "crm/printing/PrintFormWindows.h"
 
 #include "crm/printing/model/PrintQueries.h"
+#include "clientui/HelpTopics.h"
 #include "crm/printing/model/WordTemplate.h"
 
 #include "client/CrmRoutines.h"
@@ -159,6 +160,8 @@ TfPrintFormConfig::TfPrintFormConfig(TCrmSession &session, QWidget *parent) : QW
     toolbar->addAction(QStringLiteral("Форма"), this, guarded([this] { OpenCurrentTemplate(); }))
         ->setToolTip(QStringLiteral("Коррекция формы печати"));
     toolbar->addAction(QStringLiteral("В Excel"), this, guarded([this] { ToExcel(); }))->setToolTip(QStringLiteral("Передать в эксель"));
+    toolbar->addAction(QStringLiteral("Помощь"), this, [] { tvrx::ShowHelpContext(3000); });
+    tvrx::InstallHelpKey(this, 3000);
     toolbar->addAction(QStringLiteral("Выход"), this, [this] { close(); });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

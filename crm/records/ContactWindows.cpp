@@ -62,6 +62,7 @@ TfContactRegister::TfContactRegister(TCrmSession &session, bool history, QWidget
                      [this] { PrintCurrent(); },
                      history ? QStringLiteral("Передать список истории в Excel") : QStringLiteral("Передать список контактов в Excel"),
                      [this] { ExportToExcel(); });
+    addHelpAndExit(tools, this, history ? 6020 : 6030);
     if (session.Settings().GetTechnique()) {
         // The machinery of the current contact at the right; the technique filter narrows the rows.
         m_register->FollowTechnique(session.Otbors());
@@ -194,6 +195,7 @@ TfContactPeople::TfContactPeople(TCrmSession &session, bool chooser, QWidget *pa
     layout->addWidget(m_grid, 1);
     addRegisterTools(tools, session, m_grid, m_register->Rows(), QStringLiteral("Контактного лица"), [this] { PrintCurrent(); },
                      QStringLiteral("Передать список контактных лиц в Excel"), [this] { ExportToExcel(); });
+    addHelpAndExit(tools, this, 6010);
     QLabel *sort = nullptr;
     layout->addWidget(statusBar(this, sort, m_countLabel));
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, sort](int column) {

@@ -157,6 +157,7 @@ void TfContractRegisterBase::Start()
     addRegisterTools(m_tools, m_session, m_grid, m_rows, m_kind.printCaption,
                      m_kind.printCaption.isEmpty() ? std::function<void()>() : [this] { PrintCurrent(); }, m_kind.excelCaption,
                      [this] { ExportToExcel(); });
+    addHelpAndExit(m_tools, this, m_kind.helpContext);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContractRegisterBase::ShowContract);
     m_grid->addContextMenuHook([this](mrl::ui::DataGrid &grid, QMenu &m) {
         const mrl::data::Field *f = grid.selectedField();
@@ -245,7 +246,7 @@ TfDogovors::TfDogovors(TCrmSession &session, QWidget *parent)
 TfDogovors::TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *parent)
     : TfContractRegisterBase(session, std::unique_ptr<TFilteredRegister>(reg), reg->Rows(), [reg] { return reg->Caption(); },
                              {TContractRegister::SectionName(), QStringLiteral("QD"), QStringLiteral("Удалить договор?"),
-                              QStringLiteral("DG_ID"), QStringLiteral("DL_PL_N_USER"), QStringLiteral("Передать список договоров в Excel")},
+                              QStringLiteral("DG_ID"), QStringLiteral("DL_PL_N_USER"), QStringLiteral("Передать список договоров в Excel"), {}, 6040},
                              parent),
       m_register(reg)
 {
@@ -277,7 +278,7 @@ TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
     : TfContractRegisterBase(session, std::unique_ptr<TFilteredRegister>(reg), reg->Rows(), [reg] { return reg->Caption(); },
                              {TStageRegister::SectionName(), QStringLiteral("QS"), QStringLiteral("Удалить этап?"),
                               QStringLiteral("ST_DG_ID"), QStringLiteral("N_USER"), QStringLiteral("Передать список этапов в Excel"),
-                              QStringLiteral("Этап")},
+                              QStringLiteral("Этап"), 6050},
                              parent),
       m_register(reg)
 {

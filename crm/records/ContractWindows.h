@@ -46,6 +46,7 @@ public:
     struct TKind {
         QString section, layoutPrefix, deleteQuestion, contractField, orgField, excelCaption;
         QString printCaption = {}; // the print item of the current row, none when empty
+        int helpContext = 0;
     };
     ~TfContractRegisterBase() override;
     mrl::ui::DataGrid *Grid() const { return m_grid; }

@@ -1,6 +1,7 @@
 #include "crm/records/FilterEditorWindow.h"
 
 #include "crm/shell/model/CrmPickers.h"
+#include "clientui/HelpTopics.h"
 #include "crm/shell/model/OrganizLayout.h"
 
 #include "client/IniStorage.h"
@@ -51,6 +52,8 @@ TfOtborView::TfOtborView(TCrmSession &session, QWidget *parent)
     })->setToolTip(QStringLiteral("Применить отбор и закрыть окно"));
     tools->addAction(QStringLiteral("Отобрать"), this, [this] { Apply(); })->setToolTip(QStringLiteral("Применить отбор без закрытия окна"));
     tools->addAction(QStringLiteral("Восстановить"), this, &TfOtborView::LoadControls);
+    tools->addAction(QStringLiteral("Помощь"), this, [] { tvrx::ShowHelpContext(7000); })->setObjectName(QStringLiteral("bHelp"));
+    tvrx::InstallHelpKey(this, 7000);
     tools->addAction(QStringLiteral("Закрыть"), this, [this] {
         if (auto *p = parentWidget())
             p->close();

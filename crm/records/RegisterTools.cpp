@@ -3,11 +3,13 @@
 #include "clientui/ExcelExport.h"
 #include "clientui/FieldSearch.h"
 #include "clientui/GridColumnsFile.h"
+#include "clientui/HelpTopics.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DualList.h"
 #include "platform/ui/GridSearch.h"
+#include "platform/ui/WidgetServices.h"
 
 #include <QAction>
 #include <QDialog>
@@ -82,6 +84,15 @@ void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *
             mrl::ui::SearchGrid(*grid);
     });
     grid->addAction(search);
+}
+
+void addHelpAndExit(QToolBar *tools, QWidget *window, int helpContext)
+{
+    tools->addAction(mrl::ui::StandardIcon(window, QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"), window,
+                     [helpContext] { tvrx::ShowHelpContext(helpContext); });
+    tools->addAction(mrl::ui::StandardIcon(window, QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), window,
+                     [window] { mrl::ui::CloseOwnFrame(window); });
+    tvrx::InstallHelpKey(window, helpContext);
 }
 
 void saveLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, const std::function<void(mrl::IniFile &)> &save)

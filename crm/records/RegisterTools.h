@@ -64,6 +64,10 @@ inline void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::Dat
     addRegisterTools(tools, session, grid, rows, {}, {}, excelCaption, std::move(exportToExcel));
 }
 
+// The tool bar's last two: "Помощь" at the window's help topic and "Выход"
+// closing the window.
+void addHelpAndExit(QToolBar *tools, QWidget *window, int helpContext);
+
 // The grid's layout in Columns.ini when the setting keeps it; a file that
 // cannot be written is told, the window closes all the same.
 void saveLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, const std::function<void(mrl::IniFile &)> &save);

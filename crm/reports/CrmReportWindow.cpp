@@ -1,6 +1,7 @@
 #include "crm/reports/CrmReportWindow.h"
 
 #include "crm/records/RegisterTools.h"
+#include "clientui/HelpTopics.h"
 
 #include "clientui/ExcelExport.h"
 #include "clientui/GridColumnsFile.h"
@@ -99,6 +100,7 @@ TfCrmReport::TfCrmReport(tvrx::TValueStore &store, TCrmOtbors &otbors, mrl::db::
 {
     setObjectName(m_report->WindowClass());
     setWindowTitle(m_report->Title().trimmed());
+    tvrx::InstallHelpKey(this, m_report->HelpContext());
     m_report->Load(store);
 
     auto *layout = new QVBoxLayout(this);

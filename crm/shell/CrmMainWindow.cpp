@@ -38,6 +38,7 @@
 #include "crm/records/model/AttachEdit.h"
 #include "crm/records/model/FilterEditor.h"
 
+#include "clientui/HelpTopics.h"
 #include "clientui/StaffWindow.h"
 #include "client/IniStorage.h"
 #include "client/MailSlot.h"
@@ -377,6 +378,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Марел CRM"));
+    tvrx::SetHelpFile(QStringLiteral("crm.hlp"));
     m_mdi = new QMdiArea;
     setCentralWidget(m_mdi);
     RegisterCrmAddInKinds(m_addInTypes);
@@ -880,6 +882,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
                 ShowReferenceBook(m_session, item.book, this);
             break;
         case CrmCommand::About: ShowAboutBox(this); break;
+        case CrmCommand::HelpTopic: tvrx::ShowHelpContext(item.bookMode); break;
         case CrmCommand::Transfer: TransferToNewDatabase(m_session, this); break;
         case CrmCommand::Settings:
             if (ShowSettingsDialog(m_session, this) && m_alarm)

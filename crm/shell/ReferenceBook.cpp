@@ -1,6 +1,7 @@
 #include "crm/shell/ReferenceBook.h"
 
 #include "crm/shell/CrmMainWindow.h"
+#include "clientui/HelpTopics.h"
 
 #include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
@@ -33,6 +34,7 @@ TfSpravochnik::TfSpravochnik(TCrmSession &session, const TCrmBook *book, const T
     : QDialog(parent), m_session(session), m_book(book), m_special(special)
 {
     setObjectName(QStringLiteral("fSpravochnik"));
+    tvrx::InstallHelpKey(this, 9000);
     setWindowTitle(book ? book->caption : special->caption);
     m_upper = new QCheckBox(QStringLiteral("Переводить в верхний регистр"));
     m_upper->setChecked(tvrx::TIniStorage(session.Store(), kBookSection).ReadBool(QStringLiteral("bUpper"), true));
@@ -412,6 +414,7 @@ TfSpravochnik2::TfSpravochnik2(TCrmSession &session, const TTwoLevelBook &book, 
     : QDialog(parent), m_session(session), m_book(book)
 {
     setObjectName(QStringLiteral("fSpravochnik2"));
+    tvrx::InstallHelpKey(this, 9020);
     setWindowTitle(book.caption);
     m_upper = new QCheckBox(QStringLiteral("Переводить в верхний регистр"));
     m_upper->setChecked(tvrx::TIniStorage(session.Store(), kBookSection).ReadBool(QStringLiteral("bUpper"), true));

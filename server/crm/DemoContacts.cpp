@@ -64,11 +64,11 @@ void FillDemoCrmContacts(mrl::db::Database db, const DemoCrmUsers &users, const 
         int org;
         const char *name, *name1, *name2, *position, *email, *group;
     } people[] = {
-        {0, "Иванов", "Иван", "Петрович", "Директор", "ivanov@example.ru", "Клиенты"},
-        {0, "Смирнова", "Ольга", "Викторовна", "Главный бухгалтер", "smirnova@example.ru", "Клиенты"},
-        {1, "Кузнецов", "Андрей", "Сергеевич", "Менеджер по закупкам", "kuznetsov@example.ru", "Партнёры"},
-        {1, "Попова", "Елена", "Николаевна", "Офис-менеджер", "popova@example.ru", "Партнёры"},
-        {2, "Соколов", "Дмитрий", "Алексеевич", "Коммерческий директор", "sokolov@example.ru", "Клиенты"},
+        {0, "Иванов", "Иван", "Петрович", "Директор", "ivanov@example.org", "Клиенты"},
+        {0, "Смирнова", "Ольга", "Викторовна", "Главный бухгалтер", "smirnova@example.org", "Клиенты"},
+        {1, "Кузнецов", "Андрей", "Сергеевич", "Менеджер по закупкам", "kuznetsov@example.org", "Партнёры"},
+        {1, "Попова", "Елена", "Николаевна", "Офис-менеджер", "popova@example.org", "Партнёры"},
+        {2, "Соколов", "Дмитрий", "Алексеевич", "Коммерческий директор", "sokolov@example.org", "Клиенты"},
     };
     QList<QList<int>> persons(3);
     for (const auto &p : people)

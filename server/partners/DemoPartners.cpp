@@ -99,7 +99,7 @@ void insertPartner(Database &db, const PartnerType &type, const Kind &kind, cons
         {"TEL1_USER", QStringLiteral("(%1) %2-%3-%4")
                           .arg(QLatin1String(region.phoneCode), digits(200 + number * 7 % 700, 3),
                                digits(number * 13 % 100, 2), digits(number * 29 % 100, 2))},
-        {"EMAIL_USER", QStringLiteral("office%1@demo-org.ru").arg(number)},
+        {"EMAIL_USER", QStringLiteral("office%1@demo.example.org").arg(number)},
         {"PST_B_USER", inn},
         {"KPP", inn.left(4) + QStringLiteral("01001")},
         {"OKPO_USER", DemoOkpoWithCheckDigit(digits(3100000 + number * 4111, 7))},

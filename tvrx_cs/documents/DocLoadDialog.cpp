@@ -10,6 +10,7 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/IniCache.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
+#include "clientui/HelpTopics.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/registers/model/HeaderCorrectionChecks.h"
 

@@ -13,6 +13,7 @@
 #include "platform/data/Field.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
+#include "clientui/HelpTopics.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 

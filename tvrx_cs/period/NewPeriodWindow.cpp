@@ -20,6 +20,7 @@
 #include "tvrx_cs/shell/ConnectModule.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
+#include "clientui/HelpTopics.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "client/ServerDatabases.h"
 

@@ -640,14 +640,6 @@ QVariant RunMenuOperation(const QString &name, const TMenuCall &call)
     return operation(call);
 }
 
-void ShowHelpContext(int context)
-{
-    try {
-        RunMenuOperation(QStringLiteral("ShowHelpTopic"), {nullptr, nullptr, {context}});
-    } catch (const mrl::Error &e) {
-        ShowError(e.message());
-    }
-}
 
 void LookSprav(TForm512 &form, int kind)
 {

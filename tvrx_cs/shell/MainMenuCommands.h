@@ -43,10 +43,6 @@ bool IsMenuOperationRegistered(const QString &name);
 // Runs the operation Name; raises mrl::Error with "Эта функция программы
 // пока недоступна" when nobody has registered it.
 QVariant RunMenuOperation(const QString &name, const TMenuCall &call);
-// A window's "Помощь": the program's help at the window's topic; where
-// there is none the error is shown.
-void ShowHelpContext(int context);
-
 // Connects the items of Form's menus to their commands. An exception of a
 // command goes to the form's exception handler; the window stays usable.
 void InstallMainMenuCommands(TForm512 &form);

@@ -6,6 +6,7 @@
 #include "clientui/GridColumns.h"
 #include "clientui/GridExport.h"
 #include "clientui/GridPrint.h"
+#include "clientui/HelpTopics.h"
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/core/model/SchemaInfo.h"
@@ -265,14 +266,8 @@ void installProcessServices()
         return QVariant();
     });
     RegisterChildClass(TFrm_view::staticMetaObject, [] { return new TFrm_view; });
-    // The help file (a topic of it, 0 the contents) goes to the desktop's viewer.
-    RegisterMenuOperation(QStringLiteral("ShowHelpTopic"), [](const TMenuCall &) {
-        const QString name = qApp->property("helpFile").toString();
-        const QString path = mrl::folders::programFolder() + name;
-        if (name.isEmpty() || !QFileInfo::exists(path))
-            ShowInfo(QStringLiteral("Файл помощи %1 не найден").arg(name.isEmpty() ? kHelpFileName : name));
-        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-            ShowError(QStringLiteral("Не удалось открыть файл помощи %1").arg(path));
+    RegisterMenuOperation(QStringLiteral("ShowHelpTopic"), [](const TMenuCall &call) {
+        ShowHelpContext(call.args.value(0).toInt());
         return QVariant();
     });
     RegisterMenuOperation(QStringLiteral("ShowMultiScladDocs"), [](const TMenuCall &) {

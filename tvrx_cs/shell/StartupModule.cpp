@@ -1,5 +1,6 @@
 #include "tvrx_cs/shell/StartupModule.h"
 
+#include "clientui/HelpTopics.h"
 #include "platform/base/Errors.h"
 #include "platform/base/SingleInstance.h"
 #include "client/AddInTypes.h"
@@ -54,8 +55,7 @@ void ApplicationInitialize()
     // them on its own when the desktop's locale changes, so nothing more is
     // needed to keep them.
     QGuiApplication::setApplicationDisplayName(kApplicationTitle);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->setProperty("helpFile", kHelpFileName);
+    SetHelpFile(kHelpFileName);
 }
 
 void FinalizeModule()

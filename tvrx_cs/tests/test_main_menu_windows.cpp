@@ -2,6 +2,8 @@
 // demo company: each item whose window exists opens it (on its page where
 // the item names one), and none answers that the function is not available.
 
+#include "tvrx_cs/shell/StartupModule.h"
+#include "clientui/HelpTopics.h"
 #include "tvrx_cs/ProgramWindows.h"
 #include "tvrx_cs/catalogue/SelContrInform.h"
 #include "tvrx_cs/core/model/OtborValues.h"
@@ -226,6 +228,8 @@ TEST_P(MainMenuWindowsTest, ReportAndServiceItemsOpenTheirWindows)
         }
     });
     confirm.start(20);
+    // The program names its help file at start.
+    SetHelpFile(kHelpFileName);
     const QString noHelp = QStringLiteral("Файл помощи tvrx.hlp не найден");
     const struct {
         const char *item;

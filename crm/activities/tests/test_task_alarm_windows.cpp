@@ -4,6 +4,7 @@
 // due and holding its ticks while an editor is open, "В историю" from it,
 // and the birthdays window of the demo's start.
 
+#include "clientui/HelpTopics.h"
 #include "crm/activities/AlarmWindow.h"
 #include "crm/activities/ReminderWindows.h"
 #include "crm/activities/TaskWindows.h"
@@ -333,7 +334,7 @@ TEST_P(TaskAlarmWindowsTest, APlannedContactGoesIntoTheHistoryFromTheAlarm)
 }
 
 // The notebook's date is typed into the date and time mask; what is no date
-// is told and the note keeps its moment; "Помощь" says nothing and changes
+// is told and the note keeps its moment; "Помощь" tells the help is missing and changes
 // nothing; "Выход" closes the window's frame in the document area.
 TEST_P(TaskAlarmWindowsTest, TheNotebookTakesItsDateThroughTheMaskAndClosesItsFrame)
 {
@@ -395,8 +396,10 @@ TEST_P(TaskAlarmWindowsTest, TheNotebookTakesItsDateThroughTheMaskAndClosesItsFr
         return static_cast<QAction *>(nullptr);
     };
     ASSERT_TRUE(action("Помощь")->isEnabled());
+    // No topic installed beside the program: the user is told.
+    tvrx::SetHelpFile(QStringLiteral("crm.hlp"));
     action("Помощь")->trigger();
-    EXPECT_EQ(told, QStringList());
+    EXPECT_EQ(told, QStringList{"Файл помощи crm.hlp не найден"});
     EXPECT_EQ(dialogs, QStringList());
     QPointer<QMdiSubWindow> watched(frame);
     action("Выход")->trigger();

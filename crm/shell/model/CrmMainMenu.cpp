@@ -76,8 +76,10 @@ QList<TCrmMenuItem> build()
     add("&Окна", "Каскад", {}, C::Cascade);
     add("&Окна", "Мозайка", {}, C::Tile);
     add("&Окна", "Закрыть все окна", {}, C::CloseAll);
-    for (const char *c : {"О Марел", "Наши координаты"})
-        add("&Помощь", c);
+    for (const auto &[caption, context] : {std::pair{"О Марел", 10}, {"Наши координаты", 12}}) {
+        add("&Помощь", caption, {}, C::HelpTopic);
+        m.last().bookMode = context;
+    }
     add("&Помощь", "О программе ...", {}, C::About);
     add("", "Выход", {}, C::Exit);
     // The reference books behind their items.

@@ -37,6 +37,7 @@ enum class CrmCommand {
     Book,           // a reference book: its table, or its own query's mode
     TwoLevelBook,   // "Источник информации ...", "Отрасль ...": the book's stem
     About,          // "О программе ..."
+    HelpTopic,      // "О Марел", "Наши координаты": the help topic in bookMode
     Transfer,       // "Перенос данных в новую базу ..."
     Settings,       // "Настройки программы ..."
     Organizations,  // "Организации"
@@ -71,7 +72,7 @@ struct TCrmMenuItem {
     QList<int> rights; // all needed
     CrmCommand command = CrmCommand::Later;
     QString book;     // Book: the table of a plain book
-    int bookMode = 0; // Book: a book with a query of its own; Report: which one (0-5)
+    int bookMode = 0; // Book: a book with a query of its own; Report: which one (0-5); HelpTopic: its context
 };
 
 // The top-level menus in their order, then every item.
