@@ -86,10 +86,15 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
             if (!m_stagesFilling)
                 stageCellChanged(tab, row, column);
         });
+        // The grid's keys as well: Insert adds, Ctrl+Delete deletes.
         auto *add = new QAction(QStringLiteral("Добавить"), tab.grid);
+        add->setShortcut(QKeySequence(Qt::Key_Insert));
         connect(add, &QAction::triggered, this, [this, &tab] { AddStageRow(tab.stage); });
         auto *remove = new QAction(QStringLiteral("Удалить"), tab.grid);
+        remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
         connect(remove, &QAction::triggered, this, [this, &tab] { DeleteStageRow(tab.stage, tab.grid->currentRow()); });
+        for (QAction *a : {add, remove})
+            a->setShortcutContext(Qt::WidgetShortcut);
         tab.grid->addActions({add, remove});
         tab.grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     }

@@ -185,7 +185,8 @@ TEST_P(SupplierOrderRegisterTest, WithTheRightRequestLinksAndConfirmationsAreCor
         EXPECT_EQ(plain.LineRequests->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_TRUE(plain.LineRequests->actions().isEmpty());
     }
-    TViewSupplierOrder view(db(), {}, nullptr,
+    int notices = 0;
+    TViewSupplierOrder view(db(), [&] { ++notices; }, nullptr,
                             TRegisterOtbors{nullptr, tvrx::TSecurityRights::Granted(0, {{srv::orderitem::AdminRegisterEdit, {}}})});
     view.SelectOrder(id);
     view.Lines->setCurrentCell(0, 0);
@@ -200,6 +201,7 @@ TEST_P(SupplierOrderRegisterTest, WithTheRightRequestLinksAndConfirmationsAreCor
     view.DeleteLineRequest(0);
     EXPECT_EQ(linked(), 0);
     EXPECT_EQ(view.LineRequests->rowCount(), 0);
+    EXPECT_EQ(notices, 2) << "one notice per write, none for a refused text";
 
     // A confirmation: its quantity and sums written together, then deleted.
     db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (:s, 1, :d, 10000)",
@@ -215,6 +217,7 @@ TEST_P(SupplierOrderRegisterTest, WithTheRightRequestLinksAndConfirmationsAreCor
     EXPECT_EQ(GridRows(*view.Confirmations), "1.0000 12.50 0.00 05.12.2026");
     view.DeleteConfirmation(0);
     EXPECT_EQ(view.Confirmations->rowCount(), 0);
+    EXPECT_EQ(notices, 4);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM scm_so_accepted WHERE soa_suo_id = :s", {{"s", id}}).toInt(), 0);
 }
 
