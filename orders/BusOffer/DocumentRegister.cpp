@@ -85,7 +85,8 @@ QString TDocumentRegister::PrintList()
     return tvrx::ExportTableWidgetToExcel(List, {windowTitle()});
 }
 
-void TDocumentRegister::build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter)
+void TDocumentRegister::build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter,
+                              QWidget *linesSide)
 {
     m_tools->addStretch();
     auto *split = new QSplitter(Qt::Vertical, this);
@@ -93,9 +94,17 @@ void TDocumentRegister::build(const QStringList &listColumns, const QStringList 
     auto *bottom = new QWidget(split);
     auto *bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
-    Lines = readOnlyGrid(lineColumns, bottom);
+    if (linesSide) {
+        auto *beside = new QSplitter(Qt::Horizontal, bottom);
+        Lines = readOnlyGrid(lineColumns, beside);
+        beside->addWidget(Lines);
+        beside->addWidget(linesSide);
+        bottomLayout->addWidget(beside);
+    } else {
+        Lines = readOnlyGrid(lineColumns, bottom);
+        bottomLayout->addWidget(Lines);
+    }
     Lines->horizontalHeader()->setStretchLastSection(true);
-    bottomLayout->addWidget(Lines);
     if (linesFooter) {
         linesFooter->setParent(bottom);
         bottomLayout->addWidget(linesFooter, 0, Qt::AlignLeft);

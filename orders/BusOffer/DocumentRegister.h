@@ -74,8 +74,10 @@ protected:
     // Table: the document's head table as the procedures name it.
     TDocumentRegister(mrl::db::Database db, QString table, const QUuid &event, std::function<void()> changed,
                       TMessageServer *messages, QWidget *parent);
-    // The widgets: the list and line columns, LinesFooter under the lines.
-    void build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter = nullptr);
+    // The widgets: the list and line columns, LinesFooter under the lines,
+    // LinesSide beside them.
+    void build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter = nullptr,
+               QWidget *linesSide = nullptr);
     QPushButton *addTool(const QString &caption, const std::function<void()> &command);
     // "Печать" with "Печать реестра" and "Отчеты FR".
     void addPrintTool();

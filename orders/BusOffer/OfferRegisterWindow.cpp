@@ -4,10 +4,14 @@
 #include "orders/BusOffer/UrgencyDialog.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
+#include "server/orders/OrderSecurity.h"
+
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 
+#include <QAction>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -65,7 +69,40 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
     State = readOnlyGrid(kStateColumns, pages);
     pages->addTab(State, QStringLiteral("Состояние заявки"));
     footerLayout->addWidget(pages);
-    build(kListColumns, kLineColumns, footer);
+    // Beside the lines: the current line's stages, corrected by hand only with the right to edit the registers.
+    Stages = new QTabWidget;
+    m_stageEdit = otbors.rights && otbors.rights->HasRight(srv::orderitem::AdminRegisterEdit);
+    for (TStageTab &tab : m_stages) {
+        QStringList captions;
+        for (const TStageColumn &c : OfferStageColumns(tab.stage))
+            captions << c.caption;
+        tab.grid = readOnlyGrid(captions, Stages);
+        Stages->addTab(tab.grid, OfferStageCaption(tab.stage));
+        if (!m_stageEdit)
+            continue;
+        tab.grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                  | QAbstractItemView::AnyKeyPressed);
+        connect(tab.grid, &QTableWidget::cellChanged, this, [this, &tab](int row, int column) {
+            if (!m_stagesFilling)
+                stageCellChanged(tab, row, column);
+        });
+        // The grid's keys as well: Insert adds, Ctrl+Delete deletes.
+        auto *add = new QAction(QStringLiteral("Добавить"), tab.grid);
+        add->setShortcut(QKeySequence(Qt::Key_Insert));
+        connect(add, &QAction::triggered, this, [this, &tab] { AddStageRow(tab.stage); });
+        auto *remove = new QAction(QStringLiteral("Удалить"), tab.grid);
+        remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        connect(remove, &QAction::triggered, this, [this, &tab] { DeleteStageRow(tab.stage, tab.grid->currentRow()); });
+        for (QAction *a : {add, remove})
+            a->setShortcutContext(Qt::WidgetShortcut);
+        tab.grid->addActions({add, remove});
+        tab.grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    build(kListColumns, kLineColumns, footer, Stages);
+    connect(Lines, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (row != previous)
+            showStages();
+    });
     connect(List, &QTableWidget::cellDoubleClicked, this, edit);
     keepLayouts({{List, QStringLiteral("TviewBusinesOffersBofHeaders")},
                  {Lines, QStringLiteral("TviewBusinesOffersBofDetails")},
@@ -119,6 +156,7 @@ void TviewBusinesOffers::showLines()
 {
     if (!tvrx::GuardedCall([&] { m_lines.Load(CurrentId()); }))
         m_lines.Load(0);
+    const QSignalBlocker filling(Lines);
     Lines->setRowCount(int(m_lines.Lines().size()));
     for (int r = 0; r < m_lines.Lines().size(); ++r) {
         const TOfferLine &l = m_lines.Lines().at(r);
@@ -133,6 +171,9 @@ void TviewBusinesOffers::showLines()
         for (int c = 0; c < cells.size(); ++c)
             Lines->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
+    if (Lines->currentRow() < 0 && Lines->rowCount() > 0)
+        Lines->setCurrentCell(0, 0);
+    showStages();
     QList<QStringList> state;
     if (CurrentId() > 0)
         tvrx::GuardedCall([&] { state = ReadOfferState(m_db, CurrentId()); });
@@ -195,6 +236,120 @@ void TviewBusinesOffers::DeleteLine()
     if (tvrx::GuardedCall([&] { m_lines.DeleteLine(row); }))
         written();
     Refresh();
+}
+
+qint64 TviewBusinesOffers::currentProduct() const
+{
+    const int row = Lines->currentRow();
+    return CurrentId() > 0 && row >= 0 && row < m_lines.Lines().size() ? m_lines.Lines().at(row).product.id : 0;
+}
+
+void TviewBusinesOffers::showStages()
+{
+    for (TStageTab &tab : m_stages)
+        showStage(tab);
+}
+
+// A written row's quantity alone is corrected; the rest of its key stays.
+void TviewBusinesOffers::showStage(TStageTab &tab)
+{
+    tab.rows.clear();
+    tab.adding = false;
+    if (const qint64 product = currentProduct(); product > 0)
+        tvrx::GuardedCall([&] { tab.rows = ReadOfferStage(m_db, tab.stage, CurrentId(), product); });
+    m_stagesFilling = true;
+    tab.grid->setRowCount(int(tab.rows.size()));
+    const int amount = OfferStageAmountColumn(tab.stage);
+    for (int r = 0; r < tab.rows.size(); ++r)
+        for (int c = 0; c < tab.grid->columnCount(); ++c) {
+            auto *item = new QTableWidgetItem(tab.rows[r].cells.value(c));
+            if (c != amount || !m_stageEdit)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            tab.grid->setItem(r, c, item);
+        }
+    m_stagesFilling = false;
+}
+
+void TviewBusinesOffers::AddStageRow(TOfferStage stage)
+{
+    TStageTab &tab = m_stages[int(stage)];
+    if (!m_stageEdit || tab.adding || currentProduct() <= 0)
+        return;
+    const QList<TStageColumn> &columns = OfferStageColumns(stage);
+    m_stagesFilling = true;
+    const int row = tab.grid->rowCount();
+    tab.grid->setRowCount(row + 1);
+    int first = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+        auto *item = new QTableWidgetItem;
+        if (!columns[c].entered)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        else if (first < 0)
+            first = c;
+        tab.grid->setItem(row, c, item);
+    }
+    m_stagesFilling = false;
+    tab.adding = true;
+    tab.grid->setCurrentCell(row, first);
+}
+
+void TviewBusinesOffers::stageCellChanged(TStageTab &tab, int row, int column)
+{
+    const qint64 product = currentProduct();
+    if (product <= 0 || row < 0)
+        return;
+    if (tab.adding && row == tab.rows.size()) {
+        // Written once every column it needs is filled in; until then, and
+        // when refused, it stays as typed.
+        QStringList texts;
+        bool complete = true;
+        const QList<TStageColumn> &columns = OfferStageColumns(tab.stage);
+        for (int c = 0; c < columns.size(); ++c) {
+            texts << tab.grid->item(row, c)->text();
+            complete = complete && (!columns[c].entered || !texts.constLast().trimmed().isEmpty());
+        }
+        if (complete && tvrx::GuardedCall([&] { EditOfferStage(m_db, OfferStageInsert(tab.stage, CurrentId(), product, texts)); })) {
+            written();
+            showStage(tab);
+        }
+        return;
+    }
+    if (row >= tab.rows.size() || column != OfferStageAmountColumn(tab.stage))
+        return;
+    QStringList texts = tab.rows[row].cells;
+    texts[column] = tab.grid->item(row, column)->text();
+    if (tvrx::GuardedCall([&] { EditOfferStage(m_db, OfferStageUpdate(tab.stage, tab.rows[row], texts)); }))
+        written();
+    // What is stored, also after a refusal; a row being added stays as typed.
+    QStringList typed;
+    if (tab.adding)
+        for (int c = 0; c < tab.grid->columnCount(); ++c)
+            typed << tab.grid->item(tab.grid->rowCount() - 1, c)->text();
+    showStage(tab);
+    if (!typed.isEmpty()) {
+        AddStageRow(tab.stage);
+        m_stagesFilling = true;
+        for (int c = 0; c < typed.size(); ++c)
+            tab.grid->item(tab.grid->rowCount() - 1, c)->setText(typed[c]);
+        m_stagesFilling = false;
+    }
+}
+
+void TviewBusinesOffers::DeleteStageRow(TOfferStage stage, int row)
+{
+    TStageTab &tab = m_stages[int(stage)];
+    if (!m_stageEdit || row < 0)
+        return;
+    if (row >= tab.rows.size()) {
+        showStage(tab);
+        return;
+    }
+    if (tvrx::MessageDlg(QStringLiteral("Удалить запись ?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    if (tvrx::GuardedCall([&] { EditOfferStage(m_db, OfferStageDelete(stage, tab.rows[row])); }))
+        written();
+    showStage(tab);
 }
 
 } // namespace orders

@@ -1,14 +1,21 @@
 #pragma once
 // The customer requests register "Заявки покупателя" (form 113): the
-// requests with their state, the lines of the current one; approving,
-// marking, urgency, deleting a request or a line, aggregating the shown
-// requests into supplier orders, and opening the editor for a new or the
-// current request.
+// requests with their state, the lines of the current one with where the
+// current line stands in the later stages; approving, marking, urgency,
+// deleting a request or a line, aggregating the shown requests into
+// supplier orders, and opening the editor for a new or the current
+// request. With the right to edit the registers the stages' rows are
+// corrected by hand (the server asks the right again).
 
 #include "orders/BusOffer/DocumentRegister.h"
+#include "orders/BusOffer/model/OfferDistribution.h"
 #include "orders/BusOffer/model/OfferDocument.h"
 #include "orders/BusOffer/model/OfferRegister.h"
 #include "orders/frame/model/OrderSettings.h"
+
+#include <array>
+
+class QTabWidget;
 
 namespace orders {
 
@@ -36,6 +43,15 @@ public:
 
     // "Состояние заявки" of the current request.
     QTableWidget *State = nullptr;
+    // Beside the lines: "Этап заказа", "Этап подтверждения", "Отправленные"
+    // of the current line.
+    QTabWidget *Stages = nullptr;
+    QTableWidget *StageGrid(TOfferStage stage) const { return m_stages[int(stage)].grid; }
+    // With the right: an empty row to fill in, written once every column
+    // it needs is; a change of a row's quantity; a row deleted after "Удалить
+    // запись ?" (a row not written yet just goes).
+    void AddStageRow(TOfferStage stage);
+    void DeleteStageRow(TOfferStage stage, int row);
 
 protected:
     QList<qint64> readRows() override;
@@ -43,9 +59,23 @@ protected:
     void showLines() override;
 
 private:
+    struct TStageTab {
+        TOfferStage stage;
+        QTableWidget *grid = nullptr;
+        QList<TStageRow> rows;
+        bool adding = false; // the last row is a new one being filled in
+    };
+    qint64 currentProduct() const;
+    void showStages();
+    void showStage(TStageTab &tab);
+    void stageCellChanged(TStageTab &tab, int row, int column);
+
     std::function<void(qint64)> m_openEditor;
     QList<TOfferRow> m_rows;
     TOfferDocument m_lines;
+    std::array<TStageTab, 3> m_stages{
+        {{TOfferStage::Ordered}, {TOfferStage::Accepted}, {TOfferStage::Shipped}}};
+    bool m_stageEdit = false, m_stagesFilling = false;
 };
 
 class TViewBusinessOfferActivator : public TFormActivation {

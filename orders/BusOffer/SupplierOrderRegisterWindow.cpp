@@ -227,12 +227,13 @@ void TViewSupplierOrder::EditLineRequest(int row, const QString &amount)
     const std::optional<Fixed4> value = Fixed4::parse(amount);
     if (!value)
         tvrx::ShowError(QStringLiteral("«%1» не число").arg(amount));
-    else
-        tvrx::GuardedCall([&] {
-            mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"),
-                                   {{"grid", "ordered"}, {"action", "update"}, {"bpo_bof_id", LineRequests->item(row, 1)->text().toLongLong()},
-                                    {"bpo_suo_id", CurrentId()}, {"bpo_pr_id", product}, {"bpo_amount", value->units()}});
-        });
+    else if (tvrx::GuardedCall([&] {
+                 mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"),
+                                        {{"grid", "ordered"}, {"action", "update"},
+                                         {"bpo_bof_id", LineRequests->item(row, 1)->text().toLongLong()}, {"bpo_suo_id", CurrentId()},
+                                         {"bpo_pr_id", product}, {"bpo_amount", value->units()}});
+             }))
+        written();
     showLineDetails();
 }
 
@@ -262,7 +263,8 @@ void TViewSupplierOrder::EditConfirmation(int row)
         }
         params.insert(QLatin1String(name), value->units());
     }
-    tvrx::GuardedCall([&] { mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), params); });
+    if (tvrx::GuardedCall([&] { mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), params); }))
+        written();
     showLineDetails();
 }
 
@@ -280,7 +282,8 @@ void TViewSupplierOrder::deleteDistribution(const mrl::db::Params &row)
     if (tvrx::MessageDlg(QStringLiteral("Удалить запись ?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    tvrx::GuardedCall([&] { mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), row); });
+    if (tvrx::GuardedCall([&] { mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), row); }))
+        written();
     showLineDetails();
 }
 

@@ -2,9 +2,11 @@
 // approval toggled through the server with a notice, the delete questions
 // and refusals (received goods, the last line), the refresh keeping the
 // current request; the program's filters it follows reopening the list and
-// named in the caption; the grids' column layouts kept.
+// named in the caption; the grids' column layouts kept; the current line's
+// stages, corrected by hand only with the right to edit the registers.
 
 #include "orders/BusOffer/OfferRegisterWindow.h"
+#include "orders/BusOffer/tests/GridRows.h"
 
 #include "orders/otbor/model/GlobalOtbors.h"
 
@@ -26,6 +28,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTableWidget>
 
 namespace orders {
@@ -216,6 +219,83 @@ TEST_P(OfferRegisterWindowTest, TheGridsColumnLayoutsOutliveTheWindow)
         ASSERT_EQ(grid->actions().size(), 1);
     EXPECT_EQ(again.List->actions().first()->text(), "Настроить колонки");
     EXPECT_TRUE(again.State->actions().isEmpty());
+}
+
+TEST_P(OfferRegisterWindowTest, TheStagesFollowTheCurrentLineAndOnlyTheRightCorrectsThem)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('П1', 'Альфа')");
+    const qint64 offer = request(2);
+    qint64 orders[2] = {};
+    for (qint64 &order : orders) {
+        order = mrl::db::callProcedure(db(), "SCM_ORDER_SAVE", {{"id", 0}, {"n_user", "П1"}, {"date", "01.12.2026"}})
+                    .output("id")
+                    .toLongLong();
+        mrl::db::callProcedure(db(), "SCM_ORDER_LINE_SAVE", {{"id", order}, {"pr_id", 1}, {"new", true}, {"amount", 30000}});
+    }
+    db().exec("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (:b, :s, 1, 20000)",
+              {{"b", offer}, {"s", orders[0]}});
+    const QString first = QString::number(orders[0]), second = QString::number(orders[1]);
+    const auto links = [&] {
+        return rowsOf("SELECT bpo_suo_id, bpo_amount FROM scm_bo_ordered WHERE bpo_bof_id = :b ORDER BY bpo_suo_id", {{"b", offer}});
+    };
+    {
+        TviewBusinesOffers plain(db(), [](qint64) {}, [] {}, nullptr, TRegisterOtbors{nullptr, tvrx::TSecurityRights::Granted(0, {})});
+        ASSERT_EQ(plain.Stages->count(), 3);
+        EXPECT_EQ(plain.Stages->tabText(0) + "|" + plain.Stages->tabText(1) + "|" + plain.Stages->tabText(2),
+                  "Этап заказа|Этап подтверждения|Отправленные");
+        QTableWidget *ordered = plain.StageGrid(TOfferStage::Ordered);
+        EXPECT_EQ(GridRows(*ordered), "2.0000 " + first + " П1 Альфа");
+        EXPECT_EQ(ordered->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_TRUE(ordered->actions().isEmpty());
+        plain.AddStageRow(TOfferStage::Ordered);
+        EXPECT_EQ(ordered->rowCount(), 1);
+        plain.Lines->setCurrentCell(1, 0);
+        EXPECT_EQ(ordered->rowCount(), 0) << "the second line has no links";
+    }
+
+    int notices = 0;
+    TviewBusinesOffers w(db(), [](qint64) {}, [&] { ++notices; }, nullptr,
+                         TRegisterOtbors{nullptr, tvrx::TSecurityRights::Granted(0, {{srv::orderitem::AdminRegisterEdit, {}}})});
+    QTableWidget *ordered = w.StageGrid(TOfferStage::Ordered);
+    ASSERT_EQ(ordered->rowCount(), 1);
+    EXPECT_FALSE(ordered->item(0, 1)->flags() & Qt::ItemIsEditable) << "a written row keeps its order";
+    ordered->item(0, 0)->setText("1,5");
+    EXPECT_EQ(links(), first + " 15000");
+    EXPECT_EQ(ordered->item(0, 0)->text(), "1.5000");
+    EXPECT_EQ(notices, 1);
+    ordered->item(0, 0)->setText("x");
+    EXPECT_EQ(messages.value(messages.size() - 1), "«x» не число");
+    EXPECT_EQ(ordered->item(0, 0)->text(), "1.5000");
+    EXPECT_EQ(notices, 1);
+
+    // A new row is written once its quantity and order are both filled in.
+    messages.clear();
+    w.AddStageRow(TOfferStage::Ordered);
+    ASSERT_EQ(ordered->rowCount(), 2);
+    EXPECT_TRUE(ordered->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(ordered->item(1, 2)->flags() & Qt::ItemIsEditable);
+    ordered->item(1, 0)->setText("0.5");
+    EXPECT_EQ(links(), first + " 15000");
+    EXPECT_TRUE(messages.isEmpty()) << "nothing tried before the order is given";
+    ordered->item(1, 1)->setText(second);
+    EXPECT_EQ(links(), first + " 15000 | " + second + " 5000");
+    EXPECT_EQ(GridRows(*ordered), "1.5000 " + first + " П1 Альфа | 0.5000 " + second + " П1 Альфа");
+    EXPECT_EQ(notices, 2);
+    // One not written yet just goes; a written one after the question.
+    w.AddStageRow(TOfferStage::Ordered);
+    messages.clear();
+    w.DeleteStageRow(TOfferStage::Ordered, 2);
+    EXPECT_EQ(ordered->rowCount(), 2);
+    EXPECT_TRUE(messages.isEmpty());
+    answer = QMessageBox::Cancel;
+    w.DeleteStageRow(TOfferStage::Ordered, 0);
+    EXPECT_EQ(messages, QStringList{"Удалить запись ?"});
+    EXPECT_EQ(links(), first + " 15000 | " + second + " 5000");
+    answer = QMessageBox::Ok;
+    w.DeleteStageRow(TOfferStage::Ordered, 0);
+    EXPECT_EQ(links(), second + " 5000");
+    EXPECT_EQ(GridRows(*ordered), "0.5000 " + second + " П1 Альфа");
+    EXPECT_EQ(notices, 3);
 }
 
 MAREL_DB_ENGINES(OfferRegisterWindowTest);

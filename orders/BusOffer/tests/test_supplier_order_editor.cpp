@@ -219,6 +219,15 @@ TEST_P(SupplierOrderEditorTest, TheProductsAdditionalPropertiesShowWhenTheUserAs
     tvrx::SetModalRunner(previous);
     EXPECT_FALSE(grid.isColumnHidden(11));
     EXPECT_TRUE(grid.isColumnHidden(12));
+
+    // A line added now shows its product's properties at once.
+    db().exec("UPDATE CRM_PRODUCT SET pr_dop1 = 'белый', pr_dop2 = 'оцинк.' WHERE pr_id = 2");
+    chooseInDialog(editor, {{1, false}});
+    press(editor, "Нов. товар");
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.item(1, 0)->text() + "|" + grid.item(1, 11)->text() + "|" + grid.item(1, 12)->text() + "|"
+                  + grid.item(1, 13)->text(),
+              "B-2|белый|оцинк.|");
 }
 
 TEST_P(SupplierOrderEditorTest, ACancelledSupplierChoiceOpensNothing)

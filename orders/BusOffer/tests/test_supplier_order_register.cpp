@@ -3,6 +3,7 @@
 // window's waiting, reduce and delete commands through the server.
 
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
+#include "orders/BusOffer/tests/GridRows.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
@@ -126,19 +127,6 @@ TEST_P(SupplierOrderRegisterTest, EveryOrderHasOneStateAndIsListedByThatStatesFi
     }
 }
 
-// The grid's rows, cells joined by " ", rows by " | ".
-QString gridText(const QTableWidget &grid)
-{
-    QStringList rows;
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid.columnCount(); ++c)
-            cells << (grid.item(r, c) ? grid.item(r, c)->text() : QString());
-        rows << cells.join(u' ');
-    }
-    return rows.join(QStringLiteral(" | "));
-}
-
 TEST_P(SupplierOrderRegisterTest, TheTabsFollowTheCurrentLineAndTheirLowerGridsTheirCurrentRow)
 {
     db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('К1', 'Ромашка')");
@@ -163,15 +151,15 @@ TEST_P(SupplierOrderRegisterTest, TheTabsFollowTheCurrentLineAndTheirLowerGridsT
     TViewSupplierOrder view(db(), {});
     view.SelectOrder(id);
     // Confirmed 2 for 25.00 (3.00 in currency); the other line has no confirmation, so no confirmed prices.
-    EXPECT_EQ(gridText(*view.Lines), QStringLiteral("A-1 Болт 3.0000 2.0000  30.00 0.00 25.00 3.00 10.0000 0.0000 1.5000 12.5000 1.5 4.5"
+    EXPECT_EQ(GridRows(*view.Lines), QStringLiteral("A-1 Болт 3.0000 2.0000  30.00 0.00 25.00 3.00 10.0000 0.0000 1.5000 12.5000 1.5 4.5"
                                                     " хрупкое | B-2 Гайка 1.0000 0.0000  30.00 0.00 0.00 0.00 30.0000 0.0000   0 0 "));
     view.Lines->setCurrentCell(0, 0);
     const QString request = QString::number(offer);
-    EXPECT_EQ(gridText(*view.LineRequests), "3.0000 " + request + " К1 Ромашка");
-    EXPECT_EQ(gridText(*view.Confirmations), "2.0000 25.00 3.00 05.12.2026");
-    EXPECT_EQ(gridText(*view.ConfirmationRequests), request + " К1 Ромашка 1.0000 1.0000 2.0000");
-    EXPECT_EQ(gridText(*view.Shipments), QStringLiteral("05.12.2026 %1 9 1.0000").arg(100 + id));
-    EXPECT_EQ(gridText(*view.ShipmentRequests), request + " 1.0000 К1 Ромашка");
+    EXPECT_EQ(GridRows(*view.LineRequests), "3.0000 " + request + " К1 Ромашка");
+    EXPECT_EQ(GridRows(*view.Confirmations), "2.0000 25.00 3.00 05.12.2026");
+    EXPECT_EQ(GridRows(*view.ConfirmationRequests), request + " К1 Ромашка 1.0000 1.0000 2.0000");
+    EXPECT_EQ(GridRows(*view.Shipments), QStringLiteral("05.12.2026 %1 9 1.0000").arg(100 + id));
+    EXPECT_EQ(GridRows(*view.ShipmentRequests), request + " 1.0000 К1 Ромашка");
     // The second line has none of them.
     view.Lines->setCurrentCell(1, 0);
     for (const QTableWidget *grid : {view.LineRequests, view.Confirmations, view.ConfirmationRequests, view.Shipments,
@@ -197,7 +185,8 @@ TEST_P(SupplierOrderRegisterTest, WithTheRightRequestLinksAndConfirmationsAreCor
         EXPECT_EQ(plain.LineRequests->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_TRUE(plain.LineRequests->actions().isEmpty());
     }
-    TViewSupplierOrder view(db(), {}, nullptr,
+    int notices = 0;
+    TViewSupplierOrder view(db(), [&] { ++notices; }, nullptr,
                             TRegisterOtbors{nullptr, tvrx::TSecurityRights::Granted(0, {{srv::orderitem::AdminRegisterEdit, {}}})});
     view.SelectOrder(id);
     view.Lines->setCurrentCell(0, 0);
@@ -212,6 +201,7 @@ TEST_P(SupplierOrderRegisterTest, WithTheRightRequestLinksAndConfirmationsAreCor
     view.DeleteLineRequest(0);
     EXPECT_EQ(linked(), 0);
     EXPECT_EQ(view.LineRequests->rowCount(), 0);
+    EXPECT_EQ(notices, 2) << "one notice per write, none for a refused text";
 
     // A confirmation: its quantity and sums written together, then deleted.
     db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (:s, 1, :d, 10000)",
@@ -220,13 +210,14 @@ TEST_P(SupplierOrderRegisterTest, WithTheRightRequestLinksAndConfirmationsAreCor
     view.Lines->setCurrentCell(0, 0);
     ASSERT_EQ(view.Confirmations->rowCount(), 1);
     view.Confirmations->item(0, 1)->setText("12.50");
-    EXPECT_EQ(gridText(*view.Confirmations), "1.0000 12.50 0.00 05.12.2026");
+    EXPECT_EQ(GridRows(*view.Confirmations), "1.0000 12.50 0.00 05.12.2026");
     EXPECT_EQ(db().scalar("SELECT soa_sum FROM scm_so_accepted WHERE soa_suo_id = :s", {{"s", id}}).toLongLong(), 125000);
     view.Confirmations->item(0, 0)->setText("x");
     EXPECT_EQ(messages.value(messages.size() - 1), "«x» не число");
-    EXPECT_EQ(gridText(*view.Confirmations), "1.0000 12.50 0.00 05.12.2026");
+    EXPECT_EQ(GridRows(*view.Confirmations), "1.0000 12.50 0.00 05.12.2026");
     view.DeleteConfirmation(0);
     EXPECT_EQ(view.Confirmations->rowCount(), 0);
+    EXPECT_EQ(notices, 4);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM scm_so_accepted WHERE soa_suo_id = :s", {{"s", id}}).toInt(), 0);
 }
 
