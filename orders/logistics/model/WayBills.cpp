@@ -670,4 +670,14 @@ void Tdm_WayBills::AfterSave()
     TDefferedDataModule::AfterSave();
 }
 
+QStringList ReadStageNames(mrl::db::Database db)
+{
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT sph_phrase FROM scm_phrases WHERE sph_catalog_id = 1 ORDER BY sph_id"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString().trimmed();
+    return names;
+}
+
 } // namespace orders

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -66,6 +67,9 @@ struct TWbOfferLine {
     mrl::Fixed4 amount;
     TWbStatus status = TWbStatus::New;
 };
+
+// The stage names of the editor's "Этап" list (scm_phrases, catalogue 1), as entered.
+QStringList ReadStageNames(mrl::db::Database db);
 
 class Tdm_WayBills : public TDefferedDataModule {
 public:
