@@ -194,6 +194,8 @@ TWayBillEditor::TWayBillEditor(mrl::db::Database db, std::function<void()> saved
     form->addWidget(m_weight, (n + 1) / 2, 0, 1, 2);
     form->addWidget(m_volume, (n + 1) / 2, 2, 1, 2);
     form->setRowStretch((n + 1) / 2 + 1, 1);
+    // The invoices take the larger part until the user moves the split.
+    upper->setSizes({600, 400});
     upper->setStretchFactor(0, 3);
     upper->setStretchFactor(1, 2);
 
@@ -424,7 +426,7 @@ void TWayBillEditor::showInvoices()
         setWarehouseCell(r, v.value(QStringLiteral("sde_id_sclad")));
     }
     if (!m_invoiceRows.isEmpty()) {
-        m_invoices->setCurrentCell(current, ISupplier);
+        m_invoices->setCurrentCell(current, IUnic);
         m_dm->CurrentInvoice = m_invoiceRows[current];
     }
     m_filling = false;
