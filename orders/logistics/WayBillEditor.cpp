@@ -95,6 +95,9 @@ const HeadField kHeadFields[] = {
 enum InvoiceCol { IUnic, ISupplier, IClosed, INumber, IDate, ICurrency, IContract, IWarehouse, IStage, IInvoiceUnic, IWeight,
                   IBoxes, ITariff };
 
+// The product grid's certificate columns.
+enum ProductCol { PCertNum = 6, PCertDate, PCertOrg };
+
 // The invoice grid's columns typed into, by their field.
 const char *const kInvoiceFields[] = {nullptr, nullptr, nullptr, "sde_invoice_num", "sde_invoice_date", "sde_currency", nullptr,
                                       nullptr, nullptr, "sde_unic", "sde_weightb", "sde_boxes", "sde_tarif"};
@@ -203,6 +206,7 @@ TWayBillEditor::TWayBillEditor(mrl::db::Database db, std::function<void()> saved
     auto *productLayout = new QHBoxLayout(productBox);
     m_products = grid({QStringLiteral("Наименование"), QStringLiteral("Артикул"), QStringLiteral("Кол-во факт."),
                        QStringLiteral("Сумма"), QStringLiteral("Сумма вал"), QStringLiteral("Кол-во по док."),
+                       QStringLiteral("№ сертификата"), QStringLiteral("Дата сертификата"), QStringLiteral("Кем выдан сертификат"),
                        QStringLiteral("Вес ед."), QStringLiteral("Объем ед."), QStringLiteral("Объем"), QStringLiteral("Вес")},
                       productBox);
     productLayout->addWidget(m_products, 3);
@@ -476,10 +480,13 @@ void TWayBillEditor::showProducts()
         setCell(m_products, r, 3, p.sum.toString(2), true);
         setCell(m_products, r, 4, p.sumVal.toString(2), true);
         setCell(m_products, r, 5, amountText(p.amount2), true);
-        setCell(m_products, r, 6, QString::number(p.weight), false);
-        setCell(m_products, r, 7, QString::number(p.volume), false);
-        setCell(m_products, r, 8, QString::number(p.totalVolume()), false);
-        setCell(m_products, r, 9, QString::number(p.totalWeight()), false);
+        setCell(m_products, r, PCertNum, p.certNum, true);
+        setCell(m_products, r, PCertDate, p.certDate.isValid() ? p.certDate.toString(QStringLiteral("dd.MM.yyyy")) : QString(), true);
+        setCell(m_products, r, PCertOrg, p.certOrg, true);
+        setCell(m_products, r, 9, QString::number(p.weight), false);
+        setCell(m_products, r, 10, QString::number(p.volume), false);
+        setCell(m_products, r, 11, QString::number(p.totalVolume()), false);
+        setCell(m_products, r, 12, QString::number(p.totalWeight()), false);
     }
     if (!m_productRows.isEmpty())
         m_products->setCurrentCell(qBound(0, keep, int(m_productRows.size()) - 1), 0);
@@ -572,6 +579,17 @@ void TWayBillEditor::productEdited(int row, int column)
     if (m_filling || row >= m_productRows.size())
         return;
     const int product = m_productRows[row];
+    if (column == PCertNum || column == PCertDate || column == PCertOrg) {
+        const QString dayText = m_products->item(row, PCertDate)->text().trimmed();
+        const QDate day = QDate::fromString(dayText, QStringLiteral("dd.MM.yyyy"));
+        if (!dayText.isEmpty() && !day.isValid())
+            warn(QStringLiteral("Неверное значение даты"));
+        else
+            m_dm->SetProductCertificate(product, m_products->item(row, PCertNum)->text().trimmed(), day,
+                                        m_products->item(row, PCertOrg)->text().trimmed());
+        showProducts();
+        return;
+    }
     const auto v = typedAmount(m_products->item(row, column)->text());
     std::optional<QString> message;
     if (!v) {

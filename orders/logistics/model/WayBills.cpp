@@ -383,6 +383,15 @@ void Tdm_WayBills::SetProductSums(int product, Fixed4 sum, Fixed4 sumVal)
     touchProduct(m_products[product]);
 }
 
+void Tdm_WayBills::SetProductCertificate(int product, const QString &number, const QDate &date, const QString &issuer)
+{
+    TWbProduct &p = m_products[product];
+    p.certNum = number;
+    p.certDate = date;
+    p.certOrg = issuer;
+    touchProduct(p);
+}
+
 template <class Line>
 void Tdm_WayBills::fitLines(QList<int> lines, QList<Line> &all, Fixed4 total)
 {

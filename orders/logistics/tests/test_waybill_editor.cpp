@@ -7,6 +7,7 @@
 #include "orders/logistics/WayBillEditor.h"
 #include "orders/logistics/tests/WindowProbes.h"
 
+#include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/orders/tests/ParcelFixture.h"
 
@@ -140,9 +141,10 @@ TEST_P(WayBillEditorTest, AParcelDeletedElsewhereIsNamedAndTheEditorKeepsItsRows
 }
 
 // "Этап" lists the stages directory's names (not another catalogue's) and
-// keeps a name typed; "Склад" lists the warehouses; both are saved with the
-// parcel and shown again when it is opened. Contract and stage are hidden.
-TEST_P(WayBillEditorTest, TheStageAndTheWarehouseArePickedFromTheirLists)
+// keeps a name typed; "Склад" lists the warehouses; a product's
+// certificate is typed (a day that is none refused); all are saved with
+// the parcel and shown again when it is opened. Contract and stage are hidden.
+TEST_P(WayBillEditorTest, TheStageWarehouseAndCertificateAreSavedWithTheParcel)
 {
     db().exec("INSERT INTO scm_phrases (sph_catalog_id, sph_phrase) VALUES (1, 'Отгрузка'), (2, 'Чужая'), (1, 'Таможня')");
     const int store = insertWarehouse(QStringLiteral("Основной"));
@@ -168,15 +170,25 @@ TEST_P(WayBillEditorTest, TheStageAndTheWarehouseArePickedFromTheirLists)
     ASSERT_GT(pick, 0);
     editor.WarehouseList(0)->setCurrentIndex(pick);
     emit editor.WarehouseList(0)->activated(pick);
+    QTableWidget *products = editor.ProductsGrid();
+    products->item(0, 6)->setText("С-1");
+    products->item(0, 8)->setText("Ростест");
+    products->item(0, 7)->setText("31.13.2026");
+    EXPECT_EQ(messages, QStringList{"Неверное значение даты"});
+    EXPECT_EQ(products->item(0, 7)->text(), "");
+    products->item(0, 7)->setText("15.12.2026");
     ASSERT_TRUE(editor.SaveWayBill());
     const QString stored = "SELECT swb_stepname, sde_id_sclad FROM scm_waybill JOIN scm_delivery ON sde_swb_id = swb_id";
     EXPECT_EQ(rowsOf(stored), QStringLiteral("Таможня %1").arg(store));
+    EXPECT_EQ(rowsOf("SELECT sdp_certnum, sdp_certorg FROM scm_deliveredProduct"), "С-1 Ростест");
+    EXPECT_EQ(srv::DateOfValue(db().scalar("SELECT sdp_certdate FROM scm_deliveredProduct")), QDate(2026, 12, 15));
     const qint64 parcel = editor.Module().WayBillId();
     ASSERT_TRUE(editor.OpenWayBill(0));
     EXPECT_EQ(stage->currentText(), "");
     ASSERT_TRUE(editor.OpenWayBill(parcel));
     EXPECT_EQ(stage->currentText(), "Таможня");
     EXPECT_EQ(editor.WarehouseList(0)->currentText(), "Основной");
+    EXPECT_EQ(products->item(0, 7)->text(), "15.12.2026");
     stage->lineEdit()->setText(QStringLiteral("На складе"));
     emit stage->lineEdit()->editingFinished();
     ASSERT_TRUE(editor.SaveWayBill());

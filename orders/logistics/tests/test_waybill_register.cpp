@@ -8,6 +8,7 @@
 #include "orders/logistics/WayBillRegisterWindow.h"
 #include "orders/logistics/tests/WindowProbes.h"
 
+#include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
 #include "server/orders/tests/OrderClerk.h"
@@ -15,7 +16,6 @@
 
 #include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
-#include "server/ParamDates.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
