@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSplitter>
 
 namespace orders {
 
@@ -85,6 +86,57 @@ private:
 void KeepFormPlacement(QWidget *window)
 {
     new TPlacementKeeper(window);
+}
+
+TKeptSplitters::TKeptSplitters(QWidget *window) : m_window(window), m_class(tvrx::WindowClassName(window))
+{
+    window->installEventFilter(this);
+}
+
+TKeptSplitters::~TKeptSplitters()
+{
+    // Never shown: no sizes of its own.
+    if (!m_shown)
+        return;
+    try {
+        tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
+        tvrx::TIniStorage forms(store, m_class);
+        for (const TSplit &s : m_splits)
+            if (s.splitter)
+                forms.WriteInteger(s.key, s.splitter->sizes().value(s.pane));
+    } catch (...) {
+        // an unwritable forms.ini costs only the sizes
+    }
+}
+
+void TKeptSplitters::Keep(const QString &key, QSplitter *splitter, int pane)
+{
+    m_splits.append({key, splitter, pane});
+}
+
+bool TKeptSplitters::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || event->type() != QEvent::Show || m_shown)
+        return false;
+    // The stored sizes need the window's own: once it is first shown.
+    m_shown = true;
+    try {
+        tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
+        const tvrx::TIniStorage forms(store, m_class);
+        for (const TSplit &s : m_splits) {
+            if (!s.splitter || s.splitter->count() != 2)
+                continue;
+            const QList<int> sizes = s.splitter->sizes();
+            const int whole = sizes.value(0) + sizes.value(1), size = forms.ReadInteger(s.key, -1);
+            // A size that does not fit keeps the design.
+            if (size <= 0 || size >= whole)
+                continue;
+            s.splitter->setSizes(s.pane == 0 ? QList<int>{size, whole - size} : QList<int>{whole - size, size});
+        }
+    } catch (...) {
+        // the window opens as designed
+    }
+    return false;
 }
 
 } // namespace orders

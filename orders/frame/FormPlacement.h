@@ -6,11 +6,45 @@
 // the window as designed.
 //
 //   KeepFormPlacement(this);   // in the window's constructor
+//
+// TKeptSplitters keeps the sizes of its splitters' panes in the same
+// section, each under its key ("HSplit", "VSplit"): restored when the
+// window first shows, written when the keeper goes (a window member).
+//
+//   m_splits = std::make_unique<TKeptSplitters>(this);
+//   m_splits->Keep(QStringLiteral("HSplit"), split, 0);   // the upper pane's height
 
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QSplitter;
 class QWidget;
 
 namespace orders {
 
 void KeepFormPlacement(QWidget *window);
+
+class TKeptSplitters : public QObject {
+public:
+    explicit TKeptSplitters(QWidget *window);
+    ~TKeptSplitters() override;
+    // Pane: the pane of a two-pane splitter whose size is kept.
+    void Keep(const QString &key, QSplitter *splitter, int pane);
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    struct TSplit {
+        QString key;
+        QPointer<QSplitter> splitter;
+        int pane;
+    };
+    QPointer<QWidget> m_window;
+    QString m_class;
+    QList<TSplit> m_splits;
+    bool m_shown = false;
+};
 
 } // namespace orders

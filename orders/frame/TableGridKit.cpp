@@ -12,6 +12,12 @@
 #include "platform/data/MemoryProvider.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QItemSelection>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QDate>
 #include <QTableWidget>
 
@@ -74,6 +80,9 @@ void addSort(QTableWidget *grid, std::function<void(const QList<int> &)> reorder
         const QList<int> order = SortedGridRows(grid, column, *ascending);
         *ascending = !*ascending;
         const int current = int(order.indexOf(grid->currentRow()));
+        QList<int> marked;
+        for (const QModelIndex &index : grid->selectionModel()->selectedRows())
+            marked << int(order.indexOf(index.row()));
         reorder(order);
         {
             const QSignalBlocker quiet(grid);
@@ -90,11 +99,113 @@ void addSort(QTableWidget *grid, std::function<void(const QList<int> &)> reorder
         }
         if (current >= 0)
             grid->setCurrentCell(current, column);
+        // The marked rows stay marked where they went.
+        QItemSelection selection;
+        for (const int r : marked)
+            if (r >= 0)
+                selection.select(grid->model()->index(r, 0), grid->model()->index(r, grid->columnCount() - 1));
+        grid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
         grid->viewport()->update();
     });
 }
 
+// The grid's delegate: the selected row's colour and the chooser columns.
+class TKitDelegate : public QStyledItemDelegate {
+public:
+    explicit TKitDelegate(QTableWidget *grid) : QStyledItemDelegate(grid) {}
+
+    static TKitDelegate &of(QTableWidget *grid)
+    {
+        if (auto *kit = dynamic_cast<TKitDelegate *>(grid->itemDelegate()))
+            return *kit;
+        auto *kit = new TKitDelegate(grid);
+        grid->setItemDelegate(kit);
+        return *kit;
+    }
+
+    std::function<QColor(int)> background;
+    QHash<int, std::function<void(int)>> choosers;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!background || !(option->state & QStyle::State_Selected))
+            return;
+        const QColor colour = background(index.row());
+        if (colour.isValid())
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                option->palette.setColor(group, QPalette::Highlight, colour);
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto chooser = choosers.constFind(index.column());
+        if (chooser == choosers.constEnd())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *editor = new QWidget(parent);
+        editor->setAutoFillBackground(true);
+        auto *layout = new QHBoxLayout(editor);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto *text = new QLineEdit(editor);
+        text->setObjectName(QStringLiteral("cellText"));
+        text->setFrame(false);
+        layout->addWidget(text, 1);
+        auto *button = new QToolButton(editor);
+        button->setObjectName(QStringLiteral("ellipsisButton"));
+        button->setText(QStringLiteral("..."));
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button);
+        editor->setFocusProxy(text);
+        const int row = index.row();
+        const std::function<void(int)> choose = *chooser;
+        auto *self = const_cast<TKitDelegate *>(this);
+        // The typed text goes; the chooser writes the cell itself.
+        QObject::connect(button, &QToolButton::clicked, self, [self, editor, row, choose] {
+            emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+            choose(row);
+        });
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *text = editor->findChild<QLineEdit *>(QStringLiteral("cellText")))
+            text->setText(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *text = editor->findChild<QLineEdit *>(QStringLiteral("cellText")))
+            model->setData(index, text->text(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+};
+
 } // namespace
+
+void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &order)> reorder)
+{
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    addSearch(grid);
+    if (reorder)
+        addSort(grid, std::move(reorder));
+}
+
+void SetSelectedRowColour(QTableWidget *grid, std::function<QColor(int row)> background)
+{
+    TKitDelegate::of(grid).background = std::move(background);
+    grid->viewport()->update();
+}
+
+void SetEllipsisColumn(QTableWidget *grid, int column, std::function<void(int row)> choose)
+{
+    TKitDelegate::of(grid).choosers.insert(column, std::move(choose));
+}
 
 QList<int> SortedGridRows(const QTableWidget *grid, int column, bool descending)
 {
@@ -138,16 +249,13 @@ void TKeptGridLayouts::Keep(QTableWidget *grid, const QString &section, std::fun
     m_grids.append({grid, section, fields});
     TTableColList layout(*grid, fields);
     tvrx::GuardedCall([&] { RestoreColumnsLayout(layout, section); });
-    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *setup = new QAction(QStringLiteral("Настроить колонки"), grid);
     QObject::connect(setup, &QAction::triggered, grid, [grid, fields] {
         TTableColList columns(*grid, fields);
         EditColumnsLayout(columns, grid);
     });
     grid->addAction(setup);
-    addSearch(grid);
-    if (reorder)
-        addSort(grid, std::move(reorder));
+    AddGridSearchSort(grid, std::move(reorder));
 }
 
 } // namespace orders

@@ -8,7 +8,11 @@
 //
 //   m_layouts->Keep(m_list, "TViewPaymentsPaymentsHeaders",
 //                   [this](const QList<int> &order) { m_rows = PermutedRows(m_rows, order); });
+//
+// The kit also paints a grid's selected row on a colour of the window's
+// choice and gives a column's cell editor the "..." button of a chooser.
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -35,6 +39,17 @@ QList<T> PermutedRows(const QList<T> &rows, const QList<int> &order)
             result << rows[i];
     return result;
 }
+
+// The search and sort items alone, for a grid whose layout is not kept.
+void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &order)> reorder);
+
+// The selected row of Grid on Background(row), with the highlight text;
+// an invalid colour keeps the highlight. Rows are the grid's own.
+void SetSelectedRowColour(QTableWidget *grid, std::function<QColor(int row)> background);
+
+// The cell editor of Column: the text as typed with a "..." button
+// ("ellipsisButton") that ends the edit and calls Choose with the row.
+void SetEllipsisColumn(QTableWidget *grid, int column, std::function<void(int row)> choose);
 
 class TKeptGridLayouts {
 public:

@@ -2,6 +2,8 @@
 
 #include "orders/logistics/TransportWindows.h"
 
+#include "orders/frame/TableGridKit.h"
+
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
@@ -107,23 +109,28 @@ TvwDeliveryFrm::TvwDeliveryFrm(mrl::db::Database db, TGlobalOtbors &otbors, tvrx
         if (stage == 1)
             openList();
     });
-    for (const auto &[g, section] : layouts())
-        RestoreGridLayout(g, section);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(Invoices, QStringLiteral("TvwDeliveryFrmInvoices"),
+                    [this](const QList<int> &order) { m_rows = PermutedRows(m_rows, order); });
+    m_layouts->Keep(Products, QStringLiteral("TvwDeliveryFrmProducts"),
+                    [this](const QList<int> &order) { m_products = PermutedRows(m_products, order); });
+    m_layouts->Keep(Routes, QStringLiteral("TvwDeliveryFrmRoutes"), [](const QList<int> &) {});
+    for (QTableWidget *grid : {Requests, Orders})
+        AddGridSearchSort(grid, [](const QList<int> &) {});
+    // The selected invoice in work on maroon; rows marked for a transport
+    // keep the highlight.
+    SetSelectedRowColour(Invoices, [this](int row) {
+        if (Invoices->selectionModel()->selectedRows().size() > 1 || row < 0 || row >= m_rows.size())
+            return QColor();
+        return m_rows[row].state == InvoiceInWork ? QColor(128, 0, 0) : QColor();
+    });
     openList();
     resize(1200, 700);
 }
 
 TvwDeliveryFrm::~TvwDeliveryFrm()
 {
-    for (const auto &[g, section] : layouts())
-        StoreGridLayout(g, section);
     m_filters.RemoveChangeHandler(m_filterHandler);
-}
-
-QList<std::pair<QTableWidget *, QString>> TvwDeliveryFrm::layouts() const
-{
-    return {{Invoices, QStringLiteral("TvwDeliveryFrmInvoices")}, {Products, QStringLiteral("TvwDeliveryFrmProducts")},
-            {Routes, QStringLiteral("TvwDeliveryFrmRoutes")}};
 }
 
 void TvwDeliveryFrm::openList()

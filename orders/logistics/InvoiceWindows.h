@@ -14,11 +14,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QTableWidget;
 
 namespace orders {
+
+class TKeptGridLayouts;
 
 class TvwDeliveryFrm : public QWidget {
     Q_OBJECT
@@ -45,8 +48,6 @@ private:
     void openList();
     void showDetails();
     void showProductDetails();
-    // The grids whose layouts columns.ini keeps, with their sections.
-    QList<std::pair<QTableWidget *, QString>> layouts() const;
 
     mrl::db::Database m_db;
     tvrx::TSecurityRights m_rights;
@@ -56,6 +57,7 @@ private:
     QList<TInvoiceRow> m_rows;
     QList<TInvoiceProductRow> m_products;
     QMenu *m_reports = nullptr;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
     bool m_filling = false;
 };
 

@@ -1,6 +1,7 @@
 #include "orders/logistics/TransportWindows.h"
 
 #include "orders/frame/TableColList.h"
+#include "orders/frame/TableGridKit.h"
 
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
@@ -376,7 +377,8 @@ TvwRouteFrm::TvwRouteFrm(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TSec
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
-    bar->addAction(QStringLiteral("Обновить"), this, &TvwRouteFrm::RefreshList)->setShortcut(Qt::Key_F5);
+    QAction *refresh = bar->addAction(QStringLiteral("Обновить"), this, &TvwRouteFrm::RefreshList);
+    refresh->setShortcut(Qt::Key_F5);
     QAction *remove = bar->addAction(QStringLiteral("Удалить"), this, &TvwRouteFrm::DeleteRoute);
     remove->setToolTip(QStringLiteral("Удалить транспорт"));
     QAction *editing = bar->addAction(QStringLiteral("Редактировать"), this, [this] {
@@ -444,8 +446,14 @@ TvwRouteFrm::TvwRouteFrm(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TSec
             enable();
         }
     });
-    for (const auto &[g, section] : layouts())
-        RestoreGridLayout(g, section);
+    Routes->addAction(refresh);
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(Routes, QStringLiteral("TvwRouteFrmRoutes"), [this](const QList<int> &order) { m_rows = PermutedRows(m_rows, order); });
+    m_layouts->Keep(Products, QStringLiteral("TvwRouteFrmProducts"),
+                    [this](const QList<int> &order) { m_products = PermutedRows(m_products, order); });
+    m_layouts->Keep(RouteInvoices, QStringLiteral("TvwRouteFrmInvoices"), [](const QList<int> &) {});
+    for (QTableWidget *grid : {Requests, Orders})
+        AddGridSearchSort(grid, [](const QList<int> &) {});
     openList();
     enable();
     resize(1200, 700);
@@ -453,15 +461,7 @@ TvwRouteFrm::TvwRouteFrm(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TSec
 
 TvwRouteFrm::~TvwRouteFrm()
 {
-    for (const auto &[g, section] : layouts())
-        StoreGridLayout(g, section);
     m_filters.RemoveChangeHandler(m_filterHandler);
-}
-
-QList<std::pair<QTableWidget *, QString>> TvwRouteFrm::layouts() const
-{
-    return {{Routes, QStringLiteral("TvwRouteFrmRoutes")}, {Products, QStringLiteral("TvwRouteFrmProducts")},
-            {RouteInvoices, QStringLiteral("TvwRouteFrmInvoices")}};
 }
 
 void TvwRouteFrm::openList()

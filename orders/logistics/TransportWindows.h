@@ -27,6 +27,8 @@ class QTableWidget;
 
 namespace orders {
 
+class TKeptGridLayouts;
+
 // A read-only grid of the logistics windows with its captions, rows selected whole.
 QTableWidget *LogisticsGrid(const QStringList &captions, QWidget *parent);
 // Row Row of the grid set to Cells (read-only); Colour for the text when valid.
@@ -106,8 +108,6 @@ private:
     void openList();
     void showDetails();
     void showProductDetails();
-    // The grids whose layouts columns.ini keeps, with their sections.
-    QList<std::pair<QTableWidget *, QString>> layouts() const;
 
     mrl::db::Database m_db;
     tvrx::TSecurityRights m_rights;
@@ -117,6 +117,7 @@ private:
     QList<TRouteRow> m_rows;
     QList<TRouteProductRow> m_products;
     QMenu *m_reports = nullptr;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
     bool m_filling = false;
 };
 

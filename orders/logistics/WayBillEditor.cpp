@@ -1,13 +1,18 @@
 #include "orders/logistics/WayBillEditor.h"
 
 #include "orders/directories/SelectSupplier.h"
+#include "orders/frame/FormPlacement.h"
+#include "orders/frame/TableGridKit.h"
+#include "orders/logistics/model/RouteEditing.h"
 
 #include "client/CatalogPick.h"
+#include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -66,29 +71,36 @@ QString dateText(const QVariant &v)
 }
 
 struct HeadField {
+    enum Kind { Text, Date, List };
     const char *field, *caption;
-    bool date;
+    Kind kind;
 };
 
 const HeadField kHeadFields[] = {
-    {"swb_departure_platform", "Станция отправления", false},
-    {"swb_arrival_platform", "Станция назначения", false},
-    {"swb_department", "Дата отправления", true},
-    {"swb_car_doc_id", "Номер ж/д накладной", false},
-    {"swb_car_id", "Номер вагона", false},
-    {"swb_plan_arrival_date", "Планируемая дата прибытия", true},
-    {"swb_delivery_condition", "Условия поставки", false},
-    {"swb_transport_tariff", "Транспортный тариф", false},
-    {"swb_stepname", "Этап", false},
-    {"swb_stepdate", "Дата начала этапа", true},
-    {"swb_consignor", "Грузоотправитель", false},
-    {"swb_dopnomer", "Доп. номер 1", false},
-    {"swb_snomer", "Доп.номер 2", false},
+    {"swb_departure_platform", "Станция отправления", HeadField::Text},
+    {"swb_arrival_platform", "Станция назначения", HeadField::Text},
+    {"swb_department", "Дата отправления", HeadField::Date},
+    {"swb_car_doc_id", "Номер ж/д накладной", HeadField::Text},
+    {"swb_car_id", "Номер вагона", HeadField::Text},
+    {"swb_plan_arrival_date", "Планируемая дата прибытия", HeadField::Date},
+    {"swb_delivery_condition", "Условия поставки", HeadField::Text},
+    {"swb_transport_tariff", "Транспортный тариф", HeadField::Text},
+    {"swb_stepname", "Этап", HeadField::List},
+    {"swb_stepdate", "Дата начала этапа", HeadField::Date},
+    {"swb_consignor", "Грузоотправитель", HeadField::Text},
+    {"swb_dopnomer", "Доп. номер 1", HeadField::Text},
+    {"swb_snomer", "Доп.номер 2", HeadField::Text},
 };
 
-// The invoice grid's editable columns by their field.
-const char *const kInvoiceFields[] = {nullptr, nullptr, nullptr, "sde_invoice_num", "sde_invoice_date", "sde_currency",
-                                      "sde_unic", "sde_weightb", "sde_boxes", "sde_tarif"};
+enum InvoiceCol { IUnic, ISupplier, IClosed, INumber, IDate, ICurrency, IContract, IWarehouse, IStage, IInvoiceUnic, IWeight,
+                  IBoxes, ITariff };
+
+// The product grid's certificate columns.
+enum ProductCol { PCertNum = 6, PCertDate, PCertOrg };
+
+// The invoice grid's columns typed into, by their field.
+const char *const kInvoiceFields[] = {nullptr, nullptr, nullptr, "sde_invoice_num", "sde_invoice_date", "sde_currency", nullptr,
+                                      nullptr, nullptr, "sde_unic", "sde_weightb", "sde_boxes", "sde_tarif"};
 
 } // namespace
 
@@ -112,26 +124,50 @@ TWayBillEditor::TWayBillEditor(mrl::db::Database db, std::function<void()> saved
     bar->addAction(QStringLiteral("Выход"), this, [this] { close(); });
     layout->addWidget(bar);
 
-    auto *head = new QWidget(this);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    auto *upper = new QSplitter(Qt::Horizontal, split);
+    auto *invoiceBox = new QGroupBox(QStringLiteral("Инвойсы поставщиков"), upper);
+    auto *invoiceLayout = new QVBoxLayout(invoiceBox);
+    m_invoices = grid({QStringLiteral("Уник №"), QStringLiteral("Поставщик"), QStringLiteral("Закрыт"), QStringLiteral("№ счета"),
+                       QStringLiteral("Дата счета"), QStringLiteral("Валюта"), QStringLiteral("Договор"), QStringLiteral("Склад"),
+                       QStringLiteral("Этап договора"), QStringLiteral("№ инвойса"), QStringLiteral("Вес брутто"),
+                       QStringLiteral("Кол-во мест"), QStringLiteral("Тариф")},
+                      invoiceBox);
+    m_invoices->setColumnHidden(IContract, true);
+    m_invoices->setColumnHidden(IStage, true);
+    invoiceLayout->addWidget(m_invoices);
+
+    auto *head = new QWidget(upper);
     auto *form = new QGridLayout(head);
     int n = 0;
     for (const HeadField &f : kHeadFields) {
         const QString field = QString::fromLatin1(f.field);
-        form->addWidget(new QLabel(QString::fromUtf8(f.caption), head), n / 3, (n % 3) * 2);
-        if (f.date) {
+        form->addWidget(new QLabel(QString::fromUtf8(f.caption), head), n / 2, (n % 2) * 2);
+        QWidget *editor = nullptr;
+        if (f.kind == HeadField::Date) {
             auto *edit = new QDateEdit(head);
             edit->setCalendarPopup(true);
             edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            edit->setObjectName(field);
             connect(edit, &QDateEdit::dateChanged, this, [this, field](const QDate &d) {
                 if (!m_filling)
                     headEdited(field, d);
             });
             m_dates << std::pair{field, edit};
-            form->addWidget(edit, n / 3, (n % 3) * 2 + 1);
+            editor = edit;
+        } else if (f.kind == HeadField::List) {
+            m_stage = new QComboBox(head);
+            m_stage->setEditable(true);
+            m_stage->setInsertPolicy(QComboBox::NoInsert);
+            tvrx::GuardedCall([this] { m_stage->addItems(ReadStageNames(m_db)); });
+            const auto take = [this, field] {
+                if (!m_filling)
+                    headEdited(field, m_stage->currentText().trimmed());
+            };
+            connect(m_stage, &QComboBox::activated, this, take);
+            connect(m_stage->lineEdit(), &QLineEdit::editingFinished, this, take);
+            editor = m_stage;
         } else {
             auto *edit = new QLineEdit(head);
-            edit->setObjectName(field);
             connect(edit, &QLineEdit::editingFinished, this, [this, field, edit] {
                 if (m_filling)
                     return;
@@ -150,28 +186,27 @@ TWayBillEditor::TWayBillEditor(mrl::db::Database db, std::function<void()> saved
                 }
             });
             m_edits << std::pair{field, edit};
-            form->addWidget(edit, n / 3, (n % 3) * 2 + 1);
+            editor = edit;
         }
+        editor->setObjectName(field);
+        form->addWidget(editor, n / 2, (n % 2) * 2 + 1);
         ++n;
     }
     m_weight = new QLabel(head);
     m_volume = new QLabel(head);
-    form->addWidget(m_weight, n / 3 + 1, 0, 1, 2);
-    form->addWidget(m_volume, n / 3 + 1, 2, 1, 2);
-    layout->addWidget(head);
+    form->addWidget(m_weight, (n + 1) / 2, 0, 1, 2);
+    form->addWidget(m_volume, (n + 1) / 2, 2, 1, 2);
+    form->setRowStretch((n + 1) / 2 + 1, 1);
+    // The invoices take the larger part until the user moves the split.
+    upper->setSizes({600, 400});
+    upper->setStretchFactor(0, 3);
+    upper->setStretchFactor(1, 2);
 
-    auto *split = new QSplitter(Qt::Vertical, this);
-    auto *invoiceBox = new QGroupBox(QStringLiteral("Инвойсы поставщиков"), split);
-    auto *invoiceLayout = new QVBoxLayout(invoiceBox);
-    m_invoices = grid({QStringLiteral("Уник №"), QStringLiteral("Поставщик"), QStringLiteral("Закрыт"), QStringLiteral("№ счета"),
-                       QStringLiteral("Дата счета"), QStringLiteral("Валюта"), QStringLiteral("№ инвойса"),
-                       QStringLiteral("Вес брутто"), QStringLiteral("Кол-во мест"), QStringLiteral("Тариф")},
-                      invoiceBox);
-    invoiceLayout->addWidget(m_invoices);
     auto *productBox = new QGroupBox(QStringLiteral("Товары по инвойсу"), split);
     auto *productLayout = new QHBoxLayout(productBox);
     m_products = grid({QStringLiteral("Наименование"), QStringLiteral("Артикул"), QStringLiteral("Кол-во факт."),
                        QStringLiteral("Сумма"), QStringLiteral("Сумма вал"), QStringLiteral("Кол-во по док."),
+                       QStringLiteral("№ сертификата"), QStringLiteral("Дата сертификата"), QStringLiteral("Кем выдан сертификат"),
                        QStringLiteral("Вес ед."), QStringLiteral("Объем ед."), QStringLiteral("Объем"), QStringLiteral("Вес")},
                       productBox);
     productLayout->addWidget(m_products, 3);
@@ -195,7 +230,7 @@ TWayBillEditor::TWayBillEditor(mrl::db::Database db, std::function<void()> saved
     connect(m_invoices, &QTableWidget::cellChanged, this, [this](int r, int c) { invoiceEdited(r, c); });
     // A double click on the closed flag opens or closes the invoice.
     connect(m_invoices, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
-        if (c != 2 || r >= m_invoiceRows.size())
+        if (c != IClosed || r >= m_invoiceRows.size())
             return;
         const int inv = m_invoiceRows[r];
         m_dm->SetInvoiceValue(inv, QStringLiteral("sde_complited"),
@@ -216,6 +251,17 @@ TWayBillEditor::TWayBillEditor(mrl::db::Database db, std::function<void()> saved
         const TChosenSupplier s = SelectSupplier(m_db, this);
         return std::pair{s.id, s.name};
     };
+    tvrx::GuardedCall([this] {
+        for (const TWarehouseName &w : ReadWarehouseNames(m_db))
+            m_warehouses << std::pair{w.id, w.name};
+    });
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_invoices, QStringLiteral("TWayBillEditorInvoives"));
+    m_layouts->Keep(m_products, QStringLiteral("TWayBillEditorInvoivesProducts"));
+    m_splits = std::make_unique<TKeptSplitters>(this);
+    m_splits->Keep(QStringLiteral("HSplit"), split, 1);
+    m_splits->Keep(QStringLiteral("VSplit"), upper, 0);
+    KeepFormPlacement(this);
 }
 
 TWayBillEditor::~TWayBillEditor()
@@ -342,6 +388,7 @@ void TWayBillEditor::showHead()
         const QVariant v = h.value(field);
         edit->setText(field == QLatin1String("swb_transport_tariff") ? amountText(Fixed4::fromUnits(v.toLongLong())) : v.toString());
     }
+    m_stage->setCurrentText(h.value(QStringLiteral("swb_stepname")).toString().trimmed());
     for (const auto &[field, edit] : m_dates) {
         const QVariant v = h.value(field);
         const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
@@ -366,24 +413,57 @@ void TWayBillEditor::showInvoices()
         if (m_invoiceRows[r] == m_dm->CurrentInvoice)
             current = r;
         const QVariantMap &v = inv.values;
-        setCell(m_invoices, r, 0, inv.sdeId ? QString::number(inv.sdeId) : QString(), false);
-        setCell(m_invoices, r, 1, inv.supplierName, false);
-        setCell(m_invoices, r, 2, v.value(QStringLiteral("sde_complited")).toBool() ? QStringLiteral("☑") : QStringLiteral("☐"), false);
-        setCell(m_invoices, r, 3, v.value(QStringLiteral("sde_invoice_num")).toString(), true);
-        setCell(m_invoices, r, 4, dateText(v.value(QStringLiteral("sde_invoice_date"))), true);
-        setCell(m_invoices, r, 5, v.value(QStringLiteral("sde_currency")).toString(), true);
-        setCell(m_invoices, r, 6, v.value(QStringLiteral("sde_unic")).toString(), true);
-        setCell(m_invoices, r, 7, QString::number(v.value(QStringLiteral("sde_weightb")).toDouble()), true);
-        setCell(m_invoices, r, 8, QString::number(v.value(QStringLiteral("sde_boxes")).toInt()), true);
+        setCell(m_invoices, r, IUnic, inv.sdeId ? QString::number(inv.sdeId) : QString(), false);
+        setCell(m_invoices, r, ISupplier, inv.supplierName, false);
+        setCell(m_invoices, r, IClosed, v.value(QStringLiteral("sde_complited")).toBool() ? QStringLiteral("☑") : QStringLiteral("☐"),
+                false);
+        setCell(m_invoices, r, INumber, v.value(QStringLiteral("sde_invoice_num")).toString(), true);
+        setCell(m_invoices, r, IDate, dateText(v.value(QStringLiteral("sde_invoice_date"))), true);
+        setCell(m_invoices, r, ICurrency, v.value(QStringLiteral("sde_currency")).toString(), true);
+        setCell(m_invoices, r, IContract, v.value(QStringLiteral("sde_dg_id")).toString(), false);
+        setCell(m_invoices, r, IStage, v.value(QStringLiteral("sde_stage_id")).toString(), false);
+        setCell(m_invoices, r, IInvoiceUnic, v.value(QStringLiteral("sde_unic")).toString(), true);
+        setCell(m_invoices, r, IWeight, QString::number(v.value(QStringLiteral("sde_weightb")).toDouble()), true);
+        setCell(m_invoices, r, IBoxes, QString::number(v.value(QStringLiteral("sde_boxes")).toInt()), true);
         const Fixed4 tariff = Fixed4::fromUnits(v.value(QStringLiteral("sde_tarif")).toLongLong());
-        setCell(m_invoices, r, 9, tariff.isZero() ? QString() : amountText(tariff), true);
+        setCell(m_invoices, r, ITariff, tariff.isZero() ? QString() : amountText(tariff), true);
+        setWarehouseCell(r, v.value(QStringLiteral("sde_id_sclad")));
     }
     if (!m_invoiceRows.isEmpty()) {
-        m_invoices->setCurrentCell(current, 1);
+        m_invoices->setCurrentCell(current, IUnic);
         m_dm->CurrentInvoice = m_invoiceRows[current];
     }
     m_filling = false;
     showProducts();
+}
+
+void TWayBillEditor::setWarehouseCell(int row, const QVariant &warehouse)
+{
+    setCell(m_invoices, row, IWarehouse, QString(), false);
+    auto *list = new QComboBox(m_invoices);
+    list->addItem(QString(), QVariant());
+    for (const auto &[id, name] : m_warehouses)
+        list->addItem(name, id);
+    // A warehouse no longer in the list still shows by its number.
+    int index = warehouse.isNull() ? 0 : list->findData(warehouse.toInt());
+    if (index < 0) {
+        list->addItem(warehouse.toString(), warehouse.toInt());
+        index = list->count() - 1;
+    }
+    list->setCurrentIndex(index);
+    m_invoices->item(row, IWarehouse)->setText(list->currentText());
+    connect(list, &QComboBox::activated, this, [this, row, list] {
+        if (m_filling || row >= m_invoiceRows.size())
+            return;
+        m_invoices->item(row, IWarehouse)->setText(list->currentText());
+        m_dm->SetInvoiceValue(m_invoiceRows[row], QStringLiteral("sde_id_sclad"), list->currentData());
+    });
+    m_invoices->setCellWidget(row, IWarehouse, list);
+}
+
+QComboBox *TWayBillEditor::WarehouseList(int row) const
+{
+    return qobject_cast<QComboBox *>(m_invoices->cellWidget(row, IWarehouse));
 }
 
 void TWayBillEditor::showProducts()
@@ -400,10 +480,13 @@ void TWayBillEditor::showProducts()
         setCell(m_products, r, 3, p.sum.toString(2), true);
         setCell(m_products, r, 4, p.sumVal.toString(2), true);
         setCell(m_products, r, 5, amountText(p.amount2), true);
-        setCell(m_products, r, 6, QString::number(p.weight), false);
-        setCell(m_products, r, 7, QString::number(p.volume), false);
-        setCell(m_products, r, 8, QString::number(p.totalVolume()), false);
-        setCell(m_products, r, 9, QString::number(p.totalWeight()), false);
+        setCell(m_products, r, PCertNum, p.certNum, true);
+        setCell(m_products, r, PCertDate, p.certDate.isValid() ? p.certDate.toString(QStringLiteral("dd.MM.yyyy")) : QString(), true);
+        setCell(m_products, r, PCertOrg, p.certOrg, true);
+        setCell(m_products, r, 9, QString::number(p.weight), false);
+        setCell(m_products, r, 10, QString::number(p.volume), false);
+        setCell(m_products, r, 11, QString::number(p.totalVolume()), false);
+        setCell(m_products, r, 12, QString::number(p.totalWeight()), false);
     }
     if (!m_productRows.isEmpty())
         m_products->setCurrentCell(qBound(0, keep, int(m_productRows.size()) - 1), 0);
@@ -496,6 +579,17 @@ void TWayBillEditor::productEdited(int row, int column)
     if (m_filling || row >= m_productRows.size())
         return;
     const int product = m_productRows[row];
+    if (column == PCertNum || column == PCertDate || column == PCertOrg) {
+        const QString dayText = m_products->item(row, PCertDate)->text().trimmed();
+        const QDate day = QDate::fromString(dayText, QStringLiteral("dd.MM.yyyy"));
+        if (!dayText.isEmpty() && !day.isValid())
+            warn(QStringLiteral("Неверное значение даты"));
+        else
+            m_dm->SetProductCertificate(product, m_products->item(row, PCertNum)->text().trimmed(), day,
+                                        m_products->item(row, PCertOrg)->text().trimmed());
+        showProducts();
+        return;
+    }
     const auto v = typedAmount(m_products->item(row, column)->text());
     std::optional<QString> message;
     if (!v) {

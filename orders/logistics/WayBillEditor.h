@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QDateEdit;
@@ -25,6 +26,9 @@ class QTabWidget;
 class QAction;
 
 namespace orders {
+
+class TKeptGridLayouts;
+class TKeptSplitters;
 
 class TWayBillEditor : public QWidget {
     Q_OBJECT
@@ -50,6 +54,10 @@ public:
     QTableWidget *OrderLinesGrid() const { return m_orderLines; }
     QTableWidget *OfferLinesGrid() const { return m_offerLines; }
     QLineEdit *HeadEdit(const QString &field) const;
+    // "Этап": the stages of the stages directory, or a name typed.
+    QComboBox *StageList() const { return m_stage; }
+    // "Склад" of an invoice row: the warehouses of sclad_r.
+    QComboBox *WarehouseList(int row) const;
     QLabel *StatusLine() const { return m_status; }
     // The supplier of "Добавить поставщика" (the choice dialog by default).
     std::function<std::pair<qint64, QString>()> ChooseSupplier;
@@ -63,6 +71,7 @@ private:
     void showInvoices();
     void showProducts();
     void showLines();
+    void setWarehouseCell(int row, const QVariant &warehouse);
     void headEdited(const QString &field, const QVariant &value);
     void invoiceEdited(int row, int column);
     void productEdited(int row, int column);
@@ -80,10 +89,14 @@ private:
     std::function<void()> m_saved;
     QList<std::pair<QString, QLineEdit *>> m_edits;
     QList<std::pair<QString, QDateEdit *>> m_dates;
+    QComboBox *m_stage = nullptr;
+    QList<std::pair<int, QString>> m_warehouses;
     QLabel *m_weight, *m_volume, *m_status;
     QTableWidget *m_invoices, *m_products, *m_orderLines, *m_offerLines;
     QTabWidget *m_tabs;
     QList<int> m_invoiceRows, m_productRows, m_orderRows;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
+    std::unique_ptr<TKeptSplitters> m_splits;
     bool m_filling = false;
 };
 

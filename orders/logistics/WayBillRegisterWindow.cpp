@@ -1,12 +1,17 @@
 #include "orders/logistics/WayBillRegisterWindow.h"
 #include "orders/logistics/TransportWindows.h"
 
+#include "orders/frame/FormPlacement.h"
+#include "orders/frame/TableGridKit.h"
+#include "orders/logistics/model/InvoiceRegister.h"
+
 #include "server/ParamDates.h"
 #include "server/orders/OrderSecurity.h"
 
 #include "clientui/ExcelExport.h"
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/SelectDate.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
 
@@ -15,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -82,13 +88,25 @@ TviewWayBill::TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
                                        QStringLiteral("Дата отправления"), QStringLiteral("Грузоотправитель"),
                                        QStringLiteral("Доп номер 1"), QStringLiteral("Доп.номер 2")});
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->verticalHeader()->hide();
-    m_products = new QTableWidget(0, 9, split);
-    m_products->setHorizontalHeaderLabels({QStringLiteral("Артикул"), QStringLiteral("Наименование"), QStringLiteral("Поставщик"),
-                                           QStringLiteral("№ счета"), QStringLiteral("Кол-во по факт"), QStringLiteral("Кол-во по док"),
-                                           QStringLiteral("Сумма руб."), QStringLiteral("Сумма вал"), QStringLiteral("Доставлено")});
-    m_products->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *lower = new QSplitter(Qt::Horizontal, split);
+    m_products = LogisticsGrid({QStringLiteral("Артикул"), QStringLiteral("Наименование"), QStringLiteral("Поставщик"),
+                                QStringLiteral("№ счета"), QStringLiteral("Кол-во по факт"), QStringLiteral("Кол-во по док"),
+                                QStringLiteral("Сумма руб."), QStringLiteral("Сумма вал"), QStringLiteral("Доставлено")},
+                               lower);
     m_products->verticalHeader()->hide();
+    auto *lines = new QTabWidget(lower);
+    m_offerLines = LogisticsGrid({QStringLiteral("Предложение"), QStringLiteral("Доп номер"), QStringLiteral("Кр.имя"),
+                                  QStringLiteral("Кому"), QStringLiteral("Кол-во")},
+                                 lines);
+    m_orderLines = LogisticsGrid({QStringLiteral("Заказ"), QStringLiteral("Доп номер"), QStringLiteral("Кр.имя"),
+                                  QStringLiteral("Имя"), QStringLiteral("Кол-во")},
+                                 lines);
+    lines->addTab(m_offerLines, QStringLiteral("По заявкам"));
+    lines->addTab(m_orderLines, QStringLiteral("По заказам"));
+    lower->setStretchFactor(0, 3);
+    lower->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
     m_status = new QLabel(QStringLiteral("В реестре были изменения"), this);
     m_status->hide();
@@ -97,6 +115,10 @@ TviewWayBill::TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (!m_filling && row != previous)
             showProducts();
+    });
+    connect(m_products, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (!m_filling && row != previous)
+            showProductLines();
     });
     connect(m_list, &QTableWidget::cellChanged, this, &TviewWayBill::cellEdited);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
@@ -115,6 +137,21 @@ TviewWayBill::TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
         m_subscription = m_messages->AddReceiver(WayBillsChanged, this);
     openList();
     resize(1200, 700);
+    SetEllipsisColumn(m_list, ArrivalDate, [this](int row) { ChooseArrivalDate(row); });
+    // Done parcels stand out on maroon when selected.
+    SetSelectedRowColour(m_list, [this](int row) {
+        return row >= 0 && row < m_rows.size() && m_rows[row].state == 0 ? QColor(128, 0, 0) : QColor();
+    });
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_list, QStringLiteral("TviewWayBillWBHeaders"), [this](const QList<int> &order) { m_rows = PermutedRows(m_rows, order); });
+    m_layouts->Keep(m_products, QStringLiteral("TviewWayBillWBDetails"),
+                    [this](const QList<int> &order) { m_productRows = PermutedRows(m_productRows, order); });
+    for (QTableWidget *grid : {m_offerLines, m_orderLines})
+        AddGridSearchSort(grid, [](const QList<int> &) {});
+    m_splits = std::make_unique<TKeptSplitters>(this);
+    m_splits->Keep(QStringLiteral("HSplit"), split, 0);
+    m_splits->Keep(QStringLiteral("VSplit"), lower, 1);
+    KeepFormPlacement(this);
 }
 
 TviewWayBill::~TviewWayBill()
@@ -207,16 +244,50 @@ bool TviewWayBill::SelectWayBill(qint64 id)
 
 void TviewWayBill::showProducts()
 {
-    const QList<TWayBillProduct> products = CurrentWayBill() ? ReadWayBillProducts(m_db, CurrentWayBill()) : QList<TWayBillProduct>();
-    m_products->setRowCount(int(products.size()));
-    for (int r = 0; r < products.size(); ++r) {
-        const TWayBillProduct &p = products[r];
+    m_filling = true;
+    m_productRows.clear();
+    tvrx::GuardedCall([this] {
+        if (const qint64 id = CurrentWayBill())
+            m_productRows = ReadWayBillProducts(m_db, id);
+    });
+    m_products->setRowCount(int(m_productRows.size()));
+    for (int r = 0; r < m_productRows.size(); ++r) {
+        const TWayBillProduct &p = m_productRows[r];
         const QStringList cells = {p.articul, p.name, p.supplier, p.invoiceNum, registerQuantity(p.amount), registerQuantity(p.amount2),
                                    p.sum.toString(2), (p.sumVal.toString(2) + QLatin1Char(' ') + p.currency).trimmed(),
                                    registerQuantity(p.received)};
         for (int c = 0; c < cells.size(); ++c)
             m_products->setItem(r, c, registerCell(cells[c]));
     }
+    m_products->setCurrentCell(m_productRows.isEmpty() ? -1 : 0, 0);
+    m_filling = false;
+    showProductLines();
+}
+
+void TviewWayBill::showProductLines()
+{
+    const int row = m_products->currentRow();
+    const TWayBillProduct p = row >= 0 && row < m_productRows.size() ? m_productRows[row] : TWayBillProduct();
+    QList<QStringList> offers, orders;
+    tvrx::GuardedCall([&] {
+        if (p.product) {
+            offers = ReadProductRequests(m_db, TProductScope::Invoice, p.invoice, p.product);
+            orders = ReadProductOrders(m_db, TProductScope::Invoice, p.invoice, p.product);
+        }
+    });
+    FillLogisticsGrid(m_offerLines, offers);
+    FillLogisticsGrid(m_orderLines, orders);
+}
+
+void TviewWayBill::ChooseArrivalDate(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    QDate day = srv::DateOfValue(m_rows[row].values.value(QStringLiteral("swb_arrival_date")));
+    if (!tvrx::SelectDate(day, this))
+        return;
+    // The cell's change stores it with the stage.
+    m_list->item(row, ArrivalDate)->setText(registerDay(day));
 }
 
 void TviewWayBill::cellEdited(int row, int column)
@@ -233,6 +304,8 @@ void TviewWayBill::cellEdited(int row, int column)
     }
     try {
         WriteWayBillArrival(m_db, m_rows[row].id, step, arrival);
+        m_rows[row].values.insert(QStringLiteral("swb_stepname"), step);
+        m_rows[row].values.insert(QStringLiteral("swb_arrival_date"), arrival.isValid() ? QVariant(arrival) : QVariant());
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());
         RefreshList();

@@ -4,7 +4,8 @@
 // refresh notice, so a parcel saved on another workstation shows here.
 // "Редактировать" and "Новая" open the parcel editor; "Удалить" (right
 // 100008, checked again by the server) deletes the parcel. Only the stage
-// and the arrival date are stored from the list.
+// and the arrival date (typed or from the calendar of its "...") are
+// stored from the list.
 
 #include "orders/frame/model/OrderSettings.h"
 #include "orders/logistics/model/WayBillRegister.h"
@@ -19,11 +20,15 @@
 class QMenu;
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QTableWidget;
 
 namespace orders {
+
+class TKeptGridLayouts;
+class TKeptSplitters;
 
 class TviewWayBill : public QWidget, public IMessageReciever {
     Q_OBJECT
@@ -41,6 +46,9 @@ public:
     void RefreshList();
     // "Удалить": asks "Удалить посылку?" and deletes through the server.
     void DeleteWayBill();
+    // The "..." of "Дата прибытия": the calendar on the row's date (today
+    // when it has none); the chosen day is stored with the stage.
+    void ChooseArrivalDate(int row);
     qint64 CurrentWayBill() const;
     bool SelectWayBill(qint64 id);
     // "Печать → Печать реестра": the list into a workbook titled with the caption.
@@ -52,11 +60,14 @@ public:
     QMenu *ReportsMenu() const { return m_reports; }
     QTableWidget *ListGrid() const { return m_list; }
     QTableWidget *ProductsGrid() const { return m_products; }
+    QTableWidget *OfferLinesGrid() const { return m_offerLines; }
+    QTableWidget *OrderLinesGrid() const { return m_orderLines; }
     QLabel *StatusLine() const { return m_status; }
 
 private:
     void openList();
     void showProducts();
+    void showProductLines();
     void cellEdited(int row, int column);
 
     mrl::db::Database m_db;
@@ -67,7 +78,10 @@ private:
     tvrx::TVarList m_filters;
     int m_filterHandler = 0;
     QList<TWayBillRow> m_rows;
-    QTableWidget *m_list, *m_products;
+    QList<TWayBillProduct> m_productRows;
+    QTableWidget *m_list, *m_products, *m_offerLines, *m_orderLines;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
+    std::unique_ptr<TKeptSplitters> m_splits;
     QLabel *m_status;
     QMenu *m_reports = nullptr;
     bool m_filling = false;

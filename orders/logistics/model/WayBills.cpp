@@ -383,6 +383,15 @@ void Tdm_WayBills::SetProductSums(int product, Fixed4 sum, Fixed4 sumVal)
     touchProduct(m_products[product]);
 }
 
+void Tdm_WayBills::SetProductCertificate(int product, const QString &number, const QDate &date, const QString &issuer)
+{
+    TWbProduct &p = m_products[product];
+    p.certNum = number;
+    p.certDate = date;
+    p.certOrg = issuer;
+    touchProduct(p);
+}
+
 template <class Line>
 void Tdm_WayBills::fitLines(QList<int> lines, QList<Line> &all, Fixed4 total)
 {
@@ -668,6 +677,16 @@ void Tdm_WayBills::AfterSave()
     if (CurrentInvoice >= m_invoices.size())
         CurrentInvoice = int(m_invoices.size()) - 1;
     TDefferedDataModule::AfterSave();
+}
+
+QStringList ReadStageNames(mrl::db::Database db)
+{
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT sph_phrase FROM scm_phrases WHERE sph_catalog_id = 1 ORDER BY sph_id"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString().trimmed();
+    return names;
 }
 
 } // namespace orders

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -67,6 +68,9 @@ struct TWbOfferLine {
     TWbStatus status = TWbStatus::New;
 };
 
+// The stage names of the editor's "Этап" list (scm_phrases, catalogue 1), as entered.
+QStringList ReadStageNames(mrl::db::Database db);
+
 class Tdm_WayBills : public TDefferedDataModule {
 public:
     explicit Tdm_WayBills(mrl::db::Database db);
@@ -108,6 +112,7 @@ public:
     std::optional<QString> SetProductAmount(int product, mrl::Fixed4 amount);
     std::optional<QString> SetProductAmount2(int product, mrl::Fixed4 amount);
     void SetProductSums(int product, mrl::Fixed4 sum, mrl::Fixed4 sumVal);
+    void SetProductCertificate(int product, const QString &number, const QDate &date, const QString &issuer);
     // Ends the edit of a product: quantity 0 is refused ("Поле %s должно
     // иметь значение"); a stored product's order lines follow its quantity.
     std::optional<QString> PostProduct(int product);

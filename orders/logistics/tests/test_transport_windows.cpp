@@ -7,6 +7,7 @@
 #include "orders/logistics/InvoiceWindows.h"
 #include "orders/logistics/StationWindows.h"
 #include "orders/logistics/TransportWindows.h"
+#include "orders/logistics/tests/WindowProbes.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
@@ -48,9 +49,6 @@ protected:
                       " VALUES (:i, 1, 1, 10, 900, 30)",
                       {{"i", id}});
         }
-        // The user's columns.ini in a folder of the test's own.
-        savedAppData = qgetenv("MAREL_APPDATA_DIR");
-        qputenv("MAREL_APPDATA_DIR", (appData.path() + QLatin1Char('/')).toUtf8());
         previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
             messages << r.text;
             return answer;
@@ -59,10 +57,6 @@ protected:
     void TearDown() override
     {
         tvrx::SetMessageResponder(previous);
-        if (savedAppData.isEmpty())
-            qunsetenv("MAREL_APPDATA_DIR");
-        else
-            qputenv("MAREL_APPDATA_DIR", savedAppData);
         CompanyDbTest::TearDown();
     }
 
@@ -76,8 +70,7 @@ protected:
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     tvrx::TMessageResponder previous;
-    QTemporaryDir appData;
-    QByteArray savedAppData;
+    TOwnAppData appData;
     int w1 = 0;
 };
 
@@ -213,6 +206,76 @@ TEST_P(TransportWindowsTest, TheRegistersKeepTheirColumnLayouts)
     TvwRouteFrm routes(db(), set, seesAll(), {});
     EXPECT_TRUE(routes.RouteInvoices->isColumnHidden(1));
     EXPECT_FALSE(routes.Routes->isColumnHidden(1));
+}
+
+// Each grid's menu: the lists, products and transports/invoices search,
+// sort and set up their columns; the requests and orders search and sort.
+TEST_P(TransportWindowsTest, EveryGridSearchesAndSortsByTheCurrentColumn)
+{
+    TvwDeliveryFrm invoices(db(), set, seesAll(), {});
+    TvwRouteFrm routes(db(), set, seesAll(), {});
+    const auto items = [](QTableWidget *grid) {
+        grid->setCurrentCell(-1, 0);
+        QStringList texts;
+        for (QAction *a : grid->actions())
+            texts << a->text();
+        return texts.join(" | ");
+    };
+    const QString all = "Настроить колонки | Искать по полю <Уник №> | Сортировать по полю <Уник №>";
+    const struct {
+        const char *what;
+        QTableWidget *grid;
+        QString items;
+    } cases[] = {
+        {"invoices", invoices.Invoices, all},
+        {"invoice products", invoices.Products, "Настроить колонки | Искать по полю <Артикул> | Сортировать по полю <Артикул>"},
+        {"invoice transports", invoices.Routes, all},
+        {"invoice requests", invoices.Requests, "Искать по полю <№> | Сортировать по полю <№>"},
+        {"invoice orders", invoices.Orders, "Искать по полю <№> | Сортировать по полю <№>"},
+        {"transports", routes.Routes, "Обновить | " + all},
+        {"transport goods", routes.Products, "Настроить колонки | Искать по полю <Артикул> | Сортировать по полю <Артикул>"},
+        {"transport invoices", routes.RouteInvoices, all},
+        {"transport requests", routes.Requests, "Искать по полю <№> | Сортировать по полю <№>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(items(c.grid), c.items) << c.what;
+}
+
+// Sorted descending, the current invoice and the marked ones follow their
+// rows and a new transport takes the marked ones in the new order; the
+// current invoice in work is selected on maroon, marked rows on the highlight.
+TEST_P(TransportWindowsTest, TheInvoicesSortKeepsTheCurrentAndTheMarkedInvoices)
+{
+    TvwDeliveryFrm invoices(db(), set, seesAll(), {});
+    invoices.setAttribute(Qt::WA_DeleteOnClose, false);
+    invoices.show();
+    QTableWidget *list = invoices.Invoices;
+    ASSERT_EQ(list->rowCount(), 3);
+    ASSERT_TRUE(invoices.SelectInvoice(13));
+    list->setCurrentCell(list->currentRow(), 0);
+    // "Менеджер" is empty: the cell shows its background.
+    EXPECT_EQ(CellBackground(list, 2, 10).name(), "#800000") << "in work";
+    // 11 and 12 marked; 13 stays the current row.
+    list->clearSelection();
+    for (const int row : {0, 1})
+        list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(IsHighlight(list, CellBackground(list, 0, 10))) << "marked";
+    QAction *sort = nullptr;
+    for (QAction *a : list->actions())
+        if (a->text() == "Сортировать по полю <Уник №>")
+            sort = a;
+    ASSERT_NE(sort, nullptr);
+    sort->trigger();
+    sort->trigger();
+    QStringList ids;
+    for (int r = 0; r < list->rowCount(); ++r)
+        ids << list->item(r, 0)->text();
+    EXPECT_EQ(ids, QStringList({"13", "12", "11"}));
+    EXPECT_EQ(invoices.CurrentInvoice(), 13);
+    QList<qint64> handed;
+    for (const TInvoiceRecord &r : invoices.MarkedInvoices())
+        handed << r.invoice;
+    EXPECT_EQ(handed, QList<qint64>({12, 11}));
 }
 
 MAREL_DB_ENGINES(TransportWindowsTest);

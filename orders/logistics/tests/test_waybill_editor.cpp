@@ -1,10 +1,13 @@
 // The parcel editor offscreen on both engines: a confirmed order added as
 // its invoice, the refused save that keeps the window and its changes, one
 // "Посылка сохранена" and one refresh notice per save that wrote something,
-// and a parcel deleted elsewhere meanwhile.
+// a parcel deleted elsewhere meanwhile, the stage and warehouse lists, and
+// the layouts kept between openings.
 
 #include "orders/logistics/WayBillEditor.h"
+#include "orders/logistics/tests/WindowProbes.h"
 
+#include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/orders/tests/ParcelFixture.h"
 
@@ -15,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTableWidget>
 
 namespace orders {
@@ -54,6 +59,7 @@ protected:
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     tvrx::TMessageResponder previous;
+    TOwnAppData appData;
 };
 
 TEST_P(WayBillEditorTest, AnOrderBecomesTheParcelsInvoiceAndASaveThatFailsKeepsTheWindow)
@@ -132,6 +138,94 @@ TEST_P(WayBillEditorTest, AParcelDeletedElsewhereIsNamedAndTheEditorKeepsItsRows
     EXPECT_FALSE(editor.OpenWayBill(parcel));
     EXPECT_EQ(messages.join(" | "),
               QStringLiteral("Поставка модифицировалась. Сохранить? | Посылка %1 удалена другим пользователем").arg(parcel));
+}
+
+// "Этап" lists the stages directory's names (not another catalogue's) and
+// keeps a name typed; "Склад" lists the warehouses; a product's
+// certificate is typed (a day that is none refused); all are saved with
+// the parcel and shown again when it is opened. Contract and stage are hidden.
+TEST_P(WayBillEditorTest, TheStageWarehouseAndCertificateAreSavedWithTheParcel)
+{
+    db().exec("INSERT INTO scm_phrases (sph_catalog_id, sph_phrase) VALUES (1, 'Отгрузка'), (2, 'Чужая'), (1, 'Таможня')");
+    const int store = insertWarehouse(QStringLiteral("Основной"));
+    TWayBillEditor editor(db(), {});
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    editor.OpenWayBill(0);
+    editor.AddOrder(5, true);
+    QComboBox *stage = editor.StageList();
+    QStringList stages;
+    for (int i = 0; i < stage->count(); ++i)
+        stages << stage->itemText(i);
+    EXPECT_EQ(stages, QStringList({"Отгрузка", "Таможня"}));
+    QTableWidget *grid = editor.InvoicesGrid();
+    EXPECT_EQ(grid->horizontalHeaderItem(7)->text(), "Склад");
+    EXPECT_TRUE(grid->isColumnHidden(6) && grid->isColumnHidden(8)) << "contract and its stage";
+    EXPECT_FALSE(grid->isColumnHidden(7));
+    type(editor.HeadEdit("swb_departure_platform"), "Шанхай");
+    grid->item(0, 3)->setText("INV-5");
+    stage->setCurrentIndex(1);
+    emit stage->activated(1);
+    ASSERT_NE(editor.WarehouseList(0), nullptr);
+    const int pick = editor.WarehouseList(0)->findText("Основной");
+    ASSERT_GT(pick, 0);
+    editor.WarehouseList(0)->setCurrentIndex(pick);
+    emit editor.WarehouseList(0)->activated(pick);
+    QTableWidget *products = editor.ProductsGrid();
+    products->item(0, 6)->setText("С-1");
+    products->item(0, 8)->setText("Ростест");
+    products->item(0, 7)->setText("31.13.2026");
+    EXPECT_EQ(messages, QStringList{"Неверное значение даты"});
+    EXPECT_EQ(products->item(0, 7)->text(), "");
+    products->item(0, 7)->setText("15.12.2026");
+    ASSERT_TRUE(editor.SaveWayBill());
+    const QString stored = "SELECT swb_stepname, sde_id_sclad FROM scm_waybill JOIN scm_delivery ON sde_swb_id = swb_id";
+    EXPECT_EQ(rowsOf(stored), QStringLiteral("Таможня %1").arg(store));
+    EXPECT_EQ(rowsOf("SELECT sdp_certnum, sdp_certorg FROM scm_deliveredProduct"), "С-1 Ростест");
+    EXPECT_EQ(srv::DateOfValue(db().scalar("SELECT sdp_certdate FROM scm_deliveredProduct")), QDate(2026, 12, 15));
+    const qint64 parcel = editor.Module().WayBillId();
+    ASSERT_TRUE(editor.OpenWayBill(0));
+    EXPECT_EQ(stage->currentText(), "");
+    ASSERT_TRUE(editor.OpenWayBill(parcel));
+    EXPECT_EQ(stage->currentText(), "Таможня");
+    EXPECT_EQ(editor.WarehouseList(0)->currentText(), "Основной");
+    EXPECT_EQ(products->item(0, 7)->text(), "15.12.2026");
+    stage->lineEdit()->setText(QStringLiteral("На складе"));
+    emit stage->lineEdit()->editingFinished();
+    ASSERT_TRUE(editor.SaveWayBill());
+    EXPECT_EQ(rowsOf(stored), QStringLiteral("На складе %1").arg(store));
+}
+
+// The grids' columns, the two splits and the window's place come back in
+// the next editor.
+TEST_P(WayBillEditorTest, TheLayoutsSplitsAndPlacementComeBackAfterReopening)
+{
+    int products = 0, invoices = 0;
+    {
+        TWayBillEditor editor(db(), {});
+        editor.setAttribute(Qt::WA_DeleteOnClose, false);
+        editor.show();
+        editor.resize(1000, 640);
+        editor.InvoicesGrid()->setColumnHidden(12, true); // "Тариф"
+        editor.ProductsGrid()->setColumnWidth(0, 320);
+        QSplitter *rows = FindSplitter(editor, Qt::Vertical), *upper = FindSplitter(editor, Qt::Horizontal);
+        ASSERT_TRUE(rows && upper);
+        const int whole = rows->sizes().value(0) + rows->sizes().value(1), across = upper->sizes().value(0) + upper->sizes().value(1);
+        rows->setSizes({whole - whole / 3, whole / 3});
+        upper->setSizes({across / 3, across - across / 3});
+        products = rows->sizes().value(1);
+        invoices = upper->sizes().value(0);
+        ASSERT_GT(products, 0);
+        EXPECT_TRUE(editor.close());
+    }
+    TWayBillEditor editor(db(), {});
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    editor.show();
+    EXPECT_EQ(editor.size(), QSize(1000, 640));
+    EXPECT_TRUE(editor.InvoicesGrid()->isColumnHidden(12));
+    EXPECT_TRUE(editor.InvoicesGrid()->isColumnHidden(6)) << "still hidden by design";
+    EXPECT_NEAR(editor.ProductsGrid()->columnWidth(0), 320, 15);
+    EXPECT_EQ(FindSplitter(editor, Qt::Vertical)->sizes().value(1), products);
+    EXPECT_EQ(FindSplitter(editor, Qt::Horizontal)->sizes().value(0), invoices);
 }
 
 MAREL_DB_ENGINES(WayBillEditorTest);

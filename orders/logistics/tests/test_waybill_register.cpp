@@ -1,10 +1,14 @@
 // The parcels register offscreen on both engines: the states and the
 // received mark from the invoices and the warehouse's receipts, the date
 // filter on its first and last day, the deletion the server refuses without
-// right 100008, and the refresh notice of another workstation's save.
+// right 100008, the refresh notice of another workstation's save, the
+// arrival date from the calendar, the layouts kept between openings and the
+// sort that keeps the current parcel.
 
 #include "orders/logistics/WayBillRegisterWindow.h"
+#include "orders/logistics/tests/WindowProbes.h"
 
+#include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
 #include "server/orders/tests/OrderClerk.h"
@@ -18,9 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QSplitter>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace orders {
 namespace {
@@ -87,10 +95,125 @@ protected:
     TGlobalOtbors otbors{{}, [](const QString &) { return QString(); }};
     tvrx::TSecurityRights everyone = tvrx::TSecurityRights::Granted(
         0, {{srv::orderitem::ViewOthers, {}}, {srv::orderitem::ViewOtherDepartments, {}}, {srv::orderitem::DeleteParcel, {}}});
+    // The grid's menu item whose caption starts with Start.
+    static QAction *menuItem(QTableWidget *grid, const QString &start)
+    {
+        for (QAction *a : grid->actions())
+            if (a->text().startsWith(start))
+                return a;
+        return nullptr;
+    }
+    QDate storedArrival(int parcel)
+    {
+        return srv::DateOfValue(db().scalar(QStringLiteral("SELECT swb_arrival_date FROM scm_waybill WHERE swb_id = %1").arg(parcel)));
+    }
     const QDate first{2026, 12, 1}, last{2026, 12, 31};
     QStringList boxes;
     tvrx::TMessageResponder previous;
+    TOwnAppData appData;
 };
+
+// The "..." of "Дата прибытия" opens the calendar on the row's date (today
+// when it has none); the chosen day is stored at once with the stage, a
+// cancelled calendar stores nothing, and a cleared cell stores null.
+TEST_P(WayBillRegisterTest, TheArrivalDateComesFromTheCalendarOfItsCell)
+{
+    TviewWayBill window(db(), otbors, everyone, nullptr, {});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QTableWidget *list = window.ListGrid();
+    ASSERT_TRUE(window.SelectWayBill(1));
+    list->item(0, 8)->setText(QStringLiteral("Таможня")); // "Этап"
+    QDate shown;
+    bool confirm = true;
+    const QDate chosen(2027, 1, 15);
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+        auto *calendar = d.findChild<QCalendarWidget *>();
+        shown = calendar->selectedDate();
+        calendar->setSelectedDate(chosen);
+        return confirm ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    const auto clickEllipsis = [list] {
+        list->setCurrentCell(0, 10);
+        list->editItem(list->item(0, 10));
+        auto *button = list->findChild<QToolButton *>(QStringLiteral("ellipsisButton"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    };
+    clickEllipsis();
+    EXPECT_EQ(shown, QDate::currentDate());
+    EXPECT_EQ(list->item(0, 10)->text(), "15.01.2027");
+    EXPECT_EQ(storedArrival(1), chosen);
+    EXPECT_EQ(rowsOf("SELECT swb_stepname FROM scm_waybill WHERE swb_id = 1"), "Таможня");
+    confirm = false;
+    clickEllipsis();
+    tvrx::SetModalRunner(runner);
+    EXPECT_EQ(shown, chosen) << "the calendar starts on the stored day";
+    EXPECT_EQ(storedArrival(1), chosen);
+    list->item(0, 10)->setText(QString());
+    EXPECT_FALSE(storedArrival(1).isValid());
+    EXPECT_EQ(boxes, QStringList());
+}
+
+// Hidden columns, widths and the two splits come back in the next window.
+TEST_P(WayBillRegisterTest, TheLayoutsAndSplitsComeBackAfterReopening)
+{
+    int height = 0, width = 0;
+    {
+        TviewWayBill window(db(), otbors, everyone, nullptr, {});
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        window.ListGrid()->setColumnHidden(8, true); // "Этап"
+        window.ProductsGrid()->setColumnWidth(1, 300);
+        QSplitter *rows = FindSplitter(window, Qt::Vertical), *sides = FindSplitter(window, Qt::Horizontal);
+        ASSERT_TRUE(rows && sides);
+        const int whole = rows->sizes().value(0) + rows->sizes().value(1), across = sides->sizes().value(0) + sides->sizes().value(1);
+        rows->setSizes({whole / 4, whole - whole / 4});
+        sides->setSizes({across - across / 5, across / 5});
+        height = rows->sizes().value(0);
+        width = sides->sizes().value(1);
+        ASSERT_GT(height, 0);
+    }
+    TviewWayBill window(db(), otbors, everyone, nullptr, {});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    EXPECT_TRUE(window.ListGrid()->isColumnHidden(8));
+    EXPECT_FALSE(window.ListGrid()->isColumnHidden(9));
+    EXPECT_NEAR(window.ProductsGrid()->columnWidth(1), 300, 15);
+    EXPECT_EQ(FindSplitter(window, Qt::Vertical)->sizes().value(0), height);
+    EXPECT_EQ(FindSplitter(window, Qt::Horizontal)->sizes().value(1), width);
+}
+
+// "Сортировать по полю <№ посылки>" ascending, then descending: the current
+// parcel and its products follow their row; a done parcel's selected row
+// is painted on maroon, an open one's on the highlight.
+TEST_P(WayBillRegisterTest, TheSortKeepsTheCurrentParcelAndTheSelectionShowsItsState)
+{
+    TviewWayBill window(db(), otbors, everyone, nullptr, {});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QTableWidget *list = window.ListGrid();
+    ASSERT_TRUE(window.SelectWayBill(3));
+    list->setCurrentCell(list->currentRow(), 0);
+    QAction *sort = menuItem(list, QStringLiteral("Сортировать"));
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->text(), "Сортировать по полю <№ посылки>");
+    ASSERT_NE(menuItem(list, QStringLiteral("Искать по полю <№ посылки>")), nullptr);
+    ASSERT_NE(menuItem(list, QStringLiteral("Настроить колонки")), nullptr);
+    sort->trigger();
+    sort->trigger();
+    EXPECT_EQ(listOf(window), "4 В работе Ч | 3 Выполнено + | 2 Выполнено  | 1 В работе ");
+    EXPECT_EQ(window.CurrentWayBill(), 3);
+    EXPECT_EQ(list->currentRow(), 1);
+    ASSERT_EQ(window.ProductsGrid()->rowCount(), 1);
+    EXPECT_EQ(window.ProductsGrid()->item(0, 8)->text(), "4") << "parcel 3's product";
+    // "Станция прибытия" is empty: the cell shows its background.
+    EXPECT_EQ(CellBackground(list, 1, 4).name(), "#800000");
+    list->setCurrentCell(0, 0);
+    EXPECT_TRUE(IsHighlight(list, CellBackground(list, 0, 4))) << "open";
+    // Moving the current parcel by the sort wrote nothing.
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_waybill WHERE swb_stepname IS NOT NULL"), "0");
+}
 
 TEST_P(WayBillRegisterTest, StatesFollowTheClosedInvoicesAndTheReceiptsAndTheFiltersPickTheirDays)
 {
