@@ -74,6 +74,14 @@ void fillRow(QTableWidget *g, int row, const QStringList &cells, const QColor &c
     }
 }
 
+// Request, its party's brief code and name, the quantity.
+void fillRequests(QTableWidget *g, const QList<TLineRequest> &requests)
+{
+    g->setRowCount(int(requests.size()));
+    for (int r = 0; r < requests.size(); ++r)
+        fillRow(g, r, {QString::number(requests[r].offer), requests[r].code, requests[r].customer, QuantityText(requests[r].amount)});
+}
+
 } // namespace
 } // namespace registerview
 using namespace registerview;
@@ -154,6 +162,11 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     m_requests = grid({QStringLiteral("Предложение"), QStringLiteral("Кр.имя"), QStringLiteral("Кому"), QStringLiteral("Количество")},
                       content);
     content->addTab(m_requests, QStringLiteral("Неотправленные по заявкам"));
+    auto *shipped = new QSplitter(Qt::Vertical, content);
+    m_parcels = grid({QStringLiteral("Посылка"), QStringLiteral("Грузоотправитель"), QStringLiteral("Кол-во")}, shipped);
+    m_parcelRequests =
+        grid({QStringLiteral("Заявка"), QStringLiteral("Кр.имя"), QStringLiteral("Кому"), QStringLiteral("Кол-во")}, shipped);
+    content->addTab(shipped, QStringLiteral("Посылки"));
     tabs->addTab(content, QStringLiteral("Содержание"));
     m_execution = grid({QStringLiteral("Артикул"), QStringLiteral("Количество"), QStringLiteral("План. дата отгрузки"),
                         QStringLiteral("№ счета поставщика"), QStringLiteral("№ инвойса"), QStringLiteral("№ посылки"),
@@ -177,6 +190,10 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     connect(m_lines, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (!m_filling && row != previous)
             showLineDetails();
+    });
+    connect(m_parcels, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (!m_filling && row != previous)
+            showParcelRequests();
     });
 
     for (const QUuid &id : {otbor::OrderDate, otbor::SupplierID, otbor::AcceptedState, otbor::Manager})
@@ -400,10 +417,29 @@ void TvwAccOrders::showLineDetails()
     const QList<TLineRequest> requests = row >= 0 && row < m_lineKeys.size()
                                              ? ReadLineRequests(m_db, CurrentOrder(), m_lineKeys[row].first, m_lineKeys[row].second)
                                              : QList<TLineRequest>();
-    m_requests->setRowCount(int(requests.size()));
-    for (int r = 0; r < requests.size(); ++r)
-        fillRow(m_requests, r,
-                {QString::number(requests[r].offer), requests[r].code, requests[r].customer, QuantityText(requests[r].amount)});
+    fillRequests(m_requests, requests);
+    m_parcelKeys = row >= 0 && row < m_lineKeys.size()
+                       ? ReadLineParcels(m_db, CurrentOrder(), m_lineKeys[row].first, m_lineKeys[row].second)
+                       : QList<TLineParcel>();
+    const bool filling = m_filling;
+    m_filling = true;
+    m_parcels->setRowCount(int(m_parcelKeys.size()));
+    for (int r = 0; r < m_parcelKeys.size(); ++r)
+        fillRow(m_parcels, r, {QString::number(m_parcelKeys[r].parcel), m_parcelKeys[r].consignor, QuantityText(m_parcelKeys[r].amount)});
+    if (!m_parcelKeys.isEmpty())
+        m_parcels->setCurrentCell(0, 0);
+    m_filling = filling;
+    showParcelRequests();
+}
+
+void TvwAccOrders::showParcelRequests()
+{
+    const int line = m_lines->currentRow(), row = m_parcels->currentRow();
+    const QList<TLineRequest> requests =
+        line >= 0 && line < m_lineKeys.size() && row >= 0 && row < m_parcelKeys.size()
+            ? ReadParcelRequests(m_db, CurrentOrder(), m_lineKeys[line].first, m_lineKeys[line].second, m_parcelKeys[row])
+            : QList<TLineRequest>();
+    fillRequests(m_parcelRequests, requests);
 }
 
 void TvwAccOrders::RemoveConfirmation()

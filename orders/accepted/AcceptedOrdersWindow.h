@@ -28,6 +28,7 @@ class QTabWidget;
 namespace orders {
 
 struct TAcceptedOrder;
+struct TLineParcel;
 
 class TvwAccOrders : public QWidget, public IMessageReciever {
     Q_OBJECT
@@ -65,6 +66,10 @@ public:
     QTableWidget *LinesGrid() const { return m_lines; }
     QTableWidget *ExecutionGrid() const { return m_execution; }
     QTableWidget *RequestsGrid() const { return m_requests; }
+    // "Посылки": the parcels of the current line, and the requests of the
+    // current parcel's row.
+    QTableWidget *ParcelsGrid() const { return m_parcels; }
+    QTableWidget *ParcelRequestsGrid() const { return m_parcelRequests; }
     QLabel *StatusLine() const { return m_status; }
     QSplitter *ListSplitter() const { return m_split; }
     QSplitter *TabsSplitter() const { return m_lower; }
@@ -78,6 +83,7 @@ private:
     void openList();
     void showLines();
     void showLineDetails();
+    void showParcelRequests();
     void filtersChanged();
     void noteEdited(int row, int column);
     // Column layouts in columns.ini ("SuoHeaders", "SuoDetails") and in
@@ -95,7 +101,8 @@ private:
     QString m_baseCaption;
     QList<qint64> m_ids;
     QList<std::pair<qint64, QDate>> m_lineKeys;
-    QTableWidget *m_orders, *m_lines, *m_requests, *m_execution;
+    QList<TLineParcel> m_parcelKeys;
+    QTableWidget *m_orders, *m_lines, *m_requests, *m_execution, *m_parcels, *m_parcelRequests;
     QLabel *m_status;
     QSplitter *m_split, *m_lower;
     bool m_splitsRestored = false;
