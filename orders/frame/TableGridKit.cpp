@@ -74,7 +74,6 @@ void addSort(QTableWidget *grid, std::function<void(const QList<int> &)> reorder
         const QList<int> order = SortedGridRows(grid, column, *ascending);
         *ascending = !*ascending;
         const int current = int(order.indexOf(grid->currentRow()));
-        reorder(order);
         {
             const QSignalBlocker quiet(grid);
             QList<QList<QTableWidgetItem *>> rows;
@@ -88,10 +87,18 @@ void addSort(QTableWidget *grid, std::function<void(const QList<int> &)> reorder
                 for (int c = 0; c < grid->columnCount(); ++c)
                     grid->setItem(r, c, rows[order[r]][c]);
         }
+        reorder(order);
         if (current >= 0)
             grid->setCurrentCell(current, column);
         grid->viewport()->update();
     });
+}
+
+// The column dialog over Grid's columns, named by Fields.
+bool editColumns(QTableWidget *grid, const QStringList &fields)
+{
+    TTableColList columns(*grid, fields);
+    return EditColumnsLayout(columns, grid);
 }
 
 } // namespace
@@ -140,14 +147,20 @@ void TKeptGridLayouts::Keep(QTableWidget *grid, const QString &section, std::fun
     tvrx::GuardedCall([&] { RestoreColumnsLayout(layout, section); });
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *setup = new QAction(QStringLiteral("Настроить колонки"), grid);
-    QObject::connect(setup, &QAction::triggered, grid, [grid, fields] {
-        TTableColList columns(*grid, fields);
-        EditColumnsLayout(columns, grid);
-    });
+    QObject::connect(setup, &QAction::triggered, grid, [grid, fields] { editColumns(grid, fields); });
     grid->addAction(setup);
     addSearch(grid);
     if (reorder)
         addSort(grid, std::move(reorder));
+}
+
+bool TKeptGridLayouts::EditColumns(QTableWidget *grid) const
+{
+    for (const TKept &k : m_grids)
+        if (k.grid == grid) {
+            return editColumns(grid, k.fields);
+        }
+    return false;
 }
 
 } // namespace orders

@@ -43,8 +43,12 @@ public:
     TKeptGridLayouts &operator=(const TKeptGridLayouts &) = delete;
     ~TKeptGridLayouts();
     // Reorder, when given, offers the sort: the window's rows take the order
-    // the grid's rows are given (row i: the old Order[i]).
+    // the grid's rows are given (row i: the old Order[i]); it is called once
+    // the grid's rows moved, before the current row is set again.
     void Keep(QTableWidget *grid, const QString &section, std::function<void(const QList<int> &order)> reorder = {});
+    // "Настроить колонки" of a kept grid, from elsewhere than its menu (a
+    // tool bar's item); true when the user confirmed.
+    bool EditColumns(QTableWidget *grid) const;
 
 private:
     struct TKept {
