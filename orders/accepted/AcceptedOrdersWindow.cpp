@@ -5,7 +5,7 @@
 
 #include "orders/accepted/GridCells.h"
 
-#include "orders/frame/TableColList.h"
+#include "orders/frame/TableGridKit.h"
 
 #include "client/IniStorage.h"
 #include "clientui/ExcelExport.h"
@@ -106,6 +106,13 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     remove->setEnabled(m_rights.HasRight(srv::orderitem::DeleteConfirmed));
     bar->addAction(QStringLiteral("Обработка заказа"), this,
                    [] { tvrx::ShowError(QStringLiteral("Не зарегистрировано действие для обработки заказа")); });
+    auto *search = new QToolButton(this);
+    search->setText(QStringLiteral("Поиск"));
+    search->setPopupMode(QToolButton::InstantPopup);
+    auto *searchMenu = new QMenu(search);
+    searchMenu->addAction(QStringLiteral("по номеру заказа"), this, [this] { SearchGridColumn(m_orders, Id); });
+    search->setMenu(searchMenu);
+    bar->addWidget(search);
     auto *print = new QToolButton(this);
     print->setText(QStringLiteral("Печать"));
     print->setPopupMode(QToolButton::InstantPopup);
@@ -220,13 +227,19 @@ TvwAccOrders::~TvwAccOrders()
 
 void TvwAccOrders::restoreLayout()
 {
-    try {
-        TTableColList orders(*m_orders, kOrderFields), lines(*m_lines, kLineFields);
-        RestoreColumnsLayout(orders, kLayoutName + QStringLiteral("SuoHeaders"));
-        RestoreColumnsLayout(lines, kLayoutName + QStringLiteral("SuoDetails"));
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
+    // The list and the lines keep their columns and have "Настроить колонки";
+    // every grid searches and sorts by its current column, the rows the
+    // window reads by keeping their keys' order.
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(
+        m_orders, kLayoutName + QStringLiteral("SuoHeaders"), [this](const QList<int> &order) { m_ids = PermutedRows(m_ids, order); },
+        kOrderFields);
+    m_layouts->Keep(
+        m_lines, kLayoutName + QStringLiteral("SuoDetails"),
+        [this](const QList<int> &order) { m_lineKeys = PermutedRows(m_lineKeys, order); }, kLineFields);
+    AddGridSearchSort(m_parcels, [this](const QList<int> &order) { m_parcelKeys = PermutedRows(m_parcelKeys, order); });
+    for (QTableWidget *g : {m_requests, m_parcelRequests, m_execution})
+        AddGridSearchSort(g, [](const QList<int> &) {});
 }
 
 void TvwAccOrders::showEvent(QShowEvent *event)
@@ -256,9 +269,6 @@ void TvwAccOrders::showEvent(QShowEvent *event)
 void TvwAccOrders::storeLayout()
 {
     try {
-        TTableColList orders(*m_orders, kOrderFields), lines(*m_lines, kLineFields);
-        StoreColumnsLayout(orders, kLayoutName + QStringLiteral("SuoHeaders"));
-        StoreColumnsLayout(lines, kLayoutName + QStringLiteral("SuoDetails"));
         if (!m_splitsRestored)
             return; // never shown: no sizes of its own
         tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));

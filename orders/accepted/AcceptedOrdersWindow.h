@@ -29,6 +29,7 @@ namespace orders {
 
 struct TAcceptedOrder;
 struct TLineParcel;
+class TKeptGridLayouts;
 
 class TvwAccOrders : public QWidget, public IMessageReciever {
     Q_OBJECT
@@ -86,8 +87,9 @@ private:
     void showParcelRequests();
     void filtersChanged();
     void noteEdited(int row, int column);
-    // Column layouts in columns.ini ("SuoHeaders", "SuoDetails") and in
-    // forms.ini the list's height ("HSplit") and the tabs' width ("VSplit").
+    // Column layouts in columns.ini ("SuoHeaders", "SuoDetails") and the
+    // grids' menus; in forms.ini the list's height ("HSplit") and the tabs'
+    // width ("VSplit").
     void restoreLayout();
     void storeLayout();
 
@@ -110,6 +112,7 @@ private:
     QList<QAction *> m_wayBillActions;
     std::function<void(qint64, TWayBillAdd)> m_addToWayBill;
     bool m_filling = false;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
 };
 
 // Form 215, the register: Show creates it when none is open and brings it forward.

@@ -43,25 +43,7 @@ QAction *columnItem(QTableWidget *grid, const QString &pattern)
 void addSearch(QTableWidget *grid)
 {
     QAction *search = columnItem(grid, QStringLiteral("Искать по полю <%1>"));
-    QObject::connect(search, &QAction::triggered, grid, [grid] {
-        const int column = std::max(grid->currentColumn(), 0);
-        auto cells = std::make_shared<mrl::data::MemoryProvider>(
-            QList<mrl::data::ColumnInfo>{{QStringLiteral("cell"), mrl::data::FieldType::String, 0, {}, QStringLiteral("cell")}});
-        for (int r = 0; r < grid->rowCount(); ++r)
-            cells->addRow({grid->item(r, column) ? grid->item(r, column)->text() : QString()});
-        mrl::data::DataSet rows;
-        rows.setProvider(cells);
-        rows.setPostStrategy(cells);
-        tvrx::GuardedCall([&] {
-            rows.open();
-            mrl::data::Field &field = rows.fieldByName(QStringLiteral("cell"));
-            field.setDisplayLabel(currentCaption(grid));
-            if (grid->currentRow() >= 0)
-                rows.setRecNo(grid->currentRow() + 1);
-            tvrx::TValueStore forms(GetUserSettingsFile(QStringLiteral("forms.ini")));
-            tvrx::ShowFieldSearch(forms, field, rows, true, [&] { grid->setCurrentCell(rows.recNo() - 1, column); });
-        });
-    });
+    QObject::connect(search, &QAction::triggered, grid, [grid] { SearchGridColumn(grid, std::max(grid->currentColumn(), 0)); });
 }
 
 // Descending when the grid is sorted ascending (by any column), else ascending.
@@ -103,6 +85,27 @@ bool editColumns(QTableWidget *grid, const QStringList &fields)
 
 } // namespace
 
+void SearchGridColumn(QTableWidget *grid, int column)
+{
+    auto cells = std::make_shared<mrl::data::MemoryProvider>(
+        QList<mrl::data::ColumnInfo>{{QStringLiteral("cell"), mrl::data::FieldType::String, 0, {}, QStringLiteral("cell")}});
+    for (int r = 0; r < grid->rowCount(); ++r)
+        cells->addRow({grid->item(r, column) ? grid->item(r, column)->text() : QString()});
+    mrl::data::DataSet rows;
+    rows.setProvider(cells);
+    rows.setPostStrategy(cells);
+    tvrx::GuardedCall([&] {
+        rows.open();
+        mrl::data::Field &field = rows.fieldByName(QStringLiteral("cell"));
+        const QTableWidgetItem *header = grid->horizontalHeaderItem(column);
+        field.setDisplayLabel(header ? header->text() : QString());
+        if (grid->currentRow() >= 0)
+            rows.setRecNo(grid->currentRow() + 1);
+        tvrx::TValueStore forms(GetUserSettingsFile(QStringLiteral("forms.ini")));
+        tvrx::ShowFieldSearch(forms, field, rows, true, [&] { grid->setCurrentCell(rows.recNo() - 1, column); });
+    });
+}
+
 QList<int> SortedGridRows(const QTableWidget *grid, int column, bool descending)
 {
     const auto text = [grid, column](int row) {
@@ -137,11 +140,12 @@ TKeptGridLayouts::~TKeptGridLayouts()
         }
 }
 
-void TKeptGridLayouts::Keep(QTableWidget *grid, const QString &section, std::function<void(const QList<int> &)> reorder)
+void TKeptGridLayouts::Keep(QTableWidget *grid, const QString &section, std::function<void(const QList<int> &)> reorder,
+                            QStringList fields)
 {
-    QStringList fields;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        fields << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
+    if (fields.isEmpty())
+        for (int c = 0; c < grid->columnCount(); ++c)
+            fields << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
     m_grids.append({grid, section, fields});
     TTableColList layout(*grid, fields);
     tvrx::GuardedCall([&] { RestoreColumnsLayout(layout, section); });
@@ -149,6 +153,12 @@ void TKeptGridLayouts::Keep(QTableWidget *grid, const QString &section, std::fun
     auto *setup = new QAction(QStringLiteral("Настроить колонки"), grid);
     QObject::connect(setup, &QAction::triggered, grid, [grid, fields] { editColumns(grid, fields); });
     grid->addAction(setup);
+    AddGridSearchSort(grid, std::move(reorder));
+}
+
+void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &)> reorder)
+{
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     addSearch(grid);
     if (reorder)
         addSort(grid, std::move(reorder));

@@ -11,6 +11,7 @@
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
 
+#include "clientui/FieldSearch.h"
 #include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "testing/CompanyDb.h"
@@ -322,6 +323,81 @@ TEST_P(AcceptedWindowsTest, TheParcelsTabListsTheLinesSavedParcels)
     ASSERT_TRUE(window.SelectOrder(6));
     EXPECT_EQ(window.ParcelsGrid()->rowCount(), 0);
     EXPECT_EQ(window.ParcelRequestsGrid()->rowCount(), 0);
+}
+
+QStringList menuOf(const QTableWidget *grid)
+{
+    QStringList items;
+    for (const QAction *a : grid->actions())
+        items << a->text();
+    return items;
+}
+
+// Each grid searches and sorts by its current column; the list and the
+// lines also set up their columns. The current order stays current over a
+// sort and its lines follow it; a search moves the grid to its match.
+TEST_P(AcceptedWindowsTest, TheGridsSearchAndSortTheirDetailsFollowing)
+{
+    const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
+    db().exec("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_cod_valut) VALUES (6, 1, :d, '')", {{"d", day}});
+    db().exec("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (6, 1, 10000)");
+    db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut)"
+              " VALUES (6, 1, :d, 10000, 10000, 0)",
+              {{"d", day}});
+    TGlobalOtbors otbors({}, [](const QString &) { return QString(); });
+    TvwAccOrders window(db(), otbors,
+                        tvrx::TSecurityRights::Granted(0, {{srv::orderitem::ViewOthers, {}}, {srv::orderitem::ViewOtherDepartments, {}}}),
+                        nullptr, {});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(menuOf(window.OrdersGrid()),
+              (QStringList{"Настроить колонки", "Искать по полю <№ П.заказа>", "Сортировать по полю <№ П.заказа>"}));
+    EXPECT_TRUE(menuOf(window.LinesGrid()).contains("Настроить колонки"));
+    EXPECT_EQ(menuOf(window.RequestsGrid()), (QStringList{"Искать по полю <Предложение>", "Сортировать по полю <Предложение>"}));
+    for (const QTableWidget *g : {window.ParcelsGrid(), window.ParcelRequestsGrid(), window.ExecutionGrid()})
+        EXPECT_EQ(menuOf(g).size(), 2);
+
+    ASSERT_EQ(window.CurrentOrder(), 5);
+    QAction *sort = window.OrdersGrid()->actions().at(2);
+    sort->trigger(); // ascending: as listed
+    sort->trigger();
+    EXPECT_EQ(GridText(window.OrdersGrid()).left(1), "6") << "the other way round";
+    EXPECT_EQ(window.OrdersGrid()->currentRow(), 1);
+    EXPECT_EQ(window.CurrentOrder(), 5);
+    EXPECT_EQ(window.LinesGrid()->item(0, AmountColumn - 1)->text(), "10");
+    window.OrdersGrid()->setCurrentCell(0, 0);
+    EXPECT_EQ(window.CurrentOrder(), 6);
+    EXPECT_EQ(window.LinesGrid()->item(0, AmountColumn - 1)->text(), "1");
+    EXPECT_EQ(window.RequestsGrid()->rowCount(), 0);
+
+    window.OrdersGrid()->setCurrentCell(1, 0);
+    ASSERT_EQ(window.RequestsGrid()->rowCount(), 3);
+    window.RequestsGrid()->setCurrentCell(0, 0);
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([](QDialog &d) {
+        auto &find = dynamic_cast<tvrx::TfFind &>(d);
+        find.eSearch->setText(QStringLiteral("3"));
+        EXPECT_TRUE(find.Find(false));
+        return int(QDialog::Accepted);
+    });
+    window.RequestsGrid()->actions().at(0)->trigger();
+    EXPECT_EQ(window.RequestsGrid()->currentRow(), 2);
+    // "Поиск → по номеру заказа" searches the order numbers whatever column is current.
+    window.OrdersGrid()->setCurrentCell(0, 3);
+    QAction *byNumber = nullptr;
+    for (QAction *a : window.findChildren<QAction *>())
+        if (a->text() == "по номеру заказа")
+            byNumber = a;
+    ASSERT_NE(byNumber, nullptr);
+    const tvrx::TModalRunner numbers = tvrx::SetModalRunner([](QDialog &d) {
+        auto &find = dynamic_cast<tvrx::TfFind &>(d);
+        EXPECT_EQ(find.windowTitle(), "Поиск по полю <№ П.заказа>");
+        find.eSearch->setText(QStringLiteral("5"));
+        EXPECT_TRUE(find.Find(false));
+        return int(QDialog::Accepted);
+    });
+    byNumber->trigger();
+    tvrx::SetModalRunner(runner);
+    EXPECT_EQ(window.CurrentOrder(), 5);
+    EXPECT_EQ(window.OrdersGrid()->currentColumn(), 0);
 }
 
 MAREL_DB_ENGINES(AcceptedWindowsTest);
