@@ -5,7 +5,7 @@
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductGroupTree.h"
-#include "orders/logistics/TransportWindows.h"
+#include "orders/frame/TableGridKit.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
@@ -92,24 +92,61 @@ TZakazTalvon::TZakazTalvon(mrl::db::Database db, tvrx::TValueStore &store, std::
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     applySettings(LoadOptimalSettings(store, today));
+    storeSettingsOnChange();
     fillWarehouses();
-    for (const auto &[grid, section] : gridSections())
-        RestoreGridLayout(grid, section);
+    // The four lists' column layouts in the user's columns.ini; the products
+    // sort by a column (the stripes follow the rows' new places).
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(m_products, QStringLiteral("TZakazTalvon.qTovars1"), [this](const QList<int> &) { paintRows(m_products); });
+    m_layouts->Keep(m_offers, QStringLiteral("TZakazTalvon.ADOPost1"));
+    m_layouts->Keep(m_headers, QStringLiteral("TZakazTalvon.ADOZakazShapka1"));
+    m_layouts->Keep(m_lines, QStringLiteral("TZakazTalvon.ADOZakazTovars1"));
 }
 
-// The four lists' column layouts in the user's columns.ini.
-QList<std::pair<QTableWidget *, QString>> TZakazTalvon::gridSections() const
+void TZakazTalvon::storeSettingsOnChange()
 {
-    return {{m_products, QStringLiteral("TZakazTalvon.qTovars1")},
-            {m_offers, QStringLiteral("TZakazTalvon.ADOPost1")},
-            {m_headers, QStringLiteral("TZakazTalvon.ADOZakazShapka1")},
-            {m_lines, QStringLiteral("TZakazTalvon.ADOZakazTovars1")}};
+    const std::pair<QCheckBox *, const char *> boxes[] = {
+        {m_sunday, "cbSunday"},  {m_always, "cbEver"},        {m_striped, "cbLine"},
+        {m_colourMarks, "cbTypeSelect"}, {m_subgroups, "cbShowSubGroups"}, {m_currency, "cbVal"},
+        {m_withOrdered, "cbZakaz"}};
+    for (const auto &[box, name] : boxes) {
+        const QString key = QString::fromLatin1(name);
+        m_settingControls.insert(key, box);
+        connect(box, &QCheckBox::toggled, this, [this, key](bool on) { SaveOptimalSetting(m_store, key, on); });
+    }
+    // Radio groups: the index of the button checked.
+    for (const auto &[second, name] : {std::pair{m_actual, "rgOstat"}, std::pair{m_eoq, "rgSposob"}}) {
+        const QString key = QString::fromLatin1(name);
+        m_settingControls.insert(key, second);
+        connect(second, &QRadioButton::toggled, this, [this, key](bool on) { SaveOptimalSetting(m_store, key, on ? 1 : 0); });
+    }
+    for (const auto &[date, name] : {std::pair{m_from, "dPI_REG_DATE1"}, std::pair{m_to, "dPI_REG_DATE2"}}) {
+        const QString key = QString::fromLatin1(name);
+        m_settingControls.insert(key, date);
+        connect(date, &QDateEdit::dateChanged, this, [this, key](const QDate &d) { SaveOptimalSetting(m_store, key, d); });
+    }
+    // Whole numbers and the two costs, at the end of their edit.
+    const std::tuple<QLineEdit *, const char *, bool> edits[] = {{m_minForSale, "EdMinKolc", true},
+                                                                 {m_forecastDays, "DaysPrognoz", true},
+                                                                 {m_placement, "EdRazmecsh", false},
+                                                                 {m_holding, "EdEdinicaZapas", false}};
+    for (const auto &[edit, name, whole] : edits) {
+        const QString key = QString::fromLatin1(name);
+        m_settingControls.insert(key, edit);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit = edit, key, whole = whole] {
+            bool ok = false;
+            const QString text = edit->text().trimmed();
+            const QVariant value = whole ? QVariant(text.toInt(&ok)) : QVariant(QLocale::c().toDouble(QString(text).replace(u',', u'.'), &ok));
+            if (ok)
+                SaveOptimalSetting(m_store, key, value);
+            else
+                tvrx::ShowError(QStringLiteral("«%1» не число").arg(edit->text()));
+        });
+    }
 }
 
 TZakazTalvon::~TZakazTalvon()
 {
-    for (const auto &[grid, section] : gridSections())
-        StoreGridLayout(grid, section);
     TOptimalSettings s;
     // A field that is no number keeps its stored value.
     s = LoadOptimalSettings(m_store, QDate::currentDate());
@@ -397,6 +434,16 @@ void TZakazTalvon::addLookMenu(QToolBar *tools, int page)
         connect(item, &QAction::triggered, this, [this, page, look] { applyLook(page, look); });
         ++look;
     }
+    // The column dialog of the page's two lists.
+    auto *visible = menu->addMenu(QStringLiteral("Настройка видимых колонок"));
+    using Grid = QTableWidget *TZakazTalvon::*;
+    const std::pair<const char *, Grid> lists[2][2] = {
+        {{"Общей информации о товаре", &TZakazTalvon::m_products}, {" Информации по поставщикам", &TZakazTalvon::m_offers}},
+        {{"Заказа", &TZakazTalvon::m_headers}, {"Товаров заказа", &TZakazTalvon::m_lines}}};
+    for (const auto &[caption, grid] : lists[page])
+        m_visibleColumns[page] << visible->addAction(QString::fromUtf8(caption), this, [this, grid = grid] {
+            m_layouts->EditColumns(this->*grid);
+        });
     auto *button = new QToolButton(tools);
     button->setText(QStringLiteral("Настройка"));
     button->setMenu(menu);
@@ -423,6 +470,11 @@ int TZakazTalvon::lookOf(int page) const
 QList<QAction *> TZakazTalvon::ToolBarLooks(int page) const
 {
     return m_looks[page]->actions();
+}
+
+QList<QAction *> TZakazTalvon::VisibleColumnsItems(int page) const
+{
+    return m_visibleColumns[page];
 }
 
 void TZakazTalvon::paintRows(QTableWidget *grid)
@@ -714,9 +766,7 @@ void TZakazTalvon::TakeExampleCost(bool holding, double value)
 {
     (holding ? m_holding : m_placement)->setText(optimalNumberText(value));
     // Stored at once, as the field's own change would.
-    TOptimalSettings s = LoadOptimalSettings(m_store, QDate::currentDate());
-    (holding ? s.holdingCost : s.placementCost) = value;
-    SaveOptimalSettings(m_store, s);
+    SaveOptimalSetting(m_store, holding ? QStringLiteral("EdEdinicaZapas") : QStringLiteral("EdRazmecsh"), value);
 }
 
 TRashetRazmerOptima::TRashetRazmerOptima(tvrx::TValueStore &store, TZakazTalvon *target, QWidget *parent)

@@ -30,6 +30,8 @@ class TValueStore;
 
 namespace orders {
 
+class TKeptGridLayouts;
+
 class TZakazTalvon : public QWidget {
     Q_OBJECT
 
@@ -78,12 +80,21 @@ public:
     // The products' (0) or orders' (1) tool bar and its "Настройка" items.
     QToolBar &ToolBar(int page) { return *m_toolBars[page]; }
     QList<QAction *> ToolBarLooks(int page) const;
+    // "Настройка видимых колонок" of a tool bar's "Настройка": products and
+    // offers (0), order headers and lines (1).
+    QList<QAction *> VisibleColumnsItems(int page) const;
+    // The control that writes Key of the settings when it changes (a radio
+    // group: its second button).
+    QWidget *SettingControl(const QString &key) const { return m_settingControls.value(key); }
 
 private:
     void buildProductsPage();
     void buildSettingsPage();
     void buildOrdersPage();
     void applySettings(const TOptimalSettings &s);
+    // Each option control writes its key as it changes; an edit whose text
+    // is no number says so and its key keeps what it held.
+    void storeSettingsOnChange();
     void fillProducts();
     void fillOffers();
     void fillHeaders();
@@ -96,7 +107,6 @@ private:
     // Marked rows in red with "Выбор цветом", every other row coloured
     // with "Полосатое окно".
     void paintRows(QTableWidget *grid);
-    QList<std::pair<QTableWidget *, QString>> gridSections() const;
     qint64 currentProduct() const;
     int currentDraft() const;
 
@@ -117,6 +127,10 @@ private:
     QRadioButton *m_free, *m_actual, *m_forecast, *m_eoq;
     QListWidget *m_all, *m_chosen;
     QPointer<QWidget> m_example;
+    QHash<QString, QWidget *> m_settingControls;
+    QList<QAction *> m_visibleColumns[2];
+    // After the grids: their layouts are stored before they go.
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
 };
 
 // The worked example of the two ОРЗ costs, modeless, one at a time; its

@@ -178,8 +178,9 @@ int main(int argc, char **argv)
             // The drop-down lists of the lookup boxes: the grid (7) and a party's contracts (24).
             orders::RegisterOrderDropDownForms(user.db);
             // The menu's "Каталог товаров" and the editors that take products from it.
-            // The catalogue's own options, in the user's mc.ini.
-            tvrx::TValueStore catalogStore(orders::GetUserSettingsFile(QStringLiteral("mc.ini")));
+            // The catalogue's own options, in the user's mc.ini; kept past this start-up step, as the
+            // windows opened later read and write it.
+            static tvrx::TValueStore catalogStore(orders::GetUserSettingsFile(QStringLiteral("mc.ini")));
             tvrx::SetCatalogWindowShower([&] {
                 main.ShowSingleChild(QStringLiteral("fCatalog"), [&] {
                     auto *catalog = new tvrx::TfCatalog(user.db, &catalogStore);

@@ -5,7 +5,7 @@
 
 #include "orders/accepted/GridCells.h"
 
-#include "orders/frame/TableColList.h"
+#include "orders/frame/TableGridKit.h"
 
 #include "client/IniStorage.h"
 #include "clientui/ExcelExport.h"
@@ -74,6 +74,14 @@ void fillRow(QTableWidget *g, int row, const QStringList &cells, const QColor &c
     }
 }
 
+// Request, its party's brief code and name, the quantity.
+void fillRequests(QTableWidget *g, const QList<TLineRequest> &requests)
+{
+    g->setRowCount(int(requests.size()));
+    for (int r = 0; r < requests.size(); ++r)
+        fillRow(g, r, {QString::number(requests[r].offer), requests[r].code, requests[r].customer, QuantityText(requests[r].amount)});
+}
+
 } // namespace
 } // namespace registerview
 using namespace registerview;
@@ -98,6 +106,13 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     remove->setEnabled(m_rights.HasRight(srv::orderitem::DeleteConfirmed));
     bar->addAction(QStringLiteral("Обработка заказа"), this,
                    [] { tvrx::ShowError(QStringLiteral("Не зарегистрировано действие для обработки заказа")); });
+    auto *search = new QToolButton(this);
+    search->setText(QStringLiteral("Поиск"));
+    search->setPopupMode(QToolButton::InstantPopup);
+    auto *searchMenu = new QMenu(search);
+    searchMenu->addAction(QStringLiteral("по номеру заказа"), this, [this] { SearchGridColumn(m_orders, Id); });
+    search->setMenu(searchMenu);
+    bar->addWidget(search);
     auto *print = new QToolButton(this);
     print->setText(QStringLiteral("Печать"));
     print->setPopupMode(QToolButton::InstantPopup);
@@ -154,6 +169,11 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     m_requests = grid({QStringLiteral("Предложение"), QStringLiteral("Кр.имя"), QStringLiteral("Кому"), QStringLiteral("Количество")},
                       content);
     content->addTab(m_requests, QStringLiteral("Неотправленные по заявкам"));
+    auto *shipped = new QSplitter(Qt::Vertical, content);
+    m_parcels = grid({QStringLiteral("Посылка"), QStringLiteral("Грузоотправитель"), QStringLiteral("Кол-во")}, shipped);
+    m_parcelRequests =
+        grid({QStringLiteral("Заявка"), QStringLiteral("Кр.имя"), QStringLiteral("Кому"), QStringLiteral("Кол-во")}, shipped);
+    content->addTab(shipped, QStringLiteral("Посылки"));
     tabs->addTab(content, QStringLiteral("Содержание"));
     m_execution = grid({QStringLiteral("Артикул"), QStringLiteral("Количество"), QStringLiteral("План. дата отгрузки"),
                         QStringLiteral("№ счета поставщика"), QStringLiteral("№ инвойса"), QStringLiteral("№ посылки"),
@@ -177,6 +197,10 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     connect(m_lines, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (!m_filling && row != previous)
             showLineDetails();
+    });
+    connect(m_parcels, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (!m_filling && row != previous)
+            showParcelRequests();
     });
 
     for (const QUuid &id : {otbor::OrderDate, otbor::SupplierID, otbor::AcceptedState, otbor::Manager})
@@ -203,13 +227,19 @@ TvwAccOrders::~TvwAccOrders()
 
 void TvwAccOrders::restoreLayout()
 {
-    try {
-        TTableColList orders(*m_orders, kOrderFields), lines(*m_lines, kLineFields);
-        RestoreColumnsLayout(orders, kLayoutName + QStringLiteral("SuoHeaders"));
-        RestoreColumnsLayout(lines, kLayoutName + QStringLiteral("SuoDetails"));
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
+    // The list and the lines keep their columns and have "Настроить колонки";
+    // every grid searches and sorts by its current column, the rows the
+    // window reads by keeping their keys' order.
+    m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_layouts->Keep(
+        m_orders, kLayoutName + QStringLiteral("SuoHeaders"), [this](const QList<int> &order) { m_ids = PermutedRows(m_ids, order); },
+        kOrderFields);
+    m_layouts->Keep(
+        m_lines, kLayoutName + QStringLiteral("SuoDetails"),
+        [this](const QList<int> &order) { m_lineKeys = PermutedRows(m_lineKeys, order); }, kLineFields);
+    AddGridSearchSort(m_parcels, [this](const QList<int> &order) { m_parcelKeys = PermutedRows(m_parcelKeys, order); });
+    for (QTableWidget *g : {m_requests, m_parcelRequests, m_execution})
+        AddGridSearchSort(g, [](const QList<int> &) {});
 }
 
 void TvwAccOrders::showEvent(QShowEvent *event)
@@ -239,9 +269,6 @@ void TvwAccOrders::showEvent(QShowEvent *event)
 void TvwAccOrders::storeLayout()
 {
     try {
-        TTableColList orders(*m_orders, kOrderFields), lines(*m_lines, kLineFields);
-        StoreColumnsLayout(orders, kLayoutName + QStringLiteral("SuoHeaders"));
-        StoreColumnsLayout(lines, kLayoutName + QStringLiteral("SuoDetails"));
         if (!m_splitsRestored)
             return; // never shown: no sizes of its own
         tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
@@ -400,10 +427,29 @@ void TvwAccOrders::showLineDetails()
     const QList<TLineRequest> requests = row >= 0 && row < m_lineKeys.size()
                                              ? ReadLineRequests(m_db, CurrentOrder(), m_lineKeys[row].first, m_lineKeys[row].second)
                                              : QList<TLineRequest>();
-    m_requests->setRowCount(int(requests.size()));
-    for (int r = 0; r < requests.size(); ++r)
-        fillRow(m_requests, r,
-                {QString::number(requests[r].offer), requests[r].code, requests[r].customer, QuantityText(requests[r].amount)});
+    fillRequests(m_requests, requests);
+    m_parcelKeys = row >= 0 && row < m_lineKeys.size()
+                       ? ReadLineParcels(m_db, CurrentOrder(), m_lineKeys[row].first, m_lineKeys[row].second)
+                       : QList<TLineParcel>();
+    const bool filling = m_filling;
+    m_filling = true;
+    m_parcels->setRowCount(int(m_parcelKeys.size()));
+    for (int r = 0; r < m_parcelKeys.size(); ++r)
+        fillRow(m_parcels, r, {QString::number(m_parcelKeys[r].parcel), m_parcelKeys[r].consignor, QuantityText(m_parcelKeys[r].amount)});
+    if (!m_parcelKeys.isEmpty())
+        m_parcels->setCurrentCell(0, 0);
+    m_filling = filling;
+    showParcelRequests();
+}
+
+void TvwAccOrders::showParcelRequests()
+{
+    const int line = m_lines->currentRow(), row = m_parcels->currentRow();
+    const QList<TLineRequest> requests =
+        line >= 0 && line < m_lineKeys.size() && row >= 0 && row < m_parcelKeys.size()
+            ? ReadParcelRequests(m_db, CurrentOrder(), m_lineKeys[line].first, m_lineKeys[line].second, m_parcelKeys[row])
+            : QList<TLineRequest>();
+    fillRequests(m_parcelRequests, requests);
 }
 
 void TvwAccOrders::RemoveConfirmation()

@@ -28,6 +28,8 @@ class QTabWidget;
 namespace orders {
 
 struct TAcceptedOrder;
+struct TLineParcel;
+class TKeptGridLayouts;
 
 class TvwAccOrders : public QWidget, public IMessageReciever {
     Q_OBJECT
@@ -65,6 +67,10 @@ public:
     QTableWidget *LinesGrid() const { return m_lines; }
     QTableWidget *ExecutionGrid() const { return m_execution; }
     QTableWidget *RequestsGrid() const { return m_requests; }
+    // "Посылки": the parcels of the current line, and the requests of the
+    // current parcel's row.
+    QTableWidget *ParcelsGrid() const { return m_parcels; }
+    QTableWidget *ParcelRequestsGrid() const { return m_parcelRequests; }
     QLabel *StatusLine() const { return m_status; }
     QSplitter *ListSplitter() const { return m_split; }
     QSplitter *TabsSplitter() const { return m_lower; }
@@ -78,10 +84,12 @@ private:
     void openList();
     void showLines();
     void showLineDetails();
+    void showParcelRequests();
     void filtersChanged();
     void noteEdited(int row, int column);
-    // Column layouts in columns.ini ("SuoHeaders", "SuoDetails") and in
-    // forms.ini the list's height ("HSplit") and the tabs' width ("VSplit").
+    // Column layouts in columns.ini ("SuoHeaders", "SuoDetails") and the
+    // grids' menus; in forms.ini the list's height ("HSplit") and the tabs'
+    // width ("VSplit").
     void restoreLayout();
     void storeLayout();
 
@@ -95,7 +103,8 @@ private:
     QString m_baseCaption;
     QList<qint64> m_ids;
     QList<std::pair<qint64, QDate>> m_lineKeys;
-    QTableWidget *m_orders, *m_lines, *m_requests, *m_execution;
+    QList<TLineParcel> m_parcelKeys;
+    QTableWidget *m_orders, *m_lines, *m_requests, *m_execution, *m_parcels, *m_parcelRequests;
     QLabel *m_status;
     QSplitter *m_split, *m_lower;
     bool m_splitsRestored = false;
@@ -103,6 +112,7 @@ private:
     QList<QAction *> m_wayBillActions;
     std::function<void(qint64, TWayBillAdd)> m_addToWayBill;
     bool m_filling = false;
+    std::unique_ptr<TKeptGridLayouts> m_layouts;
 };
 
 // Form 215, the register: Show creates it when none is open and brings it forward.

@@ -49,25 +49,7 @@ QAction *columnItem(QTableWidget *grid, const QString &pattern)
 void addSearch(QTableWidget *grid)
 {
     QAction *search = columnItem(grid, QStringLiteral("Искать по полю <%1>"));
-    QObject::connect(search, &QAction::triggered, grid, [grid] {
-        const int column = std::max(grid->currentColumn(), 0);
-        auto cells = std::make_shared<mrl::data::MemoryProvider>(
-            QList<mrl::data::ColumnInfo>{{QStringLiteral("cell"), mrl::data::FieldType::String, 0, {}, QStringLiteral("cell")}});
-        for (int r = 0; r < grid->rowCount(); ++r)
-            cells->addRow({grid->item(r, column) ? grid->item(r, column)->text() : QString()});
-        mrl::data::DataSet rows;
-        rows.setProvider(cells);
-        rows.setPostStrategy(cells);
-        tvrx::GuardedCall([&] {
-            rows.open();
-            mrl::data::Field &field = rows.fieldByName(QStringLiteral("cell"));
-            field.setDisplayLabel(currentCaption(grid));
-            if (grid->currentRow() >= 0)
-                rows.setRecNo(grid->currentRow() + 1);
-            tvrx::TValueStore forms(GetUserSettingsFile(QStringLiteral("forms.ini")));
-            tvrx::ShowFieldSearch(forms, field, rows, true, [&] { grid->setCurrentCell(rows.recNo() - 1, column); });
-        });
-    });
+    QObject::connect(search, &QAction::triggered, grid, [grid] { SearchGridColumn(grid, std::max(grid->currentColumn(), 0)); });
 }
 
 // Descending when the grid is sorted ascending (by any column), else ascending.
@@ -83,7 +65,6 @@ void addSort(QTableWidget *grid, std::function<void(const QList<int> &)> reorder
         QList<int> marked;
         for (const QModelIndex &index : grid->selectionModel()->selectedRows())
             marked << int(order.indexOf(index.row()));
-        reorder(order);
         {
             const QSignalBlocker quiet(grid);
             QList<QList<QTableWidgetItem *>> rows;
@@ -97,6 +78,7 @@ void addSort(QTableWidget *grid, std::function<void(const QList<int> &)> reorder
                 for (int c = 0; c < grid->columnCount(); ++c)
                     grid->setItem(r, c, rows[order[r]][c]);
         }
+        reorder(order);
         if (current >= 0)
             grid->setCurrentCell(current, column);
         // The marked rows stay marked where they went.
@@ -186,6 +168,13 @@ protected:
     }
 };
 
+// The column dialog over Grid's columns, named by Fields.
+bool editColumns(QTableWidget *grid, const QStringList &fields)
+{
+    TTableColList columns(*grid, fields);
+    return EditColumnsLayout(columns, grid);
+}
+
 } // namespace
 
 void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &order)> reorder)
@@ -205,6 +194,27 @@ void SetSelectedRowColour(QTableWidget *grid, std::function<QColor(int row)> bac
 void SetEllipsisColumn(QTableWidget *grid, int column, std::function<void(int row)> choose)
 {
     TKitDelegate::of(grid).choosers.insert(column, std::move(choose));
+}
+
+void SearchGridColumn(QTableWidget *grid, int column)
+{
+    auto cells = std::make_shared<mrl::data::MemoryProvider>(
+        QList<mrl::data::ColumnInfo>{{QStringLiteral("cell"), mrl::data::FieldType::String, 0, {}, QStringLiteral("cell")}});
+    for (int r = 0; r < grid->rowCount(); ++r)
+        cells->addRow({grid->item(r, column) ? grid->item(r, column)->text() : QString()});
+    mrl::data::DataSet rows;
+    rows.setProvider(cells);
+    rows.setPostStrategy(cells);
+    tvrx::GuardedCall([&] {
+        rows.open();
+        mrl::data::Field &field = rows.fieldByName(QStringLiteral("cell"));
+        const QTableWidgetItem *header = grid->horizontalHeaderItem(column);
+        field.setDisplayLabel(header ? header->text() : QString());
+        if (grid->currentRow() >= 0)
+            rows.setRecNo(grid->currentRow() + 1);
+        tvrx::TValueStore forms(GetUserSettingsFile(QStringLiteral("forms.ini")));
+        tvrx::ShowFieldSearch(forms, field, rows, true, [&] { grid->setCurrentCell(rows.recNo() - 1, column); });
+    });
 }
 
 QList<int> SortedGridRows(const QTableWidget *grid, int column, bool descending)
@@ -241,21 +251,28 @@ TKeptGridLayouts::~TKeptGridLayouts()
         }
 }
 
-void TKeptGridLayouts::Keep(QTableWidget *grid, const QString &section, std::function<void(const QList<int> &)> reorder)
+void TKeptGridLayouts::Keep(QTableWidget *grid, const QString &section, std::function<void(const QList<int> &)> reorder,
+                            QStringList fields)
 {
-    QStringList fields;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        fields << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
+    if (fields.isEmpty())
+        for (int c = 0; c < grid->columnCount(); ++c)
+            fields << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
     m_grids.append({grid, section, fields});
     TTableColList layout(*grid, fields);
     tvrx::GuardedCall([&] { RestoreColumnsLayout(layout, section); });
     auto *setup = new QAction(QStringLiteral("Настроить колонки"), grid);
-    QObject::connect(setup, &QAction::triggered, grid, [grid, fields] {
-        TTableColList columns(*grid, fields);
-        EditColumnsLayout(columns, grid);
-    });
+    QObject::connect(setup, &QAction::triggered, grid, [grid, fields] { editColumns(grid, fields); });
     grid->addAction(setup);
     AddGridSearchSort(grid, std::move(reorder));
+}
+
+bool TKeptGridLayouts::EditColumns(QTableWidget *grid) const
+{
+    for (const TKept &k : m_grids)
+        if (k.grid == grid) {
+            return editColumns(grid, k.fields);
+        }
+    return false;
 }
 
 } // namespace orders

@@ -29,6 +29,10 @@ namespace orders {
 // by their values, other texts alphabetically.
 QList<int> SortedGridRows(const QTableWidget *grid, int column, bool descending);
 
+// The field search over Column's texts from the current row: the grid
+// moves to the row found.
+void SearchGridColumn(QTableWidget *grid, int column);
+
 // Rows taken in Order (row i: the old Order[i]).
 template <typename T>
 QList<T> PermutedRows(const QList<T> &rows, const QList<int> &order)
@@ -40,8 +44,9 @@ QList<T> PermutedRows(const QList<T> &rows, const QList<int> &order)
     return result;
 }
 
-// The search and sort items alone, for a grid whose layout is not kept.
-void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &order)> reorder);
+// The menu's search and, with Reorder (as Keep takes it), its sort, on a
+// grid whose layout is not kept.
+void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &order)> reorder = {});
 
 // The selected row of Grid on Background(row), with the highlight text;
 // an invalid colour keeps the highlight. Rows are the grid's own.
@@ -58,8 +63,14 @@ public:
     TKeptGridLayouts &operator=(const TKeptGridLayouts &) = delete;
     ~TKeptGridLayouts();
     // Reorder, when given, offers the sort: the window's rows take the order
-    // the grid's rows are given (row i: the old Order[i]).
-    void Keep(QTableWidget *grid, const QString &section, std::function<void(const QList<int> &order)> reorder = {});
+    // the grid's rows are given (row i: the old Order[i]); it is called once
+    // the grid's rows moved, before the current row is set again.
+    // Fields name the columns in columns.ini; their captions when empty.
+    void Keep(QTableWidget *grid, const QString &section, std::function<void(const QList<int> &order)> reorder = {},
+              QStringList fields = {});
+    // "Настроить колонки" of a kept grid, from elsewhere than its menu (a
+    // tool bar's item); true when the user confirmed.
+    bool EditColumns(QTableWidget *grid) const;
 
 private:
     struct TKept {

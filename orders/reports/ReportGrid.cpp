@@ -1,5 +1,6 @@
 #include "orders/reports/ReportGrid.h"
 
+#include "orders/frame/ColumnsSetup.h"
 #include "orders/frame/TableColList.h"
 
 #include "clientui/ExcelExport.h"
@@ -38,6 +39,23 @@ QStringList fieldsOf(const TReportTable &table)
         fields << c.field;
     return fields;
 }
+
+// The columns the user may set up: every one but those kept for the program.
+class TShownColumns : public TTableColList {
+public:
+    TShownColumns(QTableWidget &grid, const TReportTable &table) : TTableColList(grid, fieldsOf(table)), m_table(table) {}
+    void ReadColumns() override
+    {
+        TTableColList::ReadColumns();
+        std::erase_if(Items, [this](const TColInfo &c) {
+            const int column = m_table.column(c.FieldName);
+            return column >= 0 && m_table.columns[column].hidden;
+        });
+    }
+
+private:
+    const TReportTable &m_table;
+};
 
 } // namespace
 
@@ -149,13 +167,18 @@ void TReportGrid::StoreLayout()
     }
 }
 
-void TReportGrid::showMenu(const QPoint &at)
+bool TReportGrid::EditColumns()
 {
-    const int column = columnAt(at.x());
-    QMenu menu(this);
+    TShownColumns columns(*this, m_table);
+    return EditColumnsLayout(columns, this);
+}
+
+void TReportGrid::FillMenu(QMenu &menu, int column)
+{
     if (column >= 0 && column < m_table.columns.size()
         && (MenuFields.isEmpty() || MenuFields.contains(m_table.columns[column].field, Qt::CaseInsensitive))) {
-        const QString caption = m_table.columns[column].caption;
+        // The caption as the user named it.
+        const QString caption = horizontalHeaderItem(column) ? horizontalHeaderItem(column)->text() : m_table.columns[column].caption;
         menu.addAction(QStringLiteral("Искать по полю <%1>").arg(caption), this, [this, column, caption] {
             bool ok = false;
             const QString text = QInputDialog::getText(this, QStringLiteral("Поиск"), caption, QLineEdit::Normal, {}, &ok);
@@ -165,6 +188,14 @@ void TReportGrid::showMenu(const QPoint &at)
         if (MenuSorts)
             menu.addAction(QStringLiteral("Сортировать по полю <%1>").arg(caption), this, [this, column] { SortByColumn(column); });
     }
+    if (!m_table.columns.isEmpty())
+        menu.addAction(QStringLiteral("Настроить колонки"), this, [this] { EditColumns(); });
+}
+
+void TReportGrid::showMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    FillMenu(menu, columnAt(at.x()));
     if (!menu.isEmpty())
         menu.exec(viewport()->mapToGlobal(at));
 }

@@ -3,11 +3,14 @@
 // came (numbers to the right, the cells' own values kept for the workbook),
 // column layouts kept in columns.ini under the window's class name and a
 // word per grid, and the grid menu's "Искать по полю <…>" and
-// "Сортировать по полю <…>" on the column under the mouse.
+// "Сортировать по полю <…>" on the column under the mouse and "Настроить
+// колонки" (the columns the program keeps to itself are not offered).
 
 #include "orders/reports/model/ReportTable.h"
 
 #include <QTableWidget>
+
+class QMenu;
 
 namespace orders {
 
@@ -32,6 +35,10 @@ public:
     void SortByColumn(int column);
     // The layout into columns.ini.
     void StoreLayout();
+    // "Настроить колонки": true when the user confirmed the dialog.
+    bool EditColumns();
+    // The grid menu's items for Column (-1: none under the mouse).
+    void FillMenu(QMenu &menu, int column);
 
     // The fields the menu searches (and sorts) by; every field when empty.
     QStringList MenuFields;

@@ -93,6 +93,18 @@ void SaveOptimalSettings(tvrx::TValueStore &store, const TOptimalSettings &s)
     ini.WriteInteger(QStringLiteral("CheckMenuItem1"), s.ordersToolBar);
 }
 
+void SaveOptimalSetting(tvrx::TValueStore &store, const QString &key, const QVariant &value)
+{
+    tvrx::TIniStorage ini(store, kOptimalSection);
+    switch (value.typeId()) {
+    case QMetaType::Bool: ini.WriteBool(key, value.toBool()); break;
+    case QMetaType::Int: ini.WriteInteger(key, value.toInt()); break;
+    case QMetaType::Double: ini.WriteFloat(key, value.toDouble()); break;
+    case QMetaType::QDate: ini.WriteDate(key, value.toDate()); break;
+    default: Q_ASSERT_X(false, "SaveOptimalSetting", "a bool, int, double or date");
+    }
+}
+
 int CountSundays(const QDate &from, const QDate &to)
 {
     int n = 0;

@@ -58,6 +58,9 @@ struct TOptimalSettings {
 };
 TOptimalSettings LoadOptimalSettings(tvrx::TValueStore &store, const QDate &today);
 void SaveOptimalSettings(tvrx::TValueStore &store, const TOptimalSettings &s);
+// One key of the section as its control writes it when it changes: a bool,
+// an int, a double or a QDate.
+void SaveOptimalSetting(tvrx::TValueStore &store, const QString &key, const QVariant &value);
 
 // --- the calculation's rules, on plain values ----------------------------
 

@@ -4,9 +4,11 @@
 // status line, the drafts follow a changed currency and save once.
 
 #include "orders/BusOffer/OptimalOrderWindow.h"
+#include "orders/frame/ColumnsSetup.h"
 
 #include "client/IniStorage.h"
 #include "client/ConfigType.h"
+#include "clientui/FieldSearch.h"
 #include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "platform/office/SheetReader.h"
@@ -15,7 +17,11 @@
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -229,6 +235,161 @@ TEST_P(OptimalOrderWindowTest, TheCostExampleFillsTheCalculationsCostsOrSaysWhat
     TRashetRazmerOptima again(store, nullptr);
     EXPECT_EQ(again.Edit("KolcZakaz").text(), "4");
     EXPECT_EQ(LoadOptimalSettings(store, QDate::currentDate()).holdingCost, 12);
+}
+
+QAction *gridItem(QTableWidget &grid, const QString &start)
+{
+    for (QAction *a : grid.actions())
+        if (a->text().startsWith(start))
+            return a;
+    return nullptr;
+}
+
+QStringList columnTexts(QTableWidget &grid, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        texts << grid.item(r, column)->text();
+    return texts;
+}
+
+// The product list's pop-up: "Сортировать по полю <Артикул>" orders the
+// rows with the current product and the stripes following, "Искать по
+// полю <Артикул>" moves to the match and its offers. "Настройка видимых
+// колонок" sets up each page's lists; a hidden column stays hidden after
+// reopening.
+TEST_P(OptimalOrderWindowTest, TheProductsSearchAndSortAndTheListsColumnsAreTheUsers)
+{
+    QTemporaryDir dir;
+    tvrx::TValueStore store(dir.filePath("mc.ini"));
+    {
+        TZakazTalvon w(db(), store, {}, QDate(2026, 12, 11));
+        ASSERT_TRUE(w.Rebuild());
+        QTableWidget &products = w.ProductGrid();
+        ASSERT_EQ(columnTexts(products, 1), (QStringList{"В-3", "Ш-2", "Л-1"}));
+        w.Striped().setChecked(true);
+        products.setCurrentCell(2, 1); // Л-1
+        QAction *sort = gridItem(products, "Сортировать");
+        ASSERT_NE(sort, nullptr);
+        EXPECT_EQ(sort->text(), "Сортировать по полю <Артикул>");
+        sort->trigger();
+        EXPECT_EQ(columnTexts(products, 1), (QStringList{"В-3", "Л-1", "Ш-2"}));
+        EXPECT_EQ(products.currentRow(), 1);
+        EXPECT_EQ(columnTexts(w.OfferGrid(), 1), (QStringList{"С-1", "LP-1"})) << "still the lamp's offers";
+        EXPECT_EQ(products.item(1, 2)->background().style(), Qt::NoBrush) << "the second row is not striped";
+        EXPECT_EQ(products.item(2, 2)->background().color(), QColor(204, 204, 153));
+        sort->trigger();
+        EXPECT_EQ(columnTexts(products, 1), (QStringList{"Ш-2", "Л-1", "В-3"})) << "the other way round";
+
+        products.setCurrentCell(2, 1);
+        QAction *search = gridItem(products, "Искать");
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->text(), "Искать по полю <Артикул>");
+        const tvrx::TModalRunner finder = tvrx::SetModalRunner([](QDialog &d) {
+            auto &find = dynamic_cast<tvrx::TfFind &>(d);
+            find.eSearch->setText(QStringLiteral("Ш"));
+            EXPECT_TRUE(find.Find(false));
+            return int(QDialog::Accepted);
+        });
+        search->trigger();
+        tvrx::SetModalRunner(finder);
+        EXPECT_EQ(products.currentRow(), 0);
+        QStringList offers = columnTexts(w.OfferGrid(), 1);
+        offers.sort();
+        EXPECT_EQ(offers, (QStringList{"CB-2", "С-2"})) << "the cable's offers";
+
+        const auto captions = [&](int page) {
+            QStringList texts;
+            for (const QAction *a : w.VisibleColumnsItems(page))
+                texts << a->text();
+            return texts;
+        };
+        EXPECT_EQ(captions(0), (QStringList{"Общей информации о товаре", " Информации по поставщикам"}));
+        EXPECT_EQ(captions(1), (QStringList{"Заказа", "Товаров заказа"}));
+        // " Информации по поставщикам": "Годовые затраты" unticked.
+        QStringList offered;
+        const tvrx::TModalRunner setup = tvrx::SetModalRunner([&](QDialog &d) {
+            auto &columns = dynamic_cast<TfrmSetupColumns &>(d);
+            for (int row = 0; row < columns.List()->count(); ++row) {
+                QListWidgetItem *item = columns.List()->item(row);
+                offered << item->text();
+                if (item->text() == "Годовые затраты")
+                    item->setCheckState(Qt::Unchecked);
+            }
+            return int(QDialog::Accepted);
+        });
+        w.VisibleColumnsItems(0).at(1)->trigger();
+        tvrx::SetModalRunner(setup);
+        EXPECT_TRUE(offered.contains("Цена в руб.")) << offered.join(", ").toStdString();
+        EXPECT_TRUE(w.OfferGrid().isColumnHidden(11));
+        EXPECT_FALSE(w.ProductGrid().isColumnHidden(11));
+    }
+    TZakazTalvon again(db(), store, {}, QDate(2026, 12, 11));
+    EXPECT_TRUE(again.OfferGrid().isColumnHidden(11));
+    EXPECT_FALSE(again.OfferGrid().isColumnHidden(10));
+    EXPECT_EQ(boxes, QStringList());
+}
+
+// Each option writes its key as soon as it changes, the window still open;
+// an edit whose text is no number says so and its key keeps its value.
+TEST_P(OptimalOrderWindowTest, EachOptionIsStoredAsItChanges)
+{
+    QTemporaryDir dir;
+    tvrx::TValueStore store(dir.filePath("mc.ini"));
+    TZakazTalvon w(db(), store, {}, QDate(2026, 12, 11));
+    const auto stored = [&] { return LoadOptimalSettings(store, QDate(2026, 12, 11)); };
+    const auto check = [&](const char *key) {
+        auto *box = qobject_cast<QCheckBox *>(w.SettingControl(QString::fromLatin1(key)));
+        EXPECT_NE(box, nullptr) << key;
+        if (box)
+            box->setChecked(true);
+    };
+    const auto type = [&](const char *key, const QString &text) {
+        auto *edit = qobject_cast<QLineEdit *>(w.SettingControl(QString::fromLatin1(key)));
+        ASSERT_NE(edit, nullptr) << key;
+        edit->setText(text);
+        emit edit->editingFinished();
+    };
+    const struct {
+        const char *key;
+        std::function<void()> change;
+        std::function<bool(const TOptimalSettings &)> held;
+    } cases[] = {
+        {"cbSunday", [&] { check("cbSunday"); }, [](const TOptimalSettings &s) { return s.sundayTrading; }},
+        {"cbEver", [&] { check("cbEver"); }, [](const TOptimalSettings &s) { return s.always; }},
+        {"cbLine", [&] { check("cbLine"); }, [](const TOptimalSettings &s) { return s.striped; }},
+        {"cbTypeSelect", [&] { check("cbTypeSelect"); }, [](const TOptimalSettings &s) { return s.colourMarks; }},
+        {"cbShowSubGroups", [&] { check("cbShowSubGroups"); }, [](const TOptimalSettings &s) { return s.showSubGroups; }},
+        {"cbVal", [&] { check("cbVal"); }, [](const TOptimalSettings &s) { return s.lastPriceInCurrency; }},
+        {"cbZakaz", [&] { check("cbZakaz"); }, [](const TOptimalSettings &s) { return s.withOrdered; }},
+        {"rgOstat", [&] { qobject_cast<QRadioButton *>(w.SettingControl("rgOstat"))->setChecked(true); },
+         [](const TOptimalSettings &s) { return s.stockKind == 1; }},
+        {"dPI_REG_DATE1", [&] { qobject_cast<QDateEdit *>(w.SettingControl("dPI_REG_DATE1"))->setDate(QDate(2026, 11, 1)); },
+         [](const TOptimalSettings &s) { return s.from == QDate(2026, 11, 1); }},
+        {"dPI_REG_DATE2", [&] { qobject_cast<QDateEdit *>(w.SettingControl("dPI_REG_DATE2"))->setDate(QDate(2026, 11, 30)); },
+         [](const TOptimalSettings &s) { return s.to == QDate(2026, 11, 30); }},
+        {"EdMinKolc", [&] { type("EdMinKolc", "5"); }, [](const TOptimalSettings &s) { return s.minForSale == 5; }},
+        {"DaysPrognoz", [&] { type("DaysPrognoz", " 14 "); }, [](const TOptimalSettings &s) { return s.forecastDays == 14; }},
+        {"EdRazmecsh", [&] { type("EdRazmecsh", "250,5"); }, [](const TOptimalSettings &s) { return s.placementCost == 250.5; }},
+        {"EdEdinicaZapas", [&] { type("EdEdinicaZapas", "12.25"); }, [](const TOptimalSettings &s) { return s.holdingCost == 12.25; }},
+        // The ОРЗ method takes the year back from today: both dates are stored too.
+        {"rgSposob", [&] { qobject_cast<QRadioButton *>(w.SettingControl("rgSposob"))->setChecked(true); },
+         [](const TOptimalSettings &s) {
+             return s.method == TOptimalMethod::Eoq && s.to == QDate::currentDate() && s.from == QDate::currentDate().addDays(-365);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FALSE(c.held(stored()));
+        c.change();
+        EXPECT_TRUE(c.held(stored()));
+    }
+    EXPECT_EQ(boxes, QStringList());
+    for (const char *key : {"EdMinKolc", "EdRazmecsh"})
+        type(key, "много");
+    EXPECT_EQ(boxes, (QStringList{"«много» не число", "«много» не число"}));
+    EXPECT_EQ(stored().minForSale, 5);
+    EXPECT_EQ(stored().placementCost, 250.5);
 }
 
 MAREL_DB_ENGINES(OptimalOrderWindowTest);

@@ -24,6 +24,25 @@ Fixed4 divided(Fixed4 a, Fixed4 b)
     return b.isZero() ? Fixed4() : a / b;
 }
 
+// The rows of Table (scm_bo_accepted or scm_offer_invoice, columns named
+// Prefix_...) of one confirmed line (:s, :p, :d) and More, by request, with
+// the request's party.
+QList<TLineRequest> requestsOf(mrl::db::Database db, const QString &table, const QString &prefix, const QString &more,
+                               const mrl::db::Params &params)
+{
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT r.%2_bof_id, p.par_nuser, n.NAME_USER, r.%2_amount FROM %1 r"
+                          " JOIN scm_business_offer o ON o.bof_id = r.%2_bof_id JOIN scm_partner p ON p.par_id = o.bof_person"
+                          " LEFT JOIN _PARTNER n ON n.N_USER = p.par_nuser"
+                          " WHERE r.%2_suo_id = :s AND r.%2_pr_id = :p AND r.%2_soa_deliverydate = :d%3 ORDER BY r.%2_bof_id")
+               .arg(table, prefix, more),
+           params);
+    QList<TLineRequest> rows;
+    while (q.next())
+        rows << TLineRequest{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), fixedOf(q.value(3))};
+    return rows;
+}
+
 } // namespace
 
 int AcceptedOrderState(Fixed4 confirmed, Fixed4 shipped, Fixed4 received)
@@ -183,16 +202,36 @@ QList<TAcceptedLine> ReadAcceptedLines(mrl::db::Database db, qint64 orderId)
 
 QList<TLineRequest> ReadLineRequests(mrl::db::Database db, qint64 orderId, qint64 productId, const QDate &date)
 {
+    return requestsOf(db, QStringLiteral("scm_bo_accepted"), QStringLiteral("boa"), {},
+                      {{"s", orderId}, {"p", productId}, {"d", QDateTime(date, QTime(0, 0))}});
+}
+
+QList<TLineParcel> ReadLineParcels(mrl::db::Database db, qint64 orderId, qint64 productId, const QDate &date)
+{
     mrl::db::Query q(db);
-    q.exec(QStringLiteral("SELECT b.boa_bof_id, p.par_nuser, n.NAME_USER, b.boa_amount FROM scm_bo_accepted b"
-                          " JOIN scm_business_offer o ON o.bof_id = b.boa_bof_id JOIN scm_partner p ON p.par_id = o.bof_person"
-                          " LEFT JOIN _PARTNER n ON n.N_USER = p.par_nuser"
-                          " WHERE b.boa_suo_id = :s AND b.boa_pr_id = :p AND b.boa_soa_deliverydate = :d ORDER BY b.boa_bof_id"),
+    q.exec(QStringLiteral("SELECT oi.sdi_swb_id, oi.sdi_sde_id, oi.sdi_sdp_pr_id, w.swb_consignor, oi.sdi_amount"
+                          " FROM scm_order_invoice oi JOIN scm_waybill w ON w.swb_id = oi.sdi_swb_id"
+                          " WHERE oi.sdi_suo_id = :s AND oi.sdi_pr_id = :p AND oi.sdi_soa_deliverydate = :d"
+                          " ORDER BY oi.sdi_swb_id, oi.sdi_sde_id, oi.sdi_sdp_pr_id"),
            {{"s", orderId}, {"p", productId}, {"d", QDateTime(date, QTime(0, 0))}});
-    QList<TLineRequest> rows;
+    QList<TLineParcel> rows;
     while (q.next())
-        rows << TLineRequest{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), fixedOf(q.value(3))};
+        rows << TLineParcel{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
+                            fixedOf(q.value(4))};
     return rows;
+}
+
+QList<TLineRequest> ReadParcelRequests(mrl::db::Database db, qint64 orderId, qint64 productId, const QDate &date,
+                                       const TLineParcel &shipped)
+{
+    return requestsOf(db, QStringLiteral("scm_offer_invoice"), QStringLiteral("soi"),
+                      QStringLiteral(" AND r.soi_swb_id = :w AND r.soi_sde_id = :e AND r.soi_sdp_pr_id = :dp"),
+                      {{"s", orderId},
+                       {"p", productId},
+                       {"d", QDateTime(date, QTime(0, 0))},
+                       {"w", shipped.parcel},
+                       {"e", shipped.invoice},
+                       {"dp", shipped.deliveredProduct}});
 }
 
 QList<TExecutionRow> ReadAcceptedExecution(mrl::db::Database db, qint64 orderId)

@@ -85,6 +85,18 @@ struct TLineRequest {
 // "Неотправленные по заявкам": the requests a confirmed line serves.
 QList<TLineRequest> ReadLineRequests(mrl::db::Database db, qint64 orderId, qint64 productId, const QDate &date);
 
+// "Посылки": the parcels a confirmed line was shipped in, one row per
+// parcel, invoice and delivered product.
+struct TLineParcel {
+    qint64 parcel = 0, invoice = 0, deliveredProduct = 0;
+    QString consignor;
+    mrl::Fixed4 amount;
+};
+QList<TLineParcel> ReadLineParcels(mrl::db::Database db, qint64 orderId, qint64 productId, const QDate &date);
+// The requests of one shipped row of that line.
+QList<TLineRequest> ReadParcelRequests(mrl::db::Database db, qint64 orderId, qint64 productId, const QDate &date,
+                                       const TLineParcel &shipped);
+
 struct TExecutionRow {
     QString articul;
     mrl::Fixed4 quantity; // shipped on a detail row, still to ship on the rest row

@@ -6,10 +6,12 @@
 
 #include "orders/accepted/AcceptedOrdersWindow.h"
 #include "orders/accepted/AcceptedScheduleWindow.h"
+#include "orders/logistics/model/WayBills.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
 
+#include "clientui/FieldSearch.h"
 #include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "testing/CompanyDb.h"
@@ -83,6 +85,19 @@ private:
 };
 
 constexpr int AmountColumn = 3;
+
+// Rows joined by " | ", cells by blanks.
+QString GridText(const QTableWidget *grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        rows << cells.join(' ');
+    }
+    return rows.join(" | ");
+}
 
 TEST_P(AcceptedWindowsTest, ALineLoweredAndSavedWithTheEndOfWaiting)
 {
@@ -263,6 +278,126 @@ TEST_P(AcceptedWindowsTest, TheParcelCommandsHandOverTheCurrentOrder)
         EXPECT_TRUE(calls.last().second == how) << caption;
     }
     EXPECT_EQ(calls.size(), 3);
+}
+
+// "Посылки" lists the parcels saved with the current line, each with its
+// consignor and quantity, and below the requests the current parcel's row
+// ships: a second parcel's requests are not the first's.
+TEST_P(AcceptedWindowsTest, TheParcelsTabListsTheLinesSavedParcels)
+{
+    QList<qint64> parcels;
+    for (const auto &[consignor, amount] : {std::pair{"Шанхай Экспорт", 6}, std::pair{"Нинбо Карго", 4}}) {
+        Tdm_WayBills dm(db());
+        dm.NewWayBill();
+        ASSERT_EQ(dm.SetHeadValue("swb_consignor", QString::fromUtf8(consignor)), std::nullopt);
+        ASSERT_EQ(dm.SetHeadValue("swb_departure_platform", "Шанхай"), std::nullopt);
+        dm.AddOrder(5, true);
+        ASSERT_EQ(dm.SetInvoiceValue(0, "sde_invoice_num", "INV"), std::nullopt);
+        ASSERT_TRUE(dm.Save());
+        // The stored product's quantity lowered: its order lines follow.
+        ASSERT_EQ(dm.SetProductAmount(dm.ProductsOf(0).first(), mrl::Fixed4::fromUnits(amount * 10000)), std::nullopt);
+        ASSERT_EQ(dm.PostProduct(dm.ProductsOf(0).first()), std::nullopt);
+        dm.Save();
+        parcels << dm.WayBillId();
+    }
+    TGlobalOtbors otbors({}, [](const QString &) { return QString(); });
+    TvwAccOrders window(db(), otbors,
+                        tvrx::TSecurityRights::Granted(0, {{srv::orderitem::ViewOthers, {}}, {srv::orderitem::ViewOtherDepartments, {}}}),
+                        nullptr, {});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_EQ(window.LinesGrid()->rowCount(), 1);
+    EXPECT_EQ(GridText(window.ParcelsGrid()), QStringLiteral("%1 Шанхай Экспорт 6 | %2 Нинбо Карго 4").arg(parcels[0]).arg(parcels[1]));
+    EXPECT_EQ(GridText(window.ParcelRequestsGrid()), "1 Р1 Ромашка 4 | 2 Р1 Ромашка 2");
+    window.ParcelsGrid()->setCurrentCell(1, 0);
+    EXPECT_EQ(GridText(window.ParcelRequestsGrid()), "2 Р1 Ромашка 2 | 3 Р1 Ромашка 2");
+    EXPECT_EQ(GridText(window.RequestsGrid()), "") << "nothing left unshipped";
+
+    // Another order's line has no parcel.
+    db().exec("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_cod_valut) VALUES (6, 1, :d, '')",
+              {{"d", QDateTime(QDate(2026, 12, 2), QTime(0, 0))}});
+    db().exec("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (6, 1, 10000)");
+    db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut)"
+              " VALUES (6, 1, :d, 10000, 10000, 0)",
+              {{"d", QDateTime(QDate(2026, 12, 1), QTime(0, 0))}});
+    window.RefreshList();
+    ASSERT_TRUE(window.SelectOrder(6));
+    EXPECT_EQ(window.ParcelsGrid()->rowCount(), 0);
+    EXPECT_EQ(window.ParcelRequestsGrid()->rowCount(), 0);
+}
+
+QStringList menuOf(const QTableWidget *grid)
+{
+    QStringList items;
+    for (const QAction *a : grid->actions())
+        items << a->text();
+    return items;
+}
+
+// Each grid searches and sorts by its current column; the list and the
+// lines also set up their columns. The current order stays current over a
+// sort and its lines follow it; a search moves the grid to its match.
+TEST_P(AcceptedWindowsTest, TheGridsSearchAndSortTheirDetailsFollowing)
+{
+    const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
+    db().exec("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_cod_valut) VALUES (6, 1, :d, '')", {{"d", day}});
+    db().exec("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (6, 1, 10000)");
+    db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut)"
+              " VALUES (6, 1, :d, 10000, 10000, 0)",
+              {{"d", day}});
+    TGlobalOtbors otbors({}, [](const QString &) { return QString(); });
+    TvwAccOrders window(db(), otbors,
+                        tvrx::TSecurityRights::Granted(0, {{srv::orderitem::ViewOthers, {}}, {srv::orderitem::ViewOtherDepartments, {}}}),
+                        nullptr, {});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(menuOf(window.OrdersGrid()),
+              (QStringList{"Настроить колонки", "Искать по полю <№ П.заказа>", "Сортировать по полю <№ П.заказа>"}));
+    EXPECT_TRUE(menuOf(window.LinesGrid()).contains("Настроить колонки"));
+    EXPECT_EQ(menuOf(window.RequestsGrid()), (QStringList{"Искать по полю <Предложение>", "Сортировать по полю <Предложение>"}));
+    for (const QTableWidget *g : {window.ParcelsGrid(), window.ParcelRequestsGrid(), window.ExecutionGrid()})
+        EXPECT_EQ(menuOf(g).size(), 2);
+
+    ASSERT_EQ(window.CurrentOrder(), 5);
+    QAction *sort = window.OrdersGrid()->actions().at(2);
+    sort->trigger(); // ascending: as listed
+    sort->trigger();
+    EXPECT_EQ(GridText(window.OrdersGrid()).left(1), "6") << "the other way round";
+    EXPECT_EQ(window.OrdersGrid()->currentRow(), 1);
+    EXPECT_EQ(window.CurrentOrder(), 5);
+    EXPECT_EQ(window.LinesGrid()->item(0, AmountColumn - 1)->text(), "10");
+    window.OrdersGrid()->setCurrentCell(0, 0);
+    EXPECT_EQ(window.CurrentOrder(), 6);
+    EXPECT_EQ(window.LinesGrid()->item(0, AmountColumn - 1)->text(), "1");
+    EXPECT_EQ(window.RequestsGrid()->rowCount(), 0);
+
+    window.OrdersGrid()->setCurrentCell(1, 0);
+    ASSERT_EQ(window.RequestsGrid()->rowCount(), 3);
+    window.RequestsGrid()->setCurrentCell(0, 0);
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([](QDialog &d) {
+        auto &find = dynamic_cast<tvrx::TfFind &>(d);
+        find.eSearch->setText(QStringLiteral("3"));
+        EXPECT_TRUE(find.Find(false));
+        return int(QDialog::Accepted);
+    });
+    window.RequestsGrid()->actions().at(0)->trigger();
+    EXPECT_EQ(window.RequestsGrid()->currentRow(), 2);
+    // "Поиск → по номеру заказа" searches the order numbers whatever column is current.
+    window.OrdersGrid()->setCurrentCell(0, 3);
+    QAction *byNumber = nullptr;
+    for (QAction *a : window.findChildren<QAction *>())
+        if (a->text() == "по номеру заказа")
+            byNumber = a;
+    ASSERT_NE(byNumber, nullptr);
+    const tvrx::TModalRunner numbers = tvrx::SetModalRunner([](QDialog &d) {
+        auto &find = dynamic_cast<tvrx::TfFind &>(d);
+        EXPECT_EQ(find.windowTitle(), "Поиск по полю <№ П.заказа>");
+        find.eSearch->setText(QStringLiteral("5"));
+        EXPECT_TRUE(find.Find(false));
+        return int(QDialog::Accepted);
+    });
+    byNumber->trigger();
+    tvrx::SetModalRunner(runner);
+    EXPECT_EQ(window.CurrentOrder(), 5);
+    EXPECT_EQ(window.OrdersGrid()->currentColumn(), 0);
 }
 
 MAREL_DB_ENGINES(AcceptedWindowsTest);

@@ -6,12 +6,14 @@
 #include "orders/reports/ProductReportWindow.h"
 #include "orders/reports/SettlementWindow.h"
 #include "orders/reports/ReportGrid.h"
+#include "orders/frame/ColumnsSetup.h"
 
 #include "orders/reports/model/DemoOrderReports.h"
 #include "orders/reports/model/tests/ReportFixture.h"
 #include "orders/otbor/model/OrderReportFunctions.h"
 
 #include "client/ReportCatalogue.h"
+#include "clientui/MessageDlg.h"
 #include "clientui/ReportForm.h"
 #include "platform/base/CodePage.h"
 #include "platform/db/ReportData.h"
@@ -23,6 +25,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -112,6 +116,65 @@ TEST_P(OrdersReportWindowTest, SubtotalsGreenAndTheToggleRestricts)
     EXPECT_EQ(column(*window.Grid(), 2).simplified(), "504 501 502 503");
     window.AcceptedToggle()->trigger();
     EXPECT_EQ(window.Grid()->rowCount(), all);
+}
+
+// "Настроить колонки" on the orders report: the dialog offers the columns
+// the user sees (not the program's own), a column hidden there stays
+// hidden at the next opening, and the program's columns stay hidden too.
+TEST_P(OrdersReportWindowTest, AColumnHiddenInTheSetupStaysHiddenAfterReopening)
+{
+    const auto texts = [](const QMenu &menu) {
+        QStringList items;
+        for (const QAction *a : menu.actions())
+            items << a->text();
+        return items;
+    };
+    const auto setUp = [](TReportGrid *grid, const QString &caption, bool shown) {
+        QStringList offered;
+        const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+            auto &setup = dynamic_cast<TfrmSetupColumns &>(d);
+            for (int row = 0; row < setup.List()->count(); ++row) {
+                QListWidgetItem *item = setup.List()->item(row);
+                offered << item->text();
+                if (item->text() == caption)
+                    item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+            }
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(grid->EditColumns());
+        tvrx::SetModalRunner(runner);
+        return offered;
+    };
+    int description = -1, program = -1;
+    {
+        auto *window = new TfRptTvr1(db(), otbors);
+        TReportGrid *grid = window->Grid();
+        description = grid->Table().column("suo_description");
+        program = grid->Table().column("g_suo_id");
+        ASSERT_GE(description, 0);
+        QMenu menu;
+        grid->FillMenu(menu, description);
+        EXPECT_EQ(texts(menu), (QStringList{"Искать по полю <Описание>", "Сортировать по полю <Описание>", "Настроить колонки"}));
+        QMenu outside;
+        grid->FillMenu(outside, -1);
+        EXPECT_EQ(texts(outside), QStringList{"Настроить колонки"});
+        const QStringList offered = setUp(grid, "Описание", false);
+        EXPECT_TRUE(offered.contains("Описание"));
+        EXPECT_FALSE(offered.contains("g_suo_id")) << "the program's own columns are not offered";
+        EXPECT_EQ(offered.size(), grid->columnCount() - 4);
+        EXPECT_TRUE(grid->isColumnHidden(description));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    auto *window = new TfRptTvr1(db(), otbors);
+    EXPECT_TRUE(window->Grid()->isColumnHidden(description));
+    EXPECT_TRUE(window->Grid()->isColumnHidden(program));
+    EXPECT_FALSE(window->Grid()->isColumnHidden(description + 1));
+    // A column the user hid is offered again and comes back.
+    EXPECT_TRUE(setUp(window->Grid(), "Описание", true).contains("Описание"));
+    EXPECT_FALSE(window->Grid()->isColumnHidden(description));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class SettlementWindowTest : public testing::ReportFixtureTest {
