@@ -18,6 +18,7 @@
 #include "platform/db/ProcedureClient.h"
 #include "clientui/GridExport.h"
 #include "testing/CompanyDb.h"
+#include "testing/OwnAppData.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@ namespace {
 
 class OfferRegisterWindowTest : public marel::testing::CompanyDbTest {
 protected:
+    marel::testing::TOwnAppData appData; // the layouts of this run alone
     void SetUp() override
     {
         CompanyDbTest::SetUp();

@@ -14,6 +14,7 @@
 #include "platform/office/SheetReader.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
+#include "testing/OwnAppData.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
@@ -40,9 +41,6 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
-        // The user's columns.ini in a folder of the test's own.
-        savedAppData = qgetenv("MAREL_APPDATA_DIR");
-        qputenv("MAREL_APPDATA_DIR", (appData.path() + QLatin1Char('/')).toUtf8());
         srv::installProcedures();
         const int main = insertWarehouse("Главный");
         db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'Л-1', 'Лампа настольная'), (2, 'Ш-2', 'Шнур 2 м'),"
@@ -58,8 +56,7 @@ protected:
         db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
         db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 92.5)", {{"d", QDate(2026, 12, 1)}});
     }
-    QTemporaryDir appData;
-    QByteArray savedAppData;
+    marel::testing::TOwnAppData appData; // the user's columns.ini of the test's own
     QStringList boxes;
     tvrx::TMessageResponder previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
         boxes << r.text;
@@ -68,10 +65,6 @@ protected:
     void TearDown() override
     {
         tvrx::SetMessageResponder(previous);
-        if (savedAppData.isEmpty())
-            qunsetenv("MAREL_APPDATA_DIR");
-        else
-            qputenv("MAREL_APPDATA_DIR", savedAppData);
         CompanyDbTest::TearDown();
     }
 };

@@ -1,15 +1,14 @@
 #pragma once
-// What the logistics window tests look at: the user's settings files
-// (columns.ini, forms.ini) in a folder of the test's own while it lives,
-// so that no test sees another's layouts; a window's splitter; the colour
-// a grid paints behind a cell.
+// What the logistics window tests look at: the user's settings files in a
+// folder of the test's own; a window's splitter; the colour a grid paints
+// behind a cell.
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QTemporaryDir>
+#include "testing/OwnAppData.h"
 
 namespace orders {
 
@@ -36,25 +35,6 @@ inline bool IsHighlight(const QWidget *grid, const QColor &colour)
         || colour == grid->palette().color(QPalette::Inactive, QPalette::Highlight);
 }
 
-class TOwnAppData {
-public:
-    TOwnAppData() : m_saved(qgetenv("MAREL_APPDATA_DIR"))
-    {
-        qputenv("MAREL_APPDATA_DIR", (m_dir.path() + QLatin1Char('/')).toUtf8());
-    }
-    ~TOwnAppData()
-    {
-        if (m_saved.isEmpty())
-            qunsetenv("MAREL_APPDATA_DIR");
-        else
-            qputenv("MAREL_APPDATA_DIR", m_saved);
-    }
-    TOwnAppData(const TOwnAppData &) = delete;
-    TOwnAppData &operator=(const TOwnAppData &) = delete;
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_saved;
-};
+using marel::testing::TOwnAppData;
 
 } // namespace orders
