@@ -284,6 +284,14 @@ public:
             m_stageContacts[history ? 1 : 0] = page;
         }
         m_contracts->Stages().hooks.afterScroll = [this](mrl::data::DataSet &) { filterByStage(); };
+        // One sort for the page: the stage's contacts by the column at the
+        // place of the contracts' sort column in their own grids.
+        m_contracts->OnSorted = [this](int column) {
+            for (TContactsPage *page : m_stageContacts)
+                if (const mrl::data::Field *f = page->Grid()->fieldAt(column))
+                    page->SortBy(f->name());
+            filterByStage();
+        };
         // The stage panel (the stages with their contacts) and the contacts'
         // pages as the user left them.
         const tvrx::TIniStorage ini(session.Store(), QStringLiteral("TfOrganiz"));
