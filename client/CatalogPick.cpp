@@ -13,6 +13,7 @@ namespace {
 
 struct TCatalogPickHooks {
     std::function<void()> show;
+    std::function<void()> showSupplier;
     std::function<bool(int)> test;
     const void *testOwner = nullptr;
     std::function<void()> repaint;
@@ -68,6 +69,24 @@ void ShowCatalogWindow()
     const auto show = hooks().show;
     if (!show)
         throw mrl::Error(QStringLiteral("Каталог товаров в этой программе не открывается"));
+    show();
+}
+
+void SetSupplierCatalogWindowShower(std::function<void()> show)
+{
+    hooks().showSupplier = std::move(show);
+}
+
+bool HasSupplierCatalogWindow()
+{
+    return bool(hooks().showSupplier);
+}
+
+void ShowSupplierCatalogWindow()
+{
+    const auto show = hooks().showSupplier;
+    if (!show)
+        throw mrl::Error(QStringLiteral("Каталог товаров поставщиков в этой программе не открывается"));
     show();
 }
 

@@ -63,6 +63,11 @@ TOurTvrExchange CatalogPickOf(const mrl::data::DataSet &products, const mrl::dat
 void SetCatalogWindowShower(std::function<void()> show);
 // Shows it; raises mrl::Error when this program has none.
 void ShowCatalogWindow();
+// The same for the catalogue of suppliers' prices, whose picks arrive as
+// TFTovarSelection; Has tells whether this program has one.
+void SetSupplierCatalogWindowShower(std::function<void()> show);
+bool HasSupplierCatalogWindow();
+void ShowSupplierCatalogWindow();
 
 // The test of the window that holds products, and who set it; the catalogue
 // is told to repaint. Clear removes it only when Owner set it.

@@ -20,6 +20,7 @@
 #include "platform/data/DataProvider.h"
 #include "platform/data/DataSetModel.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <algorithm>
@@ -375,10 +376,44 @@ TOrganizMachineryPage::TOrganizMachineryPage(TCrmSession &session, QWidget *pare
     KeepGridLayout(m_grid, *m_rows, QStringLiteral("TfOrganizT"), QStringLiteral("QTE"));
     addButton(QStringLiteral("bAddTechnique"), QStringLiteral("Добавить из справочника"), [this] { AddMachinery(); });
     addButton(QStringLiteral("bDelTechnique"), QStringLiteral("Открепить от организации"), [this] { DetachMachinery(); });
+    // The machinery's own columns are corrected in the grid; a row corrected
+    // here belongs to the organisation afterwards.
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_rows->setUpdateTable(QStringLiteral("VID_TOVR_PROP"), {QStringLiteral("VIN")});
+    m_rows->hooks.afterPost = [this](mrl::data::DataSet &rows) {
+        AttachOrganizMachinery(m_session.Db(), m_code, rows.fieldByName(QStringLiteral("VIN")).asString());
+    };
+    // A row deleted in the grid only leaves the organisation: the machinery stays in its book.
+    m_rows->hooks.beforeDelete = [this](mrl::data::DataSet &rows) {
+        DetachOrganizMachinery(m_session.Db(), m_code, rows.fieldByName(QStringLiteral("VIN")).asString());
+        throw mrl::Abort();
+    };
+    auto *remove = new QAction(QStringLiteral("Открепить от организации"), m_grid);
+    remove->setObjectName(QStringLiteral("actDelTechniqueRow"));
+    remove->setShortcut(Qt::CTRL | Qt::Key_Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, &TOrganizMachineryPage::DeleteRow);
+    m_grid->addAction(remove);
+}
+
+void TOrganizMachineryPage::DeleteRow()
+{
+    if (empty())
+        return;
+    try {
+        m_rows->deleteRecord();
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    Reload();
 }
 
 void TOrganizMachineryPage::labelFields()
 {
+    // The machinery is known by its kind: the key stays as it is.
+    if (mrl::data::Field *vin = m_rows->findField(QStringLiteral("VIN")))
+        vin->setReadOnly(true);
     static const struct {
         const char *field;
         const char *label;
@@ -878,20 +913,11 @@ void TfOrganzPeople::reload()
     m_grid->setDataSet(m_rows);
     // A row is written when it is left, not at each cell.
     m_grid->dataModel()->setPostOnEdit(false);
-    const auto pickList = [this](const char *field, const QStringList &items) {
-        const mrl::data::Field *f = m_rows->findField(QLatin1String(field));
-        for (int column = 0; f && column < m_grid->model()->columnCount(); ++column)
-            if (m_grid->fieldAt(column) == f) {
-                auto *pick = new mrl::ui::PickListDelegate(m_grid);
-                pick->items = items;
-                m_grid->setItemDelegateForColumn(column, pick);
-            }
-    };
     QStringList cases;
     for (const auto &c : PartnerPersonCases())
         cases << c.second;
-    pickList("PP_CODE", PartnerPersonRoles());
-    pickList("PP_TYPE", cases);
+    mrl::ui::SetFieldPickList(m_grid, QStringLiteral("PP_CODE"), PartnerPersonRoles());
+    mrl::ui::SetFieldPickList(m_grid, QStringLiteral("PP_TYPE"), cases);
 }
 
 bool TfOrganzPeople::PostRow()

@@ -167,7 +167,9 @@ private:
     QWidget *m_bar;
 };
 
-// "Техника": "Добавить из справочника", "Открепить от организации".
+// "Техника": "Добавить из справочника", "Открепить от организации"; the
+// rows corrected in the grid (the machinery book's row, linked to the
+// organisation when it was not), deleted there only from the organisation.
 class TOrganizMachineryPage : public TOrganizGridPage {
     Q_OBJECT
 
@@ -176,6 +178,8 @@ public:
     // Vin chosen, or the machinery book when empty.
     void AddMachinery(const QString &vin = {});
     void DetachMachinery();
+    // The grid's delete (Ctrl+Del): the current row detached, the list read again.
+    void DeleteRow();
 
 protected:
     void labelFields() override;

@@ -7,6 +7,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Query.h"
+#include "platform/ui/PickListDelegate.h"
 #include "crm/records/model/ContactPersons.h"
 
 #include <QComboBox>
@@ -65,13 +66,27 @@ QString fieldText(const mrl::data::Field &f)
 QStringList offered(const mrl::db::Database &db, const QString &column)
 {
     if (column == QLatin1String("CP_MAIL_GROUP"))
-        return tvrx::StringsFromSql(db, QStringLiteral("SELECT DISTINCT CP_MAIL_GROUP FROM CRM_CONTACT_PEOPLE ORDER BY CP_MAIL_GROUP"), false);
+        return MailGroups(db);
     if (column.startsWith(QLatin1String("CP_PHONE_VID")))
         return tvrx::DistinctValues(db, QStringLiteral("CRM_SPR_Tel"), QStringLiteral("TEL_VALUE"), true);
     return tvrx::DistinctValues(db, QStringLiteral("CRM_CONTACT_PEOPLE"), column, true);
 }
 
 } // namespace
+
+QStringList MailGroups(const mrl::db::Database &db)
+{
+    return tvrx::StringsFromSql(db, QStringLiteral("SELECT DISTINCT CP_MAIL_GROUP FROM CRM_CONTACT_PEOPLE ORDER BY CP_MAIL_GROUP"), false);
+}
+
+void SetPersonPickLists(mrl::ui::DataGrid *grid, const mrl::db::Database &db)
+{
+    // The grid offers the kinds in their book's own order (the editor sorts them).
+    const QStringList kinds = tvrx::StringsFromSql(db, QStringLiteral("SELECT TEL_VALUE FROM CRM_SPR_TEL ORDER BY TEL_ORDER"), false);
+    for (const auto &phone : kPhones)
+        mrl::ui::SetFieldPickList(grid, QLatin1String(phone[0]), kinds);
+    mrl::ui::SetFieldPickList(grid, QStringLiteral("CP_MAIL_GROUP"), MailGroups(db));
+}
 
 TfContactPeopleEdit::TfContactPeopleEdit(mrl::data::DataSet &rows, QWidget *parent) : QDialog(parent), m_rows(rows)
 {

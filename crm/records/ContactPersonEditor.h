@@ -14,8 +14,18 @@ class QLineEdit;
 namespace mrl::data {
 class DataSet;
 }
+namespace mrl::ui {
+class DataGrid;
+}
 
 namespace crm {
+
+// The mailing groups already used, in order.
+QStringList MailGroups(const mrl::db::Database &db);
+// The persons grids edited in place: the four phone kinds picked from their
+// book (in its order), the mailing group from the groups used; read again
+// at each call.
+void SetPersonPickLists(mrl::ui::DataGrid *grid, const mrl::db::Database &db);
 
 class TfContactPeopleEdit : public QDialog {
     Q_OBJECT

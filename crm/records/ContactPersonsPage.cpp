@@ -107,6 +107,7 @@ void TContactPersonsPage::SetOrganization(const QString &code)
     m_rows->setParam(QStringLiteral("N_USER"), code);
     m_rows->open();
     m_grid->setDataSet(m_rows.get());
+    SetPersonPickLists(m_grid, m_session.Db());
 }
 
 void TContactPersonsPage::AddPerson()

@@ -3,6 +3,7 @@
 #include "crm/printing/model/PrintQueries.h"
 
 #include "crm/records/ContactEditor.h"
+#include "crm/records/ContactPersonEditor.h"
 #include "crm/records/RegisterTools.h"
 #include "crm/shell/model/CrmPickers.h"
 
@@ -272,6 +273,7 @@ int TfContactPeople::ChooseContactPerson(TCrmSession &session, QWidget *parent)
 void TfContactPeople::refresh()
 {
     m_grid->setDataSet(&m_register->Rows());
+    guarded([this] { SetPersonPickLists(m_grid, m_session.Db()); });
     setWindowTitle(m_register->Caption().trimmed());
     m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(m_register->Rows().recordCount()));
 }

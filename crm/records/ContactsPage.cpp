@@ -20,7 +20,7 @@
 namespace crm {
 
 TContactsPage::TContactsPage(TCrmSession &session, bool history, QWidget *parent)
-    : QWidget(parent), m_session(session), m_history(history)
+    : QWidget(parent), m_session(session), m_history(history), m_filters(std::make_unique<TDetailFilters>(session.Otbors()))
 {
     setObjectName(history ? QStringLiteral("tsHistory") : QStringLiteral("tsContacts"));
     const TContactDefaults defaults = TContactDefaults::Load(session.Db(), session.Store());
@@ -96,12 +96,15 @@ void TContactsPage::reload(int locateId)
 {
     guarded([&] {
         m_rows->close();
+        QVariantMap params{{QStringLiteral("history"), m_history}, {QStringLiteral("N_USER"), m_code}};
+        const QString sql = m_filters->Statement(TContactRegister::SelectText(m_history),
+                                                 TablesOf({CrmTable::Partner, CrmTable::Contacts, CrmTable::Dogovors, CrmTable::Stage}),
+                                                 QStringLiteral("(CN_HISTORY = :history) AND (CN_PL_N_USER = :N_USER)"), m_session.Db().dialect(), params);
         // The sort column is one of the statement's own (SortBy checks it).
-        m_rows->SetSql(TContactRegister::SelectText(m_history) +
-                       QStringLiteral("\r\nWHERE (CN_HISTORY = :history) AND (CN_PL_N_USER = :N_USER) ORDER BY %1%2, CN_ID%2")
-                           .arg(m_sortField, option("nSortDetail") ? QStringLiteral(" DESC") : QString()));
-        m_rows->setParam(QStringLiteral("history"), m_history);
-        m_rows->setParam(QStringLiteral("N_USER"), m_code);
+        m_rows->SetSql(sql + QStringLiteral(" ORDER BY %1%2, CN_ID%2").arg(m_sortField, option("nSortDetail") ? QStringLiteral(" DESC") : QString()));
+        m_rows->clearParams();
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            m_rows->setParam(it.key(), it.value());
         m_rows->open();
         m_grid->setDataSet(m_rows.get());
         if (locateId > 0)

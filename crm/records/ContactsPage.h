@@ -22,6 +22,8 @@ class DataGrid;
 
 namespace crm {
 
+class TDetailFilters;
+
 class TContactsPage : public QWidget {
     Q_OBJECT
 
@@ -57,6 +59,7 @@ private:
     void updateAttachments();
     TCrmSession &m_session;
     bool m_history;
+    std::unique_ptr<TDetailFilters> m_filters;
     QString m_code;
     QString m_sortField = QStringLiteral("CN_DATE");
     std::unique_ptr<TContactQuery> m_rows;

@@ -52,21 +52,16 @@ TContractGoodsTools::TContractGoodsTools(TCrmSession &session, TContext context,
     QMenu *start = nullptr, *stop = nullptr;
     dropDown(this, QStringLiteral("Начать приём товаров из каталога"), start);
     start->addAction(QStringLiteral("Начать приём из нашего каталога товаров"), this, &TContractGoodsTools::StartOurCatalog);
-    // No suppliers' catalogue window publishes its picks yet: its intake stays hidden.
-    QAction *supplier = start->addAction(QStringLiteral("Начать приём из каталога товаров поставщиков"), this, [this] {
-        if (m_intake->StartSupplierCatalog())
-            showModes();
-    });
-    supplier->setVisible(false);
+    // The suppliers' catalogue intake only where the program has that catalogue.
+    const bool suppliers = tvrx::HasSupplierCatalogWindow();
+    start->addAction(QStringLiteral("Начать приём из каталога товаров поставщиков"), this, &TContractGoodsTools::StartSupplierCatalog)
+        ->setVisible(suppliers);
     start->addAction(QStringLiteral("Выбор товаров из договоров этой организации ..."), this, &TContractGoodsTools::FromContracts);
     start->addAction(QStringLiteral("Выбор товаров из складских документов ..."), this, &TContractGoodsTools::FromScladDocs);
     dropDown(this, QStringLiteral("Закончить приём товаров из каталога"), stop);
     stop->addAction(QStringLiteral("Закончить приём из нашего каталога товаров"), this, &TContractGoodsTools::StopOurCatalog);
-    stop->addAction(QStringLiteral("Закончить приём из каталога товаров поставщиков"), this, [this] {
-                m_intake->StopSupplierCatalog();
-                showModes();
-            })
-        ->setVisible(false);
+    stop->addAction(QStringLiteral("Закончить приём из каталога товаров поставщиков"), this, &TContractGoodsTools::StopSupplierCatalog)
+        ->setVisible(suppliers);
     addAction(QStringLiteral("Правка"), this, [this] {
         if (m_context.editCurrent)
             m_context.editCurrent();
@@ -108,6 +103,20 @@ void TContractGoodsTools::StartOurCatalog()
     // stage already holds is greyed there.
     markHeld();
     guarded([] { tvrx::ShowCatalogWindow(); });
+}
+
+void TContractGoodsTools::StartSupplierCatalog()
+{
+    if (!m_intake->StartSupplierCatalog())
+        return;
+    showModes();
+    guarded([] { tvrx::ShowSupplierCatalogWindow(); });
+}
+
+void TContractGoodsTools::StopSupplierCatalog()
+{
+    m_intake->StopSupplierCatalog();
+    showModes();
 }
 
 void TContractGoodsTools::markHeld()

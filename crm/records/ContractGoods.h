@@ -44,6 +44,12 @@ public:
     // приём из нашего каталога товаров" or the window closes.
     void StartOurCatalog();
     void StopOurCatalog();
+    // "Начать приём из каталога товаров поставщиков" (shown where the program
+    // has that catalogue): its picks become arrival rows of the stage then
+    // current, until "Закончить приём из каталога товаров поставщиков" or
+    // the window closes.
+    void StartSupplierCatalog();
+    void StopSupplierCatalog();
     // "Удалить" after "Удалить товар?".
     void DeleteCurrent();
     // The export button: the configured action on the current stage.

@@ -54,19 +54,10 @@ const char *const kPageSaveQuestions[] = {"Сохранить изменения
                                           "Сохранить изменения в товаре?"};
 const char *const kPageDeleteQuestions[] = {"Удалить оплату?", "Удалить событие?"};
 
-// The cells of Field chosen from Items while edited in place; once per grid.
+// The cells of Field chosen from Items while edited in place.
 void pickList(mrl::ui::DataGrid *grid, const char *field, const QStringList &items)
 {
-    const QByteArray done = QByteArray("pick-") + field;
-    if (grid->property(done.constData()).toBool() || !grid->model())
-        return;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        if (const mrl::data::Field *f = grid->fieldAt(c); f && f->name() == QLatin1String(field)) {
-            auto *pick = new mrl::ui::PickListDelegate(grid);
-            pick->items = items;
-            grid->setItemDelegateForColumn(c, pick);
-            grid->setProperty(done.constData(), true);
-        }
+    mrl::ui::SetFieldPickList(grid, QLatin1String(field), items);
 }
 
 bool pageEditing(const mrl::data::DataSet &d)
@@ -357,7 +348,8 @@ void TfStage::GoToContract()
         {rows.fieldByName(QStringLiteral("ST_DG_ID")).asInteger(), rows.fieldByName(QStringLiteral("ST_ID")).asInteger(), -1, 0});
 }
 
-TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
+TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_filters(std::make_unique<TDetailFilters>(session.Otbors()))
 {
     setObjectName(QStringLiteral("tsDogovors"));
     m_contracts = std::make_unique<TQueryDogovors>(
@@ -397,6 +389,10 @@ bool TContractsPage::SortBy(const QString &column)
     const int keep = m_contracts->isActive() && !m_contracts->isEmpty() ? m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger() : 0;
     m_sortField = column.toUpper();
     reloadAt(keep);
+    if (OnSorted)
+        for (int c = 0; m_contractGrid->model() && c < m_contractGrid->model()->columnCount(); ++c)
+            if (const mrl::data::Field *f = m_contractGrid->fieldAt(c); f && f->name().compare(m_sortField, Qt::CaseInsensitive) == 0)
+                OnSorted(c);
     return true;
 }
 
@@ -494,10 +490,14 @@ void TContractsPage::SetOrganization(const QString &code)
         m_contracts->PartnerCode = code;
         // Newest first with "Сортировать аналитику в обратном порядке".
         const QString order = Option && Option(QStringLiteral("nSortDetail")) ? QStringLiteral(" DESC") : QString();
+        QVariantMap params{{QStringLiteral("org"), code}};
+        const QString sql = m_filters->Statement(TContractRegister::SelectText(), TablesOf({CrmTable::DogovorLinks, CrmTable::Dogovors}),
+                                                 QStringLiteral("(DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)"), m_session.Db().dialect(), params);
         // The sort column is one of the register's own (SortBy checks it).
-        m_contracts->setSql(TContractRegister::SelectText()
-                            + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org) ORDER BY %1%2, DG_ID%2").arg(m_sortField, order));
-        m_contracts->setParam(QStringLiteral("org"), code);
+        m_contracts->setSql(sql + QStringLiteral(" ORDER BY %1%2, DG_ID%2").arg(m_sortField, order));
+        m_contracts->clearParams();
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            m_contracts->setParam(it.key(), it.value());
         m_contracts->open();
         m_contractGrid->setDataSet(m_contracts.get());
         reloadStages();

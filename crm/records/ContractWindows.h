@@ -173,6 +173,9 @@ public:
     // that cannot be sorted by, the order kept), newest first with
     // "nSortDetail"; the sort told below the grids.
     bool SortBy(const QString &column);
+    // After each sort: the grid column of the contracts sorted by (the
+    // window sorts its other lists of the page by the same column index).
+    std::function<void(int column)> OnSorted;
     QLabel *Status() const { return m_status; }
     // "Вложения": the current contract's files on their own; enabled while it has any.
     void ShowCurrentAttachments();
@@ -183,6 +186,7 @@ private:
     void reloadStages();
     void reloadAt(int id);
     TCrmSession &m_session;
+    std::unique_ptr<TDetailFilters> m_filters;
     QString m_code;
     QString m_sortField = QStringLiteral("DG_DATE");
     QLabel *m_status = nullptr;

@@ -169,10 +169,8 @@ TfScladDoc::TfScladDoc(TCrmSession &session, const QString &orgCode, const QStri
     for (int i = 0; i < 4; ++i)
         m_layouts[i] = std::make_unique<TKeptGridLayout>(session.Store(), grids[i].grid, *grids[i].rows, QStringLiteral("TfScladDoc"),
                                                          QLatin1String(grids[i].prefix));
-    m_vars = std::make_unique<tvrx::TVarList>();
-    if (auto own = session.Otbors().Shared("SecUser"))
-        m_vars->Add(own);
-    m_varsHandler = m_vars->AddChangeHandler([this](int stage, tvrx::TVarList &) {
+    m_vars = std::make_unique<TDetailFilters>(session.Otbors());
+    m_varsHandler = m_vars->Vars().AddChangeHandler([this](int stage, tvrx::TVarList &) {
         if (stage == 1)
             LoadContracts(m_sortField);
     });
@@ -182,7 +180,7 @@ TfScladDoc::TfScladDoc(TCrmSession &session, const QString &orgCode, const QStri
 
 TfScladDoc::~TfScladDoc()
 {
-    m_vars->RemoveChangeHandler(m_varsHandler);
+    m_vars->Vars().RemoveChangeHandler(m_varsHandler);
     for (auto &kept : m_layouts)
         kept->Save();
 }
@@ -194,17 +192,13 @@ void TfScladDoc::LoadContracts(const QString &field)
     guarded([&] {
         m_layouts[0]->BeforeClose();
         m_contracts->close();
-        TOtborTables tables = TablesOf({CrmTable::DogovorLinks, CrmTable::Dogovors});
-        TOtborParams params;
-        QString where;
-        GetOtborWhere(*m_vars, tables, where, params, m_session.Db().dialect());
-        QString sql = TContractRegister::SelectText() + GetOtborTables(tables)
-            + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)");
-        AppendCondition(sql, where);
+        QVariantMap params;
+        const QString sql = m_vars->Statement(TContractRegister::SelectText(), TablesOf({CrmTable::DogovorLinks, CrmTable::Dogovors}),
+                                              QStringLiteral("(DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)"), m_session.Db().dialect(), params);
         // The sort column is one of the register's own (checked above).
         m_contracts->setSql(sql + QStringLiteral(" ORDER BY %1, DG_ID").arg(m_sortField));
         m_contracts->clearParams();
-        for (auto it = params.values.cbegin(); it != params.values.cend(); ++it)
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
             m_contracts->setParam(it.key(), it.value());
         m_contracts->PartnerCode = m_org;
         m_contracts->setParam(QStringLiteral("org"), m_org);

@@ -30,6 +30,7 @@ class TVarList;
 namespace crm {
 
 class TKeptGridLayout;
+class TDetailFilters;
 class TQueryStage;
 
 using TScladLineReceiver = std::function<void(const TScladTvrExchange &)>;
@@ -85,7 +86,7 @@ private:
     // The four grids' layouts: contracts, stages, documents, lines.
     std::unique_ptr<TKeptGridLayout> m_layouts[4];
     // The own-records restriction of the filters ("SecUser").
-    std::unique_ptr<tvrx::TVarList> m_vars;
+    std::unique_ptr<TDetailFilters> m_vars;
     int m_varsHandler = 0;
 };
 

@@ -55,6 +55,7 @@
 #include "clientui/PrintFormTexts.h"
 #include "clientui/ReportCatalogueEditor.h"
 #include "clientui/UnhandledProducts.h"
+#include "orders/catalog/ForeignPriceWindow.h"
 #include "clientui/ReportForm.h"
 #include "clientui/ReportMenu.h"
 #include "clientui/StoredReportRun.h"
@@ -285,6 +286,14 @@ public:
             m_stageContacts[history ? 1 : 0] = page;
         }
         m_contracts->Stages().hooks.afterScroll = [this](mrl::data::DataSet &) { filterByStage(); };
+        // One sort for the page: the stage's contacts by the column at the
+        // place of the contracts' sort column in their own grids.
+        m_contracts->OnSorted = [this](int column) {
+            for (TContactsPage *page : m_stageContacts)
+                if (const mrl::data::Field *f = page->Grid()->fieldAt(column))
+                    page->SortBy(f->name());
+            filterByStage();
+        };
         // The stage panel (the stages with their contacts) and the contacts'
         // pages as the user left them.
         const tvrx::TIniStorage ini(session.Store(), QStringLiteral("TfOrganiz"));
@@ -469,6 +478,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     installCallerCardBills();
     // The contract window's intake from our catalogue shows it too.
     tvrx::SetCatalogWindowShower([this] { ShowCatalog(); });
+    tvrx::SetSupplierCatalogWindowShower([this] { ShowSupplierCatalog(); });
     buildMenus();
     BuildAddInMenu();
 }
@@ -488,6 +498,7 @@ TfMain::~TfMain()
     SetCallerCardBills({});
     m_session.GoToContractStageProc = {};
     tvrx::SetCatalogWindowShower({});
+    tvrx::SetSupplierCatalogWindowShower({});
     SetDaysSinceContactProc({});
     SetTwoLevelPicker({});
 }
@@ -499,6 +510,27 @@ void TfMain::ShowCatalog()
         if (qobject_cast<tvrx::TfCatalog *>(sub->widget()))
             return m_mdi->setActiveSubWindow(sub);
     showChild(new tvrx::TfCatalog(m_session.Db(), &m_session.Store()));
+}
+
+void TfMain::showPriceImports()
+{
+    tvrx::TAddInTypeRegistry registry;
+    RegisterCrmAddInKinds(registry);
+    const auto host = CrmAddInHost(m_session, [](const QString &text) { tvrx::ShowInfo(text); });
+    tvrx::TvwPriceImports window(m_session.Db(), ConfiguredCrmAddIns(m_session.Db(), registry, kPriceImportAddInType), CrmAddInFolders(),
+                                 host.get(), this);
+    tvrx::ExecModal(window);
+}
+
+void TfMain::ShowSupplierCatalog()
+{
+    // The supplier-orders program's price lists; their "Выбрать" hands the product to the goods intake.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (qobject_cast<orders::TForeignPrice *>(sub->widget()))
+            return m_mdi->setActiveSubWindow(sub);
+    auto *prices = new orders::TForeignPrice(m_session.Db(), &m_session.Store());
+    prices->RunImport = [this] { showPriceImports(); };
+    showChild(prices);
 }
 
 void TfMain::StartAttachments()
@@ -907,16 +939,9 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             showChild(new TfScheduler(m_session));
             break;
         case CrmCommand::Confirmations: ShowConfirmSetup(m_session, this); break;
-        case CrmCommand::PriceImports: {
-            tvrx::TAddInTypeRegistry registry;
-            RegisterCrmAddInKinds(registry);
-            const auto host = CrmAddInHost(m_session, [](const QString &text) { tvrx::ShowInfo(text); });
-            tvrx::TvwPriceImports window(m_session.Db(), ConfiguredCrmAddIns(m_session.Db(), registry, kPriceImportAddInType),
-                                         CrmAddInFolders(), host.get(), this);
-            tvrx::ExecModal(window);
-            break;
-        }
+        case CrmCommand::PriceImports: showPriceImports(); break;
         case CrmCommand::OurCatalog: ShowCatalog(); break;
+        case CrmCommand::SupplierCatalog: ShowSupplierCatalog(); break;
         case CrmCommand::UnhandledProducts: tvrx::ShowUnhandledProducts(m_session.Db(), this); break;
         case CrmCommand::TwoLevelBook: {
             QString group, subgroup;

@@ -68,6 +68,8 @@ public:
     void GoToContractStage(const TContractStageRef &ref);
     // "Каталог товаров": the one catalogue window of the run, made or brought up.
     void ShowCatalog();
+    // "Каталог товаров поставщиков": the suppliers' price lists, one window.
+    void ShowSupplierCatalog();
     // The organisation of Code in the organisations window, its filters
     // set aside when they hide it.
     void JumpToOrganization(const QString &code);
@@ -104,6 +106,8 @@ private:
     void run(const TCrmMenuItem &item, QAction *action);
     // One stored report of the menu "Отчёты", on the session's connection.
     void runReport(int reportId);
+    // "Настройка импортов прайс листов ...".
+    void showPriceImports();
     void tickSavePages(CrmCommand ticked);
     void startFtpCompanion();
     // A window of the factory as a child of the frame.

@@ -6,6 +6,26 @@
 
 namespace srv {
 
+const QList<TAttachKindRow> &AttachKindRows()
+{
+    static const QList<TAttachKindRow> kinds{
+        {"CRM_CONTACT_FILES", "CF", "CF_CN_ID", "CRM_CONTACTS", "CN_ID", "CN_CREATE_US_ID", "CN_CORR_US_ID", "CN_DATE_CORR", true},
+        {"CRM_DOGOVOR_FILES", "DF", "DF_DG_ID", "CRM_DOGOVORS", "DG_ID", "DG_CREATE_US_ID", "DG_CORR_US_ID", "DG_DATE_CORR", true},
+        {"CRM_STAGE_FILES", "SF", "SF_ST_ID", "CRM_STAGE", "ST_ID", "ST_CREATE_US_ID", "ST_CORR_US_ID", "ST_DATE_CORR", false},
+        {"CRM_TASK_FILES", "TF", "TF_TSK_ID", "CRM_TASKS", "TSK_ID", "TSK_CREATE_US_ID", "TSK_CORR_US_ID", "TSK_DATE_CORR", false},
+        {"CRM_MAIL_TEMPLATE_FILES", "MF", "MF_MT_ID", "CRM_MAIL_TEMPLATE", "MT_ID", "", "", "", false},
+    };
+    return kinds;
+}
+
+const TAttachKindRow *FindAttachKindRow(const QString &table)
+{
+    for (const TAttachKindRow &k : AttachKindRows())
+        if (table.trimmed().compare(QLatin1String(k.table), Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
 void WriteAttachRows(mrl::db::Database db, const TAttachTable &kind, int masterId, const QList<TAttachRow> &added,
                      const QList<int> &removed)
 {

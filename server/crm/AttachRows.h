@@ -25,6 +25,21 @@ struct TAttachTable {
     QString masterColumn;
 };
 
+// The fixed table of the kinds, which the workstation and the procedures
+// both read: the attachment table with its column prefix and master column,
+// and the record it belongs to (its key, creator, corrector and corrected
+// date; the mail templates keep no users).
+struct TAttachKindRow {
+    const char *table, *prefix, *masterColumn;
+    const char *masterTable, *masterKey, *creator, *corrUser, *corrDate;
+    // Saved on its own in the attachment window (CRM_ATTACH_SAVE), not only
+    // with its record.
+    bool standalone;
+};
+const QList<TAttachKindRow> &AttachKindRows();
+// The kind of attachment table Table (any letter case); null for another name.
+const TAttachKindRow *FindAttachKindRow(const QString &table);
+
 struct TAttachRow {
     QString descr;
     QString fileName;

@@ -195,37 +195,25 @@ ProcResult goodsDelete(ProcContext &c)
     return {};
 }
 
-// The records whose files the attachment window keeps on their own.
-struct AttachMaster {
-    const char *files, *prefix, *masterColumn; // the attachment table
-    const char *table, *key, *creator, *corrDate;
-};
-const AttachMaster kAttachMasters[] = {
-    {"CRM_CONTACT_FILES", "CF", "CF_CN_ID", "CRM_CONTACTS", "CN_ID", "CN_CREATE_US_ID", "CN_DATE_CORR"},
-    {"CRM_DOGOVOR_FILES", "DF", "DF_DG_ID", "CRM_DOGOVORS", "DG_ID", "DG_CREATE_US_ID", "DG_DATE_CORR"},
-};
-
 ProcResult attachSave(ProcContext &c)
 {
     const int user = ProcedureCrmUser(c);
     const QString table = c.param(QStringLiteral("TABLE")).toString().trimmed();
-    const AttachMaster *m = nullptr;
-    for (const AttachMaster &k : kAttachMasters)
-        if (table.compare(QLatin1String(k.files), Qt::CaseInsensitive) == 0)
-            m = &k;
-    if (!m)
+    // Only the records the attachment window keeps files of on their own.
+    const TAttachKindRow *m = FindAttachKindRow(table);
+    if (!m || !m->standalone)
         throw mrl::Error(QStringLiteral("Неизвестная таблица вложений: %1").arg(table));
     const int id = c.param(QStringLiteral("MASTER_ID")).toInt();
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(QLatin1String(m->creator), QLatin1String(m->table),
-                                                                                 QLatin1String(m->key));
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(QLatin1String(m->creator), QLatin1String(m->masterTable),
+                                                                                 QLatin1String(m->masterKey));
     const QVariant creator = c.db().scalar(select + c.db().dialect().forUpdate(), {{"id", id}});
     if (!creator.isValid())
         throw mrl::Error(QStringLiteral("Запись уже удалена"));
     checkOwnRecord(c, user, TRecordChange::Edit, select.toUtf8().constData(), id);
-    WriteAttachRows(c.db(), {QLatin1String(m->files), QLatin1String(m->prefix), QLatin1String(m->masterColumn)}, id, AddedAttachRows(c),
+    WriteAttachRows(c.db(), {QLatin1String(m->table), QLatin1String(m->prefix), QLatin1String(m->masterColumn)}, id, AddedAttachRows(c),
                     RemovedAttachIds(c));
-    c.db().exec(QStringLiteral("UPDATE %1 SET %2 = :now WHERE %3 = :id").arg(QLatin1String(m->table), QLatin1String(m->corrDate),
-                                                                          QLatin1String(m->key)),
+    c.db().exec(QStringLiteral("UPDATE %1 SET %2 = :now WHERE %3 = :id").arg(QLatin1String(m->masterTable), QLatin1String(m->corrDate),
+                                                                          QLatin1String(m->masterKey)),
                 {{"now", QDateTime::currentDateTime()}, {"id", id}});
     return {};
 }

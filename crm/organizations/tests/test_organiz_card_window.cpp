@@ -286,6 +286,43 @@ TEST_P(OrganizCardWindowTest, TheMachineryPageAttachesFromTheBookAndDetaches)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM VID_TOVR_PROP"), QStringLiteral("1"));
 }
 
+TEST_P(OrganizCardWindowTest, TheMachineryGridCorrectsTheBooksRowRelinksItAndItsDeleteOnlyDetaches)
+{
+    catchMessages();
+    tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), true);
+    db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES ('ТРАКТОР')");
+    db().exec("INSERT INTO VID_TOVR_PROP (VIN, T_NAME, ID_TEH) VALUES ('ТРАКТОР', 'Трактор', 'ТР-1')");
+    TfOrganizEdit card(*session, false);
+    ASSERT_TRUE(card.PrepareEdit(QStringLiteral("АЛЬФА")));
+    TOrganizMachineryPage *page = card.MachineryPage();
+    ASSERT_NE(page, nullptr);
+    page->AddMachinery(QStringLiteral("ТРАКТОР"));
+    const QString links = QStringLiteral("SELECT COUNT(*) FROM TOVR_PROP_LINK WHERE TableLink = '_Partner' AND ID_V = 'АЛЬФА' AND ID_TEH = 'ТРАКТОР'");
+    // Detached at another workstation while the page still shows it.
+    db().exec("DELETE FROM TOVR_PROP_LINK");
+    mrl::ui::DataGrid *grid = page->Grid();
+    const auto columnOf = [&](const char *field) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->fieldAt(c)->name().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, columnOf("T_NAME"))).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, columnOf("VIN"))).testFlag(Qt::ItemIsEditable)) << "the book's key";
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, columnOf("T_NAME")), QStringLiteral("Трактор Т-40")));
+    EXPECT_EQ(rowsOf("SELECT T_NAME FROM VID_TOVR_PROP WHERE VIN = 'ТРАКТОР'"), QStringLiteral("Трактор Т-40"));
+    EXPECT_EQ(rowsOf(links), QStringLiteral("1")) << "the corrected row is the organisation's again";
+    // Ctrl+Del in the grid.
+    QAction *remove = grid->findChild<QAction *>(QStringLiteral("actDelTechniqueRow"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    remove->trigger();
+    EXPECT_EQ(rowsOf(links), QStringLiteral("0"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM VID_TOVR_PROP"), QStringLiteral("1")) << "the machinery stays in its book";
+    EXPECT_EQ(grid->dataSet()->recordCount(), 0);
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+}
+
 TEST_P(OrganizCardWindowTest, PagesFollowTheCurrentOrganisationAndKeepOneCurator)
 {
     TfOrganiz w(*session);

@@ -14,24 +14,18 @@ namespace {
 
 qint64 g_limit = 512LL * 1024 * 1024;
 
-TAttachKind kind(const char *table, const char *prefix, const char *master, const char *masterTable, const char *key,
-                 const char *corrUser, const char *corrDate)
-{
-    return {QLatin1String(table), QLatin1String(prefix), QLatin1String(master), QLatin1String(masterTable),
-            QLatin1String(key),   QLatin1String(corrUser), QLatin1String(corrDate)};
-}
-
 } // namespace
 
 const QList<TAttachKind> &AttachKinds()
 {
-    static const QList<TAttachKind> kinds{
-        kind("CRM_CONTACT_FILES", "CF", "CF_CN_ID", "CRM_CONTACTS", "CN_ID", "CN_CORR_US_ID", "CN_DATE_CORR"),
-        kind("CRM_DOGOVOR_FILES", "DF", "DF_DG_ID", "CRM_DOGOVORS", "DG_ID", "DG_CORR_US_ID", "DG_DATE_CORR"),
-        kind("CRM_STAGE_FILES", "SF", "SF_ST_ID", "CRM_STAGE", "ST_ID", "ST_CORR_US_ID", "ST_DATE_CORR"),
-        kind("CRM_TASK_FILES", "TF", "TF_TSK_ID", "CRM_TASKS", "TSK_ID", "TSK_CORR_US_ID", "TSK_DATE_CORR"),
-        kind("CRM_MAIL_TEMPLATE_FILES", "MF", "MF_MT_ID", "CRM_MAIL_TEMPLATE", "MT_ID", "", ""),
-    };
+    // The server's table, in its order.
+    static const QList<TAttachKind> kinds = [] {
+        QList<TAttachKind> out;
+        for (const srv::TAttachKindRow &k : srv::AttachKindRows())
+            out.append({QLatin1String(k.table), QLatin1String(k.prefix), QLatin1String(k.masterColumn), QLatin1String(k.masterTable),
+                        QLatin1String(k.masterKey), QLatin1String(k.corrUser), QLatin1String(k.corrDate)});
+        return out;
+    }();
     return kinds;
 }
 

@@ -38,6 +38,26 @@ QString TRegisterSort::OrderBy(const QString &prefix) const
 
 namespace crm {
 
+QString FilteredStatement(const tvrx::TVarList &list, const QString &select, TOtborTables tables, const QString &fixed,
+                          const mrl::db::Dialect &dialect, QVariantMap &params)
+{
+    TOtborParams found;
+    QString where;
+    GetOtborWhere(list, tables, where, found, dialect);
+    QString sql = select + GetOtborTables(tables) + QStringLiteral("\r\nWHERE ") + fixed;
+    AppendCondition(sql, where);
+    params.insert(found.values);
+    return sql;
+}
+
+TDetailFilters::TDetailFilters(TCrmOtbors &otbors) : m_vars(std::make_unique<tvrx::TVarList>())
+{
+    if (auto own = otbors.Shared("SecUser"))
+        m_vars->Add(own);
+}
+
+TDetailFilters::~TDetailFilters() = default;
+
 TFilteredRegister::TFilteredRegister(TCrmOtbors &otbors, std::initializer_list<const char *> filters, TRegisterSort sort)
     : m_sort(std::move(sort)), m_vars(std::make_unique<tvrx::TVarList>())
 {
@@ -64,17 +84,11 @@ QString TFilteredRegister::OpenFiltered(mrl::data::SqlDataSet &rows, mrl::db::Da
                                         const QString &fixed, const QString &tail, const QVariantMap &fixedParams)
 {
     rows.close();
-    TOtborParams params;
-    QString where;
-    GetOtborWhere(Vars(), tables, where, params, db.dialect());
-    QString sql = select + GetOtborTables(tables) + QStringLiteral("\r\nWHERE ") + fixed;
-    AppendCondition(sql, where);
-    sql += m_sort.OrderBy() + tail;
+    QVariantMap params = fixedParams;
+    const QString sql = FilteredStatement(Vars(), select, tables, fixed, db.dialect(), params) + m_sort.OrderBy() + tail;
     rows.setSql(sql);
     rows.clearParams();
-    for (auto it = fixedParams.cbegin(); it != fixedParams.cend(); ++it)
-        rows.setParam(it.key(), it.value());
-    for (auto it = params.values.cbegin(); it != params.values.cend(); ++it)
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
         rows.setParam(it.key(), it.value());
     rows.open();
     return sql;

@@ -41,6 +41,30 @@ namespace crm {
 
 class TCrmOtbors;
 
+// Select + the further tables the active variables of List need +
+// "\r\nWHERE " + Fixed + their conditions; the conditions' values go into
+// Params (beside what it holds).
+QString FilteredStatement(const tvrx::TVarList &list, const QString &select, TOtborTables tables, const QString &fixed,
+                          const mrl::db::Dialect &dialect, QVariantMap &params);
+
+// The filters of one organisation's own lists (the organisations window's
+// history, planned contacts and contracts, the warehouse documents of an
+// organisation's contracts): the own-records restriction alone.
+class TDetailFilters {
+public:
+    explicit TDetailFilters(TCrmOtbors &otbors);
+    ~TDetailFilters();
+    tvrx::TVarList &Vars() { return *m_vars; }
+    QString Statement(const QString &select, TOtborTables tables, const QString &fixed, const mrl::db::Dialect &dialect,
+                      QVariantMap &params) const
+    {
+        return FilteredStatement(*m_vars, select, tables, fixed, dialect, params);
+    }
+
+private:
+    std::unique_ptr<tvrx::TVarList> m_vars;
+};
+
 // A register that follows some filter variables: each change closes its
 // rows, then rebuilds them once; sorting by a column rebuilds too.
 class TFilteredRegister {

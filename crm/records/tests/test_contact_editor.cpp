@@ -254,6 +254,78 @@ TEST_P(ContactEditorTest, ThePersonsPageSortsByAClickedTitleAndSavesAnEditFirst)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Яковлев'"), "1");
 }
 
+TEST_P(ContactEditorTest, ThePersonsGridsPickPhoneKindsInTheirBooksOrderAndMailingGroupsInTheCellWherePutInFront)
+{
+    // The book's order is not the alphabet's, so a sorted list would show.
+    db().exec("DELETE FROM CRM_SPR_Tel");
+    int order = 0;
+    for (const char *kind : {"РАБОЧИЙ", "МОБИЛЬНЫЙ", "ДОМАШНИЙ"})
+        db().exec("INSERT INTO CRM_SPR_Tel (TEL_VALUE, TEL_ORDER) VALUES (:v, :o)", {{"v", QString::fromUtf8(kind)}, {"o", ++order}});
+    db().exec("DELETE FROM CRM_CONTACT_LINKS");
+    db().exec("DELETE FROM CRM_CONTACT_PEOPLE");
+    for (const char *row : {"Борисов|Склад", "Абрамов|Дилеры"}) {
+        const QStringList f = QString::fromUtf8(row).split(u'|');
+        db().exec("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME, CP_MAIL_GROUP) VALUES ('A1', :n, :g)", {{"n", f[0]}, {"g", f[1]}});
+    }
+    // Edits a cell of Field in the grid through its own editor; gives what it offered.
+    const auto pickInCell = [](mrl::ui::DataGrid *grid, const char *field, const QString &chosen) {
+        int column = 0;
+        while (column < grid->model()->columnCount() && grid->fieldAt(column)->name().compare(QLatin1String(field), Qt::CaseInsensitive))
+            ++column;
+        if (column == grid->model()->columnCount())
+            return QStringLiteral("no column");
+        // Moved elsewhere, the column keeps its list.
+        grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(column), 1);
+        for (column = 0; grid->fieldAt(column)->name().compare(QLatin1String(field), Qt::CaseInsensitive);)
+            ++column;
+        const QModelIndex cell = grid->model()->index(grid->dataSet()->currentRow(), column);
+        QStyleOptionViewItem option;
+        std::unique_ptr<QWidget> editor(grid->itemDelegate()->createEditor(grid->viewport(), option, cell));
+        auto *combo = qobject_cast<QComboBox *>(editor.get());
+        if (!combo)
+            return QStringLiteral("no pick list");
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        combo->setCurrentText(chosen);
+        grid->itemDelegate()->setModelData(combo, grid->model(), cell);
+        if (grid->dataSet()->state() != mrl::data::DataSetState::Browse)
+            grid->dataSet()->post();
+        return items.join(u'|');
+    };
+    const struct {
+        const char *grid;
+        const char *field, *chosen, *offered;
+    } cases[] = {
+        {"page", "CP_PHONE_VID", "МОБИЛЬНЫЙ", "РАБОЧИЙ|МОБИЛЬНЫЙ|ДОМАШНИЙ"},
+        {"page", "CP_PHONE_VID3", "ДОМАШНИЙ", "РАБОЧИЙ|МОБИЛЬНЫЙ|ДОМАШНИЙ"},
+        {"page", "CP_MAIL_GROUP", "Новая", "Дилеры|Склад"},
+        {"register", "CP_PHONE_VID2", "РАБОЧИЙ", "РАБОЧИЙ|МОБИЛЬНЫЙ|ДОМАШНИЙ"},
+        // The group typed on the page is offered at the register's next opening.
+        {"register", "CP_MAIL_GROUP", "Склад", "Новая|Склад"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.grid) + ' ' + c.field);
+        std::unique_ptr<QWidget> window;
+        mrl::ui::DataGrid *grid = nullptr;
+        if (qstrcmp(c.grid, "page") == 0) {
+            auto *page = new TContactPersonsPage(*session);
+            page->SetOrganization(QStringLiteral("A1"));
+            page->Rows().locate(QStringLiteral("CP_NAME"), QStringLiteral("Абрамов"));
+            window.reset(page);
+            grid = page->findChild<mrl::ui::DataGrid *>();
+        } else {
+            auto *people = new TfContactPeople(*session);
+            people->Register().Rows().locate(QStringLiteral("CP_NAME"), QStringLiteral("Абрамов"));
+            window.reset(people);
+            grid = people->Grid();
+        }
+        EXPECT_EQ(pickInCell(grid, c.field, QString::fromUtf8(c.chosen)), QString::fromUtf8(c.offered));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT %1 FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Абрамов'").arg(QLatin1String(c.field))),
+                  QString::fromUtf8(c.chosen));
+    }
+}
+
 TEST_P(ContactEditorTest, TheRegistersJumpToTheRowsOrganisationAndExportWhatTheyShow)
 {
     QStringList jumps;

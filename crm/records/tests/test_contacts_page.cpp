@@ -4,6 +4,7 @@
 // planned contact moves into the history with the follow-up its options ask.
 
 #include "crm/records/ContactsPage.h"
+#include "crm/records/ContractWindows.h"
 #include "crm/records/ContactEditor.h"
 #include "crm/records/AttachListEdit.h"
 #include "crm/records/AttachWindow.h"
@@ -21,6 +22,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -133,6 +135,39 @@ TEST_P(ContactsPageTest, EachPageListsItsOrganisationsContactsOfItsKindInTheOrde
         }
         EXPECT_EQ(column(page.Rows(), "CN_DESCR"), QString::fromUtf8(c.shown));
         EXPECT_EQ(page.Status()->text(), QString::fromUtf8(c.status));
+    }
+}
+
+TEST_P(ContactsPageTest, TheOwnRecordsRestrictionNarrowsTheHistoryPlannedAndContractsPages)
+{
+    // A1's rows of the seller (every fixture row and contract 101) beside the administrator's.
+    add("A1", true, "2026-05-03", "встреча начальника");
+    db().exec("UPDATE CRM_CONTACTS SET CN_CREATE_US_ID = :u WHERE CN_DESCR = 'встреча начальника'", {{"u", users.admin}});
+    db().exec("UPDATE CRM_DOGOVORS SET DG_CREATE_US_ID = :u", {{"u", users.seller}});
+    const int own = srv::AddCrmContract(db(), {QStringLiteral("A1"), 102, QString(), QDate(2026, 2, 10)});
+    db().exec("UPDATE CRM_DOGOVORS SET DG_CREATE_US_ID = :u WHERE DG_ID = :id", {{"u", users.admin}, {"id", own}});
+    auto *restriction = session->Otbors().As<TVarInt>("SecUser");
+    const auto restore = qScopeGuard([&] { restriction->SetActive(false); });
+    const struct {
+        int user; // 0: off
+        const char *history, *planned, *contracts;
+    } cases[] = {
+        {0, "первая встреча | вторая встреча | встреча начальника", "звонок", "101 | 102"},
+        {users.seller, "первая встреча | вторая встреча", "звонок", "101"},
+        {users.admin, "встреча начальника", "", "102"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user);
+        restriction->SetValue(c.user);
+        restriction->SetActive(c.user != 0);
+        TContactsPage history(*session, true), plannedPage(*session, false);
+        TContractsPage contracts(*session);
+        for (TContactsPage *page : {&history, &plannedPage})
+            page->SetOrganization(QStringLiteral("A1"));
+        contracts.SetOrganization(QStringLiteral("A1"));
+        EXPECT_EQ(column(history.Rows(), "CN_DESCR"), QString::fromUtf8(c.history));
+        EXPECT_EQ(column(plannedPage.Rows(), "CN_DESCR"), QString::fromUtf8(c.planned));
+        EXPECT_EQ(column(contracts.Contracts(), "DG_NUMBER"), QString::fromUtf8(c.contracts));
     }
 }
 

@@ -43,6 +43,8 @@
 
 #include "crm/shell/tests/CrmWindowTest.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 namespace crm {
@@ -1189,6 +1191,58 @@ TEST_P(StageEditorsTest, OurCatalogueIntakeShowsTheCatalogueGreysWhatTheStageHol
                                                                                mrl::Fixed4(), false, QString(), mrl::Fixed4(), 0, 0));
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_TVR"), "2");
     tvrx::SetCatalogWindowShower({});
+}
+
+TEST_P(StageEditorsTest, TheSuppliersCatalogueIntakeShowsWhereTheProgramHasThatCatalogueAndTakesItsPicksAsArrivals)
+{
+    const auto items = [](TContractGoodsTools &tools) {
+        QStringList shown;
+        for (QAction *a : tools.findChildren<QAction *>())
+            if (a->text().contains(QStringLiteral("каталога товаров поставщиков")) && a->isVisible())
+                shown << a->text();
+        shown.sort();
+        return shown.join(u'|');
+    };
+    {
+        TfDogovorDetail w(*session);
+        ASSERT_TRUE(w.LoadContract(dg));
+        EXPECT_EQ(items(*w.GoodsTools()), QString()) << "no suppliers' catalogue in this program";
+    }
+    int shown = 0;
+    tvrx::SetSupplierCatalogWindowShower([&] { ++shown; });
+    const auto restore = qScopeGuard([] { tvrx::SetSupplierCatalogWindowShower({}); });
+    const int saw = srv::EnsureCrmProduct(db(), "П-3", "Пила", 700);
+    const auto pick = [&] {
+        tvrx::GetDataRegistration().Notify(
+            std::make_unique<tvrx::TFTovarSelection>(QStringLiteral("П-3"), QString(), mrl::Fixed4::fromUnits(6500000), saw, QStringLiteral("Пила")));
+    };
+    {
+        TfDogovorDetail w(*session);
+        ASSERT_TRUE(w.LoadContract(dg));
+        w.Stages().first();
+        TContractGoodsTools &tools = *w.GoodsTools();
+        EXPECT_EQ(items(tools), QStringLiteral("Закончить приём из каталога товаров поставщиков|Начать приём из каталога товаров поставщиков"));
+        tools.StartSupplierCatalog();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(tools.SupplierPanel()->text(), "ПРИЁМ ИЗ КАТАЛОГА ТОВАРОВ ПОСТАВЩИКОВ");
+        EXPECT_EQ(tools.OurPanel()->text(), "");
+        pick();
+        EXPECT_EQ(column(w.Goods(), "PR_NAME"), "Гвоздь | Пила");
+        const auto taken = [&](const char *column) {
+            return db().scalar(QStringLiteral("SELECT %1 FROM CRM_TVR WHERE TV_PR_ID = :p").arg(QLatin1String(column)), {{"p", saw}});
+        };
+        EXPECT_TRUE(taken("TV_IS_ARRIVAL").toBool()) << "an arrival";
+        EXPECT_EQ(taken("TV_KOLVO").toDouble(), 1.0);
+        EXPECT_EQ(taken("TV_PRICE_RUB").toDouble(), 650.0) << "the supplier's price";
+        tools.StopSupplierCatalog();
+        EXPECT_EQ(tools.SupplierPanel()->text(), "");
+        pick();
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_TVR WHERE TV_PR_ID = :p", {{"p", saw}}), "1") << "ended: nothing taken";
+        tools.StartSupplierCatalog();
+    }
+    // Closing the window ends the intake.
+    pick();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_TVR WHERE TV_PR_ID = :p", {{"p", saw}}), "1");
 }
 
 TEST_P(StageEditorsTest, ThePrintItemsTakeTheirPagesRowWithItsFormsAndPutTheUsersOwnFirmBack)

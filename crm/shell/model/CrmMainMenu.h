@@ -42,6 +42,7 @@ enum class CrmCommand {
     Settings,       // "Настройки программы ..."
     Organizations,  // "Организации"
     OurCatalog,     // "Наш каталог товаров"
+    SupplierCatalog, // "Каталог товаров поставщиков"
     UnhandledProducts, // "Разбор прайс-листов поставщиков"
     PriceImports,   // "Настройка импортов прайс листов ..."
     ContactPeople,  // "Контактные лица"

@@ -3,6 +3,8 @@
 // codes and where the program's own faults are shown.
 
 #include "crm/shell/CrmMainWindow.h"
+#include "orders/catalog/ForeignPriceWindow.h"
+#include "client/CatalogPick.h"
 #include "crm/reports/CrmReportWindow.h"
 #include "crm/shell/CrmWindows.h"
 #include "crm/shell/ReferenceBook.h"
@@ -1176,6 +1178,24 @@ TEST_P(CrmMainWindowTest, APickerGivesItsBooksValueOnlyForTheChoiceOfARow)
 }
 
 MAREL_DB_ENGINES(CrmMainWindowTest);
+
+TEST_P(CrmMainWindowTest, TheSuppliersCatalogueOpensOnceFromItsMenuAndForTheGoodsIntake)
+{
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    {
+        TfMain main(*chief);
+        main.m_askOnClose = false;
+        EXPECT_TRUE(tvrx::HasSupplierCatalogWindow());
+        QAction *item = main.Action(QStringLiteral("Товары"), QStringLiteral("Каталог товаров поставщиков"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        tvrx::ShowSupplierCatalogWindow();
+        const QList<orders::TForeignPrice *> windows = main.findChildren<orders::TForeignPrice *>();
+        ASSERT_EQ(windows.size(), 1);
+    }
+    EXPECT_FALSE(tvrx::HasSupplierCatalogWindow()) << "gone with the main window";
+}
 
 } // namespace
 } // namespace crm

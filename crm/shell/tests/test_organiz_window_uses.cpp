@@ -533,6 +533,58 @@ TEST_P(OrganizWindowUsesTest, TheContractPageShowsTheContactsOfTheCurrentStageAn
     tvrx::SetModalRunner(before);
 }
 
+TEST_P(OrganizWindowUsesTest, TheContractPagesSortOrdersTheStagesContactsByTheColumnAtTheSamePlace)
+{
+    // Numbers against dates and descriptions against dates, so each order shows.
+    const int later = srv::AddCrmContract(db(), {QStringLiteral("К1"), 11, QString(), QDate(2026, 5, 2)});
+    srv::AddCrmContract(db(), {QStringLiteral("К1"), 22, QString(), QDate(2026, 5, 1)});
+    const int stage = srv::AddCrmStage(db(), later, 1, QStringLiteral("Э1"), QStringLiteral("Этап 1"));
+    const struct {
+        bool history;
+        const char *descr;
+        int day;
+    } contacts[] = {{false, "план-Б", 3}, {false, "план-А", 4}, {true, "ист-Б", 3}, {true, "ист-А", 4}};
+    for (const auto &c : contacts)
+        db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE, CN_DESCR, CN_ST_ID) VALUES ('К1', :h, :d, :t, :s)",
+                  {{"h", c.history}, {"d", QDateTime(QDate(2026, 5, c.day), QTime(9, 0))}, {"t", QString::fromUtf8(c.descr)}, {"s", stage}});
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    const auto shown = [](mrl::data::DataSet &rows, const char *field) {
+        QStringList found;
+        for (rows.first(); !rows.eof(); rows.next())
+            found << rows.fieldByName(QLatin1String(field)).asString();
+        return found.join(u',');
+    };
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *window = openOrganisations(main);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->GoToRecord(QStringLiteral("К1"), TOrganizPageNo::Contracts, later));
+    auto *page = window->Page(TOrganizPageNo::Contracts)->findChild<TContractsPage *>();
+    TContactsPage *planned = window->findChild<TContactsPage *>(QStringLiteral("tsContactsDog"));
+    TContactsPage *history = window->findChild<TContactsPage *>(QStringLiteral("tsHistoryDog"));
+    ASSERT_TRUE(page->Stages().locate(QStringLiteral("ST_ID"), stage));
+    EXPECT_EQ(shown(page->Contracts(), "DG_NUMBER") + u' ' + shown(planned->Rows(), "CN_DESCR") + u' ' + shown(history->Rows(), "CN_DESCR"),
+              QStringLiteral("22,11 план-Б,план-А ист-Б,ист-А"));
+    // The descriptions' place in the contacts' grids is given to the contract number, whose title is clicked.
+    const auto place = [](mrl::ui::DataGrid *grid, const char *field) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->fieldAt(c)->name().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    const int at = place(planned->Grid(), "CN_DESCR");
+    ASSERT_GT(at, 0);
+    ASSERT_EQ(place(history->Grid(), "CN_DESCR"), at);
+    auto *grid = page->findChild<mrl::ui::DataGrid *>(QStringLiteral("dbgDogovors"));
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(place(grid, "DG_NUMBER")), at);
+    ASSERT_EQ(place(grid, "DG_NUMBER"), at);
+    emit grid->horizontalHeader()->sectionClicked(at);
+    ASSERT_TRUE(page->Contracts().locate(QStringLiteral("DG_ID"), later));
+    ASSERT_TRUE(page->Stages().locate(QStringLiteral("ST_ID"), stage));
+    EXPECT_EQ(shown(page->Contracts(), "DG_NUMBER") + u' ' + shown(planned->Rows(), "CN_DESCR") + u' ' + shown(history->Rows(), "CN_DESCR"),
+              QStringLiteral("11,22 план-А,план-Б ист-А,ист-Б"));
+    tvrx::SetModalRunner(before);
+}
+
 MAREL_DB_ENGINES(OrganizWindowUsesTest);
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "clientui/GridExport.h"
 #include "testing/CompanyDb.h"
 #include "testing/OwnAppData.h"
+#include "testing/StoredReportsMenu.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
@@ -149,23 +150,7 @@ TEST_P(OfferRegisterWindowTest, PrintsItsListAndListsItsPlacesReports)
     tvrx::SetOpenDocumentHook(previous);
     EXPECT_FALSE(book.isEmpty());
     EXPECT_EQ(opened, book);
-    ASSERT_TRUE(w.ReportsMenu);
-    int reads = 0, ran = 0;
-    w.Reports = [&] {
-        ++reads;
-        return QList<tvrx::TReportMenuEntry>{{1, QStringLiteral("Заявки за месяц"), 4, {}}};
-    };
-    w.RunReport = [&](int id) { ran = id; };
-    emit w.ReportsMenu->aboutToShow();
-    emit w.ReportsMenu->aboutToShow();
-    EXPECT_EQ(reads, 2);
-    QStringList items;
-    for (QAction *a : w.ReportsMenu->actions())
-        if (!a->isSeparator())
-            items << a->text();
-    EXPECT_EQ(items, QStringList{QStringLiteral("Заявки за месяц")});
-    w.ReportsMenu->actions().constLast()->trigger();
-    EXPECT_EQ(ran, 4);
+    marel::testing::ExpectStoredReportsMenu(w, w.ReportsMenu, QStringLiteral("Заявки за месяц"));
 }
 
 TEST_P(OfferRegisterWindowTest, ItsFiltersReopenTheListAndNameThemselvesInTheCaption)

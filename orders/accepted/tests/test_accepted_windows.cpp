@@ -15,6 +15,7 @@
 #include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "testing/CompanyDb.h"
+#include "testing/StoredReportsMenu.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
@@ -231,17 +232,7 @@ TEST_P(AcceptedWindowsTest, TheRegisterKeepsItsLayoutPrintsItsListAndListsItsRep
     EXPECT_EQ(opened, book);
 
     // "Отчеты FR": the entries of place 1004, rebuilt at each opening; a click runs the report's id.
-    int ran = 0;
-    window.Reports = [] { return QList<tvrx::TReportMenuEntry>{{7, QStringLiteral("Подтвержденные заказы"), 7, {}}}; };
-    window.RunReport = [&](int id) { ran = id; };
-    emit window.ReportsMenu()->aboutToShow();
-    QStringList items;
-    for (QAction *a : window.ReportsMenu()->actions())
-        if (!a->isSeparator())
-            items << a->text();
-    EXPECT_EQ(items, QStringList{QStringLiteral("Подтвержденные заказы")});
-    window.ReportsMenu()->actions().constLast()->trigger();
-    EXPECT_EQ(ran, 7);
+    marel::testing::ExpectStoredReportsMenu(window, window.ReportsMenu(), QStringLiteral("Подтвержденные заказы"));
 }
 
 // The parcel commands wait for the program to connect them, then hand it

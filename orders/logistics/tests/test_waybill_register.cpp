@@ -17,6 +17,7 @@
 #include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "testing/CompanyDb.h"
+#include "testing/StoredReportsMenu.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -293,23 +294,7 @@ TEST_P(WayBillRegisterTest, PrintsItsListAndListsItsPlacesReports)
     tvrx::SetOpenDocumentHook(previous);
     EXPECT_FALSE(book.isEmpty());
     EXPECT_EQ(opened, book);
-    ASSERT_TRUE(window.ReportsMenu());
-    int reads = 0, ran = 0;
-    window.Reports = [&] {
-        ++reads;
-        return QList<tvrx::TReportMenuEntry>{{1, QStringLiteral("Посылки за месяц"), 5, {}}};
-    };
-    window.RunReport = [&](int id) { ran = id; };
-    emit window.ReportsMenu()->aboutToShow();
-    emit window.ReportsMenu()->aboutToShow();
-    EXPECT_EQ(reads, 2);
-    QStringList items;
-    for (QAction *a : window.ReportsMenu()->actions())
-        if (!a->isSeparator())
-            items << a->text();
-    EXPECT_EQ(items, QStringList{QStringLiteral("Посылки за месяц")});
-    window.ReportsMenu()->actions().constLast()->trigger();
-    EXPECT_EQ(ran, 5);
+    marel::testing::ExpectStoredReportsMenu(window, window.ReportsMenu(), QStringLiteral("Посылки за месяц"));
 }
 
 MAREL_DB_ENGINES(WayBillRegisterTest);
