@@ -3,6 +3,7 @@
 #include "clientui/ExcelExport.h"
 #include "orders/frame/ColumnsSetup.h"
 #include "orders/frame/TableColList.h"
+#include "orders/frame/model/OrderAddIns.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "clientui/GuardedCall.h"
@@ -65,7 +66,22 @@ QPushButton *TDocumentRegister::addTool(const QString &caption, const std::funct
     return b;
 }
 
-void TDocumentRegister::addPrintTool()
+QMenu *TDocumentRegister::addFunctionsTool()
+{
+    QPushButton *functions = addTool(QStringLiteral("Функции"), [] {});
+    auto *menu = new QMenu(functions);
+    functions->setMenu(menu);
+    return menu;
+}
+
+void TDocumentRegister::runDocumentSetAction(const MrlGuid &action, const QString &missing, const QString &name,
+                                             const QString &keyField, bool withConnection)
+{
+    const qint64 id = CurrentId();
+    tvrx::GuardedCall([&] { RunDocumentSetAction(m_db, action, missing, {{name, id, keyField, m_ids}}, withConnection); });
+}
+
+QMenu *TDocumentRegister::addPrintTool()
 {
     QPushButton *print = addTool(QStringLiteral("Печать"), [] {});
     auto *menu = new QMenu(print);
@@ -78,6 +94,7 @@ void TDocumentRegister::addPrintTool()
         });
     });
     print->setMenu(menu);
+    return menu;
 }
 
 QString TDocumentRegister::PrintList()

@@ -13,6 +13,7 @@
 
 #include "client/ReportCatalogue.h"
 
+#include "AddIn/MarelAddIn.h"
 #include "platform/db/Database.h"
 
 #include <QUuid>
@@ -77,8 +78,15 @@ protected:
     // The widgets: the list and line columns, LinesFooter under the lines.
     void build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter = nullptr);
     QPushButton *addTool(const QString &caption, const std::function<void()> &command);
-    // "Печать" with "Печать реестра" and "Отчеты FR".
-    void addPrintTool();
+    // "Печать" with "Печать реестра" and "Отчеты FR"; its menu.
+    QMenu *addPrintTool();
+    // A tool button "Функции" with an empty menu.
+    QMenu *addFunctionsTool();
+    // The module bound to Action handed the current document under Name
+    // (its key in KeyField, the list's keys in their order) and, when
+    // WithConnection, "dbConn"; without a bound module Missing is shown.
+    void runDocumentSetAction(const MrlGuid &action, const QString &missing, const QString &name, const QString &keyField,
+                              bool withConnection);
     // Caption: the register's name before the filters' text. Ids: the
     // program's filters it follows, its state and marker filters among them.
     void takeFilters(const QString &caption, const TRegisterOtbors &otbors, const QList<QUuid> &ids, const QUuid &stateId,

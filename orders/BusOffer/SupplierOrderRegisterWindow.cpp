@@ -1,6 +1,7 @@
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
 
 #include "orders/BusOffer/UrgencyDialog.h"
+#include "orders/frame/model/OrderAddIns.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "server/orders/OrderSecurity.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -66,7 +68,25 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
     OpenWaiting = addTool(QStringLiteral("Открыть заказ на ожидание"), [this] { SetWaiting(true); });
     CloseWaiting = addTool(QStringLiteral("Закрыть заказ на ожидание"), [this] { SetWaiting(false); });
     addTool(QStringLiteral("Установить срочность"), [this] { SetOrderUrgency(); });
-    addPrintTool();
+    QMenu *functions = addFunctionsTool();
+    functions->addAction(QStringLiteral("Обработка заказа"), this, [this] {
+        runDocumentSetAction(MRL_ACTION_PROCESS_ORDER, QStringLiteral("Не зарегистрировано действие для обработки заказа"),
+                             QStringLiteral("Order"), QStringLiteral("suo_id"), true);
+    });
+    QMenu *print = addPrintTool();
+    // The order's print is the add-in bound to it, looked up once.
+    PrintOrder = new QAction(QStringLiteral("Печать"), print);
+    print->insertAction(print->actions().value(0), PrintOrder);
+    bool printBound = false;
+    tvrx::GuardedCall([&] { printBound = FindConfiguredAction(m_db, tvrx::ToQUuid(MRL_ACTION_PRINT_SUPPLIER_ORDER)).has_value(); });
+    PrintOrder->setEnabled(printBound);
+    connect(PrintOrder, &QAction::triggered, this, [this] {
+        if (const qint64 id = CurrentId(); id > 0)
+            tvrx::GuardedCall([&] {
+                RunDocumentAction(m_db, MRL_ACTION_PRINT_SUPPLIER_ORDER,
+                                  QStringLiteral("Не зарегистрировано действие для печати заказа поставщику"), id);
+            });
+    });
     // Under the lines: the reduce command and where the current line's quantities stand.
     auto *footer = new QWidget;
     auto *footerLayout = new QVBoxLayout(footer);

@@ -39,6 +39,8 @@ public:
     void DeleteConfirmation(int row);
 
     QPushButton *OpenWaiting = nullptr, *CloseWaiting = nullptr, *Reduce = nullptr;
+    // "Печать → Печать": enabled when an add-in prints supplier orders.
+    QAction *PrintOrder = nullptr;
     // The current line's requests, confirmations and shipments, each of the
     // last two with the requests of its current row below it.
     QTabWidget *Details = nullptr;

@@ -6,9 +6,11 @@
 #include "orders/accepted/GridCells.h"
 
 #include "orders/frame/TableColList.h"
+#include "orders/frame/model/OrderAddIns.h"
 
 #include "client/IniStorage.h"
 #include "clientui/ExcelExport.h"
+#include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
 #include "platform/base/Errors.h"
@@ -96,8 +98,13 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     editing->setShortcut(Qt::Key_F4);
     QAction *remove = bar->addAction(QStringLiteral("Удалить"), this, &TvwAccOrders::RemoveConfirmation);
     remove->setEnabled(m_rights.HasRight(srv::orderitem::DeleteConfirmed));
-    bar->addAction(QStringLiteral("Обработка заказа"), this,
-                   [] { tvrx::ShowError(QStringLiteral("Не зарегистрировано действие для обработки заказа")); });
+    bar->addAction(QStringLiteral("Обработка заказа"), this, [this] {
+        tvrx::GuardedCall([this] {
+            RunDocumentSetAction(m_db, MRL_ACTION_PROCESS_CONFIRMED_ORDER,
+                                 QStringLiteral("Не зарегистрировано действие для обработки заказа"),
+                                 {{QStringLiteral("Order"), CurrentOrder(), QStringLiteral("suo_id"), m_ids}}, true);
+        });
+    });
     auto *print = new QToolButton(this);
     print->setText(QStringLiteral("Печать"));
     print->setPopupMode(QToolButton::InstantPopup);

@@ -84,25 +84,15 @@ void ScanCrmAddInFolder(tvrx::TAddInCollection &collection, const QStringList &c
 
 namespace {
 
-// Opens the module Item of "exp" with a host on the session's connection,
-// asks it for the interface Iid (Kind names it in the refusal) and calls
-// Run with it in one transaction kept only when the call succeeds.
+// The module Item of "exp" run for the session's user (RunAddInModule).
 template <class Iface>
 void RunCrmModule(TCrmSession &session, const tvrx::TAddInCollectionItem &item, const MrlGuid &iid, const QString &kind,
                   const std::function<void(const QString &)> &inform,
                   const std::function<MRL_HRESULT(Iface *, IMrlAddInHostInfo *)> &run)
 {
-    mrl::db::Database db = session.Db();
-    auto *host = new TCrmAddInInfo({session.ServerName(), session.DatabaseName(), session.UserLogin()}, db, nullptr,
-                                   item.dllName, inform);
-    const Released released{host};
-    tvrx::TaddInWrapper wrapper(item.dllName, item.initData, CrmAddInFolders(), host->Interface());
-    const auto addIn = tvrx::TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn()).As<Iface>(iid);
-    if (!addIn)
-        throw mrl::Error(QStringLiteral("Модуль «%1» библиотеки %2 не является %3").arg(item.description, item.dllName, kind));
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    tvrx::CheckAddInCall(run(addIn.get(), host->Interface()), wrapper.AddIn());
-    tx.commit();
+    tvrx::RunAddInModuleAs<Iface>({session.Db(), {session.ServerName(), session.DatabaseName(), session.UserLogin()},
+                                   CrmAddInFolders(), inform},
+                                  item, iid, kind, run);
 }
 
 } // namespace

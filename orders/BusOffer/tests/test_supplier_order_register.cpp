@@ -1,8 +1,10 @@
 // The supplier orders register, both engines: a table of quantity cases
 // with the state each shows and the one state filter listing it, then the
-// window's waiting, reduce and delete commands through the server.
+// window's waiting, reduce and delete commands through the server, and its
+// processing and print through the add-ins bound to them.
 
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
+#include "orders/frame/model/tests/ExampleAddInFolder.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
@@ -14,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -254,6 +259,50 @@ TEST_P(SupplierOrderRegisterTest, WaitingReducingAndDeletingGoThroughTheServer)
     EXPECT_EQ(messages, QStringList{"Удалить заказ?"});
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "0");
     EXPECT_EQ(w.List->rowCount(), 0);
+}
+
+// The "Функции" menu item of Window captioned Caption.
+QAction *functionItem(QWidget &window, const QString &caption)
+{
+    for (QPushButton *b : window.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Функции") && b->menu())
+            for (QAction *a : b->menu()->actions())
+                if (a->text() == caption)
+                    return a;
+    return nullptr;
+}
+
+TEST_P(SupplierOrderRegisterTest, ItsProcessingAndPrintHandTheBoundAddInsTheCurrentOrderAndWithoutOneSayWhy)
+{
+    const testing::TExampleAddInFolder addIns;
+    const QList<qint64> ids{order(0, false, 0, false, 0), order(0, false, 0, false, 0), order(0, false, 0, false, 0)};
+    {
+        TViewSupplierOrder w(db(), [] {});
+        EXPECT_FALSE(w.PrintOrder->isEnabled()) << "no add-in prints supplier orders";
+        QAction *process = functionItem(w, QStringLiteral("Обработка заказа"));
+        ASSERT_TRUE(process);
+        process->trigger();
+        EXPECT_EQ(messages, QStringList{"Не зарегистрировано действие для обработки заказа"});
+    }
+    const QString file = addIns.FilePath(QStringLiteral("order.txt"));
+    ConfigureOrderAddIn(db(), addIns.Module("walk", MRL_TYPE_GENERAL_PROCESSING), {tvrx::ToQUuid(MRL_ACTION_PROCESS_ORDER)});
+    ConfigureOrderAddIn(db(), addIns.Module("print:" + file.toUtf8(), MRL_TYPE_DOCUMENTS),
+                        {tvrx::ToQUuid(MRL_ACTION_PRINT_SUPPLIER_ORDER)});
+    TViewSupplierOrder w(db(), [] {});
+    ASSERT_TRUE(w.PrintOrder->isEnabled());
+    w.SelectOrder(ids[1]);
+    functionItem(w, QStringLiteral("Обработка заказа"))->trigger();
+    QStringList keys;
+    for (const TOrderRow &r : w.Rows())
+        keys << QString::number(r.id);
+    ASSERT_EQ(addIns.Told.size(), 1) << messages.join(" / ").toStdString();
+    EXPECT_EQ(addIns.Told[0], QStringLiteral("Order %1: %2; dbConn соединение").arg(ids[1]).arg(keys.join(u' ')));
+    EXPECT_EQ(w.CurrentId(), ids[1]) << "the add-in walked its own list";
+    w.PrintOrder->trigger();
+    QFile printed(file);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(printed.readAll()).startsWith(QStringLiteral("Заказ поставщику № %1").arg(ids[1])));
+    EXPECT_EQ(messages.size(), 1) << messages.join(" / ").toStdString();
 }
 
 MAREL_DB_ENGINES(SupplierOrderRegisterTest);
