@@ -169,6 +169,20 @@ QString TProgramAddInInfo::QueryValue(const QString &sql, const QVariantMap &par
     return QueryInSavepoint(m_db, value);
 }
 
+void ScanProgramAddInFolder(TAddInCollection &collection, const TAddInFolders &folders, const QStringList &connectionInfo,
+                            const std::function<void(const QString &)> &report)
+{
+    for (const QString &path : folders.Libraries(report)) {
+        const TAddInRef<IMrlAddInHostInfo> info((new TProgramAddInInfo(connectionInfo, {}, &collection, path, {}))->Interface());
+        try {
+            EnumerateAddIns(path, folders, info.get());
+        } catch (const mrl::Error &e) {
+            if (report)
+                report(e.message());
+        }
+    }
+}
+
 void RunAddInModule(const TAddInModuleCall &call, const TAddInCollectionItem &item, const MrlGuid &iid,
                     const QString &kind, const std::function<MRL_HRESULT(IMrlUnknown *, IMrlAddInHostInfo *)> &run)
 {

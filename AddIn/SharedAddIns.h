@@ -70,6 +70,12 @@ private:
     bool m_guarded = false, m_moduleTransaction = false;
 };
 
+// What the libraries of Folders offer of the kinds Collection takes, each
+// library asked with a host of its own (ConnectionInfo, no database); a
+// library that fails is reported and skipped.
+void ScanProgramAddInFolder(TAddInCollection &collection, const TAddInFolders &folders, const QStringList &connectionInfo,
+                            const std::function<void(const QString &)> &report);
+
 // Value of Query run inside a savepoint of Db's open transaction: a
 // failing statement undoes only itself and the transaction goes on.
 QString QueryInSavepoint(mrl::db::Database db, const std::function<QString()> &query);

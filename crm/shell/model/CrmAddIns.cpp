@@ -55,31 +55,10 @@ QList<tvrx::TAddInCollectionItem> ConfiguredCrmAddIns(mrl::db::Database db, cons
     return tvrx::ConfiguredAddIns(db, registry, type);
 }
 
-namespace {
-
-using TCrmAddInInfo = tvrx::TProgramAddInInfo;
-
-struct Released {
-    tvrx::TAddInHostInfoBase *p;
-    ~Released() { p->Release(); }
-};
-
-} // namespace
-
 void ScanCrmAddInFolder(tvrx::TAddInCollection &collection, const QStringList &connectionInfo,
                         const std::function<void(const QString &)> &report)
 {
-    const tvrx::TAddInFolders folders = CrmAddInFolders();
-    for (const QString &path : folders.Libraries(report)) {
-        auto *info = new TCrmAddInInfo(connectionInfo, {}, &collection, path, {});
-        const Released released{info};
-        try {
-            tvrx::EnumerateAddIns(path, folders, info->Interface());
-        } catch (const mrl::Error &e) {
-            if (report)
-                report(e.message());
-        }
-    }
+    tvrx::ScanProgramAddInFolder(collection, CrmAddInFolders(), connectionInfo, report);
 }
 
 namespace {
@@ -120,7 +99,7 @@ std::optional<tvrx::TAddInCollectionItem> ConfiguredCrmAction(mrl::db::Database 
 
 tvrx::TAddInRef<IMrlAddInHostInfo> CrmAddInHost(TCrmSession &session, const std::function<void(const QString &)> &inform)
 {
-    auto *host = new TCrmAddInInfo({session.ServerName(), session.DatabaseName(), session.UserLogin()}, session.Db(), nullptr,
+    auto *host = new tvrx::TProgramAddInInfo({session.ServerName(), session.DatabaseName(), session.UserLogin()}, session.Db(), nullptr,
                                    QString(), inform);
     return tvrx::TAddInRef<IMrlAddInHostInfo>(host->Interface());
 }

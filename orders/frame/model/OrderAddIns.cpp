@@ -17,11 +17,7 @@ const QUuid kPlanOrdersAction = tvrx::ToQUuid(MRL_ACTION_PLAN_ORDERS);
 const QUuid kPlanReorderAction = tvrx::ToQUuid(MRL_ACTION_PLAN_REORDER);
 const QUuid kRunModulesAddInType = tvrx::ToQUuid(MRL_TYPE_RUN_MODULES);
 
-namespace {
-
-const QString kActionsDescription = QStringLiteral("Настроенные действия программы");
-
-} // namespace
+const QString kOrderActionsDescription = QStringLiteral("Настроенные действия программы");
 
 void RegisterOrderAddInKinds(tvrx::TAddInTypeRegistry &registry)
 {
@@ -55,7 +51,7 @@ std::optional<tvrx::TAddInCollectionItem> FindConfiguredAction(mrl::db::Database
     tvrx::TAddInTypeRegistry types;
     RegisterOrderAddInKinds(types);
     tvrx::TAddInActionCollection configured(types);
-    configured.LoadFromConfig(tvrx::SharedAddInStore(db), kActionsDescription);
+    configured.LoadFromConfig(tvrx::SharedAddInStore(db), kOrderActionsDescription);
     if (const tvrx::TAddInCollectionItem *item = configured.Find(action))
         return *item;
     return std::nullopt;
@@ -77,10 +73,10 @@ void ConfigureOrderAddIn(mrl::db::Database db, const tvrx::TAddInCollectionItem 
     modules.AddIns.append(module);
     modules.SaveToConfig(tvrx::SharedAddInStore(db), tvrx::kSharedAddInConfigDescription);
     tvrx::TAddInActionCollection bound(types);
-    bound.LoadFromConfig(tvrx::SharedAddInStore(db), kActionsDescription);
+    bound.LoadFromConfig(tvrx::SharedAddInStore(db), kOrderActionsDescription);
     for (const QUuid &action : actions)
         bound.AddIns.append(tvrx::TAddInCollectionItem::ForAction(action, module));
-    bound.SaveToConfig(tvrx::SharedAddInStore(db), kActionsDescription);
+    bound.SaveToConfig(tvrx::SharedAddInStore(db), kOrderActionsDescription);
 }
 
 void ConfigureDemoOrderAddIns(mrl::db::Database db)

@@ -33,6 +33,7 @@ extern const QUuid kPlanningAddInType; // "Заполнение заказов �
 extern const QUuid kPlanOrdersAction;  // "Заказ товаров"
 extern const QUuid kPlanReorderAction; // "Дозаказ товаров"
 extern const QUuid kRunModulesAddInType; // "Выполнение модулей"
+extern const QString kOrderActionsDescription; // "Настроенные действия программы"
 
 // The kinds and the program actions in their order.
 void RegisterOrderAddInKinds(tvrx::TAddInTypeRegistry &registry);
