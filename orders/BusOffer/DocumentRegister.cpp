@@ -2,6 +2,7 @@
 
 #include "clientui/ExcelExport.h"
 #include "orders/frame/ColumnsSetup.h"
+#include "orders/frame/FormPlacement.h"
 #include "orders/frame/TableColList.h"
 #include "orders/frame/model/OrderAddIns.h"
 #include "orders/otbor/model/GlobalOtbors.h"
@@ -48,6 +49,8 @@ TDocumentRegister::TDocumentRegister(mrl::db::Database db, QString table, const 
 
 TDocumentRegister::~TDocumentRegister()
 {
+    if (m_splitsRestored)
+        StoreSplitSizes(m_splitSection, ListSplit, LinesSplit);
     for (const TLayout &l : m_layouts) {
         TTableColList columns(*l.grid, l.fields);
         tvrx::GuardedCall([&] { StoreColumnsLayout(columns, l.section); });
@@ -56,6 +59,16 @@ TDocumentRegister::~TDocumentRegister()
         Filters.RemoveChangeHandler(m_filterHandler);
     if (m_messages && m_subscription)
         m_messages->RemoveReceiver(m_subscription);
+}
+
+void TDocumentRegister::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The stored sizes need the window's own: once it is first shown.
+    if (m_splitSection.isEmpty() || m_splitsRestored)
+        return;
+    m_splitsRestored = true;
+    RestoreSplitSizes(m_splitSection, ListSplit, LinesSplit);
 }
 
 QPushButton *TDocumentRegister::addTool(const QString &caption, const std::function<void()> &command)
@@ -102,14 +115,19 @@ QString TDocumentRegister::PrintList()
     return tvrx::ExportTableWidgetToExcel(List, {windowTitle()});
 }
 
-void TDocumentRegister::build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter)
+void TDocumentRegister::build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter,
+                              QWidget *linesSide)
 {
     m_tools->addStretch();
     auto *split = new QSplitter(Qt::Vertical, this);
+    ListSplit = split;
     List = readOnlyGrid(listColumns, split);
-    auto *bottom = new QWidget(split);
+    LinesSplit = new QSplitter(Qt::Horizontal, split);
+    auto *bottom = new QWidget(LinesSplit);
     auto *bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
+    if (linesSide)
+        LinesSplit->addWidget(linesSide);
     Lines = readOnlyGrid(lineColumns, bottom);
     Lines->horizontalHeader()->setStretchLastSection(true);
     bottomLayout->addWidget(Lines);

@@ -25,6 +25,8 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QShowEvent;
+class QSplitter;
 class QTableWidget;
 class QVBoxLayout;
 
@@ -56,6 +58,8 @@ public:
     void SelectDocument(qint64 id);
 
     QTableWidget *List = nullptr, *Lines = nullptr;
+    // The list above the lines; the lines beside their side widget.
+    QSplitter *ListSplit = nullptr, *LinesSplit = nullptr;
     QLabel *Status = nullptr;
     // The register's own list of the program's filters; a change of any of
     // them reads the list again and names the active ones in the caption.
@@ -75,8 +79,13 @@ protected:
     // Table: the document's head table as the procedures name it.
     TDocumentRegister(mrl::db::Database db, QString table, const QUuid &event, std::function<void()> changed,
                       TMessageServer *messages, QWidget *parent);
-    // The widgets: the list and line columns, LinesFooter under the lines.
-    void build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter = nullptr);
+    // The widgets: the list and line columns, LinesFooter under the lines,
+    // LinesSide beside them.
+    void build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter = nullptr,
+               QWidget *linesSide = nullptr);
+    // The list's height and the side's width kept in forms.ini under Section.
+    void keepSplits(const QString &section) { m_splitSection = section; }
+    void showEvent(QShowEvent *event) override;
     QPushButton *addTool(const QString &caption, const std::function<void()> &command);
     // "Печать" with "Печать реестра" and "Отчеты FR"; its menu.
     QMenu *addPrintTool();
@@ -117,7 +126,8 @@ protected:
 private:
     void filtersChanged();
 
-    QString m_table, m_caption;
+    QString m_table, m_caption, m_splitSection;
+    bool m_splitsRestored = false;
     std::optional<tvrx::TSecurityRights> m_rights;
     QUuid m_stateId, m_markedId;
     int m_filterHandler = -1;

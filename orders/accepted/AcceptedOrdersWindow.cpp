@@ -5,6 +5,7 @@
 
 #include "orders/accepted/GridCells.h"
 
+#include "orders/frame/FormPlacement.h"
 #include "orders/frame/TableColList.h"
 #include "orders/frame/model/OrderAddIns.h"
 
@@ -226,21 +227,7 @@ void TvwAccOrders::showEvent(QShowEvent *event)
         return;
     // The stored sizes need the window's own: once it is first shown.
     m_splitsRestored = true;
-    try {
-        tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
-        const tvrx::TIniStorage forms(store, kLayoutName);
-        // The list's height and the width of the requests' tabs, when stored.
-        if (const int h = forms.ReadInteger(QStringLiteral("HSplit"), -1); h > 0) {
-            const int whole = m_split->sizes().value(0) + m_split->sizes().value(1);
-            m_split->setSizes({h, std::max(1, whole - h)});
-        }
-        if (const int v = forms.ReadInteger(QStringLiteral("VSplit"), -1); v > 0) {
-            const int whole = m_lower->sizes().value(0) + m_lower->sizes().value(1);
-            m_lower->setSizes({std::max(1, whole - v), v});
-        }
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
+    RestoreSplitSizes(kLayoutName, m_split, m_lower);
 }
 
 void TvwAccOrders::storeLayout()
@@ -249,12 +236,8 @@ void TvwAccOrders::storeLayout()
         TTableColList orders(*m_orders, kOrderFields), lines(*m_lines, kLineFields);
         StoreColumnsLayout(orders, kLayoutName + QStringLiteral("SuoHeaders"));
         StoreColumnsLayout(lines, kLayoutName + QStringLiteral("SuoDetails"));
-        if (!m_splitsRestored)
-            return; // never shown: no sizes of its own
-        tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
-        tvrx::TIniStorage forms(store, kLayoutName);
-        forms.WriteInteger(QStringLiteral("HSplit"), m_split->sizes().value(0));
-        forms.WriteInteger(QStringLiteral("VSplit"), m_lower->sizes().value(1));
+        if (m_splitsRestored) // else never shown: no sizes of its own
+            StoreSplitSizes(kLayoutName, m_split, m_lower);
     } catch (const mrl::Error &) {
         // The layout is a convenience: a window that closes never stops on it.
     }

@@ -3,11 +3,15 @@
 #include "orders/frame/model/OrderSettings.h"
 
 #include "client/IniStorage.h"
+#include "platform/base/Errors.h"
 #include "clientui/MarelChild.h"
 
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSplitter>
+
+#include <algorithm>
 
 namespace orders {
 
@@ -85,6 +89,33 @@ private:
 void KeepFormPlacement(QWidget *window)
 {
     new TPlacementKeeper(window);
+}
+
+void RestoreSplitSizes(const QString &section, QSplitter *rows, QSplitter *columns)
+{
+    try {
+        tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
+        const tvrx::TIniStorage forms(store, section);
+        const auto whole = [](const QSplitter *s) { return s->sizes().value(0) + s->sizes().value(1); };
+        if (const int h = forms.ReadInteger(QStringLiteral("HSplit"), -1); h > 0 && h < 10000)
+            rows->setSizes({h, std::max(1, whole(rows) - h)});
+        if (const int v = forms.ReadInteger(QStringLiteral("VSplit"), -1); v > 0 && v < 10000)
+            columns->setSizes({std::max(1, whole(columns) - v), v});
+    } catch (const mrl::Error &) {
+        // the window keeps its design
+    }
+}
+
+void StoreSplitSizes(const QString &section, const QSplitter *rows, const QSplitter *columns)
+{
+    try {
+        tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
+        tvrx::TIniStorage forms(store, section);
+        forms.WriteInteger(QStringLiteral("HSplit"), rows->sizes().value(0));
+        forms.WriteInteger(QStringLiteral("VSplit"), columns->sizes().value(1));
+    } catch (const mrl::Error &) {
+        // an unwritable forms.ini costs only the sizes
+    }
 }
 
 } // namespace orders

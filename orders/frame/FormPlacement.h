@@ -7,10 +7,21 @@
 //
 //   KeepFormPlacement(this);   // in the window's constructor
 
+//
+// A window's splits, in the same forms.ini under Section: the height of
+// the first pane of Rows ("HSplit") and the width of the second pane of
+// Columns ("VSplit"); restored once the window has its own size (first
+// shown), stored as it goes. A size not stored keeps the design.
+
+class QSplitter;
+class QString;
 class QWidget;
 
 namespace orders {
 
 void KeepFormPlacement(QWidget *window);
+
+void RestoreSplitSizes(const QString &section, QSplitter *rows, QSplitter *columns);
+void StoreSplitSizes(const QString &section, const QSplitter *rows, const QSplitter *columns);
 
 } // namespace orders
