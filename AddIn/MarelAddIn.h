@@ -544,6 +544,113 @@ struct IMrlOrderPlanningAddIn {
     const IMrlOrderPlanningAddInVtbl *vtbl;
 };
 
+/* The program actions of MarelOrder. Its registers hand the current
+ * document to the add-in bound to an action ("Настроенные действия
+ * программы"). Every call gets the application's window and, for the
+ * program's connection, a host-information object on the user's own
+ * connection (no password); the call runs in one transaction kept only when
+ * it succeeds, and a transaction the add-in begins and leaves open
+ * (a "BEGIN" through QueryValue) is rolled back. Interfaces:
+ *   ISimpleModule        = IMrlSimpleAddIn (MRL_IID_SIMPLE_ADDIN);
+ *   IDocumentProcessing  = IMrlAddInProcessing (MRL_IID_ADDIN_PROCESSING),
+ *                          its number source holding the one document;
+ *   IDocumentSetProcessing, IWayBillProcessing below. */
+/* Kinds: {709AFBA1-1D0D-4FA3-BE78-3DA09BD71EF2} "Выполнение модулей" */
+MRL_DEFINE_GUID(MRL_TYPE_RUN_MODULES, 0x709AFBA1, 0x1D0D, 0x4FA3, 0xBE, 0x78, 0x3D, 0xA0, 0x9B, 0xD7, 0x1E, 0xF2);
+/* {F14A544D-DD8B-4699-80DC-B439B69A795D} "Общая обработка" */
+MRL_DEFINE_GUID(MRL_TYPE_GENERAL_PROCESSING, 0xF14A544D, 0xDD8B, 0x4699, 0x80, 0xDC, 0xB4, 0x39, 0xB6, 0x9A, 0x79, 0x5D);
+/* {46010E48-5629-429E-BFB5-A1A01E3673E1} "Обработка посылок" */
+MRL_DEFINE_GUID(MRL_TYPE_WAYBILL_PROCESSING, 0x46010E48, 0x5629, 0x429E, 0xBF, 0xB5, 0xA1, 0xA0, 0x1E, 0x36, 0x73, 0xE1);
+/* Actions (their kind in brackets): {A405C6F2-...} "Печать заказа
+ * поставщику" (documents, IDocumentProcessing) */
+MRL_DEFINE_GUID(MRL_ACTION_PRINT_SUPPLIER_ORDER, 0xA405C6F2, 0x3224, 0x4AF8, 0x89, 0xBF, 0xC2, 0x01, 0x67, 0x55, 0x44, 0x7E);
+/* {77531B1F-...} "Формирование заказов на основе заявок" (run modules, ISimpleModule) */
+MRL_DEFINE_GUID(MRL_ACTION_ORDERS_FROM_REQUESTS, 0x77531B1F, 0xF253, 0x41A0, 0x9C, 0xD8, 0xD8, 0xB2, 0x90, 0x93, 0x24, 0x2C);
+/* {FB22DDC3-...} "Обработка заказа" (general, IDocumentSetProcessing: "Order", "dbConn") */
+MRL_DEFINE_GUID(MRL_ACTION_PROCESS_ORDER, 0xFB22DDC3, 0x0EEC, 0x4E17, 0x8D, 0x9A, 0xDC, 0x60, 0x9B, 0x13, 0x5B, 0xB7);
+/* {5192BAE2-...} "Обработка инвойса" (general, IDocumentSetProcessing: "Delivery") */
+MRL_DEFINE_GUID(MRL_ACTION_PROCESS_INVOICE, 0x5192BAE2, 0x51FC, 0x410C, 0xBF, 0xA0, 0xF8, 0x1B, 0x11, 0xBE, 0x09, 0x0E);
+/* {33BBBC8A-...} "Обработка заявки" (general, IDocumentSetProcessing: "Offer") */
+MRL_DEFINE_GUID(MRL_ACTION_PROCESS_REQUEST, 0x33BBBC8A, 0xA7EA, 0x4038, 0xA4, 0x78, 0xA1, 0x4A, 0xBA, 0x03, 0xD6, 0xF6);
+/* {E3264732-...} "Обработка подтвержденного заказа" (general, IDocumentSetProcessing: "Order", "dbConn") */
+MRL_DEFINE_GUID(MRL_ACTION_PROCESS_CONFIRMED_ORDER, 0xE3264732, 0xB37B, 0x405C, 0xAC, 0x37, 0xC8, 0x1E, 0x1F, 0x9D, 0xEE, 0xE2);
+/* {5F106417-...} "Обработка посылки" (parcels, IWayBillProcessing) */
+MRL_DEFINE_GUID(MRL_ACTION_PROCESS_WAYBILL, 0x5F106417, 0x0238, 0x4F5D, 0xA7, 0xEA, 0xED, 0xFF, 0x35, 0x0A, 0x80, 0x3C);
+/* {F530B63B-7EF7-4787-8A30-9DFF9A909E51} */
+MRL_DEFINE_GUID(MRL_IID_DOCUMENT_SET_PROCESSING, 0xF530B63B, 0x7EF7, 0x4787, 0x8A, 0x30, 0x9D, 0xFF, 0x9A, 0x90, 0x9E, 0x51);
+/* {BC8A7D44-2A0E-4F8F-858C-CE4E69533ED3} */
+MRL_DEFINE_GUID(MRL_IID_ENUM_UNI_DOC, 0xBC8A7D44, 0x2A0E, 0x4F8F, 0x85, 0x8C, 0xCE, 0x4E, 0x69, 0x53, 0x3E, 0xD3);
+/* {A4876E17-45BC-4789-8FEA-84E9A328BBA5} */
+MRL_DEFINE_GUID(MRL_IID_DOC_IDENTIFIER, 0xA4876E17, 0x45BC, 0x4789, 0x8F, 0xEA, 0x84, 0xE9, 0xA3, 0x28, 0xBB, 0xA5);
+/* {8284301B-F8AF-41D1-BBC6-EB770E8C1F2D} */
+MRL_DEFINE_GUID(MRL_IID_LIST_DOCUMENT, 0x8284301B, 0xF8AF, 0x41D1, 0xBB, 0xC6, 0xEB, 0x77, 0x0E, 0x8C, 0x1F, 0x2D);
+/* {A307EFD9-C7EA-4C4F-8D96-D56DFF06A37D} */
+MRL_DEFINE_GUID(MRL_IID_WAYBILL_PROCESSING, 0xA307EFD9, 0xC7EA, 0x4C4F, 0x8D, 0x96, 0xD5, 0x6D, 0xFF, 0x06, 0xA3, 0x7D);
+
+/* The documents a register shows, in its order, each key read through
+ * Current; the list has its own cursor, the register's does not move. */
+typedef struct IMrlListDocument IMrlListDocument;
+typedef struct IMrlListDocumentVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlListDocument);
+    MRL_HRESULT (*First)(IMrlListDocument *self);                   /* 4 */
+    MRL_HRESULT (*Next)(IMrlListDocument *self);                    /* 5: a failure past the end */
+    MRL_HRESULT (*Eof)(IMrlListDocument *self, int32_t *eof);       /* 6: -1 past the last, else 0 */
+    MRL_HRESULT (*Current)(IMrlListDocument *self, int32_t *key);   /* 7: a failure at Eof */
+} IMrlListDocumentVtbl;
+struct IMrlListDocument {
+    const IMrlListDocumentVtbl *vtbl;
+};
+
+/* One document: its key and the list of the register it was taken from. */
+typedef struct IMrlDocIdentifier IMrlDocIdentifier;
+typedef struct IMrlDocIdentifierVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlDocIdentifier);
+    MRL_HRESULT (*DocID)(IMrlDocIdentifier *self, int32_t *key);                /* 4 */
+    /* 5: the same list on every call, with one reference for the caller. */
+    MRL_HRESULT (*List)(IMrlDocIdentifier *self, IMrlListDocument **list);
+} IMrlDocIdentifierVtbl;
+struct IMrlDocIdentifier {
+    const IMrlDocIdentifierVtbl *vtbl;
+};
+
+/* Named values: "Order", "Offer", "Delivery" (an IMrlDocIdentifier) and
+ * "dbConn" (the call's IMrlAddInHostInfo). GetItem gives the entry with
+ * one reference for the caller; ask it for the interface wanted. */
+typedef struct IMrlEnumUniDoc IMrlEnumUniDoc;
+typedef struct IMrlEnumUniDocVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlEnumUniDoc);
+    MRL_HRESULT (*Count)(IMrlEnumUniDoc *self, int32_t *count);                              /* 4 */
+    MRL_HRESULT (*GetName)(IMrlEnumUniDoc *self, int32_t index, char *buffer, int32_t size); /* 5 */
+    MRL_HRESULT (*GetItem)(IMrlEnumUniDoc *self, int32_t index, IMrlUnknown **item);         /* 6 */
+} IMrlEnumUniDocVtbl;
+struct IMrlEnumUniDoc {
+    const IMrlEnumUniDocVtbl *vtbl;
+};
+
+/* IDocumentSetProcessing. A failure keeps nothing of what the add-in
+ * changed; its text is the error text (MRL_IID_ADDIN_ERROR). */
+typedef struct IMrlDocumentSetProcessing IMrlDocumentSetProcessing;
+typedef struct IMrlDocumentSetProcessingVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlDocumentSetProcessing);
+    /* 4: Reserved is always 0. */
+    MRL_HRESULT (*Process)(IMrlDocumentSetProcessing *self, intptr_t parentWindow, IMrlAddInHostInfo *connection,
+                           int32_t reserved, IMrlEnumUniDoc *documents);
+} IMrlDocumentSetProcessingVtbl;
+struct IMrlDocumentSetProcessing {
+    const IMrlDocumentSetProcessingVtbl *vtbl;
+};
+
+/* IWayBillProcessing: the parcels' numbers (swb_id), the named parameters. */
+typedef struct IMrlWayBillProcessing IMrlWayBillProcessing;
+typedef struct IMrlWayBillProcessingVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlWayBillProcessing);
+    MRL_HRESULT (*Process)(IMrlWayBillProcessing *self, intptr_t parentWindow, IMrlAddInHostInfo *connection,
+                           const int32_t *wayBills, int32_t count, IMrlNamedParams *params); /* 4 */
+} IMrlWayBillProcessingVtbl;
+struct IMrlWayBillProcessing {
+    const IMrlWayBillProcessingVtbl *vtbl;
+};
+
 typedef MRL_HRESULT (*MrlDllGetClassObjectFn)(const MrlGuid *clsid, const MrlGuid *iid, void **out);
 typedef void (*MrlSetAppDirFn)(const char *folder);
 

@@ -5,6 +5,8 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
+#include <QRegularExpression>
+
 namespace tvrx {
 
 const QString kSharedAddInConfigDescription = QStringLiteral("Настроенные модули расширения");
@@ -71,14 +73,143 @@ MRL_HRESULT TProgramAddInInfo::Announce(const QString &description, const QUuid 
     return MRL_S_OK;
 }
 
+namespace {
+
+enum class TModuleTxWord { None, Begin, Commit, Rollback };
+
+// What a module's statement does to its own transaction: "BEGIN [TRAN]",
+// "START TRANSACTION", "COMMIT", "END", "ROLLBACK" (not "ROLLBACK TO").
+TModuleTxWord moduleTxWord(const QString &sql)
+{
+    static const QRegularExpression word(QStringLiteral("^\\s*([A-Za-z]+)(\\s+(?:TRANSACTION\\s+|WORK\\s+)?TO\\b)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = word.match(sql);
+    if (!m.hasMatch())
+        return TModuleTxWord::None;
+    const QString first = m.captured(1).toUpper();
+    if (first == QLatin1String("BEGIN") || first == QLatin1String("START"))
+        return TModuleTxWord::Begin;
+    if (first == QLatin1String("COMMIT") || first == QLatin1String("END"))
+        return TModuleTxWord::Commit;
+    if (first == QLatin1String("ROLLBACK") && m.captured(2).isEmpty())
+        return TModuleTxWord::Rollback;
+    return TModuleTxWord::None;
+}
+
+const QString kModuleSavepoint = QStringLiteral("addin_module_tx");
+
+} // namespace
+
+QString QueryInSavepoint(mrl::db::Database db, const std::function<QString()> &query)
+{
+    db.exec(QStringLiteral("SAVEPOINT addin_query"));
+    QString result;
+    try {
+        result = query();
+    } catch (const mrl::Error &) {
+        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT addin_query"));
+        db.exec(QStringLiteral("RELEASE SAVEPOINT addin_query"));
+        throw;
+    }
+    db.exec(QStringLiteral("RELEASE SAVEPOINT addin_query"));
+    return result;
+}
+
+void TProgramAddInInfo::BeginGuardedCall()
+{
+    m_guarded = true;
+    m_moduleTransaction = false;
+}
+
+bool TProgramAddInInfo::EndGuardedCall()
+{
+    const bool open = m_moduleTransaction;
+    if (open) {
+        m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kModuleSavepoint);
+        m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + kModuleSavepoint);
+    }
+    m_guarded = m_moduleTransaction = false;
+    return open;
+}
+
 QString TProgramAddInInfo::QueryValue(const QString &sql, const QVariantMap &params)
 {
     if (m_db.isNull())
         throw mrl::Error(QStringLiteral("Модулю расширения не дано соединение"));
-    mrl::db::Query q(m_db, sql);
-    q.bindAll(params);
-    q.exec();
-    return q.next() ? q.value(0).toString() : QString();
+    const auto value = [&] {
+        mrl::db::Query q(m_db, sql);
+        q.bindAll(params);
+        q.exec();
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    if (!m_guarded)
+        return value();
+    // The module's own transaction is a savepoint of the call's.
+    switch (moduleTxWord(sql)) {
+    case TModuleTxWord::Begin:
+        if (!m_moduleTransaction)
+            m_db.exec(QStringLiteral("SAVEPOINT ") + kModuleSavepoint);
+        m_moduleTransaction = true;
+        return {};
+    case TModuleTxWord::Commit:
+        if (m_moduleTransaction)
+            m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + kModuleSavepoint);
+        m_moduleTransaction = false;
+        return {};
+    case TModuleTxWord::Rollback:
+        if (m_moduleTransaction) {
+            m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kModuleSavepoint);
+            m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + kModuleSavepoint);
+        }
+        m_moduleTransaction = false;
+        return {};
+    case TModuleTxWord::None:
+        break;
+    }
+    return QueryInSavepoint(m_db, value);
+}
+
+void ScanProgramAddInFolder(TAddInCollection &collection, const TAddInFolders &folders, const QStringList &connectionInfo,
+                            const std::function<void(const QString &)> &report)
+{
+    for (const QString &path : folders.Libraries(report)) {
+        const TAddInRef<IMrlAddInHostInfo> info((new TProgramAddInInfo(connectionInfo, {}, &collection, path, {}))->Interface());
+        try {
+            EnumerateAddIns(path, folders, info.get());
+        } catch (const mrl::Error &e) {
+            if (report)
+                report(e.message());
+        }
+    }
+}
+
+void RunAddInModule(const TAddInModuleCall &call, const TAddInCollectionItem &item, const MrlGuid &iid,
+                    const QString &kind, const std::function<MRL_HRESULT(IMrlUnknown *, IMrlAddInHostInfo *)> &run)
+{
+    mrl::db::Database db = call.db;
+    auto *host = new TProgramAddInInfo(call.connection, db, nullptr, item.dllName, call.inform);
+    const TAddInRef<IMrlAddInHostInfo> hostRef(host->Interface());
+    TaddInWrapper wrapper(item.dllName, item.initData, call.folders, hostRef.get());
+    const auto addIn = TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn()).As<IMrlUnknown>(iid);
+    if (!addIn)
+        throw mrl::Error(QStringLiteral("Модуль «%1» библиотеки %2 не является %3").arg(item.description, item.dllName, kind));
+    // Whatever the module did, no transaction of its outlives the call.
+    struct TEngineGuard {
+        mrl::db::Database db;
+        ~TEngineGuard() { db.rollbackForeignTransaction(); }
+    } engineGuard{db};
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    host->BeginGuardedCall();
+    MRL_HRESULT result = MRL_E_FAIL;
+    try {
+        result = run(addIn.get(), hostRef.get());
+    } catch (...) {
+        host->EndGuardedCall();
+        throw;
+    }
+    host->EndGuardedCall();
+    CheckAddInCall(result, wrapper.AddIn());
+    tx.commit();
 }
 
 bool TProgramAddInInfo::Inform(const QString &text)

@@ -7,6 +7,7 @@
 
 #include "AddIn/AddInCollection.h"
 #include "AddIn/AddInHost.h"
+#include "AddIn/AddInLoader.h"
 #include "client/AddInTypes.h"
 
 #include "platform/db/Database.h"
@@ -46,6 +47,14 @@ public:
     TProgramAddInInfo(QStringList connection, mrl::db::Database db, TAddInCollection *collection, QString library,
                       std::function<void(const QString &)> inform);
 
+    // While a call runs in a transaction of the host's: every query in a
+    // savepoint of its own (a failing one undoes only itself), and the
+    // module's own "BEGIN", "COMMIT" and "ROLLBACK" kept apart inside it.
+    void BeginGuardedCall();
+    // The call ended; true when the module left its own transaction open,
+    // which is then rolled back.
+    bool EndGuardedCall();
+
 protected:
     MRL_HRESULT Announce(const QString &description, const QUuid &type, const QByteArray &initData) override;
     QStringList ConnectionInfo() const override { return m_connection; }
@@ -58,6 +67,45 @@ private:
     TAddInCollection *m_collection;
     QString m_library;
     std::function<void(const QString &)> m_inform;
+    bool m_guarded = false, m_moduleTransaction = false;
 };
+
+// What the libraries of Folders offer of the kinds Collection takes, each
+// library asked with a host of its own (ConnectionInfo, no database); a
+// library that fails is reported and skipped.
+void ScanProgramAddInFolder(TAddInCollection &collection, const TAddInFolders &folders, const QStringList &connectionInfo,
+                            const std::function<void(const QString &)> &report);
+
+// Value of Query run inside a savepoint of Db's open transaction: a
+// failing statement undoes only itself and the transaction goes on.
+QString QueryInSavepoint(mrl::db::Database db, const std::function<QString()> &query);
+
+// One call of a configured module on the user's own connection.
+struct TAddInModuleCall {
+    mrl::db::Database db;
+    QStringList connection; // server, database, login: never a password
+    TAddInFolders folders;
+    std::function<void(const QString &)> inform;
+};
+
+// Starts the module Item from Call's folders (a bare file name there,
+// probed first), asks it for Iid (Kind names it in the refusal: "... не
+// является <Kind>") and runs Run with that interface and the host, in one
+// transaction of Call.db kept only when Run succeeds. A transaction the
+// module begins and leaves open is rolled back; afterwards the engine is
+// asked whether one is still open and it is rolled back too. Raises
+// mrl::Error naming the library, or with the module's own text of its
+// failure.
+void RunAddInModule(const TAddInModuleCall &call, const TAddInCollectionItem &item, const MrlGuid &iid,
+                    const QString &kind, const std::function<MRL_HRESULT(IMrlUnknown *, IMrlAddInHostInfo *)> &run);
+
+template <class Iface>
+void RunAddInModuleAs(const TAddInModuleCall &call, const TAddInCollectionItem &item, const MrlGuid &iid,
+                      const QString &kind, const std::function<MRL_HRESULT(Iface *, IMrlAddInHostInfo *)> &run)
+{
+    RunAddInModule(call, item, iid, kind, [&run](IMrlUnknown *face, IMrlAddInHostInfo *host) {
+        return run(reinterpret_cast<Iface *>(face), host);
+    });
+}
 
 } // namespace tvrx

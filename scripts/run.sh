@@ -24,7 +24,7 @@ declare -A TARGETS=(
              marel_form_resource marel_katran5_server"
   [MarAdmin]="MarAdmin marel_wsfrun marel_addin_probe marel_demo_company"
   [MarelCRM]="MarelCRM marel_addin_probe marel_example_addin marel_price_reader marel_demo_export marel_demo_company marel_callcentre_emulator"
-  [MarelOrder]="MarelOrder marel_planning_addin marel_price_reader marel_demo_company"
+  [MarelOrder]="MarelOrder marel_planning_addin marel_price_reader marel_order_example_addin marel_demo_company"
   [stockmini]="stockmini marel_demo_company"
 )
 only_targets=0
@@ -128,6 +128,7 @@ if [ "$program" = MarelOrder ]; then
   mkdir -p "$BUILD/orders/MarelOrder/exp" && chmod 755 "$BUILD/orders/MarelOrder/exp"
   install -m 755 "$BUILD/AddIn/libcsv_price_reader.so" "$BUILD/orders/MarelOrder/exp/libcsv_price_reader.so"
   install -m 755 "$BUILD/AddIn/libplan_orders.so" "$BUILD/orders/MarelOrder/exp/libplan_orders.so"
+  install -m 755 "$BUILD/AddIn/liborder_example_addin.so" "$BUILD/orders/MarelOrder/exp/liborder_example_addin.so"
   exec "$BUILD/orders/MarelOrder/MarelOrder" "$@"
 fi
 # stockmini: its own pmx_sclad.ini, once, with the server, database and

@@ -332,6 +332,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     crm::ConfigureDemoPriceImport(db);
     orders::ConfigureDemoPlanning(db, QStringLiteral("demo/orders-plan.csv"));
     tvrx::ConfigureDemoOrderPriceImports(db);
+    orders::ConfigureDemoOrderAddIns(db);
     crm::ConfigureDemoCrmExports(db);
     crm::DemoOrganizPages().Save(2, QString(), db);
     crm::FillDemoPrintForms(db);

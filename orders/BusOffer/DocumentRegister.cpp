@@ -2,7 +2,9 @@
 
 #include "clientui/ExcelExport.h"
 #include "orders/frame/ColumnsSetup.h"
+#include "orders/frame/FormPlacement.h"
 #include "orders/frame/TableColList.h"
+#include "orders/frame/model/OrderAddIns.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "clientui/GuardedCall.h"
@@ -57,6 +59,13 @@ TDocumentRegister::~TDocumentRegister()
         m_messages->RemoveReceiver(m_subscription);
 }
 
+void TDocumentRegister::keepSplits(const QString &section)
+{
+    m_splits = std::make_unique<TKeptSplitters>(this, section);
+    m_splits->Keep(QStringLiteral("HSplit"), ListSplit, 0);
+    m_splits->Keep(QStringLiteral("VSplit"), LinesSplit, 1);
+}
+
 QPushButton *TDocumentRegister::addTool(const QString &caption, const std::function<void()> &command)
 {
     auto *b = new QPushButton(caption, this);
@@ -65,7 +74,22 @@ QPushButton *TDocumentRegister::addTool(const QString &caption, const std::funct
     return b;
 }
 
-void TDocumentRegister::addPrintTool()
+QMenu *TDocumentRegister::addFunctionsTool()
+{
+    QPushButton *functions = addTool(QStringLiteral("Функции"), [] {});
+    auto *menu = new QMenu(functions);
+    functions->setMenu(menu);
+    return menu;
+}
+
+void TDocumentRegister::runDocumentSetAction(const MrlGuid &action, const QString &missing, const QString &name,
+                                             const QString &keyField, bool withConnection)
+{
+    const qint64 id = CurrentId();
+    tvrx::GuardedCall([&] { RunDocumentSetAction(m_db, action, missing, {{name, id, keyField, m_ids}}, withConnection); });
+}
+
+QMenu *TDocumentRegister::addPrintTool()
 {
     QPushButton *print = addTool(QStringLiteral("Печать"), [] {});
     auto *menu = new QMenu(print);
@@ -78,6 +102,7 @@ void TDocumentRegister::addPrintTool()
         });
     });
     print->setMenu(menu);
+    return menu;
 }
 
 QString TDocumentRegister::PrintList()
@@ -90,20 +115,15 @@ void TDocumentRegister::build(const QStringList &listColumns, const QStringList 
 {
     m_tools->addStretch();
     auto *split = new QSplitter(Qt::Vertical, this);
+    ListSplit = split;
     List = readOnlyGrid(listColumns, split);
-    auto *bottom = new QWidget(split);
+    LinesSplit = new QSplitter(Qt::Horizontal, split);
+    auto *bottom = new QWidget(LinesSplit);
     auto *bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
-    if (linesSide) {
-        auto *beside = new QSplitter(Qt::Horizontal, bottom);
-        Lines = readOnlyGrid(lineColumns, beside);
-        beside->addWidget(Lines);
-        beside->addWidget(linesSide);
-        bottomLayout->addWidget(beside);
-    } else {
-        Lines = readOnlyGrid(lineColumns, bottom);
-        bottomLayout->addWidget(Lines);
-    }
+    if (linesSide)
+        LinesSplit->addWidget(linesSide);
+    Lines = readOnlyGrid(lineColumns, bottom);
     Lines->horizontalHeader()->setStretchLastSection(true);
     if (linesFooter) {
         linesFooter->setParent(bottom);

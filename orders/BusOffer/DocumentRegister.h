@@ -13,21 +13,27 @@
 
 #include "client/ReportCatalogue.h"
 
+#include "AddIn/MarelAddIn.h"
 #include "platform/db/Database.h"
 
 #include <QUuid>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QShowEvent;
+class QSplitter;
 class QTableWidget;
 class QVBoxLayout;
 
 namespace orders {
+
+class TKeptSplitters;
 
 class TGlobalOtbors;
 
@@ -55,6 +61,8 @@ public:
     void SelectDocument(qint64 id);
 
     QTableWidget *List = nullptr, *Lines = nullptr;
+    // The list above the lines; the lines beside their side widget.
+    QSplitter *ListSplit = nullptr, *LinesSplit = nullptr;
     QLabel *Status = nullptr;
     // The register's own list of the program's filters; a change of any of
     // them reads the list again and names the active ones in the caption.
@@ -78,9 +86,19 @@ protected:
     // LinesSide beside them.
     void build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter = nullptr,
                QWidget *linesSide = nullptr);
+    // After build: the list's height ("HSplit") and the side's width
+    // ("VSplit") kept in forms.ini under Section.
+    void keepSplits(const QString &section);
     QPushButton *addTool(const QString &caption, const std::function<void()> &command);
-    // "Печать" with "Печать реестра" and "Отчеты FR".
-    void addPrintTool();
+    // "Печать" with "Печать реестра" and "Отчеты FR"; its menu.
+    QMenu *addPrintTool();
+    // A tool button "Функции" with an empty menu.
+    QMenu *addFunctionsTool();
+    // The module bound to Action handed the current document under Name
+    // (its key in KeyField, the list's keys in their order) and, when
+    // WithConnection, "dbConn"; without a bound module Missing is shown.
+    void runDocumentSetAction(const MrlGuid &action, const QString &missing, const QString &name, const QString &keyField,
+                              bool withConnection);
     // Caption: the register's name before the filters' text. Ids: the
     // program's filters it follows, its state and marker filters among them.
     void takeFilters(const QString &caption, const TRegisterOtbors &otbors, const QList<QUuid> &ids, const QUuid &stateId,
@@ -112,6 +130,7 @@ private:
     void filtersChanged();
 
     QString m_table, m_caption;
+    std::unique_ptr<TKeptSplitters> m_splits;
     std::optional<tvrx::TSecurityRights> m_rights;
     QUuid m_stateId, m_markedId;
     int m_filterHandler = -1;

@@ -2,6 +2,7 @@
 
 #include "orders/BusOffer/AggregationWindow.h"
 #include "orders/BusOffer/UrgencyDialog.h"
+#include "orders/frame/model/OrderAddIns.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "server/orders/OrderSecurity.h"
@@ -10,6 +11,7 @@
 #include "clientui/MessageDlg.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -57,6 +59,17 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
     addTool(QStringLiteral("Отметить/снять отметку"), [this] { ToggleMarked(); });
     addTool(QStringLiteral("Установить срочность"), [this] { SetRequestUrgency(); });
     addTool(QStringLiteral("Выбор поставщиков для заказов"), [this] { AggregateRequests(); });
+    QMenu *functions = addFunctionsTool();
+    functions->addAction(QStringLiteral("Формирование заказов на основе заявок"), this, [this] {
+        tvrx::GuardedCall([this] {
+            RunSimpleAction(m_db, MRL_ACTION_ORDERS_FROM_REQUESTS,
+                            QStringLiteral("Не зарегистрировано действие для формирования заказов"));
+        });
+    });
+    functions->addAction(QStringLiteral("Обработка заявки"), this, [this] {
+        runDocumentSetAction(MRL_ACTION_PROCESS_REQUEST, QStringLiteral("Не зарегистрировано действие для обработки заявки"),
+                             QStringLiteral("Offer"), QStringLiteral("bof_id"), false);
+    });
     addPrintTool();
     // Under the lines: the line delete and the request's state.
     auto *footer = new QWidget;

@@ -1,6 +1,7 @@
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
 
 #include "orders/BusOffer/UrgencyDialog.h"
+#include "orders/frame/model/OrderAddIns.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "server/orders/OrderSecurity.h"
@@ -11,6 +12,8 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QMenu>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -66,15 +69,33 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
     OpenWaiting = addTool(QStringLiteral("Открыть заказ на ожидание"), [this] { SetWaiting(true); });
     CloseWaiting = addTool(QStringLiteral("Закрыть заказ на ожидание"), [this] { SetWaiting(false); });
     addTool(QStringLiteral("Установить срочность"), [this] { SetOrderUrgency(); });
-    addPrintTool();
-    // Under the lines: the reduce command and where the current line's quantities stand.
+    QMenu *functions = addFunctionsTool();
+    functions->addAction(QStringLiteral("Обработка заказа"), this, [this] {
+        runDocumentSetAction(MRL_ACTION_PROCESS_ORDER, QStringLiteral("Не зарегистрировано действие для обработки заказа"),
+                             QStringLiteral("Order"), QStringLiteral("suo_id"), true);
+    });
+    QMenu *print = addPrintTool();
+    // The order's print is the add-in bound to it, looked up once.
+    PrintOrder = new QAction(QStringLiteral("Печать"), print);
+    print->insertAction(print->actions().value(0), PrintOrder);
+    bool printBound = false;
+    tvrx::GuardedCall([&] { printBound = FindConfiguredAction(m_db, tvrx::ToQUuid(MRL_ACTION_PRINT_SUPPLIER_ORDER)).has_value(); });
+    PrintOrder->setEnabled(printBound);
+    connect(PrintOrder, &QAction::triggered, this, [this] {
+        if (const qint64 id = CurrentId(); id > 0)
+            tvrx::GuardedCall([&] {
+                RunDocumentAction(m_db, MRL_ACTION_PRINT_SUPPLIER_ORDER,
+                                  QStringLiteral("Не зарегистрировано действие для печати заказа поставщику"), id);
+            });
+    });
+    // Under the lines the reduce command; beside them where the current line's quantities stand.
     auto *footer = new QWidget;
     auto *footerLayout = new QVBoxLayout(footer);
     footerLayout->setContentsMargins(0, 0, 0, 0);
     Reduce = new QPushButton(QStringLiteral("Уменьшить количество до подтвержденного"), footer);
     connect(Reduce, &QPushButton::clicked, this, [this] { ReduceToAccepted(); });
     footerLayout->addWidget(Reduce);
-    Details = new QTabWidget(footer);
+    Details = new QTabWidget;
     LineRequests = readOnlyGrid({"Количество", "№ заявки", "Кр.имя", "Кому"}, Details);
     Details->addTab(LineRequests, QStringLiteral("Неподтв. кол-во по заявкам"));
     auto *accepted = new QWidget(Details);
@@ -91,16 +112,10 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
     shippedLayout->addWidget(Shipments);
     shippedLayout->addWidget(ShipmentRequests);
     Details->addTab(shipped, QStringLiteral("Отправленные"));
-    footerLayout->addWidget(Details);
-    build(kOrderColumns, kOrderLineColumns, footer);
+    build(kOrderColumns, kOrderLineColumns, footer, Details);
+    keepSplits(QStringLiteral("TViewSupplierOrder"));
     connect(Lines, &QTableWidget::currentCellChanged, this, [this] { showLineDetails(); });
-    connect(Confirmations, &QTableWidget::currentCellChanged, this, [this](int row) {
-        ConfirmationRequests->setRowCount(0);
-        if (row >= 0 && row < m_confirmations.size())
-            tvrx::GuardedCall([&] {
-                fillGrid(ConfirmationRequests, ReadConfirmationRequests(m_db, CurrentId(), currentProduct(), m_confirmations[row]));
-            });
-    });
+    connect(Confirmations, &QTableWidget::currentCellChanged, this, [this] { showConfirmationRequests(); });
     connect(Shipments, &QTableWidget::currentCellChanged, this, [this](int row) {
         ShipmentRequests->setRowCount(0);
         if (row >= 0 && row < m_shipments.size())
@@ -108,29 +123,51 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
                 fillGrid(ShipmentRequests, ReadShipmentRequests(m_db, CurrentId(), currentProduct(), m_shipments[row]));
             });
     });
-    // The request links are corrected by hand only with the right to edit the registers (the server asks it again).
-    if (otbors.rights && otbors.rights->HasRight(srv::orderitem::AdminRegisterEdit)) {
-        LineRequests->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    // The distribution is corrected by hand only with the right to edit the registers (the server asks it again).
+    m_adminEdit = otbors.rights && otbors.rights->HasRight(srv::orderitem::AdminRegisterEdit);
+    if (m_adminEdit) {
         connect(LineRequests, &QTableWidget::cellChanged, this, [this](int row, int column) {
-            if (!m_detailsFilling && column == 0)
+            if (m_detailsFilling)
+                return;
+            if (row == m_newRow.value(LineRequests, -1))
+                postNewRow(LineRequests);
+            else if (column == 0)
                 EditLineRequest(row, LineRequests->item(row, 0)->text());
         });
         connect(Confirmations, &QTableWidget::cellChanged, this, [this](int row, int column) {
-            if (!m_detailsFilling && column <= 2)
+            if (m_detailsFilling)
+                return;
+            if (row == m_newRow.value(Confirmations, -1))
+                postNewRow(Confirmations);
+            else if (column <= 2)
                 EditConfirmation(row);
         });
-        for (QTableWidget *grid : {LineRequests, Confirmations}) {
+        connect(ConfirmationRequests, &QTableWidget::cellChanged, this, [this](int row, int column) {
+            if (m_detailsFilling)
+                return;
+            if (row == m_newRow.value(ConfirmationRequests, -1))
+                postNewRow(ConfirmationRequests);
+            else if (column == 3)
+                EditConfirmationRequest(row);
+        });
+        for (QTableWidget *grid : {LineRequests, Confirmations, ConfirmationRequests}) {
+            auto *add = new QAction(QStringLiteral("Добавить"), grid);
+            connect(add, &QAction::triggered, this, [this, grid] { AddDistributionRow(grid); });
             auto *remove = new QAction(QStringLiteral("Удалить"), grid);
             connect(remove, &QAction::triggered, this, [this, grid] {
-                if (grid == LineRequests)
+                if (grid->currentRow() == m_newRow.value(grid, -1))
+                    showLineDetails(); // a row not written yet is only dropped
+                else if (grid == LineRequests)
                     DeleteLineRequest(grid->currentRow());
-                else
+                else if (grid == Confirmations)
                     DeleteConfirmation(grid->currentRow());
+                else
+                    DeleteConfirmationRequest(grid->currentRow());
             });
-            grid->addAction(remove);
+            grid->addActions({add, remove});
             grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+            grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
         }
-        Confirmations->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     }
     keepLayouts({{List, QStringLiteral("TViewSupplierOrderSuoHeaders")}, {Lines, QStringLiteral("TViewSupplierOrderSuoDetails")}},
                 2);
@@ -277,14 +314,172 @@ void TViewSupplierOrder::DeleteConfirmation(int row)
                         {"soa_deliverydate", m_confirmations[row].date}});
 }
 
-void TViewSupplierOrder::deleteDistribution(const mrl::db::Params &row)
+void TViewSupplierOrder::deleteDistribution(const mrl::db::Params &row, bool lower)
 {
     if (tvrx::MessageDlg(QStringLiteral("Удалить запись ?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
     if (tvrx::GuardedCall([&] { mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), row); }))
         written();
-    showLineDetails();
+    if (lower)
+        showConfirmationRequests();
+    else
+        showLineDetails();
+}
+
+namespace {
+
+// The text of Grid's cell, trimmed.
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text().trimmed() : QString();
+}
+
+// A request number typed into a cell: a positive whole number.
+std::optional<qint64> requestNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+} // namespace
+
+void TViewSupplierOrder::EditConfirmationRequest(int row)
+{
+    const qint64 product = currentProduct();
+    const int confirmation = Confirmations->currentRow();
+    if (product <= 0 || row < 0 || row >= ConfirmationRequests->rowCount() || confirmation < 0
+        || confirmation >= m_confirmations.size())
+        return;
+    const QString text = cellText(ConfirmationRequests, row, 3);
+    if (const std::optional<Fixed4> value = Fixed4::parse(text); !value)
+        tvrx::ShowError(QStringLiteral("«%1» не число").arg(text));
+    else if (tvrx::GuardedCall([&] {
+                 mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"),
+                                        {{"grid", "offer_accepted"}, {"action", "update"}, {"boa_pr_id", product},
+                                         {"boa_suo_id", CurrentId()}, {"boa_bof_id", cellText(ConfirmationRequests, row, 0).toLongLong()},
+                                         {"boa_soa_deliverydate", m_confirmations[confirmation].date}, {"boa_amount", value->units()}});
+             }))
+        written();
+    showConfirmationRequests();
+}
+
+void TViewSupplierOrder::DeleteConfirmationRequest(int row)
+{
+    const qint64 product = currentProduct();
+    const int confirmation = Confirmations->currentRow();
+    if (product <= 0 || row < 0 || row >= ConfirmationRequests->rowCount() || confirmation < 0
+        || confirmation >= m_confirmations.size())
+        return;
+    deleteDistribution({{"grid", "offer_accepted"}, {"action", "delete"}, {"boa_pr_id", product}, {"boa_suo_id", CurrentId()},
+                        {"boa_bof_id", cellText(ConfirmationRequests, row, 0).toLongLong()},
+                        {"boa_soa_deliverydate", m_confirmations[confirmation].date}},
+                       true);
+}
+
+void TViewSupplierOrder::AddDistributionRow(QTableWidget *grid)
+{
+    if (!m_adminEdit)
+        return;
+    const int line = Lines->currentRow();
+    const int confirmation = Confirmations->currentRow();
+    // Refused silently without the row it hangs on.
+    if (CurrentId() <= 0 || line < 0 || line >= m_lines.size())
+        return;
+    if (grid == ConfirmationRequests && (confirmation < 0 || confirmation >= m_confirmations.size()))
+        return;
+    if (const int pending = m_newRow.value(grid, -1); pending >= 0) {
+        grid->setCurrentCell(pending, 0);
+        return;
+    }
+    const int row = grid->rowCount();
+    {
+        const QSignalBlocker blocker(grid);
+        grid->insertRow(row);
+        for (int c = 0; c < grid->columnCount(); ++c)
+            grid->setItem(row, c, new QTableWidgetItem);
+        if (grid == Confirmations)
+            grid->item(row, 3)->setText(m_lines[line].deliveryDate.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    m_newRow.insert(grid, row);
+    lockCells(grid, grid == LineRequests ? QList<int>{2, 3} : grid == Confirmations ? QList<int>{3} : QList<int>{1, 2, 4, 5}, row);
+    grid->setCurrentCell(row, grid == LineRequests ? 1 : 0);
+}
+
+void TViewSupplierOrder::postNewRow(QTableWidget *grid)
+{
+    const int row = m_newRow.value(grid, -1);
+    const int line = Lines->currentRow();
+    if (row < 0 || line < 0 || line >= m_lines.size())
+        return;
+    const qint64 order = CurrentId(), product = m_lines[line].product;
+    // Written once what makes the row is typed: its request and its quantity.
+    const int requestColumn = grid == LineRequests ? 1 : grid == ConfirmationRequests ? 0 : -1;
+    const int amountColumn = grid == ConfirmationRequests ? 3 : 0;
+    const QString requestText = requestColumn >= 0 ? cellText(grid, row, requestColumn) : QString();
+    const QString amountText = cellText(grid, row, amountColumn);
+    if ((requestColumn >= 0 && requestText.isEmpty()) || amountText.isEmpty())
+        return;
+    const std::optional<qint64> request = requestColumn >= 0 ? requestNumber(requestText) : std::optional<qint64>(0);
+    if (!request) {
+        tvrx::ShowError(QStringLiteral("«%1» не число").arg(requestText));
+        return;
+    }
+    mrl::db::Params params{{"action", "insert"}};
+    for (const auto &[column, name] : grid == Confirmations
+                                          ? QList<std::pair<int, const char *>>{{0, "soa_amount"}, {1, "soa_sum"}, {2, "soa_sum_valut"}}
+                                          : QList<std::pair<int, const char *>>{{amountColumn, grid == LineRequests ? "bpo_amount" : "boa_amount"}}) {
+        const QString text = cellText(grid, row, column);
+        const std::optional<Fixed4> value = text.isEmpty() ? std::optional<Fixed4>(Fixed4()) : Fixed4::parse(text);
+        if (!value) {
+            tvrx::ShowError(QStringLiteral("«%1» не число").arg(text));
+            return;
+        }
+        params.insert(QLatin1String(name), value->units());
+    }
+    if (grid == LineRequests)
+        params.insert({{"grid", "ordered"}, {"bpo_bof_id", *request}, {"bpo_suo_id", order}, {"bpo_pr_id", product}});
+    else if (grid == Confirmations)
+        params.insert({{"grid", "order_accepted"}, {"soa_suo_id", order}, {"soa_pr_id", product},
+                       {"soa_deliverydate", m_lines[line].deliveryDate.isValid() ? QVariant(m_lines[line].deliveryDate) : QVariant()}});
+    else
+        params.insert({{"grid", "offer_accepted"}, {"boa_pr_id", product}, {"boa_suo_id", order}, {"boa_bof_id", *request},
+                       {"boa_soa_deliverydate", m_confirmations.value(Confirmations->currentRow()).date}});
+    // A refused row stays to be corrected.
+    if (!tvrx::GuardedCall([&] { mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), params); }))
+        return;
+    written();
+    m_newRow.remove(grid);
+    if (grid == ConfirmationRequests)
+        showConfirmationRequests();
+    else
+        showLineDetails();
+}
+
+void TViewSupplierOrder::lockCells(QTableWidget *grid, const QList<int> &columns, int fromRow)
+{
+    for (int r = fromRow; r < grid->rowCount(); ++r)
+        for (int c : columns)
+            if (QTableWidgetItem *item = grid->item(r, c))
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+}
+
+void TViewSupplierOrder::showConfirmationRequests()
+{
+    const bool filling = m_detailsFilling;
+    m_detailsFilling = true;
+    m_newRow.remove(ConfirmationRequests);
+    ConfirmationRequests->setRowCount(0);
+    const int row = Confirmations->currentRow();
+    if (row >= 0 && row < m_confirmations.size())
+        tvrx::GuardedCall([&] {
+            fillGrid(ConfirmationRequests, ReadConfirmationRequests(m_db, CurrentId(), currentProduct(), m_confirmations[row]));
+        });
+    // The request and what was shipped are not typed over: only "Не отправлено" is.
+    lockCells(ConfirmationRequests, {0, 1, 2, 4, 5});
+    m_detailsFilling = filling;
 }
 
 qint64 TViewSupplierOrder::currentProduct() const
@@ -298,6 +493,7 @@ void TViewSupplierOrder::showLineDetails()
     const qint64 product = currentProduct();
     m_confirmations.clear();
     m_shipments.clear();
+    m_newRow.clear();
     for (QTableWidget *grid : {LineRequests, Confirmations, ConfirmationRequests, Shipments, ShipmentRequests})
         grid->setRowCount(0);
     if (product <= 0)
@@ -310,6 +506,9 @@ void TViewSupplierOrder::showLineDetails()
     });
     // Filled after the keys are kept: their current rows fill the grids below.
     fillGrid(Confirmations, m_confirmations);
+    // A row's keys (the request, the date) are not typed over.
+    lockCells(LineRequests, {1, 2, 3});
+    lockCells(Confirmations, {3});
     m_detailsFilling = false;
     fillGrid(Shipments, m_shipments);
 }

@@ -8,6 +8,8 @@
 #include "orders/BusOffer/DocumentRegister.h"
 #include "orders/frame/model/OrderSettings.h"
 
+#include <QHash>
+
 class QTabWidget;
 
 namespace orders {
@@ -37,8 +39,17 @@ public:
     // currency sum as its row shows them.
     void EditConfirmation(int row);
     void DeleteConfirmation(int row);
+    // The same for a request of the current confirmation (its "Не отправлено").
+    void EditConfirmationRequest(int row);
+    void DeleteConfirmationRequest(int row);
+    // With that right: a new row at the end of Grid (one of the three above),
+    // its keys from the current line or confirmation (nothing without one),
+    // written once its request number and quantity are typed.
+    void AddDistributionRow(QTableWidget *grid);
 
     QPushButton *OpenWaiting = nullptr, *CloseWaiting = nullptr, *Reduce = nullptr;
+    // "Печать → Печать": enabled when an add-in prints supplier orders.
+    QAction *PrintOrder = nullptr;
     // The current line's requests, confirmations and shipments, each of the
     // last two with the requests of its current row below it.
     QTabWidget *Details = nullptr;
@@ -55,13 +66,20 @@ protected:
 private:
     qint64 currentProduct() const;
     void showLineDetails();
-    // After "Удалить запись ?": the distribution row of Row's keys.
-    void deleteDistribution(const mrl::db::Params &row);
+    void showConfirmationRequests();
+    // Key and computed cells of the rows shown are not typed over.
+    void lockCells(QTableWidget *grid, const QList<int> &columns, int fromRow = 0);
+    // The new row of Grid written when complete.
+    void postNewRow(QTableWidget *grid);
+    // After "Удалить запись ?": the distribution row of Row's keys; the
+    // grids shown again (only the lower ones when Lower).
+    void deleteDistribution(const mrl::db::Params &row, bool lower = false);
 
     QList<TOrderRow> m_rows;
     QList<TOrderLineRow> m_lines;
     QList<TDetailRow> m_confirmations, m_shipments;
-    bool m_detailsFilling = false;
+    bool m_detailsFilling = false, m_adminEdit = false;
+    QHash<QTableWidget *, int> m_newRow; // the row being added, per grid
 };
 
 class TViewSupplierOrderActivator : public TFormActivation {

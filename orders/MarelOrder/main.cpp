@@ -19,6 +19,7 @@
 #include "orders/frame/LookupCombo.h"
 #include "orders/frame/OrderMainWindow.h"
 #include "orders/frame/RenameColumns.h"
+#include "orders/frame/model/OrderAddIns.h"
 #include "orders/frame/model/OrderLogin.h"
 #include "orders/frame/model/OrderMainMenu.h"
 #include "orders/frame/model/OrderSettings.h"
@@ -43,6 +44,9 @@
 
 #include "client/RunFormats.h"
 #include "client/CatalogPick.h"
+#include "AddIn/SharedAddIns.h"
+#include "clientui/AddInActionConfig.h"
+#include "clientui/AddInConfig.h"
 #include "clientui/CatalogWindow.h"
 #include "clientui/EnterLoginDialog.h"
 #include "clientui/GuardedCall.h"
@@ -207,6 +211,40 @@ int main(int argc, char **argv)
                                    [&] { orders::ImportCatalogFromSclArtc(user.db, catalogStore, &main); });
             // The supplier price lists and their import, from the menu and the list's "Импорт".
             const QStringList addInConnection{values.server, values.database, user.userLogin};
+            // The add-ins the registers' actions call: the user's own connection, the texts they tell shown.
+            orders::OrderAddInSession() = {addInConnection, {}, intptr_t(main.winId()), [](const QString &text) { tvrx::ShowInfo(text); }};
+            static tvrx::TAddInTypeRegistry addInTypes;
+            orders::RegisterOrderAddInKinds(addInTypes);
+            const auto scanAddIns = [addInConnection](tvrx::TAddInCollection &c, const std::function<void(const QString &)> &report) {
+                tvrx::ScanProgramAddInFolder(c, tvrx::TAddInFolders({}, QStringLiteral("exp")), addInConnection, report);
+            };
+            main.SetCommandHandler(orders::OrderCommand::AddInConfig, [&, scanAddIns] {
+                tvrx::TfAddInConfig window({&addInTypes, scanAddIns, tvrx::SharedAddInStore(user.db), tvrx::kSharedAddInConfigDescription},
+                                           &main);
+                for (const QString &report : window.LoadReports())
+                    tvrx::ShowError(report);
+                if (tvrx::ExecModal(window) == QDialog::Accepted)
+                    tvrx::GuardedCall([&] { window.SaveConfiguration(); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::ActionConfig, [&, scanAddIns] {
+                tvrx::GuardedCall([&] {
+                    tvrx::TAddInCollection modules(addInTypes);
+                    scanAddIns(modules, [](const QString &report) { tvrx::ShowError(report); });
+                    tvrx::TAddInActionCollection configured(addInTypes);
+                    const tvrx::TAddInConfigStore store = tvrx::SharedAddInStore(user.db);
+                    configured.LoadFromConfig(store, orders::kOrderActionsDescription);
+                    tvrx::ConfigureAddInActions(tvrx::TAddInActionConfig(addInTypes, std::move(modules), std::move(configured)),
+                                                store, orders::kOrderActionsDescription, &main);
+                });
+            });
+            // "Выполнение простых модулей": the modules configured at the login.
+            QList<std::pair<QString, std::function<void()>>> simpleModules;
+            tvrx::GuardedCall([&] {
+                for (const tvrx::TAddInCollectionItem &item : orders::ConfiguredSimpleModules(user.db))
+                    simpleModules.push_back(
+                        {item.description, [&, item] { tvrx::GuardedCall([&] { orders::RunSimpleModule(user.db, item); }); }});
+            });
+            main.SetSimpleModules(simpleModules);
             // The price lists' splits and search choice, in the user's forms.ini.
             static tvrx::TValueStore formsStore(orders::GetUserSettingsFile(QStringLiteral("forms.ini")));
             const auto priceImports = [&, addInConnection] { orders::ShowPriceImportSettings(user.db, addInConnection, &main); };

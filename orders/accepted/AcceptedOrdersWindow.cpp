@@ -5,10 +5,14 @@
 
 #include "orders/accepted/GridCells.h"
 
+#include "orders/frame/FormPlacement.h"
+#include "orders/frame/TableColList.h"
+#include "orders/frame/model/OrderAddIns.h"
 #include "orders/frame/TableGridKit.h"
 
 #include "client/IniStorage.h"
 #include "clientui/ExcelExport.h"
+#include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
 #include "platform/base/Errors.h"
@@ -104,8 +108,13 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     editing->setShortcut(Qt::Key_F4);
     QAction *remove = bar->addAction(QStringLiteral("Удалить"), this, &TvwAccOrders::RemoveConfirmation);
     remove->setEnabled(m_rights.HasRight(srv::orderitem::DeleteConfirmed));
-    bar->addAction(QStringLiteral("Обработка заказа"), this,
-                   [] { tvrx::ShowError(QStringLiteral("Не зарегистрировано действие для обработки заказа")); });
+    bar->addAction(QStringLiteral("Обработка заказа"), this, [this] {
+        tvrx::GuardedCall([this] {
+            RunDocumentSetAction(m_db, MRL_ACTION_PROCESS_CONFIRMED_ORDER,
+                                 QStringLiteral("Не зарегистрировано действие для обработки заказа"),
+                                 {{QStringLiteral("Order"), CurrentOrder(), QStringLiteral("suo_id"), m_ids}}, true);
+        });
+    });
     auto *search = new QToolButton(this);
     search->setText(QStringLiteral("Поиск"));
     search->setPopupMode(QToolButton::InstantPopup);
@@ -219,7 +228,6 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
 
 TvwAccOrders::~TvwAccOrders()
 {
-    storeLayout();
     if (m_messages && m_subscription)
         m_messages->RemoveReceiver(m_subscription);
     m_filters.RemoveChangeHandler(m_filterHandler);
@@ -231,6 +239,9 @@ void TvwAccOrders::restoreLayout()
     // every grid searches and sorts by its current column, the rows the
     // window reads by keeping their keys' order.
     m_layouts = std::make_unique<TKeptGridLayouts>();
+    m_splits = std::make_unique<TKeptSplitters>(this, kLayoutName);
+    m_splits->Keep(QStringLiteral("HSplit"), m_split, 0);
+    m_splits->Keep(QStringLiteral("VSplit"), m_lower, 1);
     m_layouts->Keep(
         m_orders, kLayoutName + QStringLiteral("SuoHeaders"), [this](const QList<int> &order) { m_ids = PermutedRows(m_ids, order); },
         kOrderFields);
@@ -240,44 +251,6 @@ void TvwAccOrders::restoreLayout()
     AddGridSearchSort(m_parcels, [this](const QList<int> &order) { m_parcelKeys = PermutedRows(m_parcelKeys, order); });
     for (QTableWidget *g : {m_requests, m_parcelRequests, m_execution})
         AddGridSearchSort(g, [](const QList<int> &) {});
-}
-
-void TvwAccOrders::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_splitsRestored)
-        return;
-    // The stored sizes need the window's own: once it is first shown.
-    m_splitsRestored = true;
-    try {
-        tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
-        const tvrx::TIniStorage forms(store, kLayoutName);
-        // The list's height and the width of the requests' tabs, when stored.
-        if (const int h = forms.ReadInteger(QStringLiteral("HSplit"), -1); h > 0) {
-            const int whole = m_split->sizes().value(0) + m_split->sizes().value(1);
-            m_split->setSizes({h, std::max(1, whole - h)});
-        }
-        if (const int v = forms.ReadInteger(QStringLiteral("VSplit"), -1); v > 0) {
-            const int whole = m_lower->sizes().value(0) + m_lower->sizes().value(1);
-            m_lower->setSizes({std::max(1, whole - v), v});
-        }
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
-}
-
-void TvwAccOrders::storeLayout()
-{
-    try {
-        if (!m_splitsRestored)
-            return; // never shown: no sizes of its own
-        tvrx::TValueStore store(GetUserSettingsFile(QStringLiteral("forms.ini")));
-        tvrx::TIniStorage forms(store, kLayoutName);
-        forms.WriteInteger(QStringLiteral("HSplit"), m_split->sizes().value(0));
-        forms.WriteInteger(QStringLiteral("VSplit"), m_lower->sizes().value(1));
-    } catch (const mrl::Error &) {
-        // The layout is a convenience: a window that closes never stops on it.
-    }
 }
 
 QString TvwAccOrders::PrintList()

@@ -30,6 +30,7 @@ namespace orders {
 struct TAcceptedOrder;
 struct TLineParcel;
 class TKeptGridLayouts;
+class TKeptSplitters;
 
 class TvwAccOrders : public QWidget, public IMessageReciever {
     Q_OBJECT
@@ -77,9 +78,6 @@ public:
     // "Печать реестра": the list into a workbook titled with the caption.
     QString PrintList();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void openList();
     void showLines();
@@ -91,7 +89,6 @@ private:
     // grids' menus; in forms.ini the list's height ("HSplit") and the tabs'
     // width ("VSplit").
     void restoreLayout();
-    void storeLayout();
 
     mrl::db::Database m_db;
     tvrx::TSecurityRights m_rights;
@@ -107,12 +104,12 @@ private:
     QTableWidget *m_orders, *m_lines, *m_requests, *m_execution, *m_parcels, *m_parcelRequests;
     QLabel *m_status;
     QSplitter *m_split, *m_lower;
-    bool m_splitsRestored = false;
     QMenu *m_reports;
     QList<QAction *> m_wayBillActions;
     std::function<void(qint64, TWayBillAdd)> m_addToWayBill;
     bool m_filling = false;
     std::unique_ptr<TKeptGridLayouts> m_layouts;
+    std::unique_ptr<TKeptSplitters> m_splits;
 };
 
 // Form 215, the register: Show creates it when none is open and brings it forward.

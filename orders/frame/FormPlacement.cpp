@@ -3,6 +3,7 @@
 #include "orders/frame/model/OrderSettings.h"
 
 #include "client/IniStorage.h"
+#include "platform/base/Errors.h"
 #include "clientui/MarelChild.h"
 
 #include <QEvent>
@@ -88,7 +89,8 @@ void KeepFormPlacement(QWidget *window)
     new TPlacementKeeper(window);
 }
 
-TKeptSplitters::TKeptSplitters(QWidget *window) : m_window(window), m_class(tvrx::WindowClassName(window))
+TKeptSplitters::TKeptSplitters(QWidget *window, const QString &section)
+    : m_window(window), m_class(section.isEmpty() ? tvrx::WindowClassName(window) : section)
 {
     window->installEventFilter(this);
 }

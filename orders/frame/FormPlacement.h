@@ -8,8 +8,9 @@
 //   KeepFormPlacement(this);   // in the window's constructor
 //
 // TKeptSplitters keeps the sizes of its splitters' panes in the same
-// section, each under its key ("HSplit", "VSplit"): restored when the
-// window first shows, written when the keeper goes (a window member).
+// section (or one it is given), each under its key ("HSplit", "VSplit"):
+// restored when the window first shows, written when the keeper goes (a
+// window member); a size not stored, or not fitting, keeps the design.
 //
 //   m_splits = std::make_unique<TKeptSplitters>(this);
 //   m_splits->Keep(QStringLiteral("HSplit"), split, 0);   // the upper pane's height
@@ -28,7 +29,7 @@ void KeepFormPlacement(QWidget *window);
 
 class TKeptSplitters : public QObject {
 public:
-    explicit TKeptSplitters(QWidget *window);
+    explicit TKeptSplitters(QWidget *window, const QString &section = {});
     ~TKeptSplitters() override;
     // Pane: the pane of a two-pane splitter whose size is kept.
     void Keep(const QString &key, QSplitter *splitter, int pane);

@@ -69,6 +69,21 @@ void TMainForm::SetRunReports(const QList<tvrx::TReportMenuEntry> &entries, std:
     UpdateMenuStates();
 }
 
+void TMainForm::SetSimpleModules(const QList<std::pair<QString, std::function<void()>>> &modules)
+{
+    QAction *item = m_actions.value(QStringLiteral("N43"));
+    if (!item)
+        return;
+    if (!m_simpleModules) {
+        m_simpleModules = new QMenu(this);
+        item->setMenu(m_simpleModules);
+    }
+    m_simpleModules->clear();
+    for (const auto &[caption, run] : modules)
+        connect(m_simpleModules->addAction(caption), &QAction::triggered, this, run);
+    UpdateMenuStates();
+}
+
 QWidget *TMainForm::ShowSingleChild(const QString &name, const std::function<QWidget *()> &make)
 {
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
@@ -116,6 +131,8 @@ void TMainForm::UpdateMenuStates()
             a->setVisible(true);
             a->setEnabled(true);
         }
+    if (QAction *a = m_actions.value(QStringLiteral("N43")); a && (!m_simpleModules || m_simpleModules->isEmpty()))
+        a->setEnabled(false);
     if (m_tableName) {
         static const std::pair<const char *, const char *> named[] = {
             {"N9", "bof_headers"}, {"N10", "su_orders"}, {"N26", "acceptedOrders"}, {"N14", "scm_waybill"}};

@@ -42,6 +42,9 @@ public:
     // "Отчеты → Выполнение отчетов": the stored reports of call place
     // 1001, shown only when there are some; Run gets the chosen report.
     void SetRunReports(const QList<tvrx::TReportMenuEntry> &entries, std::function<void(int reportId)> run);
+    // "Действия → Выполнение простых модулей": one entry per configured
+    // module, in their order; the item is disabled while there is none.
+    void SetSimpleModules(const QList<std::pair<QString, std::function<void()>>> &modules);
     // The windows that open by form number.
     TFormRegistry &Forms() { return m_forms; }
     // The open child window of the object name Name brought forward, or
@@ -65,7 +68,7 @@ private:
     QHash<QString, QAction *> m_actions;
     QHash<OrderCommand, std::function<void()>> m_handlers;
     std::function<QString(const QString &)> m_tableName;
-    QMenu *m_runReports = nullptr;
+    QMenu *m_runReports = nullptr, *m_simpleModules = nullptr;
     bool m_anyRunReport = false;
 };
 

@@ -1,6 +1,7 @@
 #include "orders/logistics/InvoiceWindows.h"
 
 #include "orders/logistics/TransportWindows.h"
+#include "orders/frame/model/OrderAddIns.h"
 
 #include "orders/frame/TableGridKit.h"
 
@@ -52,8 +53,15 @@ TvwDeliveryFrm::TvwDeliveryFrm(mrl::db::Database db, TGlobalOtbors &otbors, tvrx
     });
     QMenu *functionMenu = AddMenuButton(bar, QStringLiteral("Функции"));
     // The add-in action for invoices is configured with the add-ins of the program.
-    functionMenu->addAction(QStringLiteral("Обработка инвойса"), this,
-                            [] { tvrx::ShowError(QStringLiteral("Не зарегистрировано действие для обработки инвойса")); });
+    functionMenu->addAction(QStringLiteral("Обработка инвойса"), this, [this] {
+        QList<qint64> keys;
+        for (const TInvoiceRow &r : m_rows)
+            keys << r.id;
+        tvrx::GuardedCall([&] {
+            RunDocumentSetAction(m_db, MRL_ACTION_PROCESS_INVOICE, QStringLiteral("Не зарегистрировано действие для обработки инвойса"),
+                                 {{QStringLiteral("Delivery"), CurrentInvoice(), QStringLiteral("sde_id"), keys}}, false);
+        });
+    });
     m_reports = AddStoredReportsMenu(functionMenu, Reports, RunReport);
     layout->addWidget(bar);
 

@@ -1,5 +1,6 @@
 #include "orders/logistics/WayBillRegisterWindow.h"
 #include "orders/logistics/TransportWindows.h"
+#include "orders/frame/model/OrderAddIns.h"
 
 #include "orders/frame/FormPlacement.h"
 #include "orders/frame/TableGridKit.h"
@@ -77,6 +78,12 @@ TviewWayBill::TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     QMenu *printMenu = AddMenuButton(bar, QStringLiteral("Печать"));
     printMenu->addAction(QStringLiteral("Печать реестра"), this, [this] { PrintList(); });
     m_reports = AddStoredReportsMenu(printMenu, Reports, RunReport);
+    AddMenuButton(bar, QStringLiteral("Функции"))->addAction(QStringLiteral("Обработка посылки"), this, [this] {
+        tvrx::GuardedCall([this] {
+            RunWayBillAction(m_db, MRL_ACTION_PROCESS_WAYBILL, QStringLiteral("Не зарегистрировано действие для обработки посылки"),
+                             {CurrentWayBill()});
+        });
+    });
     layout->addWidget(bar);
     auto *split = new QSplitter(Qt::Vertical, this);
     m_list = new QTableWidget(0, ColCount, split);

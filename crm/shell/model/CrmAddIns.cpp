@@ -55,54 +55,23 @@ QList<tvrx::TAddInCollectionItem> ConfiguredCrmAddIns(mrl::db::Database db, cons
     return tvrx::ConfiguredAddIns(db, registry, type);
 }
 
-namespace {
-
-using TCrmAddInInfo = tvrx::TProgramAddInInfo;
-
-struct Released {
-    tvrx::TAddInHostInfoBase *p;
-    ~Released() { p->Release(); }
-};
-
-} // namespace
-
 void ScanCrmAddInFolder(tvrx::TAddInCollection &collection, const QStringList &connectionInfo,
                         const std::function<void(const QString &)> &report)
 {
-    const tvrx::TAddInFolders folders = CrmAddInFolders();
-    for (const QString &path : folders.Libraries(report)) {
-        auto *info = new TCrmAddInInfo(connectionInfo, {}, &collection, path, {});
-        const Released released{info};
-        try {
-            tvrx::EnumerateAddIns(path, folders, info->Interface());
-        } catch (const mrl::Error &e) {
-            if (report)
-                report(e.message());
-        }
-    }
+    tvrx::ScanProgramAddInFolder(collection, CrmAddInFolders(), connectionInfo, report);
 }
 
 namespace {
 
-// Opens the module Item of "exp" with a host on the session's connection,
-// asks it for the interface Iid (Kind names it in the refusal) and calls
-// Run with it in one transaction kept only when the call succeeds.
+// The module Item of "exp" run for the session's user (RunAddInModule).
 template <class Iface>
 void RunCrmModule(TCrmSession &session, const tvrx::TAddInCollectionItem &item, const MrlGuid &iid, const QString &kind,
                   const std::function<void(const QString &)> &inform,
                   const std::function<MRL_HRESULT(Iface *, IMrlAddInHostInfo *)> &run)
 {
-    mrl::db::Database db = session.Db();
-    auto *host = new TCrmAddInInfo({session.ServerName(), session.DatabaseName(), session.UserLogin()}, db, nullptr,
-                                   item.dllName, inform);
-    const Released released{host};
-    tvrx::TaddInWrapper wrapper(item.dllName, item.initData, CrmAddInFolders(), host->Interface());
-    const auto addIn = tvrx::TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn()).As<Iface>(iid);
-    if (!addIn)
-        throw mrl::Error(QStringLiteral("Модуль «%1» библиотеки %2 не является %3").arg(item.description, item.dllName, kind));
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    tvrx::CheckAddInCall(run(addIn.get(), host->Interface()), wrapper.AddIn());
-    tx.commit();
+    tvrx::RunAddInModuleAs<Iface>({session.Db(), {session.ServerName(), session.DatabaseName(), session.UserLogin()},
+                                   CrmAddInFolders(), inform},
+                                  item, iid, kind, run);
 }
 
 } // namespace
@@ -130,7 +99,7 @@ std::optional<tvrx::TAddInCollectionItem> ConfiguredCrmAction(mrl::db::Database 
 
 tvrx::TAddInRef<IMrlAddInHostInfo> CrmAddInHost(TCrmSession &session, const std::function<void(const QString &)> &inform)
 {
-    auto *host = new TCrmAddInInfo({session.ServerName(), session.DatabaseName(), session.UserLogin()}, session.Db(), nullptr,
+    auto *host = new tvrx::TProgramAddInInfo({session.ServerName(), session.DatabaseName(), session.UserLogin()}, session.Db(), nullptr,
                                    QString(), inform);
     return tvrx::TAddInRef<IMrlAddInHostInfo>(host->Interface());
 }

@@ -5,6 +5,7 @@
 #include "AddIn/AddInHost.h"
 #include "AddIn/AddInLoader.h"
 #include "AddIn/NamedParams.h"
+#include "AddIn/SharedAddIns.h"
 #include "client/AddInTypes.h"
 #include "client/ChangeRecord.h"
 #include "platform/base/Errors.h"
@@ -24,58 +25,13 @@ namespace orders {
 
 using mrl::Fixed4;
 
-const QUuid kPlanningAddInType(QStringLiteral("{FA958E02-0CB3-43EA-8BEE-CD021584733A}"));
-const QUuid kPlanOrdersAction(QStringLiteral("{D2C10CB1-15D4-4299-BD94-8E5B544EFE26}"));
-const QUuid kPlanReorderAction(QStringLiteral("{BB561866-A7D4-4A16-8CEC-DA8ABBCFF917}"));
-
-namespace {
-
-// MarelOrder keeps its add-ins in the rows MarelCRM keeps them in.
-constexpr int kConfigType = 2;
-const QString kAddInsDescription = QStringLiteral("Настроенные модули расширения");
-const QString kActionsDescription = QStringLiteral("Настроенные действия программы");
-
-tvrx::TAddInConfigStore configStore(mrl::db::Database db)
-{
-    return {[db](const QString &d) { return tvrx::LoadConfigBlob(db, kConfigType, d); },
-            [db](const QByteArray &t, const QString &d) { tvrx::SaveConfigBlob(db, kConfigType, t, d); }};
-}
-
-} // namespace
-
-void RegisterOrderAddInKinds(tvrx::TAddInTypeRegistry &registry)
-{
-    registry.Register(kPlanningAddInType, QStringLiteral("Заполнение заказов поставщику"));
-    registry.RegisterAction(kPlanningAddInType, kPlanOrdersAction, QStringLiteral("Заказ товаров"));
-    registry.RegisterAction(kPlanningAddInType, kPlanReorderAction, QStringLiteral("Дозаказ товаров"));
-}
-
-std::optional<tvrx::TAddInCollectionItem> FindConfiguredAction(mrl::db::Database db, const QUuid &action)
-{
-    tvrx::TAddInTypeRegistry types;
-    RegisterOrderAddInKinds(types);
-    tvrx::TAddInActionCollection configured(types);
-    configured.LoadFromConfig(configStore(db), kActionsDescription);
-    if (const tvrx::TAddInCollectionItem *item = configured.Find(action))
-        return *item;
-    return std::nullopt;
-}
-
 void ConfigureDemoPlanning(mrl::db::Database db, const QString &planFile)
 {
-    tvrx::TAddInTypeRegistry types;
-    RegisterOrderAddInKinds(types);
-    tvrx::TAddInCollection modules(types);
-    modules.LoadFromConfig(configStore(db), kAddInsDescription);
-    const tvrx::TAddInCollectionItem module = tvrx::TAddInCollectionItem::Create(
-        planFile.toUtf8(), kPlanningAddInType, QStringLiteral("План заказов из файла"), QStringLiteral("libplan_orders.so"));
-    modules.AddIns.append(module);
-    modules.SaveToConfig(configStore(db), kAddInsDescription);
-    tvrx::TAddInActionCollection actions(types);
-    actions.LoadFromConfig(configStore(db), kActionsDescription);
-    actions.AddIns.append(tvrx::TAddInCollectionItem::ForAction(kPlanOrdersAction, module));
-    actions.AddIns.append(tvrx::TAddInCollectionItem::ForAction(kPlanReorderAction, module));
-    actions.SaveToConfig(configStore(db), kActionsDescription);
+    ConfigureOrderAddIn(db,
+                        tvrx::TAddInCollectionItem::Create(planFile.toUtf8(), kPlanningAddInType,
+                                                           QStringLiteral("План заказов из файла"),
+                                                           QStringLiteral("libplan_orders.so")),
+                        {kPlanOrdersAction, kPlanReorderAction});
 }
 
 // --- the add-in's side ---------------------------------------------------------

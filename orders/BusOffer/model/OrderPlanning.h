@@ -19,6 +19,7 @@
 #include "orders/BusOffer/model/DefferedDataModule.h"
 
 #include "AddIn/MarelAddIn.h"
+#include "orders/frame/model/OrderAddIns.h"
 #include "platform/base/Fixed4.h"
 
 #include <QDate>
@@ -36,13 +37,6 @@ struct TAddInCollectionItem;
 
 namespace orders {
 
-extern const QUuid kPlanningAddInType;      // "Заполнение заказов поставщику"
-extern const QUuid kPlanOrdersAction;       // "Заказ товаров"
-extern const QUuid kPlanReorderAction;      // "Дозаказ товаров"
-// MarelOrder's add-in types and actions.
-void RegisterOrderAddInKinds(tvrx::TAddInTypeRegistry &registry);
-// The configured module of Action ("Настроенные действия программы"), if any.
-std::optional<tvrx::TAddInCollectionItem> FindConfiguredAction(mrl::db::Database db, const QUuid &action);
 // The demo company's planning add-in with its plan file, bound to both actions.
 void ConfigureDemoPlanning(mrl::db::Database db, const QString &planFile);
 

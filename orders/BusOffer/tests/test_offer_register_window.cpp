@@ -3,10 +3,12 @@
 // and refusals (received goods, the last line), the refresh keeping the
 // current request; the program's filters it follows reopening the list and
 // named in the caption; the grids' column layouts kept; the current line's
-// stages, corrected by hand only with the right to edit the registers.
+// stages, corrected by hand only with the right to edit the registers; its
+// functions handed to the add-ins bound to them.
 
 #include "orders/BusOffer/OfferRegisterWindow.h"
 #include "orders/BusOffer/tests/GridRows.h"
+#include "orders/frame/model/tests/ExampleAddInFolder.h"
 
 #include "orders/otbor/model/GlobalOtbors.h"
 
@@ -30,6 +32,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -283,6 +286,42 @@ TEST_P(OfferRegisterWindowTest, TheStagesFollowTheCurrentLineAndOnlyTheRightCorr
     EXPECT_EQ(links(), second + " 5000");
     EXPECT_EQ(GridRows(*ordered), "0.5000 " + second + " П1 Альфа");
     EXPECT_EQ(notices, 3);
+}
+
+TEST_P(OfferRegisterWindowTest, ItsFunctionsRunTheBoundAddInsOrSayNoneIsBound)
+{
+    const testing::TExampleAddInFolder addIns;
+    request(1);
+    const qint64 second = request(1);
+    TviewBusinesOffers w(db(), [](qint64) {}, [] {});
+    const auto item = [&](const char *caption) -> QAction * {
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Функции") && b->menu())
+                for (QAction *a : b->menu()->actions())
+                    if (a->text() == QString::fromUtf8(caption))
+                        return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(item("Формирование заказов на основе заявок"));
+    ASSERT_TRUE(item("Обработка заявки"));
+    item("Формирование заказов на основе заявок")->trigger();
+    item("Обработка заявки")->trigger();
+    EXPECT_EQ(messages, (QStringList{"Не зарегистрировано действие для формирования заказов",
+                                     "Не зарегистрировано действие для обработки заявки"}));
+    messages.clear();
+    ConfigureOrderAddIn(db(), addIns.Module("walk", MRL_TYPE_GENERAL_PROCESSING), {tvrx::ToQUuid(MRL_ACTION_PROCESS_REQUEST)});
+    ConfigureOrderAddIn(db(), addIns.Module("open-tx", MRL_TYPE_RUN_MODULES), {tvrx::ToQUuid(MRL_ACTION_ORDERS_FROM_REQUESTS)});
+    w.SelectRequest(second);
+    item("Обработка заявки")->trigger();
+    QStringList keys;
+    for (const auto &r : w.Rows())
+        keys << QString::number(r.id);
+    EXPECT_EQ(addIns.Told, QStringList{QStringLiteral("Offer %1: %2").arg(second).arg(keys.join(u' '))}) << "no connection entry";
+    item("Формирование заказов на основе заявок")->trigger();
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_parametrs WHERE INSIDE_NAME_NASTR = 'ПРИМЕР_ОТКРЫТО'"), "0")
+        << "the transaction the module left open is rolled back";
+    EXPECT_EQ(w.CurrentId(), second);
 }
 
 MAREL_DB_ENGINES(OfferRegisterWindowTest);

@@ -1,9 +1,12 @@
 // The supplier orders register, both engines: a table of quantity cases
 // with the state each shows and the one state filter listing it, then the
-// window's waiting, reduce and delete commands through the server.
+// window's waiting, reduce and delete commands through the server, the
+// rows added and corrected in its distribution grids, its splits kept, and
+// its processing and print through the add-ins bound to them.
 
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
 #include "orders/BusOffer/tests/GridRows.h"
+#include "orders/frame/model/tests/ExampleAddInFolder.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/orders/OrderSecurity.h"
@@ -15,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFile>
+#include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
 #include <QTableWidget>
 
 namespace orders {
@@ -81,6 +89,16 @@ protected:
                   {{"n", ++lines}, {"w", warehouse}, {"day", QDate(2026, 12, 2)}, {"q", quantity}});
         return db().scalar("SELECT MAX(RECNO) FROM SCL_MOVE").toLongLong();
     }
+    // A request of Ромашка for 3 of product 1.
+    qint64 request()
+    {
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('К1', 'Ромашка')");
+        const qint64 offer = mrl::db::callProcedure(db(), "SCM_OFFER_SAVE", {{"id", 0}, {"n_user", "К1"}, {"date", "01.12.2026"}})
+                                 .output("id")
+                                 .toLongLong();
+        mrl::db::callProcedure(db(), "SCM_OFFER_LINE_SAVE", {{"id", offer}, {"pr_id", 1}, {"new", true}, {"amount", 3 * kPiece}});
+        return offer;
+    }
     int warehouse = 0, lines = 0;
     QStringList messages;
     tvrx::TMessageResponder answers;
@@ -129,11 +147,7 @@ TEST_P(SupplierOrderRegisterTest, EveryOrderHasOneStateAndIsListedByThatStatesFi
 
 TEST_P(SupplierOrderRegisterTest, TheTabsFollowTheCurrentLineAndTheirLowerGridsTheirCurrentRow)
 {
-    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('К1', 'Ромашка')");
-    const qint64 offer = mrl::db::callProcedure(db(), "SCM_OFFER_SAVE", {{"id", 0}, {"n_user", "К1"}, {"date", "01.12.2026"}})
-                             .output("id")
-                             .toLongLong();
-    mrl::db::callProcedure(db(), "SCM_OFFER_LINE_SAVE", {{"id", offer}, {"pr_id", 1}, {"new", true}, {"amount", 3 * kPiece}});
+    const qint64 offer = request();
     const qint64 id = order(2, false, 1, false, 0, true);
     const QDateTime day(QDate(2026, 12, 5), QTime(0, 0));
     const mrl::db::Params keys{{"b", offer}, {"s", id}, {"d", day}, {"sde", 100 + id}};
@@ -169,11 +183,7 @@ TEST_P(SupplierOrderRegisterTest, TheTabsFollowTheCurrentLineAndTheirLowerGridsT
 
 TEST_P(SupplierOrderRegisterTest, WithTheRightRequestLinksAndConfirmationsAreCorrectedAndDeletedByTheServer)
 {
-    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('К1', 'Ромашка')");
-    const qint64 offer = mrl::db::callProcedure(db(), "SCM_OFFER_SAVE", {{"id", 0}, {"n_user", "К1"}, {"date", "01.12.2026"}})
-                             .output("id")
-                             .toLongLong();
-    mrl::db::callProcedure(db(), "SCM_OFFER_LINE_SAVE", {{"id", offer}, {"pr_id", 1}, {"new", true}, {"amount", 3 * kPiece}});
+    const qint64 offer = request();
     const qint64 id = order(0, true, 0, false, 0);
     db().exec("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (:b, :s, 1, 30000)",
               {{"b", offer}, {"s", id}});
@@ -245,6 +255,148 @@ TEST_P(SupplierOrderRegisterTest, WaitingReducingAndDeletingGoThroughTheServer)
     EXPECT_EQ(messages, QStringList{"Удалить заказ?"});
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "0");
     EXPECT_EQ(w.List->rowCount(), 0);
+}
+
+TEST_P(SupplierOrderRegisterTest, WithTheRightRowsAreAddedToTheThreeGridsAndTheRequestsOfAConfirmationCorrected)
+{
+    const qint64 offer = request();
+    const qint64 id = order(0, true, 0, false, 0);
+    const QDateTime planned(QDate(2026, 12, 10), QTime(0, 0));
+    db().exec("UPDATE scm_so_products SET sop_deliverydate = :d WHERE sop_suo_id = :s", {{"d", planned}, {"s", id}});
+    const auto value = [&](const char *sql) { return rowsOf(QString::fromUtf8(sql), {{"s", id}, {"b", offer}}); };
+    {
+        TViewSupplierOrder plain(db(), {}, nullptr, TRegisterOtbors{nullptr, tvrx::TSecurityRights::Granted(0, {})});
+        plain.SelectOrder(id);
+        plain.AddDistributionRow(plain.LineRequests);
+        EXPECT_EQ(plain.LineRequests->rowCount(), 0) << "no rows without the right";
+    }
+    TViewSupplierOrder view(db(), {}, nullptr,
+                            TRegisterOtbors{nullptr, tvrx::TSecurityRights::Granted(0, {{srv::orderitem::AdminRegisterEdit, {}}})});
+    view.SelectOrder(id);
+    view.Lines->setCurrentCell(0, 0);
+    view.AddDistributionRow(view.ConfirmationRequests);
+    EXPECT_EQ(view.ConfirmationRequests->rowCount(), 0) << "refused silently without a confirmation";
+
+    // A request link: written once its request and quantity are typed; a bad number keeps the row.
+    view.AddDistributionRow(view.LineRequests);
+    ASSERT_EQ(view.LineRequests->rowCount(), 1);
+    view.LineRequests->item(0, 1)->setText("abc");
+    EXPECT_TRUE(messages.isEmpty()) << "nothing said before the quantity";
+    view.LineRequests->item(0, 0)->setText("2");
+    EXPECT_EQ(messages.value(0), "«abc» не число");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM scm_bo_ordered WHERE bpo_suo_id = :s"), "0");
+    view.LineRequests->item(0, 1)->setText(QString::number(offer));
+    EXPECT_EQ(value("SELECT bpo_bof_id, bpo_pr_id, bpo_amount FROM scm_bo_ordered WHERE bpo_suo_id = :s"),
+              QStringLiteral("%1 1 20000").arg(offer));
+    EXPECT_EQ(GridRows(*view.LineRequests), QStringLiteral("2.0000 %1 К1 Ромашка").arg(offer));
+    EXPECT_FALSE(view.LineRequests->item(0, 1)->flags() & Qt::ItemIsEditable) << "a written row's request is its key";
+
+    // A confirmation on the line's planned date, its sums typed before its quantity.
+    view.AddDistributionRow(view.Confirmations);
+    ASSERT_EQ(view.Confirmations->rowCount(), 1);
+    EXPECT_EQ(view.Confirmations->item(0, 3)->text(), "10.12.2026");
+    view.Confirmations->item(0, 1)->setText("50");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM scm_so_accepted WHERE soa_suo_id = :s"), "0");
+    view.Confirmations->item(0, 0)->setText("1");
+    EXPECT_EQ(value("SELECT soa_pr_id, soa_amount, soa_sum, soa_sum_valut FROM scm_so_accepted WHERE soa_suo_id = :s"),
+              "1 10000 500000 0");
+    EXPECT_EQ(db().scalar("SELECT soa_deliverydate FROM scm_so_accepted WHERE soa_suo_id = :s", {{"s", id}}).toDate(),
+              planned.date());
+
+    // The requests of that confirmation: added, corrected, deleted.
+    view.Confirmations->setCurrentCell(0, 0);
+    view.AddDistributionRow(view.ConfirmationRequests);
+    ASSERT_EQ(view.ConfirmationRequests->rowCount(), 1);
+    view.ConfirmationRequests->item(0, 0)->setText(QString::number(offer));
+    view.ConfirmationRequests->item(0, 3)->setText("1");
+    const char *accepted = "SELECT boa_pr_id, boa_amount FROM scm_bo_accepted WHERE boa_suo_id = :s AND boa_bof_id = :b";
+    EXPECT_EQ(value(accepted), "1 10000");
+    EXPECT_EQ(db().scalar("SELECT boa_soa_deliverydate FROM scm_bo_accepted WHERE boa_suo_id = :s", {{"s", id}}).toDate(),
+              planned.date());
+    ASSERT_EQ(view.ConfirmationRequests->rowCount(), 1);
+    EXPECT_FALSE(view.ConfirmationRequests->item(0, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(view.ConfirmationRequests->item(0, 3)->flags() & Qt::ItemIsEditable);
+    view.ConfirmationRequests->item(0, 3)->setText("0,5");
+    EXPECT_EQ(value(accepted), "1 5000");
+    EXPECT_EQ(view.ConfirmationRequests->item(0, 3)->text(), "0.5000");
+    view.ConfirmationRequests->item(0, 3)->setText("пол");
+    EXPECT_EQ(messages.value(messages.size() - 1), "«пол» не число");
+    EXPECT_EQ(value(accepted), "1 5000");
+    view.DeleteConfirmationRequest(0);
+    EXPECT_EQ(messages.value(messages.size() - 1), "Удалить запись ?");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM scm_bo_accepted WHERE boa_suo_id = :s"), "0");
+    EXPECT_EQ(view.ConfirmationRequests->rowCount(), 0);
+    EXPECT_EQ(view.Confirmations->rowCount(), 1) << "the confirmation stays current";
+}
+
+TEST_P(SupplierOrderRegisterTest, TheListsHeightAndTheTabsWidthAreKept)
+{
+    QTemporaryDir settings;
+    const QByteArray saved = qgetenv("MAREL_APPDATA_DIR");
+    qputenv("MAREL_APPDATA_DIR", (settings.path() + QLatin1Char('/')).toUtf8());
+    int height = 0, width = 0;
+    {
+        TViewSupplierOrder w(db(), [] {});
+        w.resize(1000, 700);
+        w.show();
+        w.ListSplit->setSizes({150, 500});
+        w.LinesSplit->setSizes({600, 300});
+        height = w.ListSplit->sizes().value(0);
+        width = w.LinesSplit->sizes().value(1);
+    }
+    TViewSupplierOrder again(db(), [] {});
+    again.resize(1000, 700);
+    again.show();
+    EXPECT_EQ(again.ListSplit->sizes().value(0), height);
+    EXPECT_EQ(again.LinesSplit->sizes().value(1), width);
+    if (saved.isEmpty())
+        qunsetenv("MAREL_APPDATA_DIR");
+    else
+        qputenv("MAREL_APPDATA_DIR", saved);
+}
+
+// The "Функции" menu item of Window captioned Caption.
+QAction *functionItem(QWidget &window, const QString &caption)
+{
+    for (QPushButton *b : window.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Функции") && b->menu())
+            for (QAction *a : b->menu()->actions())
+                if (a->text() == caption)
+                    return a;
+    return nullptr;
+}
+
+TEST_P(SupplierOrderRegisterTest, ItsProcessingAndPrintHandTheBoundAddInsTheCurrentOrderAndWithoutOneSayWhy)
+{
+    const testing::TExampleAddInFolder addIns;
+    const QList<qint64> ids{order(0, false, 0, false, 0), order(0, false, 0, false, 0), order(0, false, 0, false, 0)};
+    {
+        TViewSupplierOrder w(db(), [] {});
+        EXPECT_FALSE(w.PrintOrder->isEnabled()) << "no add-in prints supplier orders";
+        QAction *process = functionItem(w, QStringLiteral("Обработка заказа"));
+        ASSERT_TRUE(process);
+        process->trigger();
+        EXPECT_EQ(messages, QStringList{"Не зарегистрировано действие для обработки заказа"});
+    }
+    const QString file = addIns.FilePath(QStringLiteral("order.txt"));
+    ConfigureOrderAddIn(db(), addIns.Module("walk", MRL_TYPE_GENERAL_PROCESSING), {tvrx::ToQUuid(MRL_ACTION_PROCESS_ORDER)});
+    ConfigureOrderAddIn(db(), addIns.Module("print:" + file.toUtf8(), MRL_TYPE_DOCUMENTS),
+                        {tvrx::ToQUuid(MRL_ACTION_PRINT_SUPPLIER_ORDER)});
+    TViewSupplierOrder w(db(), [] {});
+    ASSERT_TRUE(w.PrintOrder->isEnabled());
+    w.SelectOrder(ids[1]);
+    functionItem(w, QStringLiteral("Обработка заказа"))->trigger();
+    QStringList keys;
+    for (const TOrderRow &r : w.Rows())
+        keys << QString::number(r.id);
+    ASSERT_EQ(addIns.Told.size(), 1) << messages.join(" / ").toStdString();
+    EXPECT_EQ(addIns.Told[0], QStringLiteral("Order %1: %2; dbConn соединение").arg(ids[1]).arg(keys.join(u' ')));
+    EXPECT_EQ(w.CurrentId(), ids[1]) << "the add-in walked its own list";
+    w.PrintOrder->trigger();
+    QFile printed(file);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(printed.readAll()).startsWith(QStringLiteral("Заказ поставщику № %1").arg(ids[1])));
+    EXPECT_EQ(messages.size(), 1) << messages.join(" / ").toStdString();
 }
 
 MAREL_DB_ENGINES(SupplierOrderRegisterTest);

@@ -2,9 +2,11 @@
 // schedule and saved with the end of waiting moves the requests' ordered
 // quantities and tells the register; a value not above 0 is refused at
 // entry; a refused save names its line and saves nothing; the register
-// lists the order in work and removes its confirmation only with the right.
+// lists the order in work and removes its confirmation only with the right,
+// and hands it to the add-in bound to its processing.
 
 #include "orders/accepted/AcceptedOrdersWindow.h"
+#include "orders/frame/model/tests/ExampleAddInFolder.h"
 #include "orders/accepted/AcceptedScheduleWindow.h"
 #include "orders/logistics/model/WayBills.h"
 
@@ -389,6 +391,30 @@ TEST_P(AcceptedWindowsTest, TheGridsSearchAndSortTheirDetailsFollowing)
     tvrx::SetModalRunner(runner);
     EXPECT_EQ(window.CurrentOrder(), 5);
     EXPECT_EQ(window.OrdersGrid()->currentColumn(), 0);
+}
+
+TEST_P(AcceptedWindowsTest, ItsOrderProcessingRunsTheBoundAddInOrSaysNoneIsBound)
+{
+    const testing::TExampleAddInFolder addIns;
+    TGlobalOtbors otbors({}, [](const QString &) { return QString(); });
+    TvwAccOrders window(db(), otbors,
+                        tvrx::TSecurityRights::Granted(0, {{srv::orderitem::ViewOthers, {}}, {srv::orderitem::ViewOtherDepartments, {}}}),
+                        nullptr, {});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QAction *process = nullptr;
+    for (QAction *a : window.findChildren<QAction *>())
+        if (a->text() == QStringLiteral("Обработка заказа"))
+            process = a;
+    ASSERT_TRUE(process);
+    process->trigger();
+    EXPECT_EQ(boxes, QStringList{"Не зарегистрировано действие для обработки заказа"});
+    // Bound to the confirmed orders' own action, not to the supplier orders'.
+    ConfigureOrderAddIn(db(), addIns.Module("fail", MRL_TYPE_GENERAL_PROCESSING), {tvrx::ToQUuid(MRL_ACTION_PROCESS_ORDER)});
+    ConfigureOrderAddIn(db(), addIns.Module("walk", MRL_TYPE_GENERAL_PROCESSING),
+                        {tvrx::ToQUuid(MRL_ACTION_PROCESS_CONFIRMED_ORDER)});
+    process->trigger();
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
+    EXPECT_EQ(addIns.Told, QStringList{"Order 5: 5; dbConn соединение"});
 }
 
 MAREL_DB_ENGINES(AcceptedWindowsTest);

@@ -60,6 +60,9 @@ enum class OrderCommand {
     SupplierSettlement, // "Расчет с поставщиками"
     NewWayBill,      // "Посылка/Инвойс": a new parcel in the parcel editor
     WayBills,        // "Посылки": the parcels register
+    ActionConfig,    // "Настройка действий программы": "Регистрация действий программы"
+    AddInConfig,     // "Настройка модулей расширения": "Регистрация модулей расширения"
+    SimpleModules,   // "Выполнение простых модулей": the configured modules' submenu
 };
 
 enum class OrderItemShown {

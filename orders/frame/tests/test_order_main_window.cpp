@@ -40,7 +40,7 @@ TEST(OrderMainWindow, TheBarFollowsTheTableAndTheSwitch)
     EXPECT_FALSE(w.Action("N40")->isVisible());
     EXPECT_TRUE(w.Action("N1")->isEnabled());
     EXPECT_TRUE(w.Action("N9")->isEnabled());
-    EXPECT_FALSE(w.Action("N19")->isEnabled()) << "its window is not built yet";
+    EXPECT_FALSE(w.Action("N44")->isEnabled()) << "its window is not built yet";
 
     TMainForm admin(rights, true, false);
     EXPECT_EQ(barTexts(admin), plain + QStringList{"rt"});
@@ -85,6 +85,25 @@ TEST(OrderMainWindow, RunReportsShowsOnlyWithReportsOfItsPlace)
     EXPECT_EQ(ran, 9);
     w.UpdateMenuStates(); // a menu's opening keeps it
     EXPECT_TRUE(w.Action("NRunFR")->isVisible());
+}
+
+TEST(OrderMainWindow, TheSimpleModulesMenuListsTheConfiguredModulesAndIsDisabledWithoutOne)
+{
+    TMainForm w([] { return tvrx::TSecurityRights(); }, false, false);
+    EXPECT_FALSE(w.Action("N43")->isEnabled()) << "none configured yet";
+    w.SetSimpleModules({});
+    EXPECT_FALSE(w.Action("N43")->isEnabled());
+    QStringList ran;
+    w.SetSimpleModules({{QStringLiteral("Сводка"), [&] { ran << "Сводка"; }}, {QStringLiteral("Выгрузка"), [&] { ran << "Выгрузка"; }}});
+    w.UpdateMenuStates();
+    EXPECT_TRUE(w.Action("N43")->isEnabled());
+    ASSERT_TRUE(w.Action("N43")->menu());
+    const QList<QAction *> items = w.Action("N43")->menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    items[1]->trigger();
+    EXPECT_EQ(ran, QStringList{"Выгрузка"});
+    EXPECT_TRUE(w.Action("N19")->isEnabled());
+    EXPECT_TRUE(w.Action("N23")->isEnabled());
 }
 
 } // namespace

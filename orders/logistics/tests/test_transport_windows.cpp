@@ -1,10 +1,13 @@
 // The logistics windows offscreen on both engines: the invoices register
 // hands its marked invoices to a new transport, the transport editor saves
 // it through the server and asks before closing with changes, the
-// transports register deletes one after asking, and the stations and
-// shippers' directories write what the user typed.
+// transports register deletes one after asking, the stations and
+// shippers' directories write what the user typed, and the invoices' and
+// parcels' processing go to the add-ins bound to them.
 
 #include "orders/logistics/InvoiceWindows.h"
+#include "orders/frame/model/tests/ExampleAddInFolder.h"
+#include "orders/logistics/WayBillRegisterWindow.h"
 #include "orders/logistics/StationWindows.h"
 #include "orders/logistics/TransportWindows.h"
 #include "orders/logistics/tests/WindowProbes.h"
@@ -276,6 +279,41 @@ TEST_P(TransportWindowsTest, TheInvoicesSortKeepsTheCurrentAndTheMarkedInvoices)
     for (const TInvoiceRecord &r : invoices.MarkedInvoices())
         handed << r.invoice;
     EXPECT_EQ(handed, QList<qint64>({12, 11}));
+}
+
+// Window's action captioned Caption.
+QAction *actionOf(QWidget &window, const QString &caption)
+{
+    for (QAction *a : window.findChildren<QAction *>())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+TEST_P(TransportWindowsTest, TheInvoiceAndParcelProcessingRunTheBoundAddInsAndWithoutOneSayWhy)
+{
+    const testing::TExampleAddInFolder addIns;
+    TvwDeliveryFrm invoices(db(), set, seesAll(), {});
+    TviewWayBill parcels(db(), set, seesAll(), nullptr, {});
+    const auto process = [&] {
+        actionOf(invoices, QStringLiteral("Обработка инвойса"))->trigger();
+        actionOf(parcels, QStringLiteral("Обработка посылки"))->trigger();
+    };
+    ASSERT_TRUE(actionOf(invoices, QStringLiteral("Обработка инвойса")));
+    ASSERT_TRUE(actionOf(parcels, QStringLiteral("Обработка посылки")));
+    process();
+    EXPECT_EQ(messages, (QStringList{"Не зарегистрировано действие для обработки инвойса",
+                                     "Не зарегистрировано действие для обработки посылки"}));
+    messages.clear();
+    ConfigureOrderAddIn(db(), addIns.Module("walk", MRL_TYPE_GENERAL_PROCESSING), {tvrx::ToQUuid(MRL_ACTION_PROCESS_INVOICE)});
+    ConfigureOrderAddIn(db(), addIns.Module("walk", MRL_TYPE_WAYBILL_PROCESSING), {tvrx::ToQUuid(MRL_ACTION_PROCESS_WAYBILL)});
+    invoices.Invoices->setCurrentCell(1, 0);
+    const qint64 current = invoices.CurrentInvoice();
+    process();
+    EXPECT_EQ(messages, QStringList());
+    // The invoice with the register's list, no connection entry; the one parcel.
+    EXPECT_EQ(addIns.Told, (QStringList{QStringLiteral("Delivery %1: 11 12 13").arg(current), QStringLiteral("Посылки: 1")}));
+    EXPECT_EQ(invoices.CurrentInvoice(), current);
 }
 
 MAREL_DB_ENGINES(TransportWindowsTest);

@@ -4,6 +4,8 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/model/AddInHost.h"
 
+#include "AddIn/SharedAddIns.h"
+
 #include "client/ChangeRecord.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
@@ -26,25 +28,6 @@ QString addInKeyColumn(TAddInKeyTable t)
 {
     return t == TAddInKeyTable::Documents ? QStringLiteral("UN") : QStringLiteral("UP");
 }
-
-struct TOneUniqThunks {
-    static TOneUniq *self(IMrlNumberSource *p) { return static_cast<TOneUniq *>(TOneUniq::Of(p)); }
-    static MRL_HRESULT finished(IMrlNumberSource *p, int32_t *out)
-    {
-        if (!out)
-            return MRL_E_POINTER;
-        *out = self(p)->Finished() ? 1 : 0;
-        return MRL_S_OK;
-    }
-    static MRL_HRESULT next(IMrlNumberSource *p, int32_t *out)
-    {
-        if (!out)
-            return MRL_E_POINTER;
-        const bool was = self(p)->Finished();
-        *out = self(p)->NextNumber();
-        return was ? MRL_S_FALSE : MRL_S_OK;
-    }
-};
 
 // A text switch of the filter menu with its value parameters.
 struct TTextSwitch {
@@ -105,20 +88,6 @@ void SetFilterReportParams(TNamedParam &list, const TRegisterFilterSession &filt
     }
 }
 
-const IMrlNumberSourceVtbl TOneUniq::s_vtbl = {&TOneUniq::QueryInterfaceSlot, &TOneUniq::AddRefSlot,
-                                               &TOneUniq::ReleaseSlot, &TOneUniqThunks::finished,
-                                               &TOneUniqThunks::next};
-
-TOneUniq::TOneUniq(int number) : TAddInObject(&s_vtbl, MRL_IID_NUMBER_SOURCE), m_number(number) {}
-
-int TOneUniq::NextNumber()
-{
-    if (m_taken)
-        return 0;
-    m_taken = true;
-    return m_number;
-}
-
 TAddInRun AddInRunOf(const QString &description)
 {
     if (description.startsWith(QLatin1String("!!")))
@@ -146,17 +115,7 @@ QString TRegisterAddInHost::QueryValue(const QString &sql, const QVariantMap &pa
     };
     if (!m_inTransaction)
         return value();
-    m_db.exec(QStringLiteral("SAVEPOINT addin_query"));
-    QString result;
-    try {
-        result = value();
-    } catch (const mrl::Error &) {
-        m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT addin_query"));
-        m_db.exec(QStringLiteral("RELEASE SAVEPOINT addin_query"));
-        throw;
-    }
-    m_db.exec(QStringLiteral("RELEASE SAVEPOINT addin_query"));
-    return result;
+    return QueryInSavepoint(m_db, value);
 }
 
 bool TRegisterAddInHost::Inform(const QString &text)

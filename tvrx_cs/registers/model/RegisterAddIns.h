@@ -7,6 +7,7 @@
 #include "AddIn/AddInCollection.h"
 #include "AddIn/AddInHost.h"
 #include "AddIn/AddInLoader.h"
+#include "AddIn/DocumentObjects.h"
 #include "AddIn/NamedParams.h"
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
 #include "tvrx_cs/registers/model/PaymentRegister.h"
@@ -26,19 +27,6 @@ namespace tvrx {
 // The global filter into List: each switch first as off, then, when on,
 // as on with its values after it.
 void SetFilterReportParams(TNamedParam &list, const TRegisterFilterSession &filter);
-
-// One number for an add-in, taken once.
-class TOneUniq : public TAddInObject<IMrlNumberSource> {
-public:
-    explicit TOneUniq(int number);
-    bool Finished() const { return m_taken; }
-    int NextNumber();
-
-private:
-    static const IMrlNumberSourceVtbl s_vtbl;
-    int m_number;
-    bool m_taken = false;
-};
 
 // What an add-in's description asks for: "!" a transfer of the documents
 // instead of the add-in ("!!" of all of them), "#" the keys of every row.

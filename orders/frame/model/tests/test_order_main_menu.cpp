@@ -37,7 +37,8 @@ TEST(OrderMainMenu, ItemsShowByDesignAndSwitchesAndOpenOnlyWhenTheirWindowIsTher
         bool enabled;
     } cases[] = {
         {"N1", plain, false, false, true, true},    // "Выход" always works
-        {"N19", all, false, false, true, false},    // a window to come: shown, disabled
+        {"N44", all, false, false, true, false},    // a window to come: shown, disabled
+        {"N19", plain, false, false, true, true},   // "Настройка действий программы"
         {"N71", plain, false, false, true, true},   // "Счета поставщиков"
         {"N9", plain, false, false, true, true},    // the registers check their rights themselves
         {"N68", plain, false, false, true, true},
