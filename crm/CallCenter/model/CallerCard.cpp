@@ -7,6 +7,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace crm {
@@ -194,6 +196,14 @@ const QHash<QString, QString> &CardColumnLabels()
         return h;
     }();
     return labels;
+}
+
+bool IsCardMoneyColumn(const QString &field)
+{
+    static const QSet<QString> money{QStringLiteral("SUM_POR"),   QStringLiteral("NALOG_POR"),  QStringLiteral("SSUM_OPL"),
+                                     QStringLiteral("RAZN"),      QStringLiteral("CENA_PREDM"), QStringLiteral("SUM_PREDM"),
+                                     QStringLiteral("SUM_OPL")};
+    return money.contains(field.toUpper());
 }
 
 bool ContactShown(const QString &kind, bool showHistory, bool showPlanned)

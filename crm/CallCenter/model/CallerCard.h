@@ -70,6 +70,8 @@ QString CardPaymentsSql();
 QString CardShipmentsSql();
 // Display labels of the pages' columns by field name.
 const QHash<QString, QString> &CardColumnLabels();
+// Whether a page's column holds money (sums and prices, not quantities).
+bool IsCardMoneyColumn(const QString &field);
 
 // Page filters. Contacts: a history contact ('И') is shown with
 // ShowHistory, a planned one ('П') with ShowPlanned. Bills alike on 'У'
