@@ -1,9 +1,10 @@
 #include "crm/CallCenter/CallerCardWindow.h"
-#include "crm/CallCenter/GridTools.h"
+#include "crm/records/GridTools.h"
 
 #include "crm/organizations/OrganizPages.h"
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/records/ContactsPage.h"
+#include "crm/records/GoodsGroupTree.h"
 #include "crm/records/RegisterTools.h"
 #include "crm/records/model/FieldLooks.h"
 #include "crm/shell/model/CrmPickers.h"
@@ -15,7 +16,6 @@
 #include "platform/db/Dialect.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/DualList.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -335,15 +335,7 @@ mrl::ui::DataGrid *TOrgInfoOnReceiveCall_::addGrid(const QString &name, mrl::dat
 void TOrgInfoOnReceiveCall_::addGridTools(QToolBar *bar, const QString &name)
 {
     CardGrid *g = findGrid(name);
-    QAction *columns = bar->addAction(QStringLiteral("Настройка видимых колонок"), this, [this, name] {
-        CardGrid *g = findGrid(name);
-        g->grid->storeColumnWidths();
-        mrl::ui::TDualListDlg dialog(this);
-        dialog.SetColumnMode(*g->rows);
-        if (tvrx::ExecModal(dialog) == QDialog::Accepted)
-            g->grid->setDataSet(g->rows);
-    });
-    columns->setObjectName(name + QStringLiteral(".Columns"));
+    QAction *columns = AddColumnChooser(bar, g->grid, *g->rows, name);
     m_tools.insert(columns->objectName(), columns);
     AddColumnSearch(bar, m_session.Store(), g->grid, *g->rows, name);
 }
@@ -385,45 +377,20 @@ void TOrgInfoOnReceiveCall_::pageChanged(int index)
 
 void TOrgInfoOnReceiveCall_::buildGoodsTree()
 {
-    m_goodsTree->clear();
-    QTreeWidgetItem *grouped = nullptr;
-    for (const char *root : {"Все товары", "Все без групп", "Все в группах"}) {
-        auto *item = new QTreeWidgetItem(m_goodsTree, {QString::fromUtf8(root)});
-        grouped = item;
-    }
+    QList<QStringList> paths;
     for (m_goods->first(); !m_goods->eof(); m_goods->next()) {
-        QTreeWidgetItem *node = grouped;
-        for (int level = 1; level <= 6; ++level) {
-            const QString group = m_goods->fieldByName(QStringLiteral("NGroup_tv%1").arg(level)).asString();
-            if (group.isEmpty())
-                break;
-            QTreeWidgetItem *child = nullptr;
-            for (int i = 0; i < node->childCount() && !child; ++i)
-                if (node->child(i)->text(0) == group)
-                    child = node->child(i);
-            node = child ? child : new QTreeWidgetItem(node, {group});
-        }
+        QStringList path;
+        for (int level = 1; level <= 6; ++level)
+            path << m_goods->fieldByName(QStringLiteral("NGroup_tv%1").arg(level)).asString();
+        paths << path;
     }
-    m_goodsTree->sortItems(0, Qt::AscendingOrder);
-    grouped->setExpanded(true);
-    m_goodsTree->setCurrentItem(grouped->childCount() > 0 ? grouped->child(0) : nullptr);
+    FillGoodsGroupTree(m_goodsTree, paths, true);
     filterGoods();
 }
 
 void TOrgInfoOnReceiveCall_::filterGoods()
 {
-    TGoodsNode node;
-    const QTreeWidgetItem *item = m_goodsTree->currentItem();
-    if (item && item->parent()) {
-        node.kind = TGoodsNode::Group;
-        for (const QTreeWidgetItem *i = item; i->parent(); i = i->parent())
-            node.path.prepend(i->text(0));
-    } else if (item) {
-        const QString root = item->text(0);
-        node.kind = root == QStringLiteral("Все без групп") ? TGoodsNode::Ungrouped
-                    : root == QStringLiteral("Все в группах") ? TGoodsNode::Grouped
-                                                              : TGoodsNode::All;
-    }
+    const TGoodsNode node = GoodsNodeOf(m_goodsTree->currentItem());
     m_goods->setFilter([node](const mrl::data::RowView &row) {
         QStringList groups;
         for (int level = 1; level <= 6; ++level)

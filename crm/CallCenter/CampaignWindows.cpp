@@ -1,6 +1,6 @@
 #include "crm/CallCenter/CampaignWindows.h"
 
-#include "crm/CallCenter/GridTools.h"
+#include "crm/records/GridTools.h"
 #include "crm/CallCenter/model/GroupCall.h"
 #include "crm/records/model/FieldLooks.h"
 

@@ -1,12 +1,18 @@
 #include "crm/activities/BillWindows.h"
 
 #include "crm/activities/DeliveryWindows.h"
+#include "crm/records/GoodsGroupTree.h"
+#include "crm/records/GridTools.h"
+#include "crm/records/RegisterTools.h"
 
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Money.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -18,7 +24,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSplitter>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace crm {
@@ -102,10 +111,33 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
         m_sellerCode = ini.ReadString(QStringLiteral("S%1").arg(m_bill.Warehouse()), {});
     }
 
-    m_catalogue = billGrid({QStringLiteral("Артикул"), QStringLiteral("Название"), QStringLiteral("Цена"),
-                        QStringLiteral("Свободный остаток"), QStringLiteral("Ед изм"), QStringLiteral("Примечание"),
-                        QStringLiteral("Группа")});
-    m_catalogue->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_goods = std::make_unique<mrl::data::SqlDataSet>(db, BillCatalogueSql());
+    m_goods->setReadOnly(true);
+    m_goods->hooks.afterOpen = [](mrl::data::DataSet &ds) {
+        QHash<QString, std::pair<int, QString>> shown;
+        for (int i = 0; i < BillCatalogueLabels().size(); ++i)
+            shown.insert(BillCatalogueLabels()[i].first, {i, BillCatalogueLabels()[i].second});
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            mrl::data::Field &f = ds.field(i);
+            const auto it = shown.constFind(f.name().toUpper());
+            f.setVisible(it != shown.constEnd());
+            if (it != shown.constEnd())
+                f.setDisplayLabel(it->second);
+        }
+    };
+    m_catalogue = new mrl::ui::DataGrid;
+    m_catalogue->setObjectName(QStringLiteral("DBGGoods"));
+    m_catalogue->setReadOnly(true);
+    m_catalogue->setDataSet(m_goods.get());
+    SortOnTitleClickWidened(m_catalogue, *m_goods);
+    m_kept = std::make_unique<TKeptGridLayout>(m_session.Store(), m_catalogue, *m_goods, QStringLiteral("TNewEditAccount_"),
+                                               QStringLiteral("QNEAGoods"));
+    m_groups = new QTreeWidget;
+    m_groups->setObjectName(QStringLiteral("TreeAllGoods"));
+    m_groups->setHeaderHidden(true);
+    auto *goodsTools = new QToolBar;
+    AddColumnChooser(goodsTools, m_catalogue, *m_goods, QStringLiteral("QNEAGoods"));
+    m_search = AddColumnSearch(goodsTools, m_session.Store(), m_catalogue, *m_goods, QStringLiteral("QNEAGoods"));
     m_lines = billGrid({QStringLiteral("№"), QStringLiteral("Артикул"), QStringLiteral("Цена"), QStringLiteral("Кол-во"),
                     QStringLiteral("Цена c НДС"), QStringLiteral("Сумма с НДС"), QStringLiteral("Налог"),
                     QStringLiteral("Сумма налога"), QStringLiteral("Наименование")});
@@ -131,7 +163,13 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
     auto *warehouseBox = new QGroupBox(QStringLiteral("  Текущий склад  "));
     (new QVBoxLayout(warehouseBox))->addWidget(m_warehouses);
     auto *goodsBox = new QGroupBox(QStringLiteral("  Справочник товаров  "));
-    (new QVBoxLayout(goodsBox))->addWidget(m_catalogue);
+    auto *goodsLayout = new QVBoxLayout(goodsBox);
+    goodsLayout->addWidget(goodsTools);
+    goodsLayout->addWidget(m_catalogue, 1);
+    auto *goodsSplit = new QSplitter;
+    goodsSplit->addWidget(m_groups);
+    goodsSplit->addWidget(goodsBox);
+    goodsSplit->setStretchFactor(1, 1);
     auto *linesBox = new QGroupBox(QStringLiteral("  Выбранные товары  "));
     auto *linesLayout = new QVBoxLayout(linesBox);
     linesLayout->addWidget(m_lines);
@@ -171,20 +209,21 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(warehouseBox);
-    layout->addWidget(goodsBox, 1);
+    layout->addWidget(goodsSplit, 1);
     layout->addWidget(linesBox, 1);
     layout->addWidget(params);
     layout->addLayout(buttons);
 
     connect(m_warehouses, &QComboBox::activated, this, &TNewEditAccount_::ChangeWarehouse);
-    connect(m_catalogue, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { AddArticle(m_catalogue->item(row, 0)->text()); });
+    connect(m_groups, &QTreeWidget::currentItemChanged, this, &TNewEditAccount_::filterCatalogue);
+    connect(m_catalogue, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_goods->isActive() && !m_goods->isEmpty())
+            AddArticle(m_goods->fieldByName(QStringLiteral("COD_ARTIC")).asString());
+    });
     connect(m_lines, &QTableWidget::cellChanged, this, &TNewEditAccount_::lineEdited);
     connect(m_lines, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        const QList<QTableWidgetItem *> found = m_catalogue->findItems(m_lines->item(row, 1)->text(), Qt::MatchExactly);
-        for (QTableWidgetItem *item : found)
-            if (item->column() == 0)
-                m_catalogue->setCurrentCell(item->row(), 0);
+        if (m_goods->isActive())
+            m_goods->locate(QStringLiteral("COD_ARTIC"), m_lines->item(row, 1)->text());
     });
     connect(m_cash, &QRadioButton::toggled, this, [this](bool cash) {
         if (m_filling)
@@ -233,20 +272,48 @@ void TNewEditAccount_::showParties()
     }
 }
 
+TNewEditAccount_::~TNewEditAccount_()
+{
+    m_catalogue->setDataSet(nullptr);
+}
+
+void TNewEditAccount_::closeEvent(QCloseEvent *event)
+{
+    m_kept->Save();
+    QWidget::closeEvent(event);
+}
+
+// The warehouse's articles and their group tree, the first group current.
 void TNewEditAccount_::fillCatalogue()
 {
-    m_catalogue->setRowCount(0);
-    mrl::db::Query q(m_session.Db(), QStringLiteral("SELECT COD_ARTIC, NAME_ARTIC, CENA_ARTIC, REZ_KOLCH, EDIN_IZMER,"
-                                                    " DOP1_ARTIC, NGROUP_TVR FROM SCL_ARTC WHERE ID_SCLAD = :s"
-                                                    " ORDER BY COD_ARTIC"));
-    q.bind("s", m_bill.Warehouse());
-    q.exec();
-    while (q.next()) {
-        const int row = m_catalogue->rowCount();
-        m_catalogue->insertRow(row);
-        for (int c = 0; c < 7; ++c)
-            m_catalogue->setItem(row, c, billCell(q.value(c)));
+    m_kept->BeforeClose();
+    m_goods->close();
+    m_goods->setParam(QStringLiteral("sclad"), m_bill.Warehouse());
+    try {
+        m_goods->open();
+        FillGoodsGroupTree(m_groups, BillGoodsGroups(m_session.Db(), m_bill.Warehouse()), false);
+    } catch (const mrl::Error &e) {
+        billTell(e.message());
     }
+    filterCatalogue();
+}
+
+// The current node's articles; none before a node is chosen.
+void TNewEditAccount_::filterCatalogue()
+{
+    if (!m_goods->isActive())
+        return;
+    const QTreeWidgetItem *item = m_groups->currentItem();
+    const TGoodsNode node = GoodsNodeOf(item);
+    m_goods->setFilter([node, chosen = item != nullptr](const mrl::data::RowView &row) {
+        if (!chosen)
+            return false;
+        QStringList groups{row.value(QStringLiteral("NGROUP_TVR")).toString()};
+        for (int level = 2; level <= 6; ++level)
+            groups << row.value(QStringLiteral("NGROUP_TV%1").arg(level)).toString();
+        return GoodsShown(node, groups);
+    });
+    m_goods->setFiltered(true);
 }
 
 void TNewEditAccount_::showLines()

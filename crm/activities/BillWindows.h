@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -22,9 +23,20 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QMenu;
 class QTableWidget;
+class QTreeWidget;
+
+namespace mrl::data {
+class SqlDataSet;
+}
+namespace mrl::ui {
+class DataGrid;
+}
 
 namespace crm {
+
+class TKeptGridLayout;
 
 enum class TBillMode { New, Edit, FromBill, FromArchive };
 
@@ -36,13 +48,20 @@ public:
     // unusable (Usable() false, the message said why).
     TNewEditAccount_(TCrmSession &session, TBillMode mode, int billNumber, const QString &customer,
                      QWidget *parent = nullptr);
+    ~TNewEditAccount_() override;
     bool Usable() const { return m_usable; }
 
     std::function<void()> onSaved;
 
     TBill &Bill() { return m_bill; }
     QComboBox *Warehouses() const { return m_warehouses; }
-    QTableWidget *Catalogue() const { return m_catalogue; }
+    // The warehouse's articles of the group current in the tree; the grid
+    // keeps its layout in Columns.ini (section "TNewEditAccount_", prefix
+    // "QNEAGoods").
+    mrl::ui::DataGrid *Catalogue() const { return m_catalogue; }
+    mrl::data::SqlDataSet &Goods() { return *m_goods; }
+    QTreeWidget *GroupTree() const { return m_groups; }
+    QMenu *CatalogueSearch() const { return m_search; }
     QTableWidget *LinesGrid() const { return m_lines; }
     QPushButton *SaveButton() const { return m_save; }
     QLabel *TotalLabel() const { return m_total; }
@@ -57,9 +76,13 @@ public:
     bool SaveBill();
     void ChangeWarehouse(int index);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void showParties();
     void fillCatalogue();
+    void filterCatalogue();
     void showLines();
     void lineEdited(int row, int column);
 
@@ -71,7 +94,11 @@ private:
     int m_warehouseIndex = 0;
     QString m_sellerCode;
     QComboBox *m_warehouses = nullptr;
-    QTableWidget *m_catalogue = nullptr;
+    std::unique_ptr<mrl::data::SqlDataSet> m_goods;
+    mrl::ui::DataGrid *m_catalogue = nullptr;
+    std::unique_ptr<TKeptGridLayout> m_kept;
+    QTreeWidget *m_groups = nullptr;
+    QMenu *m_search = nullptr;
     QTableWidget *m_lines = nullptr;
     QLabel *m_total = nullptr;
     QDateEdit *m_controlDate = nullptr;

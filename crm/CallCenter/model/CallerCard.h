@@ -4,6 +4,7 @@
 // or the archive tables by month, and the filters of the goods, contacts
 // and bills pages as predicates over a row's values.
 
+#include "crm/records/model/GoodsGroups.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -78,12 +79,5 @@ bool IsCardMoneyColumn(const QString &field);
 // and 'Н'.
 bool ContactShown(const QString &kind, bool showHistory, bool showPlanned);
 bool BillShown(const QString &uchet, bool showAccounted, bool showUnaccounted);
-// The goods tree's node: a root ("Все товары", "Все без групп", "Все в
-// группах") or a group path from level 1 down.
-struct TGoodsNode {
-    enum Kind { All, Ungrouped, Grouped, Group } kind = All;
-    QStringList path;
-};
-bool GoodsShown(const TGoodsNode &node, const QStringList &rowGroups);
 
 } // namespace crm

@@ -477,8 +477,13 @@ TEST_P(CallCentreWindowsTest, TheCardsBillsAreMadeAndDeletedWhileTheServerKeepsT
             return 0;
         TNewEditAccount_ *editor = open.first();
         EXPECT_EQ(editor->Bill().Customer(), buyer);
-        EXPECT_GT(editor->Catalogue()->rowCount(), 0);
-        editor->AddArticle(editor->Catalogue()->item(0, 0)->text());
+        mrl::data::DataSet &goods = editor->Goods();
+        EXPECT_GT(goods.rowCount(), 0);
+        // One the warehouse has in stock.
+        for (goods.first(); !goods.eof() && goods.fieldByName("REZ_KOLCH").asFloat() < 1;)
+            goods.next();
+        EXPECT_FALSE(goods.eof());
+        editor->AddArticle(goods.fieldByName("COD_ARTIC").asString());
         EXPECT_TRUE(editor->SaveBill()) << told.join(u'|').toStdString();
         const int number = editor->Bill().BillNumber();
         editor->parentWidget()->close();

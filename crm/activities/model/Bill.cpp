@@ -331,6 +331,56 @@ void TBill::Save(mrl::db::Database db)
     m_modified = false;
 }
 
+QString BillCatalogueSql()
+{
+    return QStringLiteral("SELECT A.COD_ARTIC, A.NAME_ARTIC, A.CENA_ARTIC, A.REZ_KOLCH, A.EDIN_IZMER, A.DOP1_ARTIC, L.S25,"
+                          " A.NGROUP_TVR, A.NGROUP_TV2, A.NGROUP_TV3, A.NGROUP_TV4, A.NGROUP_TV5, A.NGROUP_TV6, A.NDS_ARTIC,"
+                          " A.NACH_KOLCH, A.KON_KOLCH, A.DOP2_ARTIC, A.DOP3_ARTIC, A.CENA_VALT, A.COD_VALT, A.VES_EDINIC,"
+                          " A.EDN_V_UPAK, A.MIN_PARTIA, A.DLINA_ART, A.SHIRIN_ART, A.VYSOTA_ART, A.RAZM_IZMER, A.NAL1_ART,"
+                          " A.NAL2_ART, A.CENA_BZNAL, A.CENA_V_BZN, A.COEF_BZNAL, A.OKDP_ARTIC"
+                          " FROM SCL_ARTC A LEFT JOIN ALL_ARTC L ON L.COD_ARTIC = A.COD_ARTIC"
+                          " WHERE A.ID_SCLAD = :sclad ORDER BY A.COD_ARTIC");
+}
+
+const QList<std::pair<QString, QString>> &BillCatalogueLabels()
+{
+    static const QList<std::pair<QString, QString>> labels = [] {
+        QList<std::pair<QString, QString>> l;
+        const char *pairs[][2] = {{"COD_ARTIC", "Артикул"},       {"NAME_ARTIC", "Название"},   {"CENA_ARTIC", "Цена"},
+                                  {"REZ_KOLCH", "Свободный остаток"}, {"EDIN_IZMER", "Ед изм"}, {"DOP1_ARTIC", "Примечание"},
+                                  {"S25", "Бонус"},               {"NGROUP_TVR", "Группа"}};
+        for (const auto &p : pairs)
+            l.append({QString::fromLatin1(p[0]), QString::fromUtf8(p[1])});
+        for (int level = 2; level <= 6; ++level)
+            l.append({QStringLiteral("NGROUP_TV%1").arg(level), QStringLiteral("Подгруппа %1").arg(level - 1)});
+        return l;
+    }();
+    return labels;
+}
+
+QList<QStringList> BillGoodsGroups(mrl::db::Database db, int warehouse)
+{
+    QStringList columns{QStringLiteral("NGROUP_TVR")};
+    for (int level = 2; level <= 6; ++level)
+        columns << QStringLiteral("NGROUP_TV%1").arg(level);
+    QStringList read;
+    for (const QString &c : columns)
+        read << QStringLiteral("coalesce(%1, '')").arg(c);
+    // Ordered by the texts as read, so a missing group sorts with an empty one.
+    mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT %1 FROM SCL_ARTC WHERE ID_SCLAD = :sclad ORDER BY 1, 2, 3, 4, 5, 6")
+                             .arg(read.join(QStringLiteral(", "))));
+    q.bind("sclad", warehouse);
+    q.exec();
+    QList<QStringList> paths;
+    while (q.next()) {
+        QStringList path;
+        for (int i = 0; i < 6; ++i)
+            path << q.value(i).toString();
+        paths << path;
+    }
+    return paths;
+}
+
 TBillLine BillLineOf(mrl::db::Database db, int warehouse, const QString &article, bool cash)
 {
     mrl::db::Query q(db, QStringLiteral("SELECT NAME_ARTIC, COALESCE(NAL1_ART, 0) + COALESCE(NAL2_ART, 0), %1 FROM"

@@ -1,9 +1,13 @@
-#include "crm/CallCenter/GridTools.h"
+#include "crm/records/GridTools.h"
 
 #include "clientui/FieldSearch.h"
+#include "clientui/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DualList.h"
+
+#include <QAction>
 
 #include <QHeaderView>
 #include <QMenu>
@@ -36,6 +40,19 @@ void SortOnTitleClickWidened(mrl::ui::DataGrid *grid, mrl::data::DataSet &rows)
         *sorted = now;
         grid->storeColumnWidths();
     });
+}
+
+QAction *AddColumnChooser(QToolBar *bar, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, const QString &name)
+{
+    QAction *columns = bar->addAction(QStringLiteral("Настройка видимых колонок"), grid, [grid, &rows] {
+        grid->storeColumnWidths();
+        mrl::ui::TDualListDlg dialog(grid->window());
+        dialog.SetColumnMode(rows);
+        if (tvrx::ExecModal(dialog) == QDialog::Accepted)
+            grid->setDataSet(&rows);
+    });
+    columns->setObjectName(name + QStringLiteral(".Columns"));
+    return columns;
 }
 
 QMenu *AddColumnSearch(QToolBar *bar, tvrx::TValueStore &store, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows,
