@@ -8,6 +8,8 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Money.h"
+#include "platform/data/DataProvider.h"
+#include "platform/data/MemoryProvider.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -138,9 +140,45 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
     auto *goodsTools = new QToolBar;
     AddColumnChooser(goodsTools, m_catalogue, *m_goods, QStringLiteral("QNEAGoods"));
     m_search = AddColumnSearch(goodsTools, m_session.Store(), m_catalogue, *m_goods, QStringLiteral("QNEAGoods"));
-    m_lines = billGrid({QStringLiteral("№"), QStringLiteral("Артикул"), QStringLiteral("Цена"), QStringLiteral("Кол-во"),
-                    QStringLiteral("Цена c НДС"), QStringLiteral("Сумма с НДС"), QStringLiteral("Налог"),
-                    QStringLiteral("Сумма налога"), QStringLiteral("Наименование")});
+    m_lineRows = std::make_unique<mrl::data::DataSet>();
+    {
+        using mrl::data::FieldType;
+        const struct {
+            const char *name, *label;
+            FieldType type;
+        } columns[] = {{"NUM_PREDMT", "№", FieldType::Integer},         {"NAME_PREDM", "Артикул", FieldType::String},
+                       {"cena", "Цена", FieldType::Float},              {"KOLC_PREDM", "Кол-во", FieldType::Float},
+                       {"CENA_PREDM", "Цена c НДС", FieldType::Float},  {"SUM_PREDM", "Сумма с НДС", FieldType::Float},
+                       {"Nal", "Налог", FieldType::Float},              {"NALOGMONEY", "Сумма налога", FieldType::Float},
+                       {"NAME_ARTIC", "Наименование", FieldType::String}};
+        for (const auto &c : columns) {
+            mrl::data::Field &f = m_lineRows->addField(QString::fromLatin1(c.name), c.type, c.type == FieldType::String ? 255 : 0);
+            f.setDisplayLabel(QString::fromUtf8(c.label));
+            f.setReadOnly(qstrcmp(c.name, "cena") != 0 && qstrcmp(c.name, "KOLC_PREDM") != 0);
+        }
+        // Typed numbers pass the one checked conversion (a comma for the point).
+        for (const char *name : {"cena", "KOLC_PREDM"})
+            m_lineRows->fieldByName(QString::fromLatin1(name)).setOnSetText([price = qstrcmp(name, "cena") == 0](mrl::data::Field &f, const QString &typed) {
+                const QString text = typed.trimmed();
+                const mrl::db::CheckedNumber n = price ? mrl::db::OutsideMoney(QVariant(text), mrl::db::Sign::NotNegative)
+                                                       : mrl::db::OutsideQuantity(QVariant(text), mrl::db::Sign::NotNegative);
+                if (!n)
+                    throw mrl::Error(QStringLiteral("«%1»: ").arg(text) + n.why());
+                f.setValue(n.value);
+            });
+    }
+    // Lines come from the catalogue and the delivery only.
+    m_lineRows->hooks.beforeInsert = [](mrl::data::DataSet &) { throw mrl::Abort(); };
+    auto poster = std::make_shared<mrl::data::PostHooks>();
+    poster->onModify = [this](mrl::data::RowUpdate &update) { linePosted(update); };
+    m_lineRows->setPostStrategy(poster);
+    m_lines = new mrl::ui::DataGrid;
+    m_lines->setObjectName(QStringLiteral("DBGSelectedGoods"));
+    SortOnTitleClickWidened(m_lines, *m_lineRows);
+    connect(m_lines, &mrl::ui::DataGrid::editFailed, this, [this](const QString &message) {
+        m_lineRows->cancel();
+        billTell(message);
+    });
     m_total = new QLabel;
     m_sellerCodeLabel = new QLabel;
     m_sellerName = new QLabel;
@@ -172,7 +210,7 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
     goodsSplit->setStretchFactor(1, 1);
     auto *linesBox = new QGroupBox(QStringLiteral("  Выбранные товары  "));
     auto *linesLayout = new QVBoxLayout(linesBox);
-    linesLayout->addWidget(m_lines);
+    linesLayout->addWidget(m_lines, 1);
     auto *totalRow = new QHBoxLayout;
     totalRow->addStretch();
     totalRow->addWidget(new QLabel(QStringLiteral("Cумма счета:")));
@@ -220,10 +258,9 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
         if (m_goods->isActive() && !m_goods->isEmpty())
             AddArticle(m_goods->fieldByName(QStringLiteral("COD_ARTIC")).asString());
     });
-    connect(m_lines, &QTableWidget::cellChanged, this, &TNewEditAccount_::lineEdited);
-    connect(m_lines, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (m_goods->isActive())
-            m_goods->locate(QStringLiteral("COD_ARTIC"), m_lines->item(row, 1)->text());
+    connect(m_lines, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_goods->isActive() && m_lineRows->isActive() && !m_lineRows->isEmpty())
+            m_goods->locate(QStringLiteral("COD_ARTIC"), m_lineRows->fieldByName(QStringLiteral("NAME_PREDM")).asString());
     });
     connect(m_cash, &QRadioButton::toggled, this, [this](bool cash) {
         if (m_filling)
@@ -316,42 +353,66 @@ void TNewEditAccount_::filterCatalogue()
     m_goods->setFiltered(true);
 }
 
-void TNewEditAccount_::showLines()
+namespace {
+
+// The lines grid's fields in the order of lineValues (the user may move the columns).
+const QStringList &lineFields()
 {
-    const bool filling = m_filling;
-    m_filling = true;
-    const int digits = m_bill.RoundingDigits();
-    // Cells are rewritten in place: an edit of one of them is still being signalled.
-    m_lines->setRowCount(int(m_bill.Lines().size()));
-    for (int row = 0; row < m_bill.Lines().size(); ++row) {
-        const TBillLine &l = m_bill.Lines()[row];
-        const QVariantList values{l.number, l.article, l.price, l.quantity, BillLineGrossPrice(l, digits), l.sum,
-                                  l.rate, l.tax, l.name};
-        for (int c = 0; c < values.size(); ++c) {
-            if (QTableWidgetItem *item = m_lines->item(row, c))
-                item->setData(Qt::DisplayRole, values[c]);
-            else
-                m_lines->setItem(row, c, billCell(values[c], c == 2 || c == 3));
-        }
-    }
-    m_total->setText(QLocale(QLocale::Russian).toString(m_bill.Total(), 'f', 2));
-    m_filling = filling;
+    static const QStringList names{QStringLiteral("NUM_PREDMT"), QStringLiteral("NAME_PREDM"), QStringLiteral("cena"),
+                                   QStringLiteral("KOLC_PREDM"), QStringLiteral("CENA_PREDM"), QStringLiteral("SUM_PREDM"),
+                                   QStringLiteral("Nal"),        QStringLiteral("NALOGMONEY"), QStringLiteral("NAME_ARTIC")};
+    return names;
 }
 
-void TNewEditAccount_::lineEdited(int row, int column)
+QVariantList lineValues(const TBillLine &l, int digits)
 {
-    if (m_filling || (column != 2 && column != 3))
-        return;
-    const QString text = m_lines->item(row, column)->text().trimmed();
-    const mrl::db::CheckedNumber n = column == 2 ? mrl::db::OutsideMoney(QVariant(text), mrl::db::Sign::NotNegative)
-                                                 : mrl::db::OutsideQuantity(QVariant(text), mrl::db::Sign::NotNegative);
-    if (!n)
-        billTell(QStringLiteral("«%1»: ").arg(text) + n.why());
-    else if (column == 2)
-        m_bill.SetPrice(row, n.value);
-    else
-        m_bill.SetQuantity(row, n.value);
-    showLines();
+    return {l.number, l.article, l.price, l.quantity, BillLineGrossPrice(l, digits), l.sum, l.rate, l.tax, l.name};
+}
+
+} // namespace
+
+// The lines as the bill holds them, the grid's sort and current line kept.
+void TNewEditAccount_::showLines()
+{
+    using mrl::data::FieldType;
+    QList<mrl::data::ColumnInfo> columns;
+    for (const QString &name : lineFields()) {
+        const mrl::data::Field &f = m_lineRows->fieldByName(name);
+        columns.append({f.name(), f.type(), f.size()});
+    }
+    auto rows = std::make_shared<mrl::data::MemoryProvider>(columns);
+    const int digits = m_bill.RoundingDigits();
+    for (const TBillLine &l : m_bill.Lines())
+        rows->addRow(lineValues(l, digits));
+    const QVariant current = m_lineRows->isActive() && !m_lineRows->isEmpty()
+                                 ? m_lineRows->fieldByName(QStringLiteral("NUM_PREDMT")).value()
+                                 : QVariant();
+    m_lines->setDataSet(nullptr);
+    m_lineRows->cancel();
+    m_lineRows->close();
+    m_lineRows->setProvider(rows);
+    m_lineRows->open();
+    if (current.isValid())
+        m_lineRows->locate(QStringLiteral("NUM_PREDMT"), current);
+    m_lines->setDataSet(m_lineRows.get());
+    m_total->setText(QLocale(QLocale::Russian).toString(m_bill.Total(), 'f', 2));
+}
+
+// A typed price or quantity: the bill recalculates the line, which shows
+// its new sums.
+void TNewEditAccount_::linePosted(mrl::data::RowUpdate &update)
+{
+    const int index = m_bill.IndexOfArticle(update.oldValue(QStringLiteral("NAME_PREDM")).toString());
+    if (index < 0)
+        throw mrl::Abort();
+    if (update.isChanged(m_lineRows->fieldByName(QStringLiteral("cena"))))
+        m_bill.SetPrice(index, update.newValue(QStringLiteral("cena")).toDouble());
+    if (update.isChanged(m_lineRows->fieldByName(QStringLiteral("KOLC_PREDM"))))
+        m_bill.SetQuantity(index, update.newValue(QStringLiteral("KOLC_PREDM")).toDouble());
+    const QVariantList values = lineValues(m_bill.Lines()[index], m_bill.RoundingDigits());
+    for (int i = 0; i < lineFields().size(); ++i)
+        update.setNewValue(lineFields()[i], values[i]);
+    m_total->setText(QLocale(QLocale::Russian).toString(m_bill.Total(), 'f', 2));
 }
 
 void TNewEditAccount_::AddArticle(const QString &article)

@@ -28,6 +28,8 @@ class QTableWidget;
 class QTreeWidget;
 
 namespace mrl::data {
+class DataSet;
+class RowUpdate;
 class SqlDataSet;
 }
 namespace mrl::ui {
@@ -62,7 +64,9 @@ public:
     mrl::data::SqlDataSet &Goods() { return *m_goods; }
     QTreeWidget *GroupTree() const { return m_groups; }
     QMenu *CatalogueSearch() const { return m_search; }
-    QTableWidget *LinesGrid() const { return m_lines; }
+    // The bill's lines: price and quantity typed in, a title click sorts.
+    mrl::ui::DataGrid *LinesGrid() const { return m_lines; }
+    mrl::data::DataSet &LineRows() { return *m_lineRows; }
     QPushButton *SaveButton() const { return m_save; }
     QLabel *TotalLabel() const { return m_total; }
     QRadioButton *CashButton() const { return m_cash; }
@@ -84,7 +88,7 @@ private:
     void fillCatalogue();
     void filterCatalogue();
     void showLines();
-    void lineEdited(int row, int column);
+    void linePosted(mrl::data::RowUpdate &update);
 
     TCrmSession &m_session;
     TBillMode m_mode;
@@ -99,7 +103,8 @@ private:
     std::unique_ptr<TKeptGridLayout> m_kept;
     QTreeWidget *m_groups = nullptr;
     QMenu *m_search = nullptr;
-    QTableWidget *m_lines = nullptr;
+    std::unique_ptr<mrl::data::DataSet> m_lineRows;
+    mrl::ui::DataGrid *m_lines = nullptr;
     QLabel *m_total = nullptr;
     QDateEdit *m_controlDate = nullptr;
     QLabel *m_sellerCodeLabel = nullptr, *m_sellerName = nullptr;

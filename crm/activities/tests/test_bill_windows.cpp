@@ -11,6 +11,7 @@
 #include "clientui/GridColumnsFile.h"
 #include "platform/base/IniFile.h"
 #include "platform/data/SqlDataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "crm/shell/tests/CrmWindowTest.h"
 #include "server/ProcedureRegistry.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QTreeWidget>
@@ -62,13 +64,26 @@ protected:
         catchDialogs();
         catchMessages();
     }
+    static int columnOf(mrl::ui::DataGrid *grid, const char *field)
+    {
+        return grid->dataModel()->columnOf(grid->dataSet()->findField(QString::fromLatin1(field)));
+    }
     // The bill's lines as the grid shows them: article, quantity, sum.
-    static QString lines(QTableWidget *g)
+    static QString lines(mrl::ui::DataGrid *g)
     {
         QStringList out;
-        for (int r = 0; r < g->rowCount(); ++r)
-            out << g->item(r, 1)->text() + u' ' + g->item(r, 3)->text() + u' ' + g->item(r, 5)->text();
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (const char *field : {"NAME_PREDM", "KOLC_PREDM", "SUM_PREDM"})
+                cells << g->cellText(g->model()->index(r, columnOf(g, field)));
+            out << cells.join(u' ');
+        }
         return out.join(" | ");
+    }
+    // As the grid's editor posts a typed text.
+    static bool type(mrl::ui::DataGrid *g, int row, const char *field, const QString &text)
+    {
+        return g->model()->setData(g->model()->index(row, columnOf(g, field)), text);
     }
 
     QList<int> sclad;
@@ -112,8 +127,8 @@ TEST_P(BillWindowsTest, ABillIsMadeWithADeliveryLineSavedUnaccountedAndCorrected
 
     // Edited in the grid: a quantity typed with a comma, a bad one refused.
     told.clear();
-    w.LinesGrid()->item(1, 3)->setText("2,5");
-    w.LinesGrid()->item(0, 3)->setText("abc");
+    EXPECT_TRUE(type(w.LinesGrid(), 1, "KOLC_PREDM", "2,5"));
+    EXPECT_FALSE(type(w.LinesGrid(), 0, "KOLC_PREDM", "abc"));
     EXPECT_EQ(lines(w.LinesGrid()), "A1 3 360 | A2 2.5 300 | DLV 1 300");
     EXPECT_EQ(told.size(), 1);
 
@@ -228,6 +243,53 @@ TEST_P(BillWindowsTest, TheCatalogueFollowsItsGroupTreeAndKeepsItsLayout)
     EXPECT_FALSE(next.Goods().fieldByName("DOP1_ARTIC").isVisible());
     EXPECT_TRUE(next.Goods().fieldByName("NAME_ARTIC").isVisible());
     EXPECT_NEAR(next.Catalogue()->columnWidth(1), wide, next.Catalogue()->characterWidth());
+}
+
+// The lines sort by a title click (the sorted column 16 pixels wider, again
+// the other way round), keep their order when a line is added, and a price
+// typed into a sorted row goes to that row's line.
+TEST_P(BillWindowsTest, TheLinesSortByTitleAndTakeEditsInTheRowShown)
+{
+    TNewEditAccount_ w(*session, TBillMode::New, 0, "K01");
+    w.resize(1200, 900);
+    w.show();
+    w.Warehouses()->setCurrentIndex(1);
+    w.ChangeWarehouse(1);
+    for (const char *a : {"A2", "A1", "A1", "A1", "DLV", "DLV"})
+        w.AddArticle(a);
+    mrl::ui::DataGrid *grid = w.LinesGrid();
+    mrl::data::DataSet &rows = w.LineRows();
+    ASSERT_EQ(lines(grid), "A2 1 120 | A1 3 360 | DLV 2 240");
+    const int sum = columnOf(grid, "SUM_PREDM"), article = columnOf(grid, "NAME_PREDM");
+    const int sumWidth = grid->columnWidth(sum), articleWidth = grid->columnWidth(article);
+    const struct {
+        const char *click;
+        const char *shown;
+        int sumWider, articleWider;
+    } clicks[] = {
+        {"SUM_PREDM", "A2 1 120 | DLV 2 240 | A1 3 360", 16, 0},
+        {"SUM_PREDM", "A1 3 360 | DLV 2 240 | A2 1 120", 16, 0},
+        {"NAME_PREDM", "A1 3 360 | A2 1 120 | DLV 2 240", 0, 16},
+        {"NAME_PREDM", "DLV 2 240 | A2 1 120 | A1 3 360", 0, 16},
+    };
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.click);
+        emit grid->horizontalHeader()->sectionClicked(columnOf(grid, c.click));
+        EXPECT_EQ(lines(grid), c.shown);
+        EXPECT_NEAR(grid->columnWidth(sum), sumWidth + c.sumWider, 1);
+        EXPECT_NEAR(grid->columnWidth(article), articleWidth + c.articleWider, 1);
+        EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), columnOf(grid, c.click));
+    }
+    // Article descending: a new line takes its place in that order.
+    w.AddArticle("A1");
+    EXPECT_EQ(lines(grid), "DLV 2 240 | A2 1 120 | A1 4 480");
+    ASSERT_TRUE(type(grid, 1, "cena", "50"));
+    EXPECT_EQ(lines(grid), "DLV 2 240 | A2 1 60 | A1 4 480");
+    EXPECT_DOUBLE_EQ(w.Bill().Lines()[w.Bill().IndexOfArticle("A2")].price, 50);
+    EXPECT_DOUBLE_EQ(w.Bill().Lines()[w.Bill().IndexOfArticle("A1")].price, 100);
+    EXPECT_EQ(w.TotalLabel()->text(), "780,00");
+    EXPECT_EQ(rows.sort().first().descending, true);
+    EXPECT_EQ(told.join(" / ").count("Моя организация"), 1); // only the first warehouse's warning
 }
 
 TEST_P(BillWindowsTest, BonusDigitsStayWithinWhatIsAvailable)
