@@ -116,15 +116,17 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
     m_goods = std::make_unique<mrl::data::SqlDataSet>(db, BillCatalogueSql());
     m_goods->setReadOnly(true);
     m_goods->hooks.afterOpen = [](mrl::data::DataSet &ds) {
-        QHash<QString, std::pair<int, QString>> shown;
-        for (int i = 0; i < BillCatalogueLabels().size(); ++i)
-            shown.insert(BillCatalogueLabels()[i].first, {i, BillCatalogueLabels()[i].second});
+        QHash<QString, const TCatalogueColumn *> shown;
+        for (const TCatalogueColumn &c : BillCatalogueColumns())
+            shown.insert(c.name, &c);
         for (int i = 0; i < ds.fieldCount(); ++i) {
             mrl::data::Field &f = ds.field(i);
-            const auto it = shown.constFind(f.name().toUpper());
-            f.setVisible(it != shown.constEnd());
-            if (it != shown.constEnd())
-                f.setDisplayLabel(it->second);
+            const TCatalogueColumn *c = shown.value(f.name().toUpper());
+            f.setVisible(c != nullptr);
+            if (c) {
+                f.setDisplayLabel(c->label);
+                f.setDisplayWidth(c->width);
+            }
         }
     };
     m_catalogue = new mrl::ui::DataGrid;
@@ -146,14 +148,16 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
         const struct {
             const char *name, *label;
             FieldType type;
-        } columns[] = {{"NUM_PREDMT", "№", FieldType::Integer},         {"NAME_PREDM", "Артикул", FieldType::String},
-                       {"cena", "Цена", FieldType::Float},              {"KOLC_PREDM", "Кол-во", FieldType::Float},
-                       {"CENA_PREDM", "Цена c НДС", FieldType::Float},  {"SUM_PREDM", "Сумма с НДС", FieldType::Float},
-                       {"Nal", "Налог", FieldType::Float},              {"NALOGMONEY", "Сумма налога", FieldType::Float},
-                       {"NAME_ARTIC", "Наименование", FieldType::String}};
+            int width;
+        } columns[] = {{"NUM_PREDMT", "№", FieldType::Integer, 4},          {"NAME_PREDM", "Артикул", FieldType::String, 12},
+                       {"cena", "Цена", FieldType::Float, 10},              {"KOLC_PREDM", "Кол-во", FieldType::Float, 8},
+                       {"CENA_PREDM", "Цена c НДС", FieldType::Float, 10},  {"SUM_PREDM", "Сумма с НДС", FieldType::Float, 12},
+                       {"Nal", "Налог", FieldType::Float, 6},               {"NALOGMONEY", "Сумма налога", FieldType::Float, 12},
+                       {"NAME_ARTIC", "Наименование", FieldType::String, 30}};
         for (const auto &c : columns) {
             mrl::data::Field &f = m_lineRows->addField(QString::fromLatin1(c.name), c.type, c.type == FieldType::String ? 255 : 0);
             f.setDisplayLabel(QString::fromUtf8(c.label));
+            f.setDisplayWidth(c.width);
             f.setReadOnly(qstrcmp(c.name, "cena") != 0 && qstrcmp(c.name, "KOLC_PREDM") != 0);
         }
         // Typed numbers pass the one checked conversion (a comma for the point).

@@ -342,20 +342,23 @@ QString BillCatalogueSql()
                           " WHERE A.ID_SCLAD = :sclad ORDER BY A.COD_ARTIC");
 }
 
-const QList<std::pair<QString, QString>> &BillCatalogueLabels()
+const QList<TCatalogueColumn> &BillCatalogueColumns()
 {
-    static const QList<std::pair<QString, QString>> labels = [] {
-        QList<std::pair<QString, QString>> l;
-        const char *pairs[][2] = {{"COD_ARTIC", "Артикул"},       {"NAME_ARTIC", "Название"},   {"CENA_ARTIC", "Цена"},
-                                  {"REZ_KOLCH", "Свободный остаток"}, {"EDIN_IZMER", "Ед изм"}, {"DOP1_ARTIC", "Примечание"},
-                                  {"S25", "Бонус"},               {"NGROUP_TVR", "Группа"}};
-        for (const auto &p : pairs)
-            l.append({QString::fromLatin1(p[0]), QString::fromUtf8(p[1])});
+    static const QList<TCatalogueColumn> columns = [] {
+        QList<TCatalogueColumn> l;
+        const struct {
+            const char *name, *label;
+            int width;
+        } shown[] = {{"COD_ARTIC", "Артикул", 12},      {"NAME_ARTIC", "Название", 30}, {"CENA_ARTIC", "Цена", 10},
+                     {"REZ_KOLCH", "Свободный остаток", 16}, {"EDIN_IZMER", "Ед изм", 6}, {"DOP1_ARTIC", "Примечание", 20},
+                     {"S25", "Бонус", 8},               {"NGROUP_TVR", "Группа", 15}};
+        for (const auto &c : shown)
+            l.append({QString::fromLatin1(c.name), QString::fromUtf8(c.label), c.width});
         for (int level = 2; level <= 6; ++level)
-            l.append({QStringLiteral("NGROUP_TV%1").arg(level), QStringLiteral("Подгруппа %1").arg(level - 1)});
+            l.append({QStringLiteral("NGROUP_TV%1").arg(level), QStringLiteral("Подгруппа %1").arg(level - 1), 15});
         return l;
     }();
-    return labels;
+    return columns;
 }
 
 QList<QStringList> BillGoodsGroups(mrl::db::Database db, int warehouse)

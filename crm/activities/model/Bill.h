@@ -118,10 +118,14 @@ TBillLine BillLineOf(mrl::db::Database db, int warehouse, const QString &article
 
 // The catalogue the bill editor picks from: the articles of warehouse
 // :sclad in article order with their bonus (ALL_ARTC's S25); the columns
-// BillCatalogueLabels names are shown with its titles, in its order, the
-// others are there hidden.
+// BillCatalogueColumns names are shown with its titles and widths (in
+// characters), in its order, the others are there hidden.
 QString BillCatalogueSql();
-const QList<std::pair<QString, QString>> &BillCatalogueLabels();
+struct TCatalogueColumn {
+    QString name, label;
+    int width = 0;
+};
+const QList<TCatalogueColumn> &BillCatalogueColumns();
 // The group paths of the warehouse's articles (six levels, '' for none),
 // each once, ordered by all six.
 QList<QStringList> BillGoodsGroups(mrl::db::Database db, int warehouse);

@@ -336,6 +336,7 @@ TEST_P(BillWindowsTest, DISABLED_WritesBillPicture)
     TNewEditAccount_ w(*session, TBillMode::New, 0, "K01");
     w.Warehouses()->setCurrentIndex(1);
     w.ChangeWarehouse(1);
+    w.GroupTree()->setCurrentItem(w.GroupTree()->topLevelItem(0));
     w.AddArticle("A1");
     w.AddArticle("A1");
     w.AddArticle("A2");
