@@ -2,7 +2,8 @@
 // persons, phones written in several formats: CRM_FIND_BY_PHONE (the queue
 // of changed codes asked, then the digits index) beside the bare indexed
 // select of the same digits on the same connection; and the first lookup
-// after the phones of every organisation were written at once.
+// after the phones of every organisation were written at once. PostgreSQL's
+// lookups are timed again once the emptied queue is vacuumed.
 //
 //   bench_crm_phone [--transport=procd]   (SQLite, then PostgreSQL when MAREL_TEST_PG_* are set)
 
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -45,26 +47,38 @@ void run(mrl::db::Database db, const char *engine, bool)
                 qPrintable(found.join(u',')));
     int i = 0;
     const auto next = [&] { return QStringLiteral("7495%1").arg(1000000 + 1 + (i++ * 7919) % bench::kCrmOrganisations); };
-    int rows = 0;
-    const double lookup = bench::BestSeconds([&] {
-        for (int k = 0; k < 100; ++k)
-            rows += int(crm::FindOrganizationsByPhone(db, next()).size());
-    });
-    int bareRows = 0;
-    i = 0;
-    const double bare = bench::BestSeconds([&] {
-        for (int k = 0; k < 100; ++k) {
-            mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT PH_N_USER FROM CRM_PHONE_DIGITS WHERE PH_DIGITS = :d ORDER BY PH_N_USER"));
-            q.bindAll({{"d", next()}});
-            q.exec();
-            while (q.next())
-                ++bareRows;
-        }
-    });
-    if (rows == 0 || bareRows == 0)
-        std::fprintf(stderr, "%s: the lookups found nothing (%d, %d)\n", engine, rows, bareRows);
-    std::printf("%s: ", engine);
-    bench::ReportAgainstBare("100 caller lookups by digits", lookup, bare, 100, 2.0);
+    const auto lookups = [&](const char *when) {
+        int rows = 0;
+        i = 0;
+        const double lookup = bench::BestSeconds([&] {
+            for (int k = 0; k < 100; ++k)
+                rows += int(crm::FindOrganizationsByPhone(db, next()).size());
+        });
+        int bareRows = 0;
+        i = 0;
+        const double bare = bench::BestSeconds([&] {
+            for (int k = 0; k < 100; ++k) {
+                mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT PH_N_USER FROM CRM_PHONE_DIGITS WHERE PH_DIGITS = :d ORDER BY PH_N_USER"));
+                q.bindAll({{"d", next()}});
+                q.exec();
+                while (q.next())
+                    ++bareRows;
+            }
+        });
+        if (rows == 0 || bareRows == 0)
+            std::fprintf(stderr, "%s: the lookups found nothing (%d, %d)\n", engine, rows, bareRows);
+        std::printf("%s, %s: ", engine, when);
+        bench::ReportAgainstBare("100 caller lookups by digits", lookup, bare, 100, 2.0);
+    };
+    // Right after the import the queue the first lookup emptied still holds
+    // its 300,000 deleted rows on PostgreSQL, which every lookup's read of
+    // the queue pages through until the table is vacuumed (autovacuum does
+    // within about a minute); SQLite reuses the pages at once.
+    lookups("right after the import");
+    if (std::strcmp(engine, "PostgreSQL") == 0) {
+        db.exec(QStringLiteral("VACUUM ANALYZE CRM_PHONE_STALE"));
+        lookups("the queue vacuumed");
+    }
 }
 
 } // namespace

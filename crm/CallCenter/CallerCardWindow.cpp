@@ -1,32 +1,29 @@
 #include "crm/CallCenter/CallerCardWindow.h"
+#include "crm/records/GridTools.h"
 
 #include "crm/organizations/OrganizPages.h"
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/records/ContactsPage.h"
+#include "crm/records/GoodsGroupTree.h"
 #include "crm/records/RegisterTools.h"
+#include "crm/records/model/FieldLooks.h"
 #include "crm/shell/model/CrmPickers.h"
 
 #include "client/ServerCommands.h"
-#include "clientui/FieldSearch.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/DualList.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -52,9 +49,11 @@ void labelColumns(mrl::data::DataSet &ds)
     }();
     for (int i = 0; i < ds.fieldCount(); ++i) {
         mrl::data::Field &f = ds.field(i);
-        if (const auto it = labels.constFind(f.name().toUpper()); it != labels.constEnd())
+        if (const auto it = labels.constFind(f.name().toUpper()); it != labels.constEnd()) {
             f.setDisplayLabel(*it);
-        else
+            if (IsCardMoneyColumn(f.name()))
+                ShowAsMoney(f);
+        } else
             f.setVisible(false);
     }
 }
@@ -80,9 +79,6 @@ QString layoutSection(const QString &rows)
                                                   {QStringLiteral("QAccDet"), QStringLiteral("TOrgInfoOnReceiveCall_AD")}};
     return sections.value(rows);
 }
-
-// The sorted column stands out by this many pixels.
-constexpr int kSortedWider = 16;
 
 } // namespace
 
@@ -272,7 +268,6 @@ void TOrgInfoOnReceiveCall_::buildHeader()
     const TCallerHeader h = ReadCallerHeader(m_session.Db(), m_code, tvrx::GetServerDate(m_session.Db()).date());
     auto *form = new QFormLayout;
     static_cast<QVBoxLayout *>(layout())->addLayout(form);
-    const QLocale ru(QLocale::Russian, QLocale::Russia);
     const struct {
         const char *name, *label;
         QString text;
@@ -280,7 +275,7 @@ void TOrgInfoOnReceiveCall_::buildHeader()
                  {"EAdres_user", "Адрес:", h.address},    {"EEmail_user", "Эл. почта:", h.email},
                  {"EMy_organiz", "Тип организации:", h.found ? h.type : QString()},
                  {"ETel1_user", "Телефоны:", h.tel1},     {"ETel2_user", "", h.tel2},
-                 {"EDolg", "Долг:", h.found ? ru.toString(h.debt, 'f', 2) : QString()}};
+                 {"EDolg", "Долг:", h.found ? MoneyText(h.debt) : QString()}};
     for (const auto &b : boxes) {
         auto *edit = new QLineEdit(b.text, this);
         edit->setObjectName(QString::fromLatin1(b.name));
@@ -328,66 +323,21 @@ mrl::ui::DataGrid *TOrgInfoOnReceiveCall_::addGrid(const QString &name, mrl::dat
     auto *grid = new mrl::ui::DataGrid(parent);
     grid->setObjectName(QStringLiteral("DBG") + name.mid(1));
     grid->setDataSet(&rows);
-    // A title click sorts by the column (again: the other way round); the
-    // direction shows at the title's right end.
-    grid->setSortOnTitleClick(true);
+    SortOnTitleClickWidened(grid, rows);
     CardGrid &g = m_grids.emplace_back();
     g.name = name;
     g.rows = &rows;
     g.grid = grid;
     g.kept = std::make_unique<TKeptGridLayout>(m_session.Store(), grid, rows, layoutSection(name), name);
-    // After the grid's own sort.
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, name] {
-        if (CardGrid *g = findGrid(name))
-            titleClicked(*g);
-    });
     return grid;
-}
-
-void TOrgInfoOnReceiveCall_::titleClicked(CardGrid &g)
-{
-    const QList<mrl::data::SortField> &sort = g.rows->sort();
-    const QString now = sort.isEmpty() ? QString() : sort.first().name;
-    if (now.compare(g.sorted, Qt::CaseInsensitive) == 0)
-        return;
-    const auto widen = [&g](const QString &field, int by) {
-        const int column = field.isEmpty() ? -1 : g.grid->dataModel()->columnOf(g.rows->findField(field));
-        if (column >= 0)
-            g.grid->setColumnWidth(column, std::max(1, g.grid->columnWidth(column) + by));
-    };
-    widen(now, kSortedWider);
-    widen(g.sorted, -kSortedWider);
-    g.sorted = now;
-    g.grid->storeColumnWidths();
 }
 
 void TOrgInfoOnReceiveCall_::addGridTools(QToolBar *bar, const QString &name)
 {
     CardGrid *g = findGrid(name);
-    QAction *columns = bar->addAction(QStringLiteral("Настройка видимых колонок"), this, [this, name] {
-        CardGrid *g = findGrid(name);
-        g->grid->storeColumnWidths();
-        mrl::ui::TDualListDlg dialog(this);
-        dialog.SetColumnMode(*g->rows);
-        if (tvrx::ExecModal(dialog) == QDialog::Accepted)
-            g->grid->setDataSet(g->rows);
-    });
-    columns->setObjectName(name + QStringLiteral(".Columns"));
+    QAction *columns = AddColumnChooser(bar, g->grid, *g->rows, name);
     m_tools.insert(columns->objectName(), columns);
-    auto *button = new QToolButton(bar);
-    button->setText(QStringLiteral("Поиск по колонке..."));
-    button->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(button);
-    menu->setObjectName(name + QStringLiteral(".Search"));
-    button->setMenu(menu);
-    bar->addWidget(button);
-    // The menu lists the grid's columns as they are shown now.
-    connect(menu, &QMenu::aboutToShow, this, [this, menu, g] {
-        menu->clear();
-        g->grid->storeColumnWidths();
-        tvrx::FillFieldSearchPopup(*menu, *g->rows,
-                                   [this, g](mrl::data::Field &f) { tvrx::ShowFieldSearch(m_session.Store(), f, *g->rows, true); });
-    });
+    AddColumnSearch(bar, m_session.Store(), g->grid, *g->rows, name);
 }
 
 void TOrgInfoOnReceiveCall_::reopen(const QString &name)
@@ -427,45 +377,20 @@ void TOrgInfoOnReceiveCall_::pageChanged(int index)
 
 void TOrgInfoOnReceiveCall_::buildGoodsTree()
 {
-    m_goodsTree->clear();
-    QTreeWidgetItem *grouped = nullptr;
-    for (const char *root : {"Все товары", "Все без групп", "Все в группах"}) {
-        auto *item = new QTreeWidgetItem(m_goodsTree, {QString::fromUtf8(root)});
-        grouped = item;
-    }
+    QList<QStringList> paths;
     for (m_goods->first(); !m_goods->eof(); m_goods->next()) {
-        QTreeWidgetItem *node = grouped;
-        for (int level = 1; level <= 6; ++level) {
-            const QString group = m_goods->fieldByName(QStringLiteral("NGroup_tv%1").arg(level)).asString();
-            if (group.isEmpty())
-                break;
-            QTreeWidgetItem *child = nullptr;
-            for (int i = 0; i < node->childCount() && !child; ++i)
-                if (node->child(i)->text(0) == group)
-                    child = node->child(i);
-            node = child ? child : new QTreeWidgetItem(node, {group});
-        }
+        QStringList path;
+        for (int level = 1; level <= 6; ++level)
+            path << m_goods->fieldByName(QStringLiteral("NGroup_tv%1").arg(level)).asString();
+        paths << path;
     }
-    m_goodsTree->sortItems(0, Qt::AscendingOrder);
-    grouped->setExpanded(true);
-    m_goodsTree->setCurrentItem(grouped->childCount() > 0 ? grouped->child(0) : nullptr);
+    FillGoodsGroupTree(m_goodsTree, paths, true);
     filterGoods();
 }
 
 void TOrgInfoOnReceiveCall_::filterGoods()
 {
-    TGoodsNode node;
-    const QTreeWidgetItem *item = m_goodsTree->currentItem();
-    if (item && item->parent()) {
-        node.kind = TGoodsNode::Group;
-        for (const QTreeWidgetItem *i = item; i->parent(); i = i->parent())
-            node.path.prepend(i->text(0));
-    } else if (item) {
-        const QString root = item->text(0);
-        node.kind = root == QStringLiteral("Все без групп") ? TGoodsNode::Ungrouped
-                    : root == QStringLiteral("Все в группах") ? TGoodsNode::Grouped
-                                                              : TGoodsNode::All;
-    }
+    const TGoodsNode node = GoodsNodeOf(m_goodsTree->currentItem());
     m_goods->setFilter([node](const mrl::data::RowView &row) {
         QStringList groups;
         for (int level = 1; level <= 6; ++level)

@@ -77,17 +77,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // A grid with its rows, the field it is sorted by (widened) and its kept layout.
+    // A grid with its rows and its kept layout.
     struct CardGrid {
         QString name;
         mrl::data::SqlDataSet *rows = nullptr;
         mrl::ui::DataGrid *grid = nullptr;
-        QString sorted;
         std::unique_ptr<TKeptGridLayout> kept;
     };
     mrl::ui::DataGrid *addGrid(const QString &name, mrl::data::SqlDataSet &rows, QWidget *parent);
     void addGridTools(QToolBar *bar, const QString &name);
-    void titleClicked(CardGrid &g);
     CardGrid *findGrid(const QString &name);
     void reopen(const QString &name);
     void buildHeader();

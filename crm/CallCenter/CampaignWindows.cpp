@@ -1,11 +1,14 @@
 #include "crm/CallCenter/CampaignWindows.h"
 
+#include "crm/records/GridTools.h"
 #include "crm/CallCenter/model/GroupCall.h"
+#include "crm/records/model/FieldLooks.h"
 
 #include "client/ServerCommands.h"
 #include "clientui/FieldSearch.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataProvider.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/MemoryProvider.h"
 #include "platform/ui/DataGrid.h"
@@ -24,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -194,7 +196,7 @@ void TGroupsCall_::Make()
         f.setDisplayLabel(QString::fromUtf8(c.label));
         f.setDisplayWidth(c.width);
         if (c.type == FieldType::Float)
-            f.setDisplayFormat(QStringLiteral(",0.00"));
+            ShowAsMoney(f);
     }
     m_list->fieldByName(QStringLiteral("ROW_NO")).setVisible(false);
     Grid->setDataSet(m_list.get());
@@ -312,51 +314,71 @@ TFNoteView::TFNoteView(TCrmSession &session, QWidget *parent) : QWidget(parent),
     top->addWidget(new QLabel(QStringLiteral("ПО"), this));
     top->addWidget(PoDateTime);
     auto *tools = new QToolBar(this);
-    tools->addAction(QStringLiteral("Обновить"), this, &TFNoteView::Reload);
     top->addWidget(tools);
     top->addStretch();
     layout->addLayout(top);
-    Grid = new QTableWidget(0, 2, this);
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Повторов"), QStringLiteral("Примечание")});
-    Grid->setColumnWidth(0, 55);
-    Grid->setColumnWidth(1, 800);
-    connect(Grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!m_loading && item->column() == 1)
-            SaveNote(item->row(), item->text());
-    });
+
+    using mrl::data::FieldType;
+    m_notes = std::make_unique<mrl::data::DataSet>();
+    m_notes->addField(QStringLiteral("kol"), FieldType::Integer).setReadOnly(true);
+    m_notes->addField(QStringLiteral("cn_Note"), FieldType::String, 255);
+    // The stored text: the contact the edit goes to.
+    m_notes->addField(QStringLiteral("old_Note"), FieldType::String, 255).setVisible(false);
+    m_notes->fieldByName(QStringLiteral("kol")).setDisplayLabel(QStringLiteral("Повторов"));
+    m_notes->fieldByName(QStringLiteral("cn_Note")).setDisplayLabel(QStringLiteral("Примечание"));
+    // No row is added here, and a note of several contacts stands for all of them.
+    m_notes->hooks.beforeInsert = [](mrl::data::DataSet &) { throw mrl::Abort(); };
+    m_notes->hooks.beforeEdit = [](mrl::data::DataSet &ds) {
+        if (ds.fieldByName(QStringLiteral("kol")).asInteger() > 1)
+            throw mrl::Abort();
+    };
+    auto poster = std::make_shared<mrl::data::PostHooks>();
+    poster->onModify = [this](mrl::data::RowUpdate &update) { save(update); };
+    m_notes->setPostStrategy(poster);
+
+    Grid = new mrl::ui::DataGrid(this);
+    Grid->setObjectName(QStringLiteral("DBGNote"));
+    connect(Grid, &mrl::ui::DataGrid::editFailed, this, [](const QString &message) { tvrx::ShowInfo(message); });
+    SortOnTitleClickWidened(Grid, *m_notes);
+    m_search = AddColumnSearch(tools, session.Store(), Grid, *m_notes, QStringLiteral("QNote"));
+    tools->addAction(QStringLiteral("Обновить"), this, &TFNoteView::Reload);
     layout->addWidget(Grid, 1);
     Reload();
+    Grid->setDataSet(m_notes.get());
+    Grid->setColumnWidth(0, 55);
+    Grid->setColumnWidth(1, 800);
+    Grid->storeColumnWidths();
+}
+
+TFNoteView::~TFNoteView()
+{
+    Grid->setDataSet(nullptr);
 }
 
 void TFNoteView::Reload()
 {
-    m_loading = true;
-    m_notes = ReadContactNotes(m_session.Db(), SDateTime->dateTime(), PoDateTime->dateTime());
-    Grid->setRowCount(int(m_notes.size()));
-    for (int r = 0; r < m_notes.size(); ++r) {
-        auto *count = new QTableWidgetItem(QString::number(m_notes[r].count));
-        count->setFlags(count->flags() & ~Qt::ItemIsEditable);
-        Grid->setItem(r, 0, count);
-        auto *note = new QTableWidgetItem(m_notes[r].note);
-        // A note of several contacts stands for all of them: not corrected here.
-        if (m_notes[r].count > 1)
-            note->setFlags(note->flags() & ~Qt::ItemIsEditable);
-        Grid->setItem(r, 1, note);
-    }
-    m_loading = false;
+    using mrl::data::FieldType;
+    auto rows = std::make_shared<mrl::data::MemoryProvider>(QList<mrl::data::ColumnInfo>{
+        {QStringLiteral("kol"), FieldType::Integer, 0},
+        {QStringLiteral("cn_Note"), FieldType::String, 255},
+        {QStringLiteral("old_Note"), FieldType::String, 255}});
+    for (const TContactNote &n : ReadContactNotes(m_session.Db(), SDateTime->dateTime(), PoDateTime->dateTime()))
+        rows->addRow({n.count, n.note, n.note});
+    m_notes->cancel();
+    m_notes->close();
+    m_notes->setProvider(rows);
+    m_notes->open();
+    m_notes->first();
 }
 
-void TFNoteView::SaveNote(int row, const QString &text)
+void TFNoteView::save(mrl::data::RowUpdate &update)
 {
-    if (row < 0 || row >= m_notes.size() || m_notes[row].count != 1)
-        return;
-    try {
-        SaveContactNote(m_session.Db(), m_session.Rights(), m_notes[row].note, text.left(255), SDateTime->dateTime(),
-                        PoDateTime->dateTime(), tvrx::GetServerDate(m_session.Db()));
-    } catch (const mrl::Error &e) {
-        tvrx::ShowInfo(e.message());
-    }
-    Reload();
+    // The list is read again whatever the answer: the notes as they are now.
+    QMetaObject::invokeMethod(this, &TFNoteView::Reload, Qt::QueuedConnection);
+    const QString text = update.newValue(QStringLiteral("cn_Note")).toString().left(255);
+    if (!SaveContactNote(m_session.Db(), m_session.Rights(), update.oldValue(QStringLiteral("old_Note")).toString(), text,
+                         SDateTime->dateTime(), PoDateTime->dateTime(), tvrx::GetServerDate(m_session.Db())))
+        throw mrl::Abort();
 }
 
 } // namespace crm

@@ -23,10 +23,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QMenu;
-class QTableWidget;
 
 namespace mrl::data {
 class DataSet;
+class RowUpdate;
 }
 namespace mrl::ui {
 class DataGrid;
@@ -80,24 +80,31 @@ private:
     QList<QString> m_marked; // codes in marking order
 };
 
+// The notes as a grid over memory rows: "kol" (read-only) and "cn_Note";
+// only a note of one contact takes an edit, which goes to that contact when
+// posted and reloads the list (its sort kept). A title click sorts, widening
+// the sorted column; "Поиск по колонке..." searches a column.
 class TFNoteView : public QWidget {
     Q_OBJECT
 
 public:
     explicit TFNoteView(TCrmSession &session, QWidget *parent = nullptr);
+    ~TFNoteView() override;
 
     QDateTimeEdit *SDateTime = nullptr, *PoDateTime = nullptr;
-    QTableWidget *Grid = nullptr;
+    mrl::ui::DataGrid *Grid = nullptr;
+    mrl::data::DataSet &Notes() { return *m_notes; }
+    QMenu *SearchMenu() const { return m_search; }
 
-    // "Обновить".
+    // "Обновить": the notes of the period again, the first row current.
     void Reload();
-    // A corrected note of Row: written when the note is one contact's.
-    void SaveNote(int row, const QString &text);
 
 private:
+    void save(mrl::data::RowUpdate &update);
+
     TCrmSession &m_session;
-    QList<TContactNote> m_notes;
-    bool m_loading = false;
+    std::unique_ptr<mrl::data::DataSet> m_notes;
+    QMenu *m_search = nullptr;
 };
 
 } // namespace crm

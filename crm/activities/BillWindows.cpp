@@ -1,12 +1,20 @@
 #include "crm/activities/BillWindows.h"
 
 #include "crm/activities/DeliveryWindows.h"
+#include "crm/records/GoodsGroupTree.h"
+#include "crm/records/GridTools.h"
+#include "crm/records/RegisterTools.h"
 
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Money.h"
+#include "platform/data/DataProvider.h"
+#include "platform/data/MemoryProvider.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -18,7 +26,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSplitter>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace crm {
@@ -102,13 +113,76 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
         m_sellerCode = ini.ReadString(QStringLiteral("S%1").arg(m_bill.Warehouse()), {});
     }
 
-    m_catalogue = billGrid({QStringLiteral("Артикул"), QStringLiteral("Название"), QStringLiteral("Цена"),
-                        QStringLiteral("Свободный остаток"), QStringLiteral("Ед изм"), QStringLiteral("Примечание"),
-                        QStringLiteral("Группа")});
-    m_catalogue->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lines = billGrid({QStringLiteral("№"), QStringLiteral("Артикул"), QStringLiteral("Цена"), QStringLiteral("Кол-во"),
-                    QStringLiteral("Цена c НДС"), QStringLiteral("Сумма с НДС"), QStringLiteral("Налог"),
-                    QStringLiteral("Сумма налога"), QStringLiteral("Наименование")});
+    m_goods = std::make_unique<mrl::data::SqlDataSet>(db, BillCatalogueSql());
+    m_goods->setReadOnly(true);
+    m_goods->hooks.afterOpen = [](mrl::data::DataSet &ds) {
+        QHash<QString, const TCatalogueColumn *> shown;
+        for (const TCatalogueColumn &c : BillCatalogueColumns())
+            shown.insert(c.name, &c);
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            mrl::data::Field &f = ds.field(i);
+            const TCatalogueColumn *c = shown.value(f.name().toUpper());
+            f.setVisible(c != nullptr);
+            if (c) {
+                f.setDisplayLabel(c->label);
+                f.setDisplayWidth(c->width);
+            }
+        }
+    };
+    m_catalogue = new mrl::ui::DataGrid;
+    m_catalogue->setObjectName(QStringLiteral("DBGGoods"));
+    m_catalogue->setReadOnly(true);
+    m_catalogue->setDataSet(m_goods.get());
+    SortOnTitleClickWidened(m_catalogue, *m_goods);
+    m_kept = std::make_unique<TKeptGridLayout>(m_session.Store(), m_catalogue, *m_goods, QStringLiteral("TNewEditAccount_"),
+                                               QStringLiteral("QNEAGoods"));
+    m_groups = new QTreeWidget;
+    m_groups->setObjectName(QStringLiteral("TreeAllGoods"));
+    m_groups->setHeaderHidden(true);
+    auto *goodsTools = new QToolBar;
+    AddColumnChooser(goodsTools, m_catalogue, *m_goods, QStringLiteral("QNEAGoods"));
+    m_search = AddColumnSearch(goodsTools, m_session.Store(), m_catalogue, *m_goods, QStringLiteral("QNEAGoods"));
+    m_lineRows = std::make_unique<mrl::data::DataSet>();
+    {
+        using mrl::data::FieldType;
+        const struct {
+            const char *name, *label;
+            FieldType type;
+            int width;
+        } columns[] = {{"NUM_PREDMT", "№", FieldType::Integer, 4},          {"NAME_PREDM", "Артикул", FieldType::String, 12},
+                       {"cena", "Цена", FieldType::Float, 10},              {"KOLC_PREDM", "Кол-во", FieldType::Float, 8},
+                       {"CENA_PREDM", "Цена c НДС", FieldType::Float, 10},  {"SUM_PREDM", "Сумма с НДС", FieldType::Float, 12},
+                       {"Nal", "Налог", FieldType::Float, 6},               {"NALOGMONEY", "Сумма налога", FieldType::Float, 12},
+                       {"NAME_ARTIC", "Наименование", FieldType::String, 30}};
+        for (const auto &c : columns) {
+            mrl::data::Field &f = m_lineRows->addField(QString::fromLatin1(c.name), c.type, c.type == FieldType::String ? 255 : 0);
+            f.setDisplayLabel(QString::fromUtf8(c.label));
+            f.setDisplayWidth(c.width);
+            f.setReadOnly(qstrcmp(c.name, "cena") != 0 && qstrcmp(c.name, "KOLC_PREDM") != 0);
+        }
+        // Typed numbers pass the one checked conversion (a comma for the point).
+        for (const char *name : {"cena", "KOLC_PREDM"})
+            m_lineRows->fieldByName(QString::fromLatin1(name)).setOnSetText([price = qstrcmp(name, "cena") == 0](mrl::data::Field &f, const QString &typed) {
+                const QString text = typed.trimmed();
+                const mrl::db::CheckedNumber n = price ? mrl::db::OutsideMoney(QVariant(text), mrl::db::Sign::NotNegative)
+                                                       : mrl::db::OutsideQuantity(QVariant(text), mrl::db::Sign::NotNegative);
+                if (!n)
+                    throw mrl::Error(QStringLiteral("«%1»: ").arg(text) + n.why());
+                f.setValue(n.value);
+            });
+    }
+    // Lines come from the catalogue and the delivery only.
+    m_lineRows->hooks.beforeInsert = [](mrl::data::DataSet &) { throw mrl::Abort(); };
+    auto poster = std::make_shared<mrl::data::PostHooks>();
+    poster->onModify = [this](mrl::data::RowUpdate &update) { linePosted(update); };
+    m_lineRows->setPostStrategy(poster);
+    m_lines = new mrl::ui::DataGrid;
+    m_lines->setObjectName(QStringLiteral("DBGSelectedGoods"));
+    SortOnTitleClickWidened(m_lines, *m_lineRows);
+    connect(m_lines, &mrl::ui::DataGrid::editFailed, this, [this](const QString &message) {
+        m_lineRows->cancel();
+        billTell(message);
+    });
     m_total = new QLabel;
     m_sellerCodeLabel = new QLabel;
     m_sellerName = new QLabel;
@@ -131,10 +205,16 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
     auto *warehouseBox = new QGroupBox(QStringLiteral("  Текущий склад  "));
     (new QVBoxLayout(warehouseBox))->addWidget(m_warehouses);
     auto *goodsBox = new QGroupBox(QStringLiteral("  Справочник товаров  "));
-    (new QVBoxLayout(goodsBox))->addWidget(m_catalogue);
+    auto *goodsLayout = new QVBoxLayout(goodsBox);
+    goodsLayout->addWidget(goodsTools);
+    goodsLayout->addWidget(m_catalogue, 1);
+    auto *goodsSplit = new QSplitter;
+    goodsSplit->addWidget(m_groups);
+    goodsSplit->addWidget(goodsBox);
+    goodsSplit->setStretchFactor(1, 1);
     auto *linesBox = new QGroupBox(QStringLiteral("  Выбранные товары  "));
     auto *linesLayout = new QVBoxLayout(linesBox);
-    linesLayout->addWidget(m_lines);
+    linesLayout->addWidget(m_lines, 1);
     auto *totalRow = new QHBoxLayout;
     totalRow->addStretch();
     totalRow->addWidget(new QLabel(QStringLiteral("Cумма счета:")));
@@ -171,20 +251,20 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(warehouseBox);
-    layout->addWidget(goodsBox, 1);
+    layout->addWidget(goodsSplit, 1);
     layout->addWidget(linesBox, 1);
     layout->addWidget(params);
     layout->addLayout(buttons);
 
     connect(m_warehouses, &QComboBox::activated, this, &TNewEditAccount_::ChangeWarehouse);
-    connect(m_catalogue, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { AddArticle(m_catalogue->item(row, 0)->text()); });
-    connect(m_lines, &QTableWidget::cellChanged, this, &TNewEditAccount_::lineEdited);
-    connect(m_lines, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        const QList<QTableWidgetItem *> found = m_catalogue->findItems(m_lines->item(row, 1)->text(), Qt::MatchExactly);
-        for (QTableWidgetItem *item : found)
-            if (item->column() == 0)
-                m_catalogue->setCurrentCell(item->row(), 0);
+    connect(m_groups, &QTreeWidget::currentItemChanged, this, &TNewEditAccount_::filterCatalogue);
+    connect(m_catalogue, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_goods->isActive() && !m_goods->isEmpty())
+            AddArticle(m_goods->fieldByName(QStringLiteral("COD_ARTIC")).asString());
+    });
+    connect(m_lines, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_goods->isActive() && m_lineRows->isActive() && !m_lineRows->isEmpty())
+            m_goods->locate(QStringLiteral("COD_ARTIC"), m_lineRows->fieldByName(QStringLiteral("NAME_PREDM")).asString());
     });
     connect(m_cash, &QRadioButton::toggled, this, [this](bool cash) {
         if (m_filling)
@@ -233,58 +313,110 @@ void TNewEditAccount_::showParties()
     }
 }
 
+TNewEditAccount_::~TNewEditAccount_()
+{
+    m_catalogue->setDataSet(nullptr);
+}
+
+void TNewEditAccount_::closeEvent(QCloseEvent *event)
+{
+    m_kept->Save();
+    QWidget::closeEvent(event);
+}
+
+// The warehouse's articles and their group tree, the first group current.
 void TNewEditAccount_::fillCatalogue()
 {
-    m_catalogue->setRowCount(0);
-    mrl::db::Query q(m_session.Db(), QStringLiteral("SELECT COD_ARTIC, NAME_ARTIC, CENA_ARTIC, REZ_KOLCH, EDIN_IZMER,"
-                                                    " DOP1_ARTIC, NGROUP_TVR FROM SCL_ARTC WHERE ID_SCLAD = :s"
-                                                    " ORDER BY COD_ARTIC"));
-    q.bind("s", m_bill.Warehouse());
-    q.exec();
-    while (q.next()) {
-        const int row = m_catalogue->rowCount();
-        m_catalogue->insertRow(row);
-        for (int c = 0; c < 7; ++c)
-            m_catalogue->setItem(row, c, billCell(q.value(c)));
+    m_kept->BeforeClose();
+    m_goods->close();
+    m_goods->setParam(QStringLiteral("sclad"), m_bill.Warehouse());
+    try {
+        m_goods->open();
+        FillGoodsGroupTree(m_groups, BillGoodsGroups(m_session.Db(), m_bill.Warehouse()), false);
+    } catch (const mrl::Error &e) {
+        billTell(e.message());
     }
+    filterCatalogue();
 }
 
+// The current node's articles; none before a node is chosen.
+void TNewEditAccount_::filterCatalogue()
+{
+    if (!m_goods->isActive())
+        return;
+    const QTreeWidgetItem *item = m_groups->currentItem();
+    const TGoodsNode node = GoodsNodeOf(item);
+    m_goods->setFilter([node, chosen = item != nullptr](const mrl::data::RowView &row) {
+        if (!chosen)
+            return false;
+        QStringList groups{row.value(QStringLiteral("NGROUP_TVR")).toString()};
+        for (int level = 2; level <= 6; ++level)
+            groups << row.value(QStringLiteral("NGROUP_TV%1").arg(level)).toString();
+        return GoodsShown(node, groups);
+    });
+    m_goods->setFiltered(true);
+}
+
+namespace {
+
+// The lines grid's fields in the order of lineValues (the user may move the columns).
+const QStringList &lineFields()
+{
+    static const QStringList names{QStringLiteral("NUM_PREDMT"), QStringLiteral("NAME_PREDM"), QStringLiteral("cena"),
+                                   QStringLiteral("KOLC_PREDM"), QStringLiteral("CENA_PREDM"), QStringLiteral("SUM_PREDM"),
+                                   QStringLiteral("Nal"),        QStringLiteral("NALOGMONEY"), QStringLiteral("NAME_ARTIC")};
+    return names;
+}
+
+QVariantList lineValues(const TBillLine &l, int digits)
+{
+    return {l.number, l.article, l.price, l.quantity, BillLineGrossPrice(l, digits), l.sum, l.rate, l.tax, l.name};
+}
+
+} // namespace
+
+// The lines as the bill holds them, the grid's sort and current line kept.
 void TNewEditAccount_::showLines()
 {
-    const bool filling = m_filling;
-    m_filling = true;
-    const int digits = m_bill.RoundingDigits();
-    // Cells are rewritten in place: an edit of one of them is still being signalled.
-    m_lines->setRowCount(int(m_bill.Lines().size()));
-    for (int row = 0; row < m_bill.Lines().size(); ++row) {
-        const TBillLine &l = m_bill.Lines()[row];
-        const QVariantList values{l.number, l.article, l.price, l.quantity, BillLineGrossPrice(l, digits), l.sum,
-                                  l.rate, l.tax, l.name};
-        for (int c = 0; c < values.size(); ++c) {
-            if (QTableWidgetItem *item = m_lines->item(row, c))
-                item->setData(Qt::DisplayRole, values[c]);
-            else
-                m_lines->setItem(row, c, billCell(values[c], c == 2 || c == 3));
-        }
+    using mrl::data::FieldType;
+    QList<mrl::data::ColumnInfo> columns;
+    for (const QString &name : lineFields()) {
+        const mrl::data::Field &f = m_lineRows->fieldByName(name);
+        columns.append({f.name(), f.type(), f.size()});
     }
+    auto rows = std::make_shared<mrl::data::MemoryProvider>(columns);
+    const int digits = m_bill.RoundingDigits();
+    for (const TBillLine &l : m_bill.Lines())
+        rows->addRow(lineValues(l, digits));
+    const QVariant current = m_lineRows->isActive() && !m_lineRows->isEmpty()
+                                 ? m_lineRows->fieldByName(QStringLiteral("NUM_PREDMT")).value()
+                                 : QVariant();
+    m_lines->setDataSet(nullptr);
+    m_lineRows->cancel();
+    m_lineRows->close();
+    m_lineRows->setProvider(rows);
+    m_lineRows->open();
+    if (current.isValid())
+        m_lineRows->locate(QStringLiteral("NUM_PREDMT"), current);
+    m_lines->setDataSet(m_lineRows.get());
     m_total->setText(QLocale(QLocale::Russian).toString(m_bill.Total(), 'f', 2));
-    m_filling = filling;
 }
 
-void TNewEditAccount_::lineEdited(int row, int column)
+// A typed price or quantity: the bill recalculates the line, which shows
+// its new sums.
+void TNewEditAccount_::linePosted(mrl::data::RowUpdate &update)
 {
-    if (m_filling || (column != 2 && column != 3))
-        return;
-    const QString text = m_lines->item(row, column)->text().trimmed();
-    const mrl::db::CheckedNumber n = column == 2 ? mrl::db::OutsideMoney(QVariant(text), mrl::db::Sign::NotNegative)
-                                                 : mrl::db::OutsideQuantity(QVariant(text), mrl::db::Sign::NotNegative);
-    if (!n)
-        billTell(QStringLiteral("«%1»: ").arg(text) + n.why());
-    else if (column == 2)
-        m_bill.SetPrice(row, n.value);
-    else
-        m_bill.SetQuantity(row, n.value);
-    showLines();
+    const int index = m_bill.IndexOfArticle(update.oldValue(QStringLiteral("NAME_PREDM")).toString());
+    if (index < 0)
+        throw mrl::Abort();
+    if (update.isChanged(m_lineRows->fieldByName(QStringLiteral("cena"))))
+        m_bill.SetPrice(index, update.newValue(QStringLiteral("cena")).toDouble());
+    if (update.isChanged(m_lineRows->fieldByName(QStringLiteral("KOLC_PREDM"))))
+        m_bill.SetQuantity(index, update.newValue(QStringLiteral("KOLC_PREDM")).toDouble());
+    const QVariantList values = lineValues(m_bill.Lines()[index], m_bill.RoundingDigits());
+    for (int i = 0; i < lineFields().size(); ++i)
+        update.setNewValue(lineFields()[i], values[i]);
+    m_total->setText(QLocale(QLocale::Russian).toString(m_bill.Total(), 'f', 2));
 }
 
 void TNewEditAccount_::AddArticle(const QString &article)

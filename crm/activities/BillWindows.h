@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -22,9 +23,22 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QMenu;
 class QTableWidget;
+class QTreeWidget;
+
+namespace mrl::data {
+class DataSet;
+class RowUpdate;
+class SqlDataSet;
+}
+namespace mrl::ui {
+class DataGrid;
+}
 
 namespace crm {
+
+class TKeptGridLayout;
 
 enum class TBillMode { New, Edit, FromBill, FromArchive };
 
@@ -36,14 +50,23 @@ public:
     // unusable (Usable() false, the message said why).
     TNewEditAccount_(TCrmSession &session, TBillMode mode, int billNumber, const QString &customer,
                      QWidget *parent = nullptr);
+    ~TNewEditAccount_() override;
     bool Usable() const { return m_usable; }
 
     std::function<void()> onSaved;
 
     TBill &Bill() { return m_bill; }
     QComboBox *Warehouses() const { return m_warehouses; }
-    QTableWidget *Catalogue() const { return m_catalogue; }
-    QTableWidget *LinesGrid() const { return m_lines; }
+    // The warehouse's articles of the group current in the tree; the grid
+    // keeps its layout in Columns.ini (section "TNewEditAccount_", prefix
+    // "QNEAGoods").
+    mrl::ui::DataGrid *Catalogue() const { return m_catalogue; }
+    mrl::data::SqlDataSet &Goods() { return *m_goods; }
+    QTreeWidget *GroupTree() const { return m_groups; }
+    QMenu *CatalogueSearch() const { return m_search; }
+    // The bill's lines: price and quantity typed in, a title click sorts.
+    mrl::ui::DataGrid *LinesGrid() const { return m_lines; }
+    mrl::data::DataSet &LineRows() { return *m_lineRows; }
     QPushButton *SaveButton() const { return m_save; }
     QLabel *TotalLabel() const { return m_total; }
     QRadioButton *CashButton() const { return m_cash; }
@@ -57,11 +80,15 @@ public:
     bool SaveBill();
     void ChangeWarehouse(int index);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void showParties();
     void fillCatalogue();
+    void filterCatalogue();
     void showLines();
-    void lineEdited(int row, int column);
+    void linePosted(mrl::data::RowUpdate &update);
 
     TCrmSession &m_session;
     TBillMode m_mode;
@@ -71,8 +98,13 @@ private:
     int m_warehouseIndex = 0;
     QString m_sellerCode;
     QComboBox *m_warehouses = nullptr;
-    QTableWidget *m_catalogue = nullptr;
-    QTableWidget *m_lines = nullptr;
+    std::unique_ptr<mrl::data::SqlDataSet> m_goods;
+    mrl::ui::DataGrid *m_catalogue = nullptr;
+    std::unique_ptr<TKeptGridLayout> m_kept;
+    QTreeWidget *m_groups = nullptr;
+    QMenu *m_search = nullptr;
+    std::unique_ptr<mrl::data::DataSet> m_lineRows;
+    mrl::ui::DataGrid *m_lines = nullptr;
     QLabel *m_total = nullptr;
     QDateEdit *m_controlDate = nullptr;
     QLabel *m_sellerCodeLabel = nullptr, *m_sellerName = nullptr;

@@ -7,6 +7,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace crm {
@@ -196,6 +198,14 @@ const QHash<QString, QString> &CardColumnLabels()
     return labels;
 }
 
+bool IsCardMoneyColumn(const QString &field)
+{
+    static const QSet<QString> money{QStringLiteral("SUM_POR"),   QStringLiteral("NALOG_POR"),  QStringLiteral("SSUM_OPL"),
+                                     QStringLiteral("RAZN"),      QStringLiteral("CENA_PREDM"), QStringLiteral("SUM_PREDM"),
+                                     QStringLiteral("SUM_OPL")};
+    return money.contains(field.toUpper());
+}
+
 bool ContactShown(const QString &kind, bool showHistory, bool showPlanned)
 {
     return kind == QStringLiteral("И") ? showHistory : showPlanned;
@@ -204,21 +214,6 @@ bool ContactShown(const QString &kind, bool showHistory, bool showPlanned)
 bool BillShown(const QString &uchet, bool showAccounted, bool showUnaccounted)
 {
     return uchet == QStringLiteral("У") ? showAccounted : showUnaccounted;
-}
-
-bool GoodsShown(const TGoodsNode &node, const QStringList &rowGroups)
-{
-    const QString first = rowGroups.value(0);
-    switch (node.kind) {
-    case TGoodsNode::All: return true;
-    case TGoodsNode::Ungrouped: return first.isEmpty();
-    case TGoodsNode::Grouped: return !first.isEmpty();
-    case TGoodsNode::Group: break;
-    }
-    for (int i = 0; i < node.path.size(); ++i)
-        if (rowGroups.value(i) != node.path[i])
-            return false;
-    return true;
 }
 
 } // namespace crm

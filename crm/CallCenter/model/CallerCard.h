@@ -4,6 +4,7 @@
 // or the archive tables by month, and the filters of the goods, contacts
 // and bills pages as predicates over a row's values.
 
+#include "crm/records/model/GoodsGroups.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -70,18 +71,13 @@ QString CardPaymentsSql();
 QString CardShipmentsSql();
 // Display labels of the pages' columns by field name.
 const QHash<QString, QString> &CardColumnLabels();
+// Whether a page's column holds money (sums and prices, not quantities).
+bool IsCardMoneyColumn(const QString &field);
 
 // Page filters. Contacts: a history contact ('И') is shown with
 // ShowHistory, a planned one ('П') with ShowPlanned. Bills alike on 'У'
 // and 'Н'.
 bool ContactShown(const QString &kind, bool showHistory, bool showPlanned);
 bool BillShown(const QString &uchet, bool showAccounted, bool showUnaccounted);
-// The goods tree's node: a root ("Все товары", "Все без групп", "Все в
-// группах") or a group path from level 1 down.
-struct TGoodsNode {
-    enum Kind { All, Ungrouped, Grouped, Group } kind = All;
-    QStringList path;
-};
-bool GoodsShown(const TGoodsNode &node, const QStringList &rowGroups);
 
 } // namespace crm

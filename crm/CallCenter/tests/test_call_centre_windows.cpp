@@ -12,6 +12,7 @@
 #include "crm/shell/CrmMainWindow.h"
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/activities/BillWindows.h"
+#include "crm/records/model/FieldLooks.h"
 #include "client/IniStorage.h"
 
 #include "client/MarelIni.h"
@@ -144,7 +145,7 @@ TEST_P(CallCentreWindowsTest, CallsOpenTheCallersCardOrAskWhatToDo)
     EXPECT_EQ(card->Header("EN_USER")->text(), buyer);
     EXPECT_EQ(card->Header("ETel1_user")->text(), "+7 (495) 123-45-67");
     const double debt = srv::ReadPartnerDebt(db(), buyer, {}, today.addDays(1)).current();
-    EXPECT_EQ(card->Header("EDolg")->text(), QLocale(QLocale::Russian, QLocale::Russia).toString(debt, 'f', 2));
+    EXPECT_EQ(card->Header("EDolg")->text(), MoneyText(debt));
     EXPECT_EQ(card->Pages()->currentIndex(), 1);
     EXPECT_GT(card->Contacts().recordCount(), 0);
     if (const char *shots = std::getenv("MAREL_SHOT_DIR"); shots && !isPostgres()) {
@@ -324,21 +325,129 @@ TEST_P(CallCentreWindowsTest, ANoteOfOneContactIsCorrectedAndStamped)
     contact("общая заметка", users.seller);
     contact("общая заметка", users.admin);
     TFNoteView w(*session);
+    w.resize(1000, 600);
+    w.show();
+    mrl::data::DataSet &notes = w.Notes();
     const auto rowOf = [&](const char *note) {
-        for (int r = 0; r < w.Grid->rowCount(); ++r)
-            if (w.Grid->item(r, 1)->text() == QString::fromUtf8(note))
+        for (int r = 0; r < notes.rowCount(); ++r)
+            if (notes.rowView(r).value("cn_Note").toString() == QString::fromUtf8(note))
                 return r;
         return -1;
     };
+    // As the grid's editor posts a typed text.
+    const auto type = [&](int row, const char *text) {
+        const bool taken = w.Grid->model()->setData(w.Grid->model()->index(row, columnOf(w.Grid, "cn_Note")), QString::fromUtf8(text));
+        QCoreApplication::processEvents();
+        return taken;
+    };
     ASSERT_GE(rowOf("перезвонить в среду"), 0);
-    EXPECT_EQ(w.Grid->item(rowOf("общая заметка"), 0)->text(), "2");
-    // A note of two contacts stays as it is.
-    w.SaveNote(rowOf("общая заметка"), "другая");
+    EXPECT_EQ(notes.rowView(rowOf("общая заметка")).value("kol").toInt(), 2);
+    // A note of two contacts stays as it is, and so does the count.
+    EXPECT_FALSE(type(rowOf("общая заметка"), "другая"));
     EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_CONTACTS WHERE CN_NOTE = 'общая заметка'"), "2");
-    w.Grid->item(rowOf("перезвонить в среду"), 1)->setText("перезвонить в четверг");
+    EXPECT_FALSE(w.Grid->model()->flags(w.Grid->model()->index(rowOf("перезвонить в среду"), columnOf(w.Grid, "kol")))
+                 & Qt::ItemIsEditable);
+    // No row is added, from the keys or otherwise.
+    const int count = notes.rowCount();
+    w.Grid->setFocus();
+    w.Grid->setCurrentIndex(w.Grid->model()->index(count - 1, columnOf(w.Grid, "cn_Note")));
+    QTest::keyClick(w.Grid, Qt::Key_Down);
+    QTest::keyClick(w.Grid, Qt::Key_Insert);
+    EXPECT_EQ(notes.rowCount(), count);
+    EXPECT_THROW(notes.append(), mrl::Abort);
+
+    EXPECT_TRUE(type(rowOf("перезвонить в среду"), "перезвонить в четверг"));
     EXPECT_EQ(rowsOf("SELECT CN_CORR_US_ID FROM CRM_CONTACTS WHERE CN_NOTE = 'перезвонить в четверг'"), QString::number(users.admin));
     EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_CONTACTS WHERE CN_NOTE = 'перезвонить в среду'"), "0");
+    // The list read again.
     EXPECT_GE(rowOf("перезвонить в четверг"), 0);
+    EXPECT_EQ(rowOf("перезвонить в среду"), -1);
+    EXPECT_EQ(notes.rowCount(), count);
+    EXPECT_EQ(told.join(u'|'), "");
+}
+
+// The notes grid sorts by a title click as the caller card's grids do (the
+// sorted column 16 pixels wider, again the other way round), keeps its sort
+// across "Обновить" and an edit's reload, an edit of a sorted row goes to
+// that row's contact, and "Поиск по колонке..." lists both columns.
+TEST_P(CallCentreWindowsTest, TheNotesSortAndSearchByTheirColumns)
+{
+    const QDateTime at(today.addDays(-2), QTime(9, 0));
+    for (auto [note, times] : {std::pair{"б", 3}, std::pair{"а", 1}, std::pair{"в", 2}, std::pair{"г", 1}})
+        for (int i = 0; i < times; ++i)
+            db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_CREATE_US_ID, CN_CORR_US_ID, CN_DATE_CREATE, CN_DATE_CORR,"
+                      " CN_HISTORY, CN_DATE, CN_NOTE) VALUES (:o, :u, :u, :at, :at, :h, :at, :n)",
+                      {{"o", buyer}, {"u", users.admin}, {"at", at}, {"h", true}, {"n", QString::fromUtf8(note)}});
+    const struct {
+        QStringList clicks;
+        const char *field;
+        bool descending;
+    } cases[] = {
+        {{"cn_Note"}, "cn_Note", false},
+        {{"cn_Note", "cn_Note"}, "cn_Note", true},
+        {{"kol"}, "kol", false},
+        {{"kol", "kol"}, "kol", true},
+        {{"kol", "cn_Note"}, "cn_Note", false},
+        {{"cn_Note", "cn_Note", "kol"}, "kol", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.clicks.join(u',').toStdString());
+        TFNoteView w(*session);
+        w.resize(1000, 600);
+        w.show();
+        mrl::data::DataSet &notes = w.Notes();
+        ASSERT_GE(notes.rowCount(), 4);
+        QHash<QString, int> before;
+        for (const char *f : {"kol", "cn_Note"})
+            before[f] = w.Grid->columnWidth(columnOf(w.Grid, f));
+        for (const QString &field : c.clicks)
+            emit w.Grid->horizontalHeader()->sectionClicked(columnOf(w.Grid, field));
+        const auto check = [&](const char *when) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(notes.sort().size(), 1);
+            EXPECT_EQ(notes.sort().first().name, c.field);
+            EXPECT_EQ(notes.sort().first().descending, c.descending);
+            EXPECT_EQ(w.Grid->horizontalHeader()->sortIndicatorSection(), columnOf(w.Grid, c.field));
+            for (const char *f : {"kol", "cn_Note"})
+                EXPECT_NEAR(w.Grid->columnWidth(columnOf(w.Grid, f)), before[f] + (qstrcmp(f, c.field) == 0 ? 16 : 0), 1) << f;
+            QVariantList shown;
+            for (int r = 0; r < notes.rowCount(); ++r)
+                shown << notes.rowView(r).value(QString::fromLatin1(c.field));
+            for (int r = 1; r < shown.size(); ++r) {
+                const auto order = QVariant::compare(shown[r - 1], shown[r]);
+                EXPECT_TRUE(c.descending ? order != QPartialOrdering::Less : order != QPartialOrdering::Greater) << r;
+            }
+        };
+        check("clicked");
+        w.Reload();
+        check("refreshed");
+        EXPECT_EQ(notes.currentRow(), 0);
+    }
+
+    // Sorted by the note descending, the row shown last of the ones used once is corrected.
+    TFNoteView w(*session);
+    w.show();
+    mrl::data::DataSet &notes = w.Notes();
+    emit w.Grid->horizontalHeader()->sectionClicked(columnOf(w.Grid, "cn_Note"));
+    emit w.Grid->horizontalHeader()->sectionClicked(columnOf(w.Grid, "cn_Note"));
+    int row = -1;
+    for (int r = 0; r < notes.rowCount(); ++r)
+        if (notes.rowView(r).value("cn_Note").toString() == "а")
+            row = r;
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(w.Grid->model()->setData(w.Grid->model()->index(row, columnOf(w.Grid, "cn_Note")), "а2"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsOf("SELECT CN_NOTE FROM CRM_CONTACTS WHERE CN_NOTE IN ('а', 'а2', 'г') ORDER BY CN_NOTE"), "а2 | г");
+    EXPECT_EQ(notes.sort().first().descending, true);
+    EXPECT_EQ(notes.rowView(0).value("cn_Note").toString(), "г");
+
+    QMenu *search = w.SearchMenu();
+    ASSERT_NE(search, nullptr);
+    emit search->aboutToShow();
+    QStringList items;
+    for (QAction *a : search->actions())
+        items << a->text();
+    EXPECT_EQ(items, QStringList({"< Повторов >", "< Примечание >"}));
     EXPECT_EQ(told.join(u'|'), "");
 }
 
@@ -368,8 +477,13 @@ TEST_P(CallCentreWindowsTest, TheCardsBillsAreMadeAndDeletedWhileTheServerKeepsT
             return 0;
         TNewEditAccount_ *editor = open.first();
         EXPECT_EQ(editor->Bill().Customer(), buyer);
-        EXPECT_GT(editor->Catalogue()->rowCount(), 0);
-        editor->AddArticle(editor->Catalogue()->item(0, 0)->text());
+        mrl::data::DataSet &goods = editor->Goods();
+        EXPECT_GT(goods.rowCount(), 0);
+        // One the warehouse has in stock.
+        for (goods.first(); !goods.eof() && goods.fieldByName("REZ_KOLCH").asFloat() < 1;)
+            goods.next();
+        EXPECT_FALSE(goods.eof());
+        editor->AddArticle(goods.fieldByName("COD_ARTIC").asString());
         EXPECT_TRUE(editor->SaveBill()) << told.join(u'|').toStdString();
         const int number = editor->Bill().BillNumber();
         editor->parentWidget()->close();
@@ -482,6 +596,62 @@ TEST_P(CallCentreWindowsTest, ATitleClickSortsTheCardsGridAndWidensItsColumn)
     const int width = grid->columnWidth(column);
     emit grid->horizontalHeader()->sectionClicked(column);
     EXPECT_EQ(grid->columnWidth(columnOf(grid, "CN_DESCR")), width + 16);
+    closeCard(card);
+}
+
+// Money on the card's pages with thousands grouped and two decimals, the
+// quantities as they are: payments of the cases' sums and taxes, and a bill
+// whose line holds them.
+TEST_P(CallCentreWindowsTest, TheCardsMoneyColumnsShowGroupedTwoDecimalSums)
+{
+    const struct {
+        double sum;
+        const char *shown;
+    } cases[] = {
+        {0, "0.00"}, {-1234567.5, "-1,234,567.50"}, {1234567.5, "1,234,567.50"}, {0.005, "0.01"}, {-0.005, "-0.01"},
+        {3953, "3,953.00"}, {1037.33, "1,037.33"},
+    };
+    const int warehouse = db().scalar("SELECT min(ID_SCLAD) FROM SCL_ARTC").toInt();
+    const QDateTime now(today, QTime(12, 0));
+    int id = 990000;
+    for (const auto &c : cases) {
+        ++id;
+        db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE, OTMETKA, ORG_PREDM,"
+                  " DATE_P_POR, SUM_POR, NALOG_POR, ID_SCLAD) VALUES (:u, :t, :f, :f, :t, :t, :f, :org, :d, :sum, :sum, :w)",
+                  {{"u", id}, {"t", true}, {"f", false}, {"org", buyer}, {"d", now}, {"sum", c.sum}, {"w", warehouse}});
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, CREATEDATE, BRIEFORG, SUM_POR, STND_UCHET)"
+                  " VALUES (:u, :k, :d, :d, :o, :s, :a)",
+                  {{"u", id}, {"k", QStringLiteral("С")}, {"d", now}, {"o", buyer}, {"s", c.sum}, {"a", false}});
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
+                  " CENA_PREDM, KOLC_PREDM, SUM_PREDM, SUM_OPL, KOLC_OPL) VALUES (:u, 1, 'A1', :w, :k, :d, :o, :s, 1234.5, :s, 0, 2)",
+                  {{"u", id}, {"w", warehouse}, {"k", QStringLiteral("С")}, {"d", now}, {"o", buyer}, {"s", c.sum}});
+    }
+    QPointer<TOrgInfoOnReceiveCall_> card = openCard();
+    card->Pages()->setCurrentIndex(2);
+    card->Pages()->setCurrentIndex(3);
+    const auto shown = [&](const char *grid, const char *key, int value, const char *field) {
+        mrl::ui::DataGrid *g = card->Grid(grid);
+        mrl::data::DataSet &rows = *g->dataSet();
+        if (!rows.locate(QString::fromLatin1(key), value))
+            return QStringLiteral("none");
+        const int column = columnOf(g, field);
+        return column < 0 ? QStringLiteral("hidden") : g->cellText(g->model()->index(rows.currentRow(), column));
+    };
+    id = 990000;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        ++id;
+        for (const char *field : {"SUM_POR", "NALOG_POR"})
+            EXPECT_EQ(shown("QPlat", "UNICUM_PLT", id, field), c.shown) << field;
+        for (const char *field : {"SUM_POR", "razn"})
+            EXPECT_EQ(shown("QAccount", "UNICUM_NUM", id, field), c.shown) << field;
+        EXPECT_EQ(shown("QAccount", "UNICUM_NUM", id, "ssum_opl"), "0.00");
+        for (const char *field : {"CENA_PREDM", "SUM_PREDM"})
+            EXPECT_EQ(shown("QAccDet", "NUM_PREDMT", 1, field), c.shown) << field;
+        EXPECT_EQ(shown("QAccDet", "NUM_PREDMT", 1, "SUM_OPL"), "0.00");
+        EXPECT_EQ(shown("QAccDet", "NUM_PREDMT", 1, "KOLC_PREDM"), "1234.5");
+        EXPECT_EQ(shown("QAccDet", "NUM_PREDMT", 1, "KOLC_OPL"), "2");
+    }
     closeCard(card);
 }
 

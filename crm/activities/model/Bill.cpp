@@ -331,6 +331,59 @@ void TBill::Save(mrl::db::Database db)
     m_modified = false;
 }
 
+QString BillCatalogueSql()
+{
+    return QStringLiteral("SELECT A.COD_ARTIC, A.NAME_ARTIC, A.CENA_ARTIC, A.REZ_KOLCH, A.EDIN_IZMER, A.DOP1_ARTIC, L.S25,"
+                          " A.NGROUP_TVR, A.NGROUP_TV2, A.NGROUP_TV3, A.NGROUP_TV4, A.NGROUP_TV5, A.NGROUP_TV6, A.NDS_ARTIC,"
+                          " A.NACH_KOLCH, A.KON_KOLCH, A.DOP2_ARTIC, A.DOP3_ARTIC, A.CENA_VALT, A.COD_VALT, A.VES_EDINIC,"
+                          " A.EDN_V_UPAK, A.MIN_PARTIA, A.DLINA_ART, A.SHIRIN_ART, A.VYSOTA_ART, A.RAZM_IZMER, A.NAL1_ART,"
+                          " A.NAL2_ART, A.CENA_BZNAL, A.CENA_V_BZN, A.COEF_BZNAL, A.OKDP_ARTIC"
+                          " FROM SCL_ARTC A LEFT JOIN ALL_ARTC L ON L.COD_ARTIC = A.COD_ARTIC"
+                          " WHERE A.ID_SCLAD = :sclad ORDER BY A.COD_ARTIC");
+}
+
+const QList<TCatalogueColumn> &BillCatalogueColumns()
+{
+    static const QList<TCatalogueColumn> columns = [] {
+        QList<TCatalogueColumn> l;
+        const struct {
+            const char *name, *label;
+            int width;
+        } shown[] = {{"COD_ARTIC", "Артикул", 12},      {"NAME_ARTIC", "Название", 30}, {"CENA_ARTIC", "Цена", 10},
+                     {"REZ_KOLCH", "Свободный остаток", 16}, {"EDIN_IZMER", "Ед изм", 6}, {"DOP1_ARTIC", "Примечание", 20},
+                     {"S25", "Бонус", 8},               {"NGROUP_TVR", "Группа", 15}};
+        for (const auto &c : shown)
+            l.append({QString::fromLatin1(c.name), QString::fromUtf8(c.label), c.width});
+        for (int level = 2; level <= 6; ++level)
+            l.append({QStringLiteral("NGROUP_TV%1").arg(level), QStringLiteral("Подгруппа %1").arg(level - 1), 15});
+        return l;
+    }();
+    return columns;
+}
+
+QList<QStringList> BillGoodsGroups(mrl::db::Database db, int warehouse)
+{
+    QStringList columns{QStringLiteral("NGROUP_TVR")};
+    for (int level = 2; level <= 6; ++level)
+        columns << QStringLiteral("NGROUP_TV%1").arg(level);
+    QStringList read;
+    for (const QString &c : columns)
+        read << QStringLiteral("coalesce(%1, '')").arg(c);
+    // Ordered by the texts as read, so a missing group sorts with an empty one.
+    mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT %1 FROM SCL_ARTC WHERE ID_SCLAD = :sclad ORDER BY 1, 2, 3, 4, 5, 6")
+                             .arg(read.join(QStringLiteral(", "))));
+    q.bind("sclad", warehouse);
+    q.exec();
+    QList<QStringList> paths;
+    while (q.next()) {
+        QStringList path;
+        for (int i = 0; i < 6; ++i)
+            path << q.value(i).toString();
+        paths << path;
+    }
+    return paths;
+}
+
 TBillLine BillLineOf(mrl::db::Database db, int warehouse, const QString &article, bool cash)
 {
     mrl::db::Query q(db, QStringLiteral("SELECT NAME_ARTIC, COALESCE(NAL1_ART, 0) + COALESCE(NAL2_ART, 0), %1 FROM"

@@ -116,6 +116,20 @@ private:
 // rate NAL1_ART + NAL2_ART, quantity 1 and the price of the payment form.
 TBillLine BillLineOf(mrl::db::Database db, int warehouse, const QString &article, bool cash);
 
+// The catalogue the bill editor picks from: the articles of warehouse
+// :sclad in article order with their bonus (ALL_ARTC's S25); the columns
+// BillCatalogueColumns names are shown with its titles and widths (in
+// characters), in its order, the others are there hidden.
+QString BillCatalogueSql();
+struct TCatalogueColumn {
+    QString name, label;
+    int width = 0;
+};
+const QList<TCatalogueColumn> &BillCatalogueColumns();
+// The group paths of the warehouse's articles (six levels, '' for none),
+// each once, ordered by all six.
+QList<QStringList> BillGoodsGroups(mrl::db::Database db, int warehouse);
+
 // The delivery line of a bill before its cost is known: the weight to
 // price and the line (quantity 1) of the warehouse's delivery article, or
 // the refusal that stops the calculation.

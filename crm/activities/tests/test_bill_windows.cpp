@@ -8,11 +8,21 @@
 #include "crm/activities/BillWindows.h"
 
 #include "client/MarelIni.h"
+#include "clientui/GridColumnsFile.h"
+#include "platform/base/IniFile.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/ui/DataGrid.h"
 #include "crm/shell/tests/CrmWindowTest.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/QStringPrinter.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,13 +64,26 @@ protected:
         catchDialogs();
         catchMessages();
     }
+    static int columnOf(mrl::ui::DataGrid *grid, const char *field)
+    {
+        return grid->dataModel()->columnOf(grid->dataSet()->findField(QString::fromLatin1(field)));
+    }
     // The bill's lines as the grid shows them: article, quantity, sum.
-    static QString lines(QTableWidget *g)
+    static QString lines(mrl::ui::DataGrid *g)
     {
         QStringList out;
-        for (int r = 0; r < g->rowCount(); ++r)
-            out << g->item(r, 1)->text() + u' ' + g->item(r, 3)->text() + u' ' + g->item(r, 5)->text();
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (const char *field : {"NAME_PREDM", "KOLC_PREDM", "SUM_PREDM"})
+                cells << g->cellText(g->model()->index(r, columnOf(g, field)));
+            out << cells.join(u' ');
+        }
         return out.join(" | ");
+    }
+    // As the grid's editor posts a typed text.
+    static bool type(mrl::ui::DataGrid *g, int row, const char *field, const QString &text)
+    {
+        return g->model()->setData(g->model()->index(row, columnOf(g, field)), text);
     }
 
     QList<int> sclad;
@@ -104,8 +127,8 @@ TEST_P(BillWindowsTest, ABillIsMadeWithADeliveryLineSavedUnaccountedAndCorrected
 
     // Edited in the grid: a quantity typed with a comma, a bad one refused.
     told.clear();
-    w.LinesGrid()->item(1, 3)->setText("2,5");
-    w.LinesGrid()->item(0, 3)->setText("abc");
+    EXPECT_TRUE(type(w.LinesGrid(), 1, "KOLC_PREDM", "2,5"));
+    EXPECT_FALSE(type(w.LinesGrid(), 0, "KOLC_PREDM", "abc"));
     EXPECT_EQ(lines(w.LinesGrid()), "A1 3 360 | A2 2.5 300 | DLV 1 300");
     EXPECT_EQ(told.size(), 1);
 
@@ -124,6 +147,149 @@ TEST_P(BillWindowsTest, ABillIsMadeWithADeliveryLineSavedUnaccountedAndCorrected
     EXPECT_EQ(lines(edit.LinesGrid()), "A1 3 324 | A2 2.5 270 | DLV 1 108");
     ASSERT_TRUE(edit.SaveBill());
     EXPECT_EQ(rowsOf("SELECT SUM_POR, CASE WHEN NOT_NAL = :t THEN 1 ELSE 0 END FROM SCL_NAKL", {{"t", true}}), "702 1");
+}
+
+// The catalogue beside its group tree: the warehouse's group paths in
+// order, each node showing its articles (a quote in a group's name
+// included), nothing before a node is chosen in a warehouse without groups;
+// the bonus from the goods directory, the other article columns there and
+// hidden; the column search; the layout kept in Columns.ini for the next
+// editor.
+TEST_P(BillWindowsTest, TheCatalogueFollowsItsGroupTreeAndKeepsItsLayout)
+{
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, REZ_KOLCH, CENA_ARTIC, CENA_BZNAL, NAL1_ART, NAL2_ART)"
+              " VALUES ('A3', :s, 'A3', 5, 10, 10, 20, 0)",
+              {{"s", sclad[0]}});
+    for (const auto &[article, first, second] : {std::tuple{"A1", "Краски 'Люкс'", "Эмали"}, std::tuple{"A2", "Краски 'Люкс'", "Лаки"},
+                                                 std::tuple{"A3", "Клей", ""}})
+        db().exec("UPDATE SCL_ARTC SET NGROUP_TVR = :g1, NGROUP_TV2 = :g2 WHERE COD_ARTIC = :a AND ID_SCLAD = :s",
+                  {{"g1", QString::fromUtf8(first)}, {"g2", QString::fromUtf8(second)}, {"a", article}, {"s", sclad[0]}});
+    db().exec("INSERT INTO ALL_ARTC (COD_ARTIC, S25) VALUES ('A1', '15')");
+    QPointer<TNewEditAccount_> w = new TNewEditAccount_(*session, TBillMode::New, 0, "K01");
+    w->resize(1200, 900);
+    w->show();
+    mrl::data::DataSet &goods = w->Goods();
+    const auto articles = [&] {
+        QStringList shown;
+        for (int r = 0; r < goods.rowCount(); ++r)
+            shown << goods.rowView(r).value("COD_ARTIC").toString();
+        return shown.join(u' ');
+    };
+    // "Второй" has no groups: its tree has the roots only and the catalogue stays empty.
+    EXPECT_EQ(w->GroupTree()->topLevelItemCount(), 3);
+    EXPECT_EQ(w->GroupTree()->currentItem(), nullptr);
+    EXPECT_EQ(articles(), "");
+    w->GroupTree()->setCurrentItem(w->GroupTree()->topLevelItem(0));
+    EXPECT_EQ(articles(), "A1 A2 DLV");
+
+    w->Warehouses()->setCurrentIndex(1);
+    w->ChangeWarehouse(1);
+    QTreeWidgetItem *grouped = w->GroupTree()->topLevelItem(2);
+    ASSERT_EQ(grouped->text(0), "Все в группах");
+    ASSERT_EQ(grouped->childCount(), 2);
+    EXPECT_EQ(grouped->child(0)->text(0), "Клей");
+    EXPECT_EQ(grouped->child(1)->text(0), "Краски 'Люкс'");
+    ASSERT_EQ(grouped->child(1)->childCount(), 2);
+    EXPECT_EQ(grouped->child(1)->child(0)->text(0), "Лаки");
+    EXPECT_EQ(w->GroupTree()->currentItem(), grouped->child(0));
+    EXPECT_EQ(articles(), "A3");
+    const struct {
+        QTreeWidgetItem *node;
+        const char *shown;
+    } nodes[] = {
+        {w->GroupTree()->topLevelItem(0), "A1 A2 A3 DLV"}, {w->GroupTree()->topLevelItem(1), "DLV"}, {grouped, "A1 A2 A3"},
+        {grouped->child(1), "A1 A2"},                      {grouped->child(1)->child(1), "A1"},   {grouped->child(0), "A3"},
+    };
+    for (const auto &n : nodes) {
+        w->GroupTree()->setCurrentItem(n.node);
+        EXPECT_EQ(articles(), n.shown) << n.node->text(0).toStdString();
+    }
+    // A double click on a catalogue row takes its article.
+    w->GroupTree()->setCurrentItem(grouped->child(1)->child(1));
+    emit w->Catalogue()->doubleClicked(w->Catalogue()->model()->index(0, 0));
+    EXPECT_EQ(lines(w->LinesGrid()), "A1 1 120");
+
+    QStringList titles;
+    for (int c = 0; c < w->Catalogue()->model()->columnCount(); ++c)
+        titles << w->Catalogue()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, QStringList({"Артикул", "Название", "Цена", "Свободный остаток", "Ед изм", "Примечание", "Бонус", "Группа",
+                                   "Подгруппа 1", "Подгруппа 2", "Подгруппа 3", "Подгруппа 4", "Подгруппа 5"}));
+    EXPECT_EQ(goods.fieldByName("S25").asString(), "15");
+    for (const char *hidden : {"NDS_ARTIC", "VES_EDINIC", "CENA_BZNAL", "OKDP_ARTIC", "NAL1_ART"}) {
+        ASSERT_NE(goods.findField(hidden), nullptr) << hidden;
+        EXPECT_FALSE(goods.fieldByName(hidden).isVisible()) << hidden;
+    }
+    emit w->CatalogueSearch()->aboutToShow();
+    ASSERT_EQ(w->CatalogueSearch()->actions().size(), titles.size());
+    EXPECT_EQ(w->CatalogueSearch()->actions().first()->text(), "< Артикул >");
+
+    // The user's columns: kept over the next warehouse, stored on closing, the next editor's.
+    goods.fieldByName("DOP1_ARTIC").setVisible(false);
+    w->Catalogue()->setColumnWidth(1, w->Catalogue()->columnWidth(1) + 80);
+    const int wide = w->Catalogue()->columnWidth(1);
+    answer = QMessageBox::Ok;
+    w->Warehouses()->setCurrentIndex(0);
+    w->ChangeWarehouse(0);
+    EXPECT_EQ(goods.fieldByName("DOP1_ARTIC").isVisible(), false);
+    tvrx::TIniSettings(session->Store()).SetSaveDBGridColumn(true);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    const mrl::IniFile columns(tvrx::GridColumnsPath(session->Store()));
+    EXPECT_FALSE(columns.readString("TNewEditAccount_", "QNEAGoodsf0", {}).isEmpty());
+    TNewEditAccount_ next(*session, TBillMode::New, 0, "K01");
+    next.resize(1200, 900);
+    next.show();
+    EXPECT_FALSE(next.Goods().fieldByName("DOP1_ARTIC").isVisible());
+    EXPECT_TRUE(next.Goods().fieldByName("NAME_ARTIC").isVisible());
+    EXPECT_NEAR(next.Catalogue()->columnWidth(1), wide, next.Catalogue()->characterWidth());
+}
+
+// The lines sort by a title click (the sorted column 16 pixels wider, again
+// the other way round), keep their order when a line is added, and a price
+// typed into a sorted row goes to that row's line.
+TEST_P(BillWindowsTest, TheLinesSortByTitleAndTakeEditsInTheRowShown)
+{
+    TNewEditAccount_ w(*session, TBillMode::New, 0, "K01");
+    w.resize(1200, 900);
+    w.show();
+    w.Warehouses()->setCurrentIndex(1);
+    w.ChangeWarehouse(1);
+    for (const char *a : {"A2", "A1", "A1", "A1", "DLV", "DLV"})
+        w.AddArticle(a);
+    mrl::ui::DataGrid *grid = w.LinesGrid();
+    mrl::data::DataSet &rows = w.LineRows();
+    ASSERT_EQ(lines(grid), "A2 1 120 | A1 3 360 | DLV 2 240");
+    const int sum = columnOf(grid, "SUM_PREDM"), article = columnOf(grid, "NAME_PREDM");
+    const int sumWidth = grid->columnWidth(sum), articleWidth = grid->columnWidth(article);
+    const struct {
+        const char *click;
+        const char *shown;
+        int sumWider, articleWider;
+    } clicks[] = {
+        {"SUM_PREDM", "A2 1 120 | DLV 2 240 | A1 3 360", 16, 0},
+        {"SUM_PREDM", "A1 3 360 | DLV 2 240 | A2 1 120", 16, 0},
+        {"NAME_PREDM", "A1 3 360 | A2 1 120 | DLV 2 240", 0, 16},
+        {"NAME_PREDM", "DLV 2 240 | A2 1 120 | A1 3 360", 0, 16},
+    };
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.click);
+        emit grid->horizontalHeader()->sectionClicked(columnOf(grid, c.click));
+        EXPECT_EQ(lines(grid), c.shown);
+        EXPECT_NEAR(grid->columnWidth(sum), sumWidth + c.sumWider, 1);
+        EXPECT_NEAR(grid->columnWidth(article), articleWidth + c.articleWider, 1);
+        EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), columnOf(grid, c.click));
+    }
+    // Article descending: a new line takes its place in that order.
+    w.AddArticle("A1");
+    EXPECT_EQ(lines(grid), "DLV 2 240 | A2 1 120 | A1 4 480");
+    ASSERT_TRUE(type(grid, 1, "cena", "50"));
+    EXPECT_EQ(lines(grid), "DLV 2 240 | A2 1 60 | A1 4 480");
+    EXPECT_DOUBLE_EQ(w.Bill().Lines()[w.Bill().IndexOfArticle("A2")].price, 50);
+    EXPECT_DOUBLE_EQ(w.Bill().Lines()[w.Bill().IndexOfArticle("A1")].price, 100);
+    EXPECT_EQ(w.TotalLabel()->text(), "780,00");
+    EXPECT_EQ(rows.sort().first().descending, true);
+    EXPECT_EQ(told.join(" / ").count("Моя организация"), 1); // only the first warehouse's warning
 }
 
 TEST_P(BillWindowsTest, BonusDigitsStayWithinWhatIsAvailable)
@@ -170,6 +336,7 @@ TEST_P(BillWindowsTest, DISABLED_WritesBillPicture)
     TNewEditAccount_ w(*session, TBillMode::New, 0, "K01");
     w.Warehouses()->setCurrentIndex(1);
     w.ChangeWarehouse(1);
+    w.GroupTree()->setCurrentItem(w.GroupTree()->topLevelItem(0));
     w.AddArticle("A1");
     w.AddArticle("A1");
     w.AddArticle("A2");

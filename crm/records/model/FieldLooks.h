@@ -6,6 +6,7 @@
 //   crm::ApplyFieldLooks(ds, kLooks, kService);
 
 #include "platform/data/DataSet.h"
+#include "platform/data/DisplayFormat.h"
 #include "platform/data/Field.h"
 
 #include <QLatin1String>
@@ -33,6 +34,21 @@ inline void ApplyFieldLooks(mrl::data::DataSet &ds, std::span<const FieldLook> l
             f->setVisible(false);
             f->setTag(-1);
         }
+}
+
+// Money as the CRM windows show it: thousands grouped, two decimals
+// ("1,234,567.50", "-0.01").
+inline QString MoneyFormat()
+{
+    return QStringLiteral(",0.00");
+}
+inline QString MoneyText(double value)
+{
+    return mrl::data::format::formatFloat(MoneyFormat(), value);
+}
+inline void ShowAsMoney(mrl::data::Field &f)
+{
+    f.setDisplayFormat(MoneyFormat());
 }
 
 } // namespace crm

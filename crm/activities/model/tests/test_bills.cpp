@@ -2,7 +2,8 @@
 // unaccounted bill read back by plain SQL (header, lines, requisites, the
 // number of its scope), corrections and deletions the accounting took over
 // meanwhile, the server's own stock, rights and closed-period tests, the
-// delivery line's weight and the bill settings (both engines).
+// delivery line's weight and the bill settings (both engines); two
+// workstations saving at once get numbers of their own.
 
 #include "crm/activities/model/Bill.h"
 
@@ -12,6 +13,13 @@
 #include "testing/QStringPrinter.h"
 
 #include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
+#include <latch>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -153,14 +161,48 @@ TEST_P(BillsTest, ASavedBillIsAnUnaccountedBillWithItsLinesRequisitesAndTheNextN
                      {{"u", bill.BillNumber()}}),
               "ООО \"Покупатель\" Москва, ул. Лесная, 1 7701000001 +7 495 1 ООО \"Продавец\" Москва, ул. Садовая, 2 7702000002");
 
-    // The next bills take the next numbers, from either connection.
-    TBill second = newBill({{"A1", 1}});
-    mrl::db::Database other = mrl::db::Database::open(params(), QStringLiteral("bills-second"));
-    TBill third = newBill({{"A1", 1}});
-    second.Save(db());
-    third.Save(other);
-    other.remove();
-    EXPECT_EQ(rowsOf("SELECT N_PLAT_POR FROM SCL_NAKL ORDER BY N_PLAT_POR"), "1 | 2 | 3");
+    // Two workstations saving at the same moment, each on its own
+    // connection: every bill takes a number of its own, none skipped.
+    constexpr int perWorkstation = 6;
+    std::vector<std::vector<TBill>> bills(2);
+    for (auto &own : bills)
+        for (int i = 0; i < perWorkstation; ++i)
+            own.push_back(newBill({{"A1", 1}}));
+    std::mutex m;
+    QStringList failures;
+    QList<int> numbers;
+    std::latch start(2);
+    std::vector<std::thread> workstations;
+    for (int w = 0; w < 2; ++w)
+        workstations.emplace_back([&, w] {
+            mrl::db::Database conn;
+            try {
+                conn = mrl::db::Database::open(params(), QStringLiteral("bills-%1-").arg(w) + QUuid::createUuid().toString());
+                start.arrive_and_wait();
+                for (TBill &b : bills[w]) {
+                    b.Save(conn);
+                    std::lock_guard lock(m);
+                    numbers << conn.scalar("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", b.BillNumber()}}).toInt();
+                }
+            } catch (const std::exception &e) {
+                std::lock_guard lock(m);
+                failures << QString::fromUtf8(e.what());
+            }
+            if (!conn.isNull())
+                conn.remove();
+        });
+    for (auto &t : workstations)
+        t.join();
+    EXPECT_EQ(failures, QStringList());
+    std::sort(numbers.begin(), numbers.end());
+    QList<int> expected;
+    for (int n = 2; n <= 2 * perWorkstation + 1; ++n)
+        expected << n;
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(rowsOf("SELECT count(DISTINCT N_PLAT_POR), count(*) FROM SCL_NAKL"),
+              QStringLiteral("%1 %1").arg(2 * perWorkstation + 1));
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM SCL_MOVE M JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM"),
+              QString::number(2 * perWorkstation + 2));
 
     // Loaded back, the lines give the same prices and rates.
     TBill loaded;
