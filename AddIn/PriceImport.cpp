@@ -3,10 +3,12 @@
 #include "AddIn/AddInCollection.h"
 #include "AddIn/AddInConfigBlob.h"
 #include "platform/base/Errors.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
+#include <QAtomicInt>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -224,6 +226,116 @@ TRowImporterSave::TRowImporterSave(mrl::db::Database db, QString supplierCode, T
     m_byName.owner = this;
 }
 
+TRowImporterSave::~TRowImporterSave()
+{
+    if (m_rowTable.isEmpty())
+        return;
+    try {
+        const mrl::db::Dialect &d = m_db.dialect();
+        m_db.exec(d.dropTempTable(m_rowTable));
+        m_db.exec(d.dropTempTable(m_priceTable));
+    } catch (const std::exception &) {
+        // The connection's end drops them anyway.
+    }
+}
+
+namespace {
+
+// Two importers on one connection keep apart.
+QAtomicInt g_importers;
+
+// The columns of the prepared rows' table after seq, in the order
+// TRecArtcMap's values are moved and read back; money as its units.
+const char *const kRowColumns[] = {"pr_id", "artc",  "price", "codval", "delivery", "minlot", "perpack", "chain", "name",
+                                   "e1",    "e2",    "e3",    "e4",     "e5",       "e6",     "e7",      "e8",    "given"};
+
+} // namespace
+
+void TRowImporterSave::moveRows()
+{
+    if (m_rows.isEmpty())
+        return;
+    const mrl::db::Dialect &d = m_db.dialect();
+    QStringList rowColumns{QStringLiteral("seq")};
+    for (const char *c : kRowColumns)
+        rowColumns << QLatin1String(c);
+    if (m_rowTable.isEmpty()) {
+        const QString suffix = QString::number(g_importers.fetchAndAddRelaxed(1) + 1);
+        m_rowTable = d.tempTableName(QStringLiteral("#price_rows") + suffix);
+        m_priceTable = d.tempTableName(QStringLiteral("#price_prices") + suffix);
+        const QString integer = d.columnType(QStringLiteral("int")), units = d.columnType(QStringLiteral("bigint")),
+                      text = d.columnType(QStringLiteral("text"));
+        QStringList ddl{QStringLiteral("seq %1 NOT NULL PRIMARY KEY").arg(integer)};
+        for (const char *c : kRowColumns) {
+            const QString name = QLatin1String(c);
+            const bool isText = name == QLatin1String("artc") || name == QLatin1String("codval") || name == QLatin1String("name")
+                                || (name.size() == 2 && name[0] == QLatin1Char('e'));
+            const bool isMoney = name == QLatin1String("price") || name == QLatin1String("minlot") || name == QLatin1String("perpack");
+            ddl << name + QLatin1Char(' ') + (isText ? text : isMoney ? units : integer);
+        }
+        m_db.exec(d.dropTempTable(m_rowTable));
+        m_db.exec(d.dropTempTable(m_priceTable));
+        m_db.exec(d.createTempTable(m_rowTable, ddl.join(QStringLiteral(", "))));
+        m_db.exec(d.createTempTable(m_priceTable, QStringLiteral("seq %1 NOT NULL, n %1 NOT NULL, kind %2, price %3, PRIMARY KEY (seq, n)")
+                                                      .arg(integer, text, units)));
+    }
+    // Only the temporary tables are written: no lock on the company's.
+    mrl::db::Transaction tx(m_db, mrl::db::TxMode::Read);
+    mrl::db::BatchInsert rows(m_db, m_rowTable, rowColumns);
+    mrl::db::BatchInsert prices(m_db, m_priceTable, {QStringLiteral("seq"), QStringLiteral("n"), QStringLiteral("kind"), QStringLiteral("price")});
+    for (const TRecArtcMap &row : std::as_const(m_rows)) {
+        const int seq = ++m_moved;
+        QVariantList values{seq, row.productId, row.article, qlonglong(row.price.units()), row.currency, row.deliveryDelay,
+                            qlonglong(row.minLot.units()), qlonglong(row.perPack.units()), row.chainDelay, row.name};
+        for (const QString &extra : row.extras)
+            values << extra;
+        values << int(row.given);
+        rows.add(values);
+        for (int n = 0; n < row.prices.size(); ++n)
+            prices.add({seq, n, row.prices[n].kind, qlonglong(row.prices[n].price.units())});
+    }
+    rows.flush();
+    prices.flush();
+    tx.commit();
+    m_rows.clear();
+}
+
+QList<TRecArtcMap> TRowImporterSave::movedRows(int from, int to)
+{
+    QStringList columns;
+    for (const char *c : kRowColumns)
+        columns << QLatin1String(c);
+    mrl::db::Query q(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE seq BETWEEN :a AND :b ORDER BY seq")
+                               .arg(columns.join(QStringLiteral(", ")), m_rowTable));
+    q.bindAll({{"a", from}, {"b", to}});
+    q.exec();
+    QList<TRecArtcMap> out;
+    out.reserve(to - from + 1);
+    while (q.next()) {
+        TRecArtcMap &row = out.emplace_back();
+        row.productId = q.value(0).toInt();
+        row.article = q.value(1).toString();
+        row.price = mrl::Fixed4::fromUnits(q.value(2).toLongLong());
+        row.currency = q.value(3).toString();
+        row.deliveryDelay = q.value(4).toInt();
+        row.minLot = mrl::Fixed4::fromUnits(q.value(5).toLongLong());
+        row.perPack = mrl::Fixed4::fromUnits(q.value(6).toLongLong());
+        row.chainDelay = q.value(7).toInt();
+        row.name = q.value(8).toString();
+        for (int e = 0; e < 8; ++e)
+            row.extras[size_t(e)] = q.value(9 + e).toString();
+        row.given = q.value(17).toUInt();
+    }
+    if (out.size() != to - from + 1)
+        throw mrl::InternalError(QStringLiteral("Подготовленные строки %1–%2 прочитаны не все").arg(from).arg(to));
+    mrl::db::Query p(m_db, QStringLiteral("SELECT seq, kind, price FROM %1 WHERE seq BETWEEN :a AND :b ORDER BY seq, n").arg(m_priceTable));
+    p.bindAll({{"a", from}, {"b", to}});
+    p.exec();
+    while (p.next())
+        out[p.value(0).toInt() - from].prices.append({shared(p.value(1).toString()), mrl::Fixed4::fromUnits(p.value(2).toLongLong())});
+    return out;
+}
+
 int TRowImporterSave::PartnerId()
 {
     if (!m_partner)
@@ -251,6 +363,10 @@ bool TRowImporterSave::AssignProduct(const QString &article, mrl::Fixed4 price, 
         product = m_hooks.askProduct(article, m_lastText, m_stopped);
     if (!product)
         return false;
+    // The rows before this one are complete.
+    if (m_rows.size() >= m_rowsInMemory)
+        moveRows();
+    ++m_prepared;
     TRecArtcMap &row = m_rows.emplace_back();
     row.productId = *product;
     row.article = article;
@@ -367,10 +483,10 @@ QVariant artcValue(const TRecArtcMap &row, int index)
 
 bool TRowImporterSave::Save()
 {
-    if (m_rows.isEmpty())
+    if (!m_prepared)
         return false;
     if (m_hooks.confirm
-        && !m_hooks.confirm(QStringLiteral("Подготовленно товаров : %1\n\rЖелаете сохранить их в базу?").arg(m_rows.size())))
+        && !m_hooks.confirm(QStringLiteral("Подготовленно товаров : %1\n\rЖелаете сохранить их в базу?").arg(m_prepared)))
         return false;
     const QString partnerSql = QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c");
     if (!m_db.scalar(partnerSql, {{"c", m_supplierCode}}).toInt()) {
@@ -428,8 +544,8 @@ bool TRowImporterSave::Save()
         q.bind(QStringLiteral("s"), partner);
     };
     int saved = 0;
-    for (const TRecArtcMap &row : std::as_const(m_rows)) {
-        if (m_hooks.saveProgress && saved++ % 500 == 0 && !m_hooks.saveProgress(saved - 1, int(m_rows.size())))
+    const auto writeRow = [&](const TRecArtcMap &row) {
+        if (m_hooks.saveProgress && saved++ % 500 == 0 && !m_hooks.saveProgress(saved - 1, m_prepared))
             throw mrl::Abort();
         const bool known = mappedProducts.contains(row.productId);
         mappedProducts.insert(row.productId);
@@ -475,7 +591,13 @@ bool TRowImporterSave::Save()
             write.bind(QStringLiteral("v"), money(price.price));
             write.exec();
         }
-    }
+    };
+    // In the order of arrival: the moved rows a part at a time, then those in memory.
+    for (int from = 1; from <= m_moved; from += m_rowsInMemory)
+        for (const TRecArtcMap &row : movedRows(from, std::min(m_moved, from + m_rowsInMemory - 1)))
+            writeRow(row);
+    for (const TRecArtcMap &row : std::as_const(m_rows))
+        writeRow(row);
     tx.commit();
     m_partner = partner;
     if (m_hooks.inform)
