@@ -9,6 +9,7 @@
 #include "platform/db/SqlError.h"
 
 #include <QAtomicInt>
+#include <QDataStream>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -231,11 +232,9 @@ TRowImporterSave::~TRowImporterSave()
     if (m_rowTable.isEmpty())
         return;
     try {
-        const mrl::db::Dialect &d = m_db.dialect();
-        m_db.exec(d.dropTempTable(m_rowTable));
-        m_db.exec(d.dropTempTable(m_priceTable));
+        m_db.exec(m_db.dialect().dropTempTable(m_rowTable));
     } catch (const std::exception &) {
-        // The connection's end drops them anyway.
+        // The connection's end drops it anyway.
     }
 }
 
@@ -244,10 +243,49 @@ namespace {
 // Two importers on one connection keep apart.
 QAtomicInt g_importers;
 
-// The columns of the prepared rows' table after seq, in the order
-// TRecArtcMap's values are moved and read back; money as its units.
-const char *const kRowColumns[] = {"pr_id", "artc",  "price", "codval", "delivery", "minlot", "perpack", "chain", "name",
-                                   "e1",    "e2",    "e3",    "e4",     "e5",       "e6",     "e7",      "e8",    "given"};
+// A prepared row with its prices as one value of the temporary table.
+QByteArray packed(const TRecArtcMap &row)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(row.productId) << row.article << row.price.units() << row.currency << qint32(row.deliveryDelay)
+        << row.minLot.units() << row.perPack.units() << qint32(row.chainDelay) << row.name;
+    for (const QString &extra : row.extras)
+        out << extra;
+    out << quint32(row.given) << qint32(row.prices.size());
+    for (const TRecPrice &p : row.prices)
+        out << p.kind << p.price.units();
+    return bytes;
+}
+
+TRecArtcMap unpacked(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    TRecArtcMap row;
+    qint32 product = 0, delivery = 0, chain = 0, prices = 0;
+    qint64 price = 0, minLot = 0, perPack = 0;
+    quint32 given = 0;
+    in >> product >> row.article >> price >> row.currency >> delivery >> minLot >> perPack >> chain >> row.name;
+    for (QString &extra : row.extras)
+        in >> extra;
+    in >> given >> prices;
+    for (qint32 i = 0; i < prices && in.status() == QDataStream::Ok; ++i) {
+        TRecPrice &p = row.prices.emplace_back();
+        qint64 units = 0;
+        in >> p.kind >> units;
+        p.price = mrl::Fixed4::fromUnits(units);
+    }
+    if (in.status() != QDataStream::Ok)
+        throw mrl::InternalError(QStringLiteral("Подготовленная строка прайс-листа прочитана не вся"));
+    row.productId = product;
+    row.price = mrl::Fixed4::fromUnits(price);
+    row.deliveryDelay = delivery;
+    row.minLot = mrl::Fixed4::fromUnits(minLot);
+    row.perPack = mrl::Fixed4::fromUnits(perPack);
+    row.chainDelay = chain;
+    row.given = given;
+    return row;
+}
 
 } // namespace
 
@@ -256,83 +294,36 @@ void TRowImporterSave::moveRows()
     if (m_rows.isEmpty())
         return;
     const mrl::db::Dialect &d = m_db.dialect();
-    QStringList rowColumns{QStringLiteral("seq")};
-    for (const char *c : kRowColumns)
-        rowColumns << QLatin1String(c);
     if (m_rowTable.isEmpty()) {
-        const QString suffix = QString::number(g_importers.fetchAndAddRelaxed(1) + 1);
-        m_rowTable = d.tempTableName(QStringLiteral("#price_rows") + suffix);
-        m_priceTable = d.tempTableName(QStringLiteral("#price_prices") + suffix);
-        const QString integer = d.columnType(QStringLiteral("int")), units = d.columnType(QStringLiteral("bigint")),
-                      text = d.columnType(QStringLiteral("text"));
-        QStringList ddl{QStringLiteral("seq %1 NOT NULL PRIMARY KEY").arg(integer)};
-        for (const char *c : kRowColumns) {
-            const QString name = QLatin1String(c);
-            const bool isText = name == QLatin1String("artc") || name == QLatin1String("codval") || name == QLatin1String("name")
-                                || (name.size() == 2 && name[0] == QLatin1Char('e'));
-            const bool isMoney = name == QLatin1String("price") || name == QLatin1String("minlot") || name == QLatin1String("perpack");
-            ddl << name + QLatin1Char(' ') + (isText ? text : isMoney ? units : integer);
-        }
+        m_rowTable = d.tempTableName(QStringLiteral("#price_rows") + QString::number(g_importers.fetchAndAddRelaxed(1) + 1));
         m_db.exec(d.dropTempTable(m_rowTable));
-        m_db.exec(d.dropTempTable(m_priceTable));
-        m_db.exec(d.createTempTable(m_rowTable, ddl.join(QStringLiteral(", "))));
-        m_db.exec(d.createTempTable(m_priceTable, QStringLiteral("seq %1 NOT NULL, n %1 NOT NULL, kind %2, price %3, PRIMARY KEY (seq, n)")
-                                                      .arg(integer, text, units)));
+        m_db.exec(d.createTempTable(m_rowTable, QStringLiteral("seq %1 NOT NULL PRIMARY KEY, packed %2")
+                                                    .arg(d.columnType(QStringLiteral("int")), d.columnType(QStringLiteral("varbinary")))));
     }
-    // Only the temporary tables are written: no lock on the company's.
+    // Only the temporary table is written: no lock on the company's.
     mrl::db::Transaction tx(m_db, mrl::db::TxMode::Read);
-    mrl::db::BatchInsert rows(m_db, m_rowTable, rowColumns);
-    mrl::db::BatchInsert prices(m_db, m_priceTable, {QStringLiteral("seq"), QStringLiteral("n"), QStringLiteral("kind"), QStringLiteral("price")});
-    for (const TRecArtcMap &row : std::as_const(m_rows)) {
-        const int seq = ++m_moved;
-        QVariantList values{seq, row.productId, row.article, qlonglong(row.price.units()), row.currency, row.deliveryDelay,
-                            qlonglong(row.minLot.units()), qlonglong(row.perPack.units()), row.chainDelay, row.name};
-        for (const QString &extra : row.extras)
-            values << extra;
-        values << int(row.given);
-        rows.add(values);
-        for (int n = 0; n < row.prices.size(); ++n)
-            prices.add({seq, n, row.prices[n].kind, qlonglong(row.prices[n].price.units())});
-    }
+    mrl::db::BatchInsert rows(m_db, m_rowTable, {QStringLiteral("seq"), QStringLiteral("packed")}, 100);
+    for (const TRecArtcMap &row : std::as_const(m_rows))
+        rows.add({++m_moved, packed(row)});
     rows.flush();
-    prices.flush();
     tx.commit();
     m_rows.clear();
 }
 
 QList<TRecArtcMap> TRowImporterSave::movedRows(int from, int to)
 {
-    QStringList columns;
-    for (const char *c : kRowColumns)
-        columns << QLatin1String(c);
-    mrl::db::Query q(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE seq BETWEEN :a AND :b ORDER BY seq")
-                               .arg(columns.join(QStringLiteral(", ")), m_rowTable));
+    mrl::db::Query q(m_db, QStringLiteral("SELECT packed FROM %1 WHERE seq BETWEEN :a AND :b ORDER BY seq").arg(m_rowTable));
     q.bindAll({{"a", from}, {"b", to}});
     q.exec();
     QList<TRecArtcMap> out;
     out.reserve(to - from + 1);
     while (q.next()) {
-        TRecArtcMap &row = out.emplace_back();
-        row.productId = q.value(0).toInt();
-        row.article = q.value(1).toString();
-        row.price = mrl::Fixed4::fromUnits(q.value(2).toLongLong());
-        row.currency = q.value(3).toString();
-        row.deliveryDelay = q.value(4).toInt();
-        row.minLot = mrl::Fixed4::fromUnits(q.value(5).toLongLong());
-        row.perPack = mrl::Fixed4::fromUnits(q.value(6).toLongLong());
-        row.chainDelay = q.value(7).toInt();
-        row.name = q.value(8).toString();
-        for (int e = 0; e < 8; ++e)
-            row.extras[size_t(e)] = q.value(9 + e).toString();
-        row.given = q.value(17).toUInt();
+        out.append(unpacked(q.value(0).toByteArray()));
+        for (TRecPrice &p : out.last().prices)
+            p.kind = shared(p.kind);
     }
     if (out.size() != to - from + 1)
         throw mrl::InternalError(QStringLiteral("Подготовленные строки %1–%2 прочитаны не все").arg(from).arg(to));
-    mrl::db::Query p(m_db, QStringLiteral("SELECT seq, kind, price FROM %1 WHERE seq BETWEEN :a AND :b ORDER BY seq, n").arg(m_priceTable));
-    p.bindAll({{"a", from}, {"b", to}});
-    p.exec();
-    while (p.next())
-        out[p.value(0).toInt() - from].prices.append({shared(p.value(1).toString()), mrl::Fixed4::fromUnits(p.value(2).toLongLong())});
     return out;
 }
 

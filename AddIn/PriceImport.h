@@ -115,10 +115,10 @@ public:
 private:
     QString shared(const QString &text);
     TRecArtcMap *current() { return m_accepted && !m_rows.isEmpty() ? &m_rows.last() : nullptr; }
-    // The rows in memory, each complete, into the temporary tables.
+    // The rows in memory, each complete, into the temporary table.
     void moveRows();
     // Rows From to To (numbered from 1 in the order of arrival) of the
-    // temporary tables, with their prices.
+    // temporary table, with their prices.
     QList<TRecArtcMap> movedRows(int from, int to);
 
     mrl::db::Database m_db;
@@ -130,9 +130,9 @@ private:
     // The prepared rows not yet moved, the last one being filled.
     QList<TRecArtcMap> m_rows;
     int m_prepared = 0;
-    int m_moved = 0; // rows 1 to m_moved are in the temporary tables
+    int m_moved = 0; // rows 1 to m_moved are in the temporary table
     int m_rowsInMemory = 500;
-    QString m_rowTable, m_priceTable; // empty until the first move
+    QString m_rowTable; // empty until the first move
     QString m_lastText;
     bool m_accepted = false;
     bool m_stopped = false;

@@ -5,8 +5,10 @@
 // crm_foreignprice rows in one transaction on the same connection; the
 // process's peak memory over the import is reported.
 //
-//   bench_orders_price_import [--rows=N]   (N rows, 100,000 unless given; SQLite,
-//                                           then PostgreSQL when MAREL_TEST_PG_* are set)
+//   bench_orders_price_import [--rows=N] [--all-in-memory]
+//       N rows, 100,000 unless given; --all-in-memory keeps every prepared
+//       row in memory until the save, as the importer once did (the memory
+//       it takes). SQLite, then PostgreSQL when MAREL_TEST_PG_* are set.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
@@ -29,6 +31,7 @@
 namespace {
 
 int g_rows = 100000;
+bool g_allInMemory = false;
 
 class QuietHost : public tvrx::TAddInHostInfoBase {
 protected:
@@ -101,6 +104,8 @@ void run(mrl::db::Database db, const char *engine, bool)
             tvrx::TPriceImportHooks hooks;
             hooks.confirm = [](const QString &) { return true; };
             tvrx::TRowImporterSave importer(db, QStringLiteral("ПОСТ"), hooks);
+            if (g_allInMemory)
+                importer.SetRowsInMemory(g_rows);
             tvrx::TPriceOptions options(price);
             tvrx::TAddInRef<IMrlAddInHostInfo> host((new QuietHost)->Interface());
             tvrx::TaddInWrapper wrapper(price.libName, price.initData, folders, host.get());
@@ -152,6 +157,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     g_rows = bench::RowsArgument(argc, argv, g_rows);
+    g_allInMemory = bench::FlagArgument(argc, argv, "--all-in-memory");
     bench::RunOnBothEngines(run);
     return 0;
 }
