@@ -3,10 +3,13 @@
 #include "AddIn/AddInCollection.h"
 #include "AddIn/AddInConfigBlob.h"
 #include "platform/base/Errors.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
+#include <QAtomicInt>
+#include <QDataStream>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -224,6 +227,106 @@ TRowImporterSave::TRowImporterSave(mrl::db::Database db, QString supplierCode, T
     m_byName.owner = this;
 }
 
+TRowImporterSave::~TRowImporterSave()
+{
+    if (m_rowTable.isEmpty())
+        return;
+    try {
+        m_db.exec(m_db.dialect().dropTempTable(m_rowTable));
+    } catch (const std::exception &) {
+        // The connection's end drops it anyway.
+    }
+}
+
+namespace {
+
+// Two importers on one connection keep apart.
+QAtomicInt g_importers;
+
+// A prepared row with its prices as one value of the temporary table.
+QByteArray packed(const TRecArtcMap &row)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(row.productId) << row.article << row.price.units() << row.currency << qint32(row.deliveryDelay)
+        << row.minLot.units() << row.perPack.units() << qint32(row.chainDelay) << row.name;
+    for (const QString &extra : row.extras)
+        out << extra;
+    out << quint32(row.given) << qint32(row.prices.size());
+    for (const TRecPrice &p : row.prices)
+        out << p.kind << p.price.units();
+    return bytes;
+}
+
+TRecArtcMap unpacked(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    TRecArtcMap row;
+    qint32 product = 0, delivery = 0, chain = 0, prices = 0;
+    qint64 price = 0, minLot = 0, perPack = 0;
+    quint32 given = 0;
+    in >> product >> row.article >> price >> row.currency >> delivery >> minLot >> perPack >> chain >> row.name;
+    for (QString &extra : row.extras)
+        in >> extra;
+    in >> given >> prices;
+    for (qint32 i = 0; i < prices && in.status() == QDataStream::Ok; ++i) {
+        TRecPrice &p = row.prices.emplace_back();
+        qint64 units = 0;
+        in >> p.kind >> units;
+        p.price = mrl::Fixed4::fromUnits(units);
+    }
+    if (in.status() != QDataStream::Ok)
+        throw mrl::InternalError(QStringLiteral("Подготовленная строка прайс-листа прочитана не вся"));
+    row.productId = product;
+    row.price = mrl::Fixed4::fromUnits(price);
+    row.deliveryDelay = delivery;
+    row.minLot = mrl::Fixed4::fromUnits(minLot);
+    row.perPack = mrl::Fixed4::fromUnits(perPack);
+    row.chainDelay = chain;
+    row.given = given;
+    return row;
+}
+
+} // namespace
+
+void TRowImporterSave::moveRows()
+{
+    if (m_rows.isEmpty())
+        return;
+    const mrl::db::Dialect &d = m_db.dialect();
+    if (m_rowTable.isEmpty()) {
+        m_rowTable = d.tempTableName(QStringLiteral("#price_rows") + QString::number(g_importers.fetchAndAddRelaxed(1) + 1));
+        m_db.exec(d.dropTempTable(m_rowTable));
+        m_db.exec(d.createTempTable(m_rowTable, QStringLiteral("seq %1 NOT NULL PRIMARY KEY, packed %2")
+                                                    .arg(d.columnType(QStringLiteral("int")), d.columnType(QStringLiteral("varbinary")))));
+    }
+    // Only the temporary table is written: no lock on the company's.
+    mrl::db::Transaction tx(m_db, mrl::db::TxMode::Read);
+    mrl::db::BatchInsert rows(m_db, m_rowTable, {QStringLiteral("seq"), QStringLiteral("packed")}, 100);
+    for (const TRecArtcMap &row : std::as_const(m_rows))
+        rows.add({++m_moved, packed(row)});
+    rows.flush();
+    tx.commit();
+    m_rows.clear();
+}
+
+QList<TRecArtcMap> TRowImporterSave::movedRows(int from, int to)
+{
+    mrl::db::Query q(m_db, QStringLiteral("SELECT packed FROM %1 WHERE seq BETWEEN :a AND :b ORDER BY seq").arg(m_rowTable));
+    q.bindAll({{"a", from}, {"b", to}});
+    q.exec();
+    QList<TRecArtcMap> out;
+    out.reserve(to - from + 1);
+    while (q.next()) {
+        out.append(unpacked(q.value(0).toByteArray()));
+        for (TRecPrice &p : out.last().prices)
+            p.kind = shared(p.kind);
+    }
+    if (out.size() != to - from + 1)
+        throw mrl::InternalError(QStringLiteral("Подготовленные строки %1–%2 прочитаны не все").arg(from).arg(to));
+    return out;
+}
+
 int TRowImporterSave::PartnerId()
 {
     if (!m_partner)
@@ -251,6 +354,10 @@ bool TRowImporterSave::AssignProduct(const QString &article, mrl::Fixed4 price, 
         product = m_hooks.askProduct(article, m_lastText, m_stopped);
     if (!product)
         return false;
+    // The rows before this one are complete.
+    if (m_rows.size() >= m_rowsInMemory)
+        moveRows();
+    ++m_prepared;
     TRecArtcMap &row = m_rows.emplace_back();
     row.productId = *product;
     row.article = article;
@@ -367,10 +474,10 @@ QVariant artcValue(const TRecArtcMap &row, int index)
 
 bool TRowImporterSave::Save()
 {
-    if (m_rows.isEmpty())
+    if (!m_prepared)
         return false;
     if (m_hooks.confirm
-        && !m_hooks.confirm(QStringLiteral("Подготовленно товаров : %1\n\rЖелаете сохранить их в базу?").arg(m_rows.size())))
+        && !m_hooks.confirm(QStringLiteral("Подготовленно товаров : %1\n\rЖелаете сохранить их в базу?").arg(m_prepared)))
         return false;
     const QString partnerSql = QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c");
     if (!m_db.scalar(partnerSql, {{"c", m_supplierCode}}).toInt()) {
@@ -428,8 +535,8 @@ bool TRowImporterSave::Save()
         q.bind(QStringLiteral("s"), partner);
     };
     int saved = 0;
-    for (const TRecArtcMap &row : std::as_const(m_rows)) {
-        if (m_hooks.saveProgress && saved++ % 500 == 0 && !m_hooks.saveProgress(saved - 1, int(m_rows.size())))
+    const auto writeRow = [&](const TRecArtcMap &row) {
+        if (m_hooks.saveProgress && saved++ % 500 == 0 && !m_hooks.saveProgress(saved - 1, m_prepared))
             throw mrl::Abort();
         const bool known = mappedProducts.contains(row.productId);
         mappedProducts.insert(row.productId);
@@ -475,7 +582,13 @@ bool TRowImporterSave::Save()
             write.bind(QStringLiteral("v"), money(price.price));
             write.exec();
         }
-    }
+    };
+    // In the order of arrival: the moved rows a part at a time, then those in memory.
+    for (int from = 1; from <= m_moved; from += m_rowsInMemory)
+        for (const TRecArtcMap &row : movedRows(from, std::min(m_moved, from + m_rowsInMemory - 1)))
+            writeRow(row);
+    for (const TRecArtcMap &row : std::as_const(m_rows))
+        writeRow(row);
     tx.commit();
     m_partner = partner;
     if (m_hooks.inform)

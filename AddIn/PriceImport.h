@@ -7,11 +7,13 @@
 //   RunPriceImport(reader, addIn, importer, &options, host, hooks);
 //
 // Each article is resolved to a product at once (a mapped one from
-// SCM_ARTCMAP, a new one through the hooks' question); the rows are kept in
-// memory and written after the user's yes in one transaction, with the
-// supplier's SCM_PARTNER row and new price kinds, so a stopped or failed
-// import writes nothing. A value the file does not carry keeps the one
-// stored for the article.
+// SCM_ARTCMAP, a new one through the hooks' question); the prepared rows
+// wait for the user's yes in a temporary table of the connection (a few
+// hundred in memory), so a price list of millions of rows needs no more
+// memory than a short one, and are written after it in one transaction,
+// with the supplier's SCM_PARTNER row and new price kinds, so a stopped or
+// failed import writes nothing. A value the file does not carry keeps the
+// one stored for the article.
 
 #include "AddIn/MarelAddIn.h"
 #include "client/PriceImportSettings.h"
@@ -24,6 +26,7 @@
 #include <QPair>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -68,6 +71,7 @@ struct TPriceImportHooks {
 class TRowImporterSave {
 public:
     TRowImporterSave(mrl::db::Database db, QString supplierCode, TPriceImportHooks hooks);
+    ~TRowImporterSave();
     TRowImporterSave(const TRowImporterSave &) = delete;
     TRowImporterSave &operator=(const TRowImporterSave &) = delete;
 
@@ -93,7 +97,11 @@ public:
     const QString &Failure() const { return m_failure; }
     const TPriceImportHooks &Hooks() const { return m_hooks; }
 
-    const QList<TRecArtcMap> &Rows() const { return m_rows; }
+    // The rows prepared so far.
+    int PreparedCount() const { return m_prepared; }
+    // How many prepared rows stay in memory before they move to the
+    // temporary table (at least 1).
+    void SetRowsInMemory(int rows) { m_rowsInMemory = std::max(1, rows); }
     // Asks and writes the rows; true when they were saved.
     bool Save();
 
@@ -107,6 +115,11 @@ public:
 private:
     QString shared(const QString &text);
     TRecArtcMap *current() { return m_accepted && !m_rows.isEmpty() ? &m_rows.last() : nullptr; }
+    // The rows in memory, each complete, into the temporary table.
+    void moveRows();
+    // Rows From to To (numbered from 1 in the order of arrival) of the
+    // temporary table, with their prices.
+    QList<TRecArtcMap> movedRows(int from, int to);
 
     mrl::db::Database m_db;
     QString m_supplierCode;
@@ -114,7 +127,12 @@ private:
     std::optional<int> m_partner;
     // The supplier's mappings, read at the first article: article to product.
     std::optional<QHash<QString, int>> m_mapped;
+    // The prepared rows not yet moved, the last one being filled.
     QList<TRecArtcMap> m_rows;
+    int m_prepared = 0;
+    int m_moved = 0; // rows 1 to m_moved are in the temporary table
+    int m_rowsInMemory = 500;
+    QString m_rowTable; // empty until the first move
     QString m_lastText;
     bool m_accepted = false;
     bool m_stopped = false;

@@ -3,8 +3,10 @@
 // twentieth of them), opened through the catalogue's data module, beside
 // the bare SQL of those rows on the same connection.
 //
-//   bench_orders_catalogue      (SQLite, then PostgreSQL when MAREL_TEST_PG_* are set)
+//   bench_orders_catalogue [--rows=N]   (N products, 100,000 unless given; SQLite,
+//                                        then PostgreSQL when MAREL_TEST_PG_* are set)
 
+#include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
 
 #include "client/ProductCatalog.h"
@@ -18,7 +20,8 @@
 
 namespace {
 
-constexpr int kTop = 20, kSecond = 10, kThird = 9, kProducts = 100000;
+constexpr int kTop = 20, kSecond = 10, kThird = 9;
+int g_products = 100000;
 
 void fill(mrl::db::Database db)
 {
@@ -43,7 +46,7 @@ void fill(mrl::db::Database db)
                                               " VALUES (:a, :n, :g, 1.5, 0.25)"));
     product.returnId(QStringLiteral("pr_id"));
     mrl::db::Query price(db, QStringLiteral("INSERT INTO crm_ourprice (OP_PR_ID, OU_PRICE, OP_PRVAL, OP_VALPRICE) VALUES (:p, :r, :v, 0)"));
-    for (int i = 0; i < kProducts; ++i) {
+    for (int i = 0; i < g_products; ++i) {
         product.bindAll({{"a", QStringLiteral("A%1").arg(i, 6, 10, QLatin1Char('0'))},
                          {"n", QStringLiteral("Товар номер %1").arg(i)},
                          {"g", leaves.at(i % leaves.size())}});
@@ -78,6 +81,7 @@ void run(mrl::db::Database db, const char *engine, bool)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    g_products = bench::RowsArgument(argc, argv, g_products);
     bench::RunOnBothEngines(run);
     return 0;
 }

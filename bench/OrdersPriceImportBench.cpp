@@ -5,8 +5,12 @@
 // crm_foreignprice rows in one transaction on the same connection; the
 // process's peak memory over the import is reported.
 //
-//   bench_orders_price_import      (SQLite, then PostgreSQL when MAREL_TEST_PG_* are set)
+//   bench_orders_price_import [--rows=N] [--all-in-memory]
+//       N rows, 100,000 unless given; --all-in-memory keeps every prepared
+//       row in memory until the save, as the importer once did (the memory
+//       it takes). SQLite, then PostgreSQL when MAREL_TEST_PG_* are set.
 
+#include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
 #include "bench/BenchMemory.h"
 
@@ -26,7 +30,8 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+int g_rows = 100000;
+bool g_allInMemory = false;
 
 class QuietHost : public tvrx::TAddInHostInfoBase {
 protected:
@@ -51,7 +56,7 @@ QString book()
                                                        "for i in range(%1):\n"
                                                        "    ws.append(['S%06d' % i, 'Товар поставщика %d' % i, 10 + (i % 997) / 100, 12, 'USD' if i % 3 == 0 else None])\n"
                                                        "wb.save(sys.argv[1])\n")
-                                         .arg(kRows),
+                                         .arg(g_rows),
                   path});
     if (!python.waitForFinished(600000) || python.exitCode() != 0)
         std::fprintf(stderr, "openpyxl: %s\n", python.readAllStandardError().constData());
@@ -69,7 +74,7 @@ void fill(mrl::db::Database db)
     mrl::db::Query product(db, QStringLiteral("INSERT INTO crm_product (pr_articul, pr_name) VALUES (:a, :n)"));
     product.returnId(QStringLiteral("pr_id"));
     mrl::db::Query map(db, QStringLiteral("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, sam_artc, sam_price) VALUES (:p, :s, :a, 1)"));
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < g_rows; ++i) {
         product.bindAll({{"a", QStringLiteral("A%1").arg(i, 6, 10, QLatin1Char('0'))}, {"n", QStringLiteral("Товар %1").arg(i)}});
         product.exec();
         map.bindAll({{"p", product.lastInsertId()}, {"s", supplier}, {"a", QStringLiteral("S%1").arg(i, 6, 10, QLatin1Char('0'))}});
@@ -99,12 +104,14 @@ void run(mrl::db::Database db, const char *engine, bool)
             tvrx::TPriceImportHooks hooks;
             hooks.confirm = [](const QString &) { return true; };
             tvrx::TRowImporterSave importer(db, QStringLiteral("ПОСТ"), hooks);
+            if (g_allInMemory)
+                importer.SetRowsInMemory(g_rows);
             tvrx::TPriceOptions options(price);
             tvrx::TAddInRef<IMrlAddInHostInfo> host((new QuietHost)->Interface());
             tvrx::TaddInWrapper wrapper(price.libName, price.initData, folders, host.get());
             const auto reader = tvrx::TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn()).As<IMrlPriceReader>(MRL_IID_PRICE_READER);
             tvrx::RunPriceImport(reader.get(), wrapper.AddIn(), importer, options.Interface(), host.get());
-            saved = int(importer.Rows().size());
+            saved = importer.PreparedCount();
         },
         1);
     const long grew = bench::MemoryKb("VmHWM:") - before;
@@ -149,6 +156,8 @@ void run(mrl::db::Database db, const char *engine, bool)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    g_rows = bench::RowsArgument(argc, argv, g_rows);
+    g_allInMemory = bench::FlagArgument(argc, argv, "--all-in-memory");
     bench::RunOnBothEngines(run);
     return 0;
 }

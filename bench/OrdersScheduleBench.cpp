@@ -8,8 +8,10 @@
 // partly received) beside its bare grouped statement stepped through on the
 // same connection.
 //
-//   bench_orders_schedule      (SQLite, then PostgreSQL when MAREL_TEST_PG_* are set)
+//   bench_orders_schedule [--rows=N]   (N orders in the report, 100,000 unless given;
+//                                       SQLite, then PostgreSQL when MAREL_TEST_PG_* are set)
 
+#include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
 
 #include "orders/otbor/model/GlobalOtbors.h"
@@ -80,9 +82,9 @@ double timed(mrl::db::Database db, const std::function<void()> &save)
     return best;
 }
 
-constexpr int kOrders = 100000;
+int g_orders = 100000;
 
-// kOrders orders of 20 suppliers and three urgencies, one line each (of the
+// g_orders orders of 20 suppliers and three urgencies, one line each (of the
 // 2,000 products), confirmed whole; every second one shipped in a delivery
 // of 50 orders, every fourth delivery completed, the others half received.
 void fillOrders(mrl::db::Database db)
@@ -99,18 +101,18 @@ void fillOrders(mrl::db::Database db)
                 {{"u", u}, {"n", QStringLiteral("Срочность %1").arg(u)}});
     const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
     const mrl::db::Params day{{"d", kDay}, {"w", true}, {"y", true}, {"n", false}};
-    db.exec(numbers.arg(kOrders)
+    db.exec(numbers.arg(g_orders)
                 + QStringLiteral("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, Urgency_ID, suo_date, suo_cod_valut, suo_sum,"
                                  " suo_sum_valut, suo_waiting) SELECT 1000 + i, 100 + i % 20, 1 + i % 3, :d, '', 1000000, 0, :w FROM n"),
             day);
-    db.exec(numbers.arg(kOrders)
+    db.exec(numbers.arg(g_orders)
                 + QStringLiteral("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount, sop_sum)"
                                  " SELECT 1000 + i, 1 + i % 2000, 100000, 1000000 FROM n"));
-    db.exec(numbers.arg(kOrders)
+    db.exec(numbers.arg(g_orders)
                 + QStringLiteral("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut)"
                                  " SELECT 1000 + i, 1 + i % 2000, :d, 100000, 1000000, 0 FROM n"),
             day);
-    const int deliveries = kOrders / 100;
+    const int deliveries = g_orders / 100;
     db.exec(numbers.arg(deliveries)
                 + QStringLiteral("INSERT INTO scm_waybill (swb_id, swb_department, swb_plan_arrival_date) SELECT i, :d, :d FROM n"),
             day);
@@ -119,23 +121,23 @@ void fillOrders(mrl::db::Database db)
                                  " SELECT i, i, 100, CASE WHEN i % 4 = 0 THEN :y ELSE :n END FROM n"),
             day);
     // Order 1000 + i with i even goes to delivery i / 100 + 1, 50 orders each.
-    db.exec(numbers.arg(kOrders / 2)
+    db.exec(numbers.arg(g_orders / 2)
                 + QStringLiteral("INSERT INTO scm_deliveredProduct (sdp_sde_id, sdp_pr_id, sdp_swb_id, sdp_amount, sdp_sum, sdp_sum_val)"
                                  " SELECT (2 * i) / 100 + 1, 1 + (2 * i) % 2000, (2 * i) / 100 + 1, 8, 80, 0 FROM n"));
-    db.exec(numbers.arg(kOrders / 2)
+    db.exec(numbers.arg(g_orders / 2)
                 + QStringLiteral("INSERT INTO scm_order_invoice (sdi_pr_id, sdi_suo_id, sdi_soa_deliverydate, sdi_sde_id, sdi_swb_id,"
                                  " sdi_sdp_pr_id, sdi_amount, sdi_sdp_amount) SELECT 1 + (2 * i) % 2000, 1000 + 2 * i, :d,"
                                  " (2 * i) / 100 + 1, (2 * i) / 100 + 1, 1 + (2 * i) % 2000, 80000, 80000 FROM n"),
             day);
     db.exec(QStringLiteral("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')"));
     // A receipt of 1,000 lines a delivery's worth of 20.
-    db.exec(numbers.arg(kOrders / 2000)
+    db.exec(numbers.arg(g_orders / 2000)
                 + QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, ID_SCLAD) SELECT i, i, :d, :t, 1 FROM n"),
             {{"d", kShip}, {"t", QStringLiteral("П")}});
-    db.exec(numbers.arg(kOrders / 2)
+    db.exec(numbers.arg(g_orders / 2)
                 + QStringLiteral("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, KOLC_PREDM, SUM_PREDM)"
                                  " SELECT i, 1 + (i - 1) / 1000, 1 + (i - 1) % 1000, 'A', 1, 4, 40 FROM n"));
-    db.exec(numbers.arg(kOrders / 2)
+    db.exec(numbers.arg(g_orders / 2)
                 + QStringLiteral("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_sdp_pr_id, soi_swb_id, soi_suo_id, soi_pr_id)"
                                  " SELECT i, (2 * i) / 100 + 1, 1 + (2 * i) % 2000, (2 * i) / 100 + 1, 1000 + 2 * i, 1 + (2 * i) % 2000 FROM n"));
     tx.commit();
@@ -215,6 +217,7 @@ void run(mrl::db::Database db, const char *engine, bool)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    g_orders = bench::RowsArgument(argc, argv, g_orders);
     if (!bench::TakeTransportOption(argc, argv))
         return 2;
     bench::RunOnBothEngines(run);

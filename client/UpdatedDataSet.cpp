@@ -11,6 +11,12 @@ TUpdatedADODataSet::TUpdatedADODataSet(mrl::db::Database db, const QString &sql,
     : RowSet(parent), m_db(std::move(db)), m_sql(sql)
 {
     setSource([this](const QVariantMap &params) { return CreateRecordset(params); });
+    // The SQL text is read straight into the rows.
+    setSqlSource([this](const QVariantMap &params) -> std::optional<SqlText> {
+        if (CreateRecordSetProc || m_db.isNull())
+            return std::nullopt;
+        return SqlText{m_db, m_sql, m_bindParams ? params : QVariantMap()};
+    });
 }
 
 void TUpdatedADODataSet::SetSql(const QString &sql)

@@ -8,12 +8,37 @@
 
 namespace srv {
 
+namespace {
+
+// "yyyy-mm-dd" at the start of Text, as SQLite gives back a date it
+// computed (MAX of a date column): read at once, as the reports read it
+// row after row. Invalid when the text has another form.
+QDate leadingIsoDate(const QString &text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    int parts[3] = {};
+    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+    for (int p = 0; p < 3; ++p)
+        for (int i = from[p]; i < to[p]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+} // namespace
+
 QDate DateOfValue(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return {};
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
+        if (const QDate iso = leadingIsoDate(s); iso.isValid())
+            return iso;
         const QDate dmy = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
         return dmy.isValid() ? dmy : QDate::fromString(s.left(10), Qt::ISODate);
     }

@@ -110,12 +110,14 @@ protected:
         };
         hooks.inform = [&](const QString &t) { questions << t; };
         hooks.saveProgress = [&](int, int) { return !stopSaving; };
+        hooks.progress = [&](int read) { return cancelAfter == 0 || read < cancelAfter; };
         runOn(db(), file, layout, init, hooks);
     }
     void runOn(mrl::db::Database on, const QString &file, const QList<QPair<int, QString>> &layout, const QByteArray &init,
                const TPriceImportHooks &hooks)
     {
         TRowImporterSave importer(on, "ХИМБЫТ", hooks);
+        importer.SetRowsInMemory(rowsInMemory);
         TPriceOptions options({"ХИМБЫТ", "libcsvprice.so", init, "", file, layout});
         TAddInRef<IMrlAddInHostInfo> host((new SilentHost)->Interface());
         TaddInWrapper wrapper("libcsvprice.so", init, *folders, host.get());
@@ -133,6 +135,8 @@ protected:
     std::unique_ptr<TAddInFolders> folders;
     QStringList asked, questions;
     bool stopSaving = false; // "Прервать импорт" while the rows are written
+    int cancelAfter = 0;     // "Прервать импорт" after this many rows read
+    int rowsInMemory = 500;  // the rest of the prepared rows wait in the temporary table
     const QList<QPair<int, QString>> full{{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {1, "ИМЯ_ТОВАРА"}, {2, "ЦЕНА"}, {3, "ВАЛЮТА"},
                                           {4, "КОЛВО_В_УПАК"}, {5, "ЗАДЕРЖКА_ВЫПОЛНЕНИЯ"}};
 };
@@ -349,6 +353,89 @@ TEST_P(PriceImportTest, TwoImportsOfOneSupplierWriteOneAfterTheOther)
     // It waited, then found the first one's row and replaced its values.
     EXPECT_EQ(failure, "");
     EXPECT_EQ(stored(), "П-1 А-1 Гель 5  1 1 0 / П-1 Опт 5");
+}
+
+TEST_P(PriceImportTest, RowsWaitingInTheTemporaryTableSaveAsThoseKeptInMemory)
+{
+    // Repeated articles and products: the later row wins, as in the order of
+    // the file, whether the earlier one waited in memory or in the table.
+    const Rows rows{{"А-1", "Гель", "1.5", "", "6", "3"},   {"Н-1", "Порошок", "2", "USD", "", ""},
+                    {"С-1", "Пропущенный", "9", "", "1", "1"}, {"А-1", "Гель новый", "1.25", "EUR", "", "4"},
+                    {"Н-2", "Порошок 2", "2.00015", "", "12", ""}, {"Н-3", "Мыло", "7", "", "", ""},
+                    {"А-1", "Гель последний", "1.75", "", "", ""}};
+    const QMap<QString, int> answers{{"А-1", product("П-1")}, {"Н-1", product("П-2")}, {"Н-2", product("П-2")}, {"Н-3", product("П-3")}};
+    const QString file = write(rows);
+    const QString expected = "П-1 А-1 Гель последний 1.75  6 1 4 | П-2 Н-2 Порошок 2 2.0002  12 1 0 | П-3 Н-3 Мыло 7  1 1 0"
+                             " / П-1 Опт 1.75 | П-2 Опт 2.0002 | П-3 Опт 7";
+    for (const int inMemory : {500, 1, 2, 4}) {
+        SCOPED_TRACE(inMemory);
+        rowsInMemory = inMemory;
+        questions.clear();
+        run(file, full, "utf-8|Опт", answers);
+        EXPECT_EQ(questions.value(0), "Подготовленно товаров : 6\n\rЖелаете сохранить их в базу?");
+        EXPECT_EQ(stored(), expected);
+        db().exec("DELETE FROM CRM_FOREIGNPRICE");
+        db().exec("DELETE FROM scm_artcmap");
+    }
+
+    // Rows already moved to the table when the import fails, is cancelled
+    // or is not saved: nothing of them reaches the company's tables.
+    rowsInMemory = 2;
+    Rows badNumber = rows;
+    badNumber[5][2] = "7,0,1";
+    const struct {
+        const char *what;
+        Rows rows;
+        int cancelAfter;
+        bool save;
+        const char *message;
+    } cases[] = {
+        {"a price that is no number at row 6", badNumber, 0, true, "Строка 6, колонка 3: «7,0,1» не число"},
+        {"cancelled after five rows", rows, 5, true, nullptr},
+        {"No to the question", rows, 0, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        cancelAfter = c.cancelAfter;
+        questions.clear();
+        try {
+            run(write(c.rows), full, "utf-8|Опт", answers, c.save);
+            EXPECT_FALSE(c.message) << "imported";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(questions.size(), c.save ? 0 : 1);
+        EXPECT_EQ(stored(), " / ");
+    }
+    // A long file: the rows move many at a time.
+    Rows many;
+    QMap<QString, int> manyAnswers;
+    for (int i = 0; i < 130; ++i) {
+        const QString article = QStringLiteral("Т-%1").arg(i);
+        db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES (:a, :a)", {{"a", article}});
+        manyAnswers.insert(article, db().scalar("SELECT pr_id FROM crm_product WHERE pr_articul = :a", {{"a", article}}).toInt());
+        many << QStringList{article, QStringLiteral("Товар %1").arg(i), QString::number(i / 100.0, 'f', 2), i % 3 ? "" : "USD",
+                            QString::number(i % 7 + 1), QString::number(i % 5)};
+    }
+    cancelAfter = 0;
+    QString kept;
+    for (const int inMemory : {500, 60}) {
+        SCOPED_TRACE(inMemory);
+        rowsInMemory = inMemory;
+        run(write(many), full, "utf-8|Опт", manyAnswers);
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_artcmap"), "130");
+        if (kept.isEmpty())
+            kept = stored();
+        else
+            EXPECT_EQ(stored(), kept);
+        db().exec("DELETE FROM CRM_FOREIGNPRICE");
+        db().exec("DELETE FROM scm_artcmap");
+    }
+    EXPECT_TRUE(kept.contains("Т-129 Т-129 Товар 129 1.29 USD 4 1 4")) << kept.toStdString();
+
+    // The next import on the connection saves its own rows only.
+    run(write({{"Н-3", "Мыло", "8"}}), {{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {1, "ИМЯ_ТОВАРА"}, {2, "ЦЕНА"}}, "utf-8|Опт", answers);
+    EXPECT_EQ(stored(), "П-3 Н-3 Мыло 8  1 1 0 / П-3 Опт 8");
 }
 
 MAREL_DB_ENGINES(PriceImportTest);

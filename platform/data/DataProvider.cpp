@@ -3,6 +3,8 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 
+#include <algorithm>
+
 namespace mrl::data {
 
 DataProvider::~DataProvider() = default;
@@ -11,6 +13,24 @@ PostStrategy::~PostStrategy() = default;
 // --- RowLoader ----------------------------------------------------------------
 
 RowLoader::RowLoader(DataSet &dataSet, ColumnStore &cells) : m_dataSet(dataSet), m_cells(&cells) {}
+
+bool RowLoader::keepsEveryColumn(const QList<ColumnInfo> &columns) const
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j)
+            if (columns[i].name.compare(columns[j].name, Qt::CaseInsensitive) == 0)
+                return false;
+    const DataSet &ds = m_dataSet;
+    const auto persistent = [](const std::unique_ptr<Field> &f) { return !f->m_auto && !f->isCalculated(); };
+    if (std::none_of(ds.m_fieldStore.cbegin(), ds.m_fieldStore.cend(), persistent))
+        return true; // the fields are made from these columns
+    for (const ColumnInfo &c : columns)
+        if (std::none_of(ds.m_fieldStore.cbegin(), ds.m_fieldStore.cend(), [&](const std::unique_ptr<Field> &f) {
+                return !f->isCalculated() && f->name().compare(c.name, Qt::CaseInsensitive) == 0;
+            }))
+            return false;
+    return true;
+}
 
 const std::vector<int> &RowLoader::bind(const QList<ColumnInfo> &columns)
 {

@@ -47,6 +47,10 @@ public:
     // For each column the slot its values go to, -1 for a column no field
     // takes. Raises mrl::Error when a persistent field has no column.
     const std::vector<int> &bind(const QList<ColumnInfo> &columns);
+    // Whether bind(Columns) would give every column a slot: their names are
+    // distinct and each has a field to go to (made from the columns, or
+    // one of the program's of that name).
+    bool keepsEveryColumn(const QList<ColumnInfo> &columns) const;
     void reserve(qsizetype rows);
     void addRow();
     void set(int slot, QVariant &&value)
@@ -76,6 +80,15 @@ private:
     std::vector<int> m_slots;       // by column
     qsizetype m_rows = 0;
     bool m_bound = false;
+};
+
+// What a caller adds to an engine's fast read straight into a loader (a
+// row set, its row id): Columns may append columns after the select's, or
+// refuse them (false, before any row: the general path reads instead);
+// Row is called for each row as soon as it is added, with the slots.
+struct LoadHooks {
+    std::function<bool(QList<ColumnInfo> &columns)> columns;
+    std::function<void(RowLoader &loader, const std::vector<int> &slotOf)> row;
 };
 
 class DataProvider {

@@ -199,7 +199,7 @@ PGconn *handleOf(const db::Database &db)
 
 } // namespace
 
-bool load(const db::Database &db, const QString &sql, const QVariantMap &params, RowLoader &loader)
+bool load(const db::Database &db, const QString &sql, const QVariantMap &params, RowLoader &loader, const LoadHooks *hooks)
 {
     if (db.isNull() || db.engine() != db::Engine::PostgreSQL)
         return false;
@@ -294,6 +294,8 @@ bool load(const db::Database &db, const QString &sql, const QVariantMap &params,
             return false; // read the general way (a select runs twice, harmlessly)
         columns << info;
     }
+    if (hooks && hooks->columns && !hooks->columns(columns))
+        return false;
     const std::vector<int> &slotOf = loader.bind(columns);
     std::vector<Read> reads;
     for (int c = 0; c < columnCount; ++c) {
@@ -307,6 +309,8 @@ bool load(const db::Database &db, const QString &sql, const QVariantMap &params,
     DateTimes cache;
     for (int row = 0; row < rows; ++row) {
         loader.addRow();
+        if (hooks && hooks->row)
+            hooks->row(loader, slotOf);
         for (const Read &read : reads)
             readInto(res, row, read, loader, cache);
     }

@@ -16,6 +16,7 @@ class Database;
 namespace mrl::data {
 
 class RowLoader;
+struct LoadHooks;
 
 namespace postgres {
 
@@ -27,7 +28,9 @@ namespace postgres {
 // savepoint, so that a refusal leaves the transaction as it was. Raises
 // InternalError for a placeholder without a value and for a statement that
 // returns no rows.
-bool load(const db::Database &db, const QString &sql, const QVariantMap &params, RowLoader &loader);
+// Hooks, when given, may add columns or refuse the fast read (LoadHooks).
+bool load(const db::Database &db, const QString &sql, const QVariantMap &params, RowLoader &loader,
+          const LoadHooks *hooks = nullptr);
 
 } // namespace postgres
 } // namespace mrl::data

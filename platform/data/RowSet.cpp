@@ -1,7 +1,9 @@
 #include "platform/data/RowSet.h"
 
 #include "platform/data/FilterText.h"
+#include "platform/data/PostgresReader.h"
 #include "platform/data/SqlDataSet.h"
+#include "platform/data/SqliteReader.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
@@ -96,6 +98,9 @@ public:
         RowSet &rs = m_owner;
         std::unique_ptr<mrl::db::Query> fromSource;
         mrl::db::Query *q = rs.m_filling;
+        if (!q && rs.m_source && rs.m_sqlSource && rs.m_fromStore == 0 && rs.alone() && !rs.m_pendingOnly)
+            if (const std::optional<SqlText> text = rs.m_sqlSource(params); text && rs.readFast(*text, loader))
+                return;
         if (!q && rs.m_source && rs.m_fromStore == 0) {
             fromSource = rs.m_source(params);
             q = fromSource.get();
@@ -371,6 +376,48 @@ void RowSet::readRows(mrl::db::Query &query, RowLoader *loader)
     }
     if (held)
         s.holder = this;
+}
+
+bool RowSet::readFast(const SqlText &text, RowLoader &loader)
+{
+    RowStore &s = *m_store;
+    s.holder = nullptr;
+    s.columns.clear();
+    s.rows.clear();
+    int idSlot = -1;
+    LoadHooks hooks;
+    hooks.columns = [&](QList<ColumnInfo> &columns) {
+        // Only rows the loader keeps whole, and a select without a column
+        // named like the row id: the general reading sorts those out.
+        for (const ColumnInfo &c : columns)
+            if (c.name.compare(RowIdField, Qt::CaseInsensitive) == 0)
+                return false;
+        s.columns = columns;
+        columns.append({RowIdField, FieldType::Int64, 0, {}, {}, true, true, false});
+        if (!loader.keepsEveryColumn(columns)) {
+            s.columns.clear();
+            return false;
+        }
+        idSlot = int(columns.size()) - 1;
+        return true;
+    };
+    hooks.row = [&](RowLoader &l, const std::vector<int> &slotOf) {
+        StoredRow r;
+        r.id = s.nextId++;
+        l.putInteger(slotOf[std::size_t(idSlot)], r.id);
+        s.rows.push_back(std::move(r));
+    };
+    bool read = false;
+    try {
+        read = sqlite::load(text.db, text.sql, text.params, loader, &hooks)
+               || postgres::load(text.db, text.sql, text.params, loader, &hooks);
+    } catch (...) {
+        s.rows.clear();
+        throw;
+    }
+    if (read)
+        s.holder = this;
+    return read;
 }
 
 void RowSet::create(const QList<ColumnInfo> &columns)

@@ -25,9 +25,11 @@
 
 #include "platform/data/DataProvider.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace mrl::db {
 class Query;
@@ -57,6 +59,17 @@ public:
     // clones) fills the rows again from the source: what was pending is
     // dropped.
     void setSource(Source source) { m_source = std::move(source); }
+    // The select of Source as its text and values, when it is plain SQL (no
+    // answer otherwise): a row set alone on its rows then reads it straight
+    // from the engine into its own storage, as a SQL data set does, rather
+    // than through an executed query.
+    struct SqlText {
+        mrl::db::Database db;
+        QString sql;
+        QVariantMap params;
+    };
+    using SqlSource = std::function<std::optional<SqlText>(const QVariantMap &params)>;
+    void setSqlSource(SqlSource source) { m_sqlSource = std::move(source); }
     // An empty row set of Columns (a new document's lines); opens it.
     void create(const QList<ColumnInfo> &columns);
 
@@ -110,6 +123,9 @@ private:
     // without clones then stay in its own storage alone until another view
     // of the rows needs them (they are read once, not twice).
     void readRows(mrl::db::Query &query, RowLoader *loader = nullptr);
+    // The same for a row set alone on its rows, from the engine's fast
+    // reader; false (nothing read) where it cannot run.
+    bool readFast(const SqlText &text, RowLoader &loader);
     void reopenOthers();
     bool alone() const;
     qint64 currentRowId() const;
@@ -118,6 +134,7 @@ private:
     bool m_batch = false;
     bool m_pendingOnly = false;
     Source m_source;
+    SqlSource m_sqlSource;
     int m_fromStore = 0; // reloads of the rows kept, not of the source
     mrl::db::Query *m_filling = nullptr; // the select fill() reads
 };

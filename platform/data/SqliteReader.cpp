@@ -176,7 +176,7 @@ void readInto(sqlite3_stmt *st, int c, int slot, FieldType type, RowLoader &load
 
 } // namespace
 
-bool load(const db::Database &db, const QString &sql, const QVariantMap &params, RowLoader &loader)
+bool load(const db::Database &db, const QString &sql, const QVariantMap &params, RowLoader &loader, const LoadHooks *hooks)
 {
     if (db.isNull() || db.engine() != db::Engine::SQLite)
         return false;
@@ -235,6 +235,8 @@ bool load(const db::Database &db, const QString &sql, const QVariantMap &params,
             info.type = typeOfStorageClass(rc == SQLITE_ROW ? sqlite3_column_type(st, c) : SQLITE_NULL);
         columns << info;
     }
+    if (hooks && hooks->columns && !hooks->columns(columns))
+        return false;
     const std::vector<int> &slotOf = loader.bind(columns);
     struct Read {
         int column;
@@ -249,6 +251,8 @@ bool load(const db::Database &db, const QString &sql, const QVariantMap &params,
     DateTimes cache;
     while (rc == SQLITE_ROW) {
         loader.addRow();
+        if (hooks && hooks->row)
+            hooks->row(loader, slotOf);
         for (const Read &r : reads)
             readInto(st, r.column, r.slot, r.type, loader, cache);
         rc = sqlite3_step(st);

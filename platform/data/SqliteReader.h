@@ -16,6 +16,7 @@ class Database;
 namespace mrl::data {
 
 class RowLoader;
+struct LoadHooks;
 
 namespace sqlite {
 
@@ -24,7 +25,9 @@ namespace sqlite {
 // fails): the caller then runs the general path, which reports the error in
 // its classified form. Raises InternalError for a placeholder without a
 // value and SqlError for a failure after rows were read.
-bool load(const db::Database &db, const QString &sql, const QVariantMap &params, RowLoader &loader);
+// Hooks, when given, may add columns or refuse the fast read (LoadHooks).
+bool load(const db::Database &db, const QString &sql, const QVariantMap &params, RowLoader &loader,
+          const LoadHooks *hooks = nullptr);
 
 } // namespace sqlite
 } // namespace mrl::data

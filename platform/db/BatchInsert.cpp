@@ -26,9 +26,11 @@ QString BatchInsert::statement(int rows) const
 
 void BatchInsert::write(Query &q, int rows)
 {
+    // The marks in the text's order, row by row: bound by position, no
+    // name to make and look up for each value.
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < m_columns; ++c)
-            q.bind(QStringLiteral("v%1_%2").arg(r).arg(c), m_pending.at(r).at(c));
+            q.bindAt(qsizetype(r) * m_columns + c, m_pending.at(r).at(c));
     q.exec();
     m_written += rows;
     m_pending.clear();

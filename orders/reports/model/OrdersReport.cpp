@@ -10,6 +10,7 @@
 #include "server/ParamDates.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orders {
 
@@ -222,7 +223,7 @@ QList<TReportOrder> readOrders(mrl::db::Database db, const tvrx::TVarList &filte
             o.f.add(ConfirmedSum, amountOf(q.value(20)));
             o.f.add(ConfirmedValut, amountOf(q.value(21)));
             o.f.later(LastConfirmed, srv::DateOfValue(q.value(22)));
-            orders << o;
+            orders << std::move(o);
         }
         if (q.value(23).isNull())
             continue; // no invoice line

@@ -258,6 +258,68 @@ TEST_P(RowSetTest, RowsReadOnceKeepTheirValuesForEveryLaterView)
     }
 }
 
+// A select given as its text is read straight from the engine into the
+// row set's storage; what the row set does afterwards is what it does with
+// rows read through a query. Where the fast read cannot keep every column
+// (fields of the program's own, a column named like the row id) the query
+// reads them.
+TEST_P(RowSetTest, ASelectReadStraightFromTheEngineBehavesAsOneReadThroughAQuery)
+{
+    const QStringList read{"КОФЕ:5", "ЧАЙ:3", "САХАР:9"};
+    const QString all = "SELECT ID, ART, QTY, LINK FROM LINES ORDER BY ID";
+    const struct {
+        const char *what;
+        QString sql;
+        bool ownFields;
+        int queries; // opens the query made: 0 when the engine read them
+    } cases[] = {
+        {"every column", all, false, 0},
+        {"fields of its own for two columns", all, true, 2},
+        {"a column named like the row id", "SELECT ID AS " + RowSet::RowIdField + ", ART, QTY, LINK FROM LINES ORDER BY ID", false, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE LINES SET QTY = 5 WHERE ID = 1");
+        RowSet rs;
+        if (c.ownFields) {
+            rs.addField("ART", FieldType::String, 20);
+            rs.addField("QTY", FieldType::Integer);
+            rs.addField(RowSet::RowIdField, FieldType::Int64);
+        }
+        int queries = 0;
+        rs.setSource([&](const QVariantMap &) {
+            ++queries;
+            auto q = std::make_unique<mrl::db::Query>(db(), c.sql);
+            q->exec();
+            return q;
+        });
+        rs.setSqlSource([&](const QVariantMap &) { return RowSet::SqlText{db(), c.sql, {}}; });
+        rs.setBatchMode(true);
+        rs.open();
+        EXPECT_EQ(rowsOf(rs), read);
+        setQty(rs, "ЧАЙ", 4);
+        ASSERT_TRUE(rs.locate("ART", QStringLiteral("САХАР")));
+        rs.deleteRecord();
+        ASSERT_TRUE(rs.locate("ART", QStringLiteral("ЧАЙ")));
+        EXPECT_EQ(rs.originalValue("QTY").toInt(), 3);
+        EXPECT_EQ(pendingOf(rs), (QStringList{"modified ЧАЙ", "deleted САХАР"}));
+        // A clone needs the values the row set holds: every column is there.
+        auto view = rs.clone();
+        EXPECT_EQ(rowsOf(*view), (QStringList{"КОФЕ:5", "ЧАЙ:4"}));
+        ASSERT_TRUE(view->locate("ART", QStringLiteral("КОФЕ")));
+        EXPECT_EQ(view->fieldByName("LINK").asInteger(), 7);
+        rs.cancelAll();
+        EXPECT_EQ(rowsOf(rs), read);
+        EXPECT_EQ(rowsOf(*view), read);
+        // Without clones a refresh reads the table again.
+        view.reset();
+        db().exec("UPDATE LINES SET QTY = 1 WHERE ID = 1");
+        rs.refresh();
+        EXPECT_EQ(rowsOf(rs), (QStringList{"КОФЕ:1", "ЧАЙ:3", "САХАР:9"}));
+        EXPECT_EQ(queries, c.queries);
+    }
+}
+
 TEST_P(RowSetTest, ModesAndOrdersAreCheckedBeforeUse)
 {
     RowSet rs;
