@@ -152,7 +152,7 @@ QString SaveResultText(const mrl::db::ProcResult &result, double entered, bool m
         return OtherSupplierInTargetText(result);
     case srv::SaveOldDocumentMissing:
     case 20:
-        return QStringLiteral("Не найден старый документ!");
+        return OldDocumentMissingText;
     case srv::SaveChangedSinceLoaded:
         return QStringLiteral("Документ изменен на другом рабочем месте после загрузки.");
     case srv::SaveBelowPaid:

@@ -39,7 +39,8 @@ QString ShortageResultText(int code, const mrl::db::ProcResult &result, double e
                            const QuantityText &quantity);
 
 inline const QString DuplicateDocNumberText = QStringLiteral("Документ с таким номером уже существует.");
-inline const QString OldDocumentMissingQuestion = QStringLiteral("Не найден старый документ! Продолжать сохранение?");
+inline const QString OldDocumentMissingText = QStringLiteral("Не найден старый документ!");
+inline const QString OldDocumentMissingQuestion = OldDocumentMissingText + QStringLiteral(" Продолжать сохранение?");
 inline const QString ChangedSinceLoadedQuestion =
     QStringLiteral("Документ изменен на другом рабочем месте после загрузки. Загрузить его заново?");
 inline const QString PaymentNotCreatedText = QStringLiteral("Ошибка создания платежа");

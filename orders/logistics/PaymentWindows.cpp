@@ -565,7 +565,7 @@ void TViewPayments::TransferToWarehouse()
             return;
         }
         const QString message = r.output(QStringLiteral("message")).toString();
-        tvrx::ShowError(r.returnValue == 7 ? QStringLiteral("Не найден старый документ! Платеж не сформирован")
+        tvrx::ShowError(r.returnValue == 7 ? tvrx::OldDocumentMissingText + QStringLiteral(" Платеж не сформирован")
                         : message.isEmpty() ? QStringLiteral("Платеж не сформирован (%1)").arg(r.returnValue)
                                             : message);
         return;

@@ -259,33 +259,6 @@ void testActOrder(Database &db, int warehouse, const QString &depositor, const Q
                              .arg(DateOfValue(q.value(1)).toString(QStringLiteral("dd.MM.yyyy"))));
 }
 
-QString saveRefusal(const ProcResult &r)
-{
-    const QString article = textOf(r.output(QStringLiteral("name_predm")));
-    switch (r.returnValue) {
-    case SaveNumberExists:
-        return QStringLiteral("Номер существует.");
-    case SaveNumberRefused:
-        return QStringLiteral("Недопустимый номер документа.");
-    case SaveArticleUnknown:
-        return QStringLiteral("Товар %1 не найден на складе.").arg(article);
-    case SaveFactShortage:
-    case SaveFreeShortage:
-    case SaveMinimumStockShortage:
-        return QStringLiteral("Строка %1 (%2): не хватает товара на складе. Сохранение невозможно.")
-            .arg(r.output(QStringLiteral("num_predmt")).toInt())
-            .arg(article);
-    case SaveOldDocumentMissing:
-        return QStringLiteral("Исправляемый документ не найден.");
-    case SaveChangedSinceLoaded:
-        return QStringLiteral("Документ изменен другим пользователем после загрузки. Загрузите его заново.");
-    case SaveDuplicateGoods:
-        return QStringLiteral("Товар повторяется в документе.");
-    default:
-        return QStringLiteral("Документ не создан (код %1).").arg(r.returnValue);
-    }
-}
-
 // Moves the lot row From of the article onto To: added to To's row when
 // there is one, else renamed.
 void moveLotRow(Database &db, const QString &article, int warehouse, const QString &fromLot, const QDate &fromDate,
@@ -507,8 +480,10 @@ ProcResult custodySave(ProcContext &c)
             save.insert(name, it.value());
     }
     const ProcResult saved = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), save);
+    // Its refusal goes back as it is, for the workstation to word as every
+    // writer of goods documents does; the batch stops at it and keeps nothing.
     if (saved.returnValue != SaveOk)
-        throw mrl::Error(saveRefusal(saved));
+        return saved;
     SavedDoc d;
     d.id = saved.output(QStringLiteral("unicum_num")).toInt();
     d.number = saved.output(QStringLiteral("n_plat_por")).toInt();

@@ -11,13 +11,15 @@
 //                    as loaded, the old lot of a re-saved acceptance),
 //                    os_otm, balls1..balls4, pprim, s50p, s75p, s100p.
 //     Meant to run in the batch of its staging calls (StagingCalls and
-//     callProcedures), so the staged lines, the document and everything
-//     after it are one transaction. It refuses, with a message naming the
-//     line, a return or works line of tested goods above what its lot row
-//     of SCL_SROK holds (the goods row locked first), a line dated before
-//     its lot's acceptance, an act not after the depositor's latest act
-//     (his _PARTNER row locked), and every refusal of INSERT_NAKL2; a
-//     refusal raises mrl::Error and leaves nothing. Then the day and night
+//     callProcedures), stopping it unless it answers 0, so the staged lines,
+//     the document and everything after it are one transaction. It refuses,
+//     with a message naming the line, a return or works line of tested goods
+//     above what its lot row of SCL_SROK holds (the goods row locked first),
+//     a line dated before its lot's acceptance, an act not after the
+//     depositor's latest act (his _PARTNER row locked): such a refusal
+//     raises mrl::Error and leaves nothing. A refusal of INSERT_NAKL2 is its
+//     answer, returned as it is (code and outputs; the workstation words it
+//     with SaveResultText), and the batch keeps nothing. Then the day and night
 //     service lots ("ДНЕВНОЙ", "НОЧНОЙ") become D#N/ДK and D#N/НK, an
 //     acceptance's goods lot ("###temp###") D#N taking over the rest of the
 //     lot it replaces (other documents' lines moved to it), the note, the

@@ -73,7 +73,12 @@ struct CustodySaver {
         p.insert(QStringLiteral("station_otpr"), contract.date.toString(kDate));
         for (auto it = header.cbegin(); it != header.cend(); ++it)
             p.insert(it.key(), it.value());
-        return mrl::db::callProcedure(db, QStringLiteral("MRL_CUSTODY_SAVE"), p);
+        mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("MRL_CUSTODY_SAVE"), p);
+        if (r.returnValue != 0)
+            throw mrl::Error(QStringLiteral("Демо: документ %1 от %2 не сохранен (код %3)")
+                                 .arg(kind, date.toString(kDate))
+                                 .arg(r.returnValue));
+        return r;
     }
 };
 

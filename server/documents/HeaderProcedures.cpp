@@ -4,7 +4,7 @@
 #include "server/documents/CrmDocLinks.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
-#include "server/documents/SplitProcedures.h"
+#include "server/documents/RowCopy.h"
 #include "server/partners/PartnerDebt.h"
 #include "server/payments/PaymentProcedures.h"
 #include "server/security/SecurityProcedures.h"
@@ -12,7 +12,6 @@
 
 #include "platform/base/DecimalRound.h"
 #include "platform/base/Errors.h"
-#include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
@@ -675,15 +674,8 @@ void splitLine(Database &db, qint64 record, int target, double quantity, double 
         values << QStringLiteral(":p%1").arg(k);
         rest += QStringLiteral(", %1 = :k%2").arg(share.at(k)).arg(k);
     }
-    QStringList kept;
-    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(QStringLiteral("SCL_MOVE"))) {
-        const QString name = c.name.toUpper();
-        if (name != QLatin1String("RECNO") && !columns.contains(name))
-            kept << name;
-    }
-    db.exec(QStringLiteral("INSERT INTO SCL_MOVE (%1, %2) SELECT %3, %2 FROM SCL_MOVE WHERE RECNO = :r")
-                .arg(columns.join(QStringLiteral(", ")), kept.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-            moved);
+    CopyRows(db, {QStringLiteral("SCL_MOVE"), {}, QStringLiteral("RECNO = :r"), columns, values, {QStringLiteral("RECNO")}},
+             moved);
     db.exec(QStringLiteral("UPDATE SCL_MOVE SET ") + rest + QStringLiteral(" WHERE RECNO = :r"), moved);
 }
 

@@ -1,5 +1,6 @@
 #include "server/documents/SaveProcedures.h"
 #include "server/documents/RowBatches.h"
+#include "server/documents/RowCopy.h"
 #include "server/documents/StockTestRule.h"
 #include "server/documents/StockOnDate.h"
 #include "server/documents/FollowUpProcedures.h"
@@ -7,7 +8,6 @@
 #include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
-#include "platform/db/Catalogue.h"
 #include "platform/db/Logins.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -1062,29 +1062,18 @@ void removeDocument(Database &db, const QString &headTable, const QString &lineT
 // Copies the corrected document into the archive before it goes.
 void archiveDocument(Database &db, int doc)
 {
-    auto common = [&db](const QString &from, const QString &to) {
-        QStringList target;
-        for (const auto &col : db.catalogue().columns(to))
-            target << col.name.toUpper();
-        QStringList both;
-        for (const auto &col : db.catalogue().columns(from))
-            // RECNO is left to the archive: it numbers its own lines.
-            if (target.contains(col.name.toUpper()) && col.name.toUpper() != QLatin1String("RECNO"))
-                both << col.name.toUpper();
-        return both.join(QStringLiteral(", "));
-    };
     db.exec(QStringLiteral("DELETE FROM SCL_ARCM WHERE UNICUM_NUM = :u"), {{"u", doc}});
     db.exec(QStringLiteral("DELETE FROM SCL_ARCN WHERE UNICUM_NUM = :u"), {{"u", doc}});
-    const QString head = common(QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN"));
-    db.exec(QStringLiteral("INSERT INTO SCL_ARCN (%1) SELECT %1 FROM SCL_NAKL WHERE UNICUM_NUM = :u").arg(head), {{"u", doc}});
+    CopyRows(db, {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN"), QStringLiteral("UNICUM_NUM = :u"), {}, {}, {}},
+             {{"u", doc}});
     const int count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_MOVE WHERE UNICUM_NUM = :u"), {{"u", doc}}).toInt();
     if (count == 0)
         return;
-    const QString lines = common(QStringLiteral("SCL_MOVE"), QStringLiteral("SCL_ARCM"));
-    db.exec(QStringLiteral("INSERT INTO SCL_ARCM (RECNO, %1) SELECT :base + ROW_NUMBER() OVER (ORDER BY RECNO), %1"
-                           " FROM SCL_MOVE WHERE UNICUM_NUM = :u")
-                .arg(lines),
-            {{"u", doc}, {"base", reserveArchiveLines(db, count)}});
+    // The archive numbers its own lines.
+    CopyRows(db,
+             {QStringLiteral("SCL_MOVE"), QStringLiteral("SCL_ARCM"), QStringLiteral("UNICUM_NUM = :u"),
+              {QStringLiteral("RECNO")}, {QStringLiteral(":base + ROW_NUMBER() OVER (ORDER BY RECNO)")}, {}},
+             {{"u", doc}, {"base", reserveArchiveLines(db, count)}});
 }
 
 // The RECNO of each stored line of Doc by its kind and goods.

@@ -1,10 +1,10 @@
 #include "server/documents/SplitProcedures.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/documents/RowCopy.h"
 #include "server/documents/SaveProcedures.h"
 
 #include "platform/base/Errors.h"
-#include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
@@ -66,27 +66,6 @@ ProcResult multiToMono(ProcContext &c)
 }
 
 } // namespace
-
-void CopyDocumentRow(Database &db, const QString &table, int doc, int id, const QStringList &columns,
-                     const QStringList &values, const mrl::db::Params &extra)
-{
-    QStringList names{QStringLiteral("UNICUM_NUM")}, exprs{QStringLiteral(":n")};
-    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table)) {
-        const QString name = c.name.toUpper();
-        if (name != QLatin1String("UNICUM_NUM") && !columns.contains(name)) {
-            names << name;
-            exprs << name;
-        }
-    }
-    names << columns;
-    exprs << values;
-    mrl::db::Params p = extra;
-    p.insert(QStringLiteral("n"), id);
-    p.insert(QStringLiteral("u"), doc);
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE UNICUM_NUM = :u")
-                .arg(table, names.join(QStringLiteral(", ")), exprs.join(QStringLiteral(", "))),
-            p);
-}
 
 void RegisterSplitProcedures(ProcedureRegistry &registry)
 {

@@ -27,7 +27,6 @@ using mrl::db::ProcContext;
 using mrl::db::ProcResult;
 using mrl::db::SqlError;
 using tableedits::DayValue;
-using tableedits::TAcceptedKey;
 
 qint64 unitsOf(const QVariant &v, const char *name)
 {
@@ -60,7 +59,7 @@ struct TOfferPart {
     qint64 offer = 0, invoice = 0, parcel = 0, saved = 0, amount = 0;
 };
 struct TEntry {
-    TAcceptedKey key;
+    tableedits::TAcceptedKey key;
     qint64 price = 0;
     std::vector<TOrderPart> orders;
     std::vector<TOfferPart> offers;
@@ -137,7 +136,7 @@ struct TStoredRow {
 };
 using TRowKey = std::tuple<qint64, qint64, QDate>; // order, product, date
 
-TRowKey rowKey(const TAcceptedKey &k)
+TRowKey rowKey(const tableedits::TAcceptedKey &k)
 {
     return {k.order, k.product, k.date};
 }
@@ -146,7 +145,7 @@ class TProformaSave {
 public:
     TProformaSave(Database &db, qint64 proforma) : m_db(db), m_proforma(proforma) {}
 
-    [[noreturn]] void refuseChanged(const TAcceptedKey &k)
+    [[noreturn]] void refuseChanged(const tableedits::TAcceptedKey &k)
     {
         const QString article =
             m_db.scalar(QStringLiteral("SELECT pr_articul FROM CRM_PRODUCT WHERE pr_id = :p"), {{"p", k.product}}).toString();
@@ -236,7 +235,7 @@ public:
     }
 
     // The first day after the row's with no accepted row of its order and product.
-    QDate freeDayAfter(const TAcceptedKey &k)
+    QDate freeDayAfter(const tableedits::TAcceptedKey &k)
     {
         QDate day = k.date.addDays(1);
         while (m_rows.count({k.order, k.product, day}))
@@ -343,7 +342,7 @@ ProcResult saveProforma(ProcContext &c)
         save.checkLinksFit(e, row, true);
         save.checkLinksFit(e, row, false);
         const qint64 keptSum = times(kept, e.price).units();
-        const TAcceptedKey rest{e.key.order, e.key.product, save.freeDayAfter(e.key)};
+        const tableedits::TAcceptedKey rest{e.key.order, e.key.product, save.freeDayAfter(e.key)};
         {
             const auto [r, v] = sums(whole - keptSum);
             edits.InsertSoAccepted(rest, loaded - kept, r, v);

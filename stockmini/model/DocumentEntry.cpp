@@ -3,6 +3,7 @@
 #include "stockmini/model/CommonRoutines.h"
 #include "stockmini/model/Organisations.h"
 
+#include "client/SaveResultTexts.h"
 #include "server/documents/CustodyProcedures.h"
 #include "server/documents/SaveProcedures.h"
 
@@ -187,6 +188,25 @@ auto textField(L &l, const QString &f) -> decltype(&l.partia)
     if (const auto it = fields.constFind(f); it != fields.cend())
         return &(l.*(*it));
     return nullptr;
+}
+
+// A refused save in words, as every writer of goods documents says them;
+// a typed number held already in this program's own. The window does not
+// go to a refused line, so a shortage names it.
+QString saveRefusalText(const mrl::db::ProcResult &r, const QList<srv::TStagingLine> &staged)
+{
+    const int code = r.returnValue;
+    if (code == srv::SaveNumberExists && !r.output(QStringLiteral("cod_artic")).isValid())
+        return QStringLiteral("Номер существует.");
+    const int line = r.output(QStringLiteral("num_predmt")).toInt();
+    double entered = 0;
+    for (const srv::TStagingLine &l : staged)
+        if (l.number == line)
+            entered = l.quantity;
+    const QString text = tvrx::SaveResultText(r, entered);
+    if (tvrx::IsShortageCode(code) && code != tvrx::kRemovalNegativeOnDate && line > 0)
+        return QStringLiteral("Строка %1 (%2): ").arg(line).arg(ValueText(r.output(QStringLiteral("name_predm")))) + text;
+    return text;
 }
 
 } // namespace
@@ -740,21 +760,17 @@ TSaveOutcome TInpDocModel::Save(int page, const std::function<bool(const QString
 
     QList<mrl::db::ProcCall> calls = srv::StagingCalls(batch.staged);
     s.insert(QStringLiteral("unicum_tmp"), mrl::db::EarlierOutput(int(calls.size()) - 1, QStringLiteral("unicum_num")));
-    calls.append({QStringLiteral("MRL_CUSTODY_SAVE"), s});
+    calls.append({QStringLiteral("MRL_CUSTODY_SAVE"), s, true, {}});
     std::vector<mrl::db::ProcResult> results;
     try {
         results = mrl::db::callProcedures(m_db, calls);
     } catch (const mrl::Error &e) {
         return {false, e.message()};
     }
+    for (const mrl::db::ProcResult &r : results)
+        if (r.returnValue != 0 && r.returnValue != mrl::db::NotRunReturn)
+            return {false, saveRefusalText(r, batch.staged)};
     const mrl::db::ProcResult &saved = results.back();
-    if (saved.returnValue == mrl::db::NotRunReturn) {
-        QString article;
-        for (const mrl::db::ProcResult &r : results)
-            if (r.returnValue != 0 && r.returnValue != mrl::db::NotRunReturn)
-                article = ValueText(r.output(QStringLiteral("cod_artic")));
-        return {false, QStringLiteral("Товар %1 не найден на складе.").arg(article)};
-    }
     const int number = saved.output(QStringLiteral("n_plat_por")).toInt();
     const int id = saved.output(QStringLiteral("unicum_num")).toInt();
     p.header.number = QString::number(number);

@@ -45,7 +45,8 @@ protected:
     }
 
     // Saves a document of Kind dated Date for Depositor through one batch:
-    // the staging calls, then MRL_CUSTODY_SAVE. Gives its outputs.
+    // the staging calls, then MRL_CUSTODY_SAVE, which stops it unless it
+    // answers 0. Gives its answer.
     mrl::db::ProcResult save(mrl::db::Database on, const QString &kind, const QString &date, const QList<Line> &lines,
                              const mrl::db::Params &extra = {}, const QString &depositor = QStringLiteral("ABC"))
     {
@@ -58,7 +59,7 @@ protected:
             p.insert(QString::fromLatin1(name), value);
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             p.insert(it.key(), it.value());
-        calls << mrl::db::ProcCall{"MRL_CUSTODY_SAVE", p};
+        calls << mrl::db::ProcCall{"MRL_CUSTODY_SAVE", p, true, {}};
         return mrl::db::callProcedures(on, calls).back();
     }
     mrl::db::ProcResult save(const QString &kind, const QString &date, const QList<Line> &lines, const mrl::db::Params &extra = {},
@@ -179,11 +180,12 @@ TEST_P(CustodyTest, AReSavedAcceptanceKeepsItsLot)
     expectLotsFromLedger();
 
     // The version it was loaded at is gone: another user's save is not replaced.
-    EXPECT_EQ(refusal([&] {
-                  accept(11, "10.01.2026", {{"corr_unicum", again.output("unicum_num")}, {"corr_version", version}, {"skip_test", true}},
-                         {{"partia", lot}, {"srok", "10.01.2026"}});
-              }),
-              "Документ изменен другим пользователем после загрузки. Загрузите его заново.");
+    const QString before = everything();
+    EXPECT_EQ(accept(11, "10.01.2026", {{"corr_unicum", again.output("unicum_num")}, {"corr_version", version}, {"skip_test", true}},
+                     {{"partia", lot}, {"srok", "10.01.2026"}})
+                  .returnValue,
+              srv::SaveChangedSinceLoaded);
+    EXPECT_EQ(everything(), before);
 }
 
 // Every refusal, up to a failure of the last follow-up, leaves the database as it was.
@@ -220,8 +222,11 @@ TEST_P(CustodyTest, RefusalsLeaveNothing)
                   c.message);
         EXPECT_EQ(everything(), before);
     }
-    // The act after the latest goes in; a typed number held already does not.
-    EXPECT_EQ(refusal([&] { accept(1, "12.01.2026", {{"n_plat_por", 1}}); }), "Номер существует.");
+    // The act after the latest goes in; a typed number held already does not,
+    // answered as INSERT_NAKL2 answers it, the staged lines gone with it.
+    const QString before = everything();
+    EXPECT_EQ(accept(1, "12.01.2026", {{"n_plat_por", 1}}).returnValue, srv::SaveNumberExists);
+    EXPECT_EQ(everything(), before);
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_NAKL"), "2");
 }
 

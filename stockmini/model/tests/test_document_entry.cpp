@@ -263,6 +263,12 @@ TEST_P(DocumentEntryTest, RefusalsKeepEverythingTyped)
         {"nothing staged", [](EntryPage &p) { p.goods[0].kolc_predm = 0; }, "Количество позиций равно нулю! Сохранение не возможно!"},
         {"a return above the lot", [](EntryPage &p) { p.goods[0].kolc_predm = 50; }, "осталось 10"},
         {"a lot accepted after the return", [](EntryPage &p) { p.header.date = Day.addDays(-1); }, "раньше приема партии"},
+        {"goods outside the catalogue", [](EntryPage &p) { p.goods[0].name_predm = "НЕТ"; },
+         "Товар с артикулом НЕТ отсутствует в справочнике товаров!"},
+        // Last: the books hold less than the lot, and the server's own stock test says so.
+        {"more than the books hold",
+         [this](EntryPage &) { db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 3 WHERE COD_ARTIC = 'ЯЩИК'"); },
+         "Строка 1 (ЯЩИК): Введенное количество (5) превышает фактический остаток (3)!"},
     };
     accept(m);
     for (const auto &c : cases) {
@@ -320,7 +326,7 @@ TEST_P(DocumentEntryTest, ADocumentChangedElsewhereIsRefusedAndNothingTypedIsLos
     p.header.note = "мое";
     const TSaveOutcome o = here.Save(AcceptPage, Yes);
     EXPECT_FALSE(o.saved);
-    EXPECT_TRUE(o.message.contains("изменен другим пользователем")) << o.message.toStdString();
+    EXPECT_EQ(o.message, "Документ изменен на другом рабочем месте после загрузки.");
     EXPECT_EQ(p.goods[0].kolc_predm, 12);
     EXPECT_EQ(p.header.note, "мое");
     EXPECT_EQ(rowsOf("SELECT KOLC_PREDM FROM SCL_MOVE WHERE NAME_PREDM = 'ЯЩИК'"), "8");

@@ -490,8 +490,7 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
                 WarnEntry(QStringLiteral("Оплачиваемое количество превышает неоплаченный остаток!"));
                 return result;
             case srv::PaymentOldMissing:
-                if (AskEntry({QStringLiteral("Не найден старый документ! Продолжать сохранение?"),
-                              TPromptKind::Confirmation, {AnswerYes, AnswerCancel}}) != AnswerYes)
+                if (AskEntry({OldDocumentMissingQuestion, TPromptKind::Confirmation, {AnswerYes, AnswerCancel}}) != AnswerYes)
                     return result;
                 v.corr = 0;
                 page.corrKey = 0;
