@@ -5,6 +5,7 @@
 #include "platform/print/ReportPrinter.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ReportPageView.h"
 #include "platform/base/Errors.h"
 
 #include <QApplication>
@@ -13,16 +14,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGraphicsItem>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -130,13 +126,11 @@ QToolButton *toolButton(QWidget *parent, const QString &hint, const QString &tex
 } // namespace
 
 TCustomPreviewForm::TCustomPreviewForm(mrl::print::Report &report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_previewPrinter(new QPrinter(QPrinter::ScreenResolution)),
-      m_outputFile(reportPrinter().outputFile())
+    : QDialog(parent), m_report(report), m_outputFile(reportPrinter().outputFile())
 {
     setWindowTitle(QStringLiteral("Просмотр отчета"));
     setObjectName(QStringLiteral("CustomPreviewForm"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    m_previewPrinter->setPageLayout(report.pageSetup().pageLayout());
 
     ZoomPage = toolButton(this, QStringLiteral("Видна вся страница"));
     Zoom100 = toolButton(this, QStringLiteral("100 %"));
@@ -161,15 +155,10 @@ TCustomPreviewForm::TCustomPreviewForm(mrl::print::Report &report, QWidget *pare
         zoomGroup->addButton(button);
     }
 
-    QRPreview = new QPrintPreviewWidget(m_previewPrinter, this);
-    connect(QRPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        try {
-            mrl::print::renderReport(m_report, *printer);
-        } catch (const std::exception &e) {
-            qWarning("tvrx_cs: the preview could not paint the report: %s", e.what());
-        }
-    });
-    connect(QRPreview, &QPrintPreviewWidget::previewChanged, this, &TCustomPreviewForm::UpdateInfo);
+    // pages are laid out for the view as it shows them, so a long report
+    // does not keep every page in memory
+    QRPreview = new TReportPageView(report, this);
+    connect(QRPreview, &TReportPageView::previewChanged, this, &TCustomPreviewForm::UpdateInfo);
 
     auto *tools = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{ZoomPage, Zoom100, ZoomFit, FirstBtn, PrevBtn, NextBtn,
@@ -204,7 +193,6 @@ TCustomPreviewForm::TCustomPreviewForm(mrl::print::Report &report, QWidget *pare
             OpenPrepared(path);
     });
 
-    QRPreview->updatePreview();
     QRPreview->setCurrentPage(1);
     Zoom100->setChecked(true);
     ZoomClick(Zoom100Tag);
@@ -212,9 +200,6 @@ TCustomPreviewForm::TCustomPreviewForm(mrl::print::Report &report, QWidget *pare
 
 TCustomPreviewForm::~TCustomPreviewForm()
 {
-    // The preview widget paints through the printer until it goes.
-    delete QRPreview;
-    delete m_previewPrinter;
     // A file chosen in the print setup is for the prints of this report:
     // another report must not overwrite it unasked.
     if (reportPrinter().outputFile() != m_outputFile)
@@ -265,35 +250,9 @@ void TCustomPreviewForm::ZoomClick(int tag)
         break;
     default:
         Zoom100->setChecked(true);
-        QRPreview->setZoomMode(QPrintPreviewWidget::CustomZoom);
         QRPreview->setZoomFactor(1.0);
-        showPageTop();
         break;
     }
-}
-
-// The preview keeps the centre of its view when it zooms, so at 100 % it
-// would open on the middle of the page; a reader starts at its top.
-void TCustomPreviewForm::showPageTop()
-{
-    auto *view = QRPreview->findChild<QGraphicsView *>();
-    if (!view || !view->scene())
-        return;
-    QList<QGraphicsItem *> pages;
-    for (QGraphicsItem *item : view->scene()->items())
-        if (!item->parentItem())
-            pages << item;
-    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
-        return std::pair(a->pos().y(), a->pos().x()) < std::pair(b->pos().y(), b->pos().x());
-    });
-    const int page = QRPreview->currentPage();
-    if (page < 1 || page > pages.size())
-        return;
-    const QPoint top = view->mapFromScene(pages.at(page - 1)->sceneBoundingRect().topLeft());
-    QScrollBar *v = view->verticalScrollBar();
-    QScrollBar *h = view->horizontalScrollBar();
-    v->setValue(v->value() + top.y() - 10);
-    h->setValue(h->value() + top.x() - 10);
 }
 
 void TCustomPreviewForm::PageClick(int tag)

@@ -15,8 +15,6 @@
 #include <QString>
 
 class QLabel;
-class QPrintPreviewWidget;
-class QPrinter;
 class QToolButton;
 
 namespace mrl::print {
@@ -25,6 +23,8 @@ class ReportPrinter;
 } // namespace mrl::print
 
 namespace tvrx {
+
+class TReportPageView;
 
 // The print dialog of reports: it picks the page range, the copies and
 // printing to a PDF file for the report printer without switching the
@@ -95,7 +95,7 @@ public:
                                    int pageCount);
     static void ApplyPrintDialog(const TCustomPrintDialog &dialog, mrl::print::ReportPrinter &printer);
 
-    QPrintPreviewWidget *QRPreview;
+    TReportPageView *QRPreview;
     QToolButton *ZoomPage;
     QToolButton *Zoom100;
     QToolButton *ZoomFit;
@@ -120,10 +120,8 @@ protected:
 
 private:
     int zoomTag() const;
-    void showPageTop();
 
     mrl::print::Report &m_report;
-    QPrinter *m_previewPrinter;
     QString m_outputFile;
 };
 

@@ -2,6 +2,8 @@
 
 #include "clientui/MessageDlg.h"
 #include "clientui/PreviewForm.h"
+#include "clientui/ReportPageView.h"
+#include "platform/print/PreviewPages.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -12,14 +14,12 @@
 #include "platform/print/tests/PdfText.h"
 
 #include <QApplication>
-#include <QGraphicsView>
 #include <QScrollBar>
 #include <QDir>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -126,12 +126,12 @@ TEST_F(PreviewWindowTest, PagesThroughTheReport)
     // One zoom button is down; the page-width mode survives a resize.
     form.ZoomFit->click();
     EXPECT_FALSE(form.Zoom100->isChecked());
-    EXPECT_EQ(form.QRPreview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    EXPECT_EQ(form.QRPreview->zoomMode(), TReportPageView::FitToWidth);
     form.resize(600, 500);
     QApplication::processEvents();
-    EXPECT_EQ(form.QRPreview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    EXPECT_EQ(form.QRPreview->zoomMode(), TReportPageView::FitToWidth);
     form.ZoomPage->click();
-    EXPECT_EQ(form.QRPreview->zoomMode(), QPrintPreviewWidget::FitInView);
+    EXPECT_EQ(form.QRPreview->zoomMode(), TReportPageView::FitInView);
 }
 
 // At 100 % the preview opens on the top of the page, not on its middle.
@@ -141,13 +141,44 @@ TEST_F(PreviewWindowTest, OpensOnTheTopOfThePage)
     fillReport(report, 20, false);
     TCustomPreviewForm form(report);
     showAt(form, 700, 400);
-    auto *view = form.QRPreview->findChild<QGraphicsView *>();
-    ASSERT_NE(view, nullptr);
-    QScrollBar *v = view->verticalScrollBar();
+    QScrollBar *v = form.QRPreview->verticalScrollBar();
     ASSERT_EQ(form.PageCount(), 1);
     ASSERT_GT(v->maximum(), 400); // the page is much taller than the view
     // Centred, the view would stand halfway down.
     EXPECT_LT(v->value(), v->maximum() / 4);
+}
+
+// A long report keeps only the pages near the one shown, and the page the
+// view jumps to is painted.
+TEST_F(PreviewWindowTest, LongReportKeepsOnlyPagesNearTheShownOne)
+{
+    TableReport report;
+    fillReport(report, 5000, false);
+    TCustomPreviewForm form(report);
+    showAt(form, 900, 700);
+    const int count = form.PageCount();
+    ASSERT_GT(count, 64);
+    auto inkInView = [&form] {
+        const QImage shot = form.QRPreview->viewport()->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ink += qGray(shot.pixel(x, y)) < 64;
+        return ink;
+    };
+    EXPECT_GT(inkInView(), 1000);
+    for (QToolButton *button : {form.LastBtn, form.PrevBtn, form.FirstBtn}) {
+        button->click();
+        QApplication::processEvents();
+        EXPECT_GT(inkInView(), 1000) << label(form).toStdString();
+        EXPECT_LE(form.QRPreview->pages().keptPages(), 32);
+    }
+    EXPECT_EQ(label(form), QStringLiteral("Стр 1 из %1").arg(count));
+    form.LastBtn->click();
+    form.PrevBtn->click();
+    QApplication::processEvents();
+    EXPECT_EQ(label(form), QStringLiteral("Стр %1 из %2").arg(count - 1).arg(count));
+    EXPECT_EQ(form.QRPreview->pages().layouts(), 4); // the first, the last, the first, the last again
 }
 
 TEST_F(PreviewWindowTest, OnePageAndPrintAllowed)

@@ -361,22 +361,38 @@ void Reader::readPayments()
     mrl::db::Params params;
     if (dateFilter)
         params.insert(QStringLiteral("org_popen"), mrl::db::StartOfDay(m_r.from));
-    const QString sql = QStringLiteral("SELECT ")
-        + (dateFilter ? QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 1 ELSE 0 END") : QStringLiteral("0"))
-        + QStringLiteral(", scl_plat.ORG_PREDM, scl_plat.TYPE_POR, SUM(%1) FROM SCL_PLAT scl_plat")
-              .arg(m_r.inCurrency ? QStringLiteral("scl_plat.NOTOVARVAL") : QStringLiteral("scl_plat.NOTOVAROST"))
-        + f.joinText() + f.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY 2, 3, 1");
+    // One group per organisation and kind with the rest before the period
+    // and in it side by side: grouped by a flag computed from the date the
+    // engine sorts every payment, grouped by the columns alone it need not.
+    const QString rest = m_r.inCurrency ? QStringLiteral("scl_plat.NOTOVARVAL") : QStringLiteral("scl_plat.NOTOVAROST");
+    const QString sums = dateFilter
+        ? QStringLiteral("SUM(CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN %1 ELSE 0 END),"
+                         " SUM(CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 0 ELSE %1 END)")
+              .arg(rest)
+        : QStringLiteral("0, SUM(%1)").arg(rest);
+    const QString sql = QStringLiteral("SELECT scl_plat.ORG_PREDM, scl_plat.TYPE_POR, ") + sums
+        + QStringLiteral(" FROM SCL_PLAT scl_plat") + f.joinText() + f.whereClause(m_r.db.dialect(), params)
+        + QStringLiteral(" GROUP BY scl_plat.ORG_PREDM, scl_plat.TYPE_POR");
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
+    // The groups come by organisation: its block is looked up once.
+    QString lastCode;
+    Block *block = nullptr;
     while (q.next()) {
-        const double rest = q.value(3).toDouble();
-        if (rest == 0)
+        const double before = q.value(2).toDouble(), in = q.value(3).toDouble();
+        if (before == 0 && in == 0)
             continue;
-        const bool opening = q.value(0).toInt() == 1;
-        const bool received = q.value(2).toBool();
-        Block &b = m_orgs[orgKey(q.value(1))];
-        b.rests.add(opening, received, rest);
+        const bool received = q.value(1).toBool();
+        const QString code = q.value(0).toString();
+        if (!block || code != lastCode) {
+            lastCode = code;
+            block = &m_orgs[orgKey(code)];
+        }
+        if (before != 0)
+            block->rests.add(true, received, before);
+        if (in != 0)
+            block->rests.add(false, received, in);
     }
 }
 
@@ -410,7 +426,7 @@ void Reader::readPartners()
             if (due)
                 m_orgs[code]; // an organisation of its initial debt alone
         }
-        m_partners.insert(code, p);
+        m_partners.emplace(code, std::move(p));
     }
 }
 
