@@ -178,7 +178,14 @@ TEST_F(PreviewWindowTest, LongReportKeepsOnlyPagesNearTheShownOne)
     form.PrevBtn->click();
     QApplication::processEvents();
     EXPECT_EQ(label(form), QStringLiteral("Стр %1 из %2").arg(count - 1).arg(count));
-    EXPECT_EQ(form.QRPreview->pages().layouts(), 4); // the first, the last, the first, the last again
+    // The counting pass keeps the first and the last pages: no layout more.
+    EXPECT_EQ(form.QRPreview->pages().layouts(), 1);
+    // A page in the middle takes one.
+    form.QRPreview->setCurrentPage(count / 2);
+    QApplication::processEvents();
+    EXPECT_GT(inkInView(), 1000);
+    EXPECT_EQ(form.QRPreview->pages().layouts(), 2);
+    EXPECT_LE(form.QRPreview->pages().keptPages(), 32);
 }
 
 TEST_F(PreviewWindowTest, OnePageAndPrintAllowed)

@@ -52,10 +52,17 @@ void PreviewPages::record(int first, int last, bool count)
 {
     m_kept.clear();
     ++m_layouts;
+    // The counting pass keeps the last pages too, so a jump to the end (the
+    // totals) needs no second layout: the first pages and a rolling tail.
+    const int tail = count ? m_keep / 4 : 0;
+    const int head = m_keep - tail;
     const Report::PageSink sink = [&](int index, const Report::PagePaint &paint) {
         if (count)
             m_setups.push_back(m_report.pageSetupOf(index));
-        if (index >= first && index <= last) {
+        const bool inTail = tail > 0 && index >= head;
+        if (inTail && index - tail >= head)
+            m_kept.erase(index - tail);
+        if (inTail || (index >= first && index <= last)) {
             QPicture &picture = m_kept[index];
             QPainter painter(&picture);
             paint(painter);

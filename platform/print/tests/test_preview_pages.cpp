@@ -55,6 +55,12 @@ TEST(PreviewPages, ShowsEveryPageHoldingOnlyAFew)
     pr::PreviewPages pages(report, {}, 8);
     ASSERT_EQ(pages.pageCount(), 100);
     EXPECT_EQ(pages.layouts(), 1);
+    // The last pages (the totals) come from the counting pass, as the first.
+    EXPECT_EQ(barOf(pages.page(99)), 100);
+    EXPECT_EQ(barOf(pages.page(98)), 99);
+    EXPECT_EQ(barOf(pages.page(0)), 1);
+    EXPECT_EQ(pages.layouts(), 1);
+    EXPECT_EQ(pages.keptPages(), 8);
 
     // paging through from the first page to the last and back
     int layouts = pages.layouts();
