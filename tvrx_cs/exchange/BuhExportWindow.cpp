@@ -219,7 +219,8 @@ void TBuhExport::build()
     });
     // The tab bar asks: the page left stays shown while its messages are
     // answered, and only a change allowed shows the new one.
-    InstallHelpKey(this, [this] { return 5114 + m_page; });
+    // The template editor's own tabs have topics of their own.
+    InstallHelpKey(this, [this] { return m_page == PageEdit ? 5118 + m_templates->editSubPage() : 5114 + m_page; });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == m_page)
             return;

@@ -9,6 +9,7 @@
 #include "tvrx_cs/catalogue/Spravoch.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/dialogs/SmallDialogs.h"
+#include "tvrx_cs/exchange/BuhExportWindow.h"
 #include "tvrx_cs/exchange/TransferDbf.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/KitWindows.h"
@@ -51,7 +52,7 @@ protected:
         qputenv("MAREL_PROGRAM_DIR", m_dir.path().toUtf8());
         SetHelpFile(QStringLiteral("tvrx.hlp"));
         QDir(m_dir.path()).mkpath(QStringLiteral("help/tvrx"));
-        for (int context : {2090, 3020, 3040, 3060, 3070, 4040, 4070, 5040, 5050, 5074, 5075, 5078, 5080, 5139, 10075, 10076,
+        for (int context : {2090, 3020, 3040, 3060, 3070, 4040, 4070, 5040, 5050, 5074, 5075, 5078, 5080, 5114, 5116, 5119, 5139, 10075, 10076,
                             10089, 10098, 10103, 10136, 10150}) {
             QFile page(m_dir.filePath(QStringLiteral("help/tvrx/%1.html").arg(context)));
             ASSERT_TRUE(page.open(QIODevice::WriteOnly));
@@ -91,6 +92,16 @@ void showPage(QWidget &w, int page)
     w.findChild<QTabWidget *>()->setCurrentIndex(page);
 }
 
+// The template editor's tab of that caption.
+void showEditorTab(QWidget &w, const QString &caption)
+{
+    ASSERT_TRUE(static_cast<TBuhExport &>(w).ChangePage(TBuhExport::PageEdit));
+    for (QTabWidget *tabs : w.findChildren<QTabWidget *>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption)
+                tabs->setCurrentIndex(i);
+}
+
 TEST_P(WindowHelpTest, HelpButtonAndF1OpenTheWindowsTopic)
 {
     QTemporaryDir local;
@@ -113,6 +124,11 @@ TEST_P(WindowHelpTest, HelpButtonAndF1OpenTheWindowsTopic)
         {"DBF exchange, catalogue", [] { return new Ttransferdbf(false); }, "Помощь", {}, "10136", "10136"},
         {"DBF exchange, documents", [] { return new Ttransferdbf(false); }, "Помощь", [](QWidget &w) { showPage(w, 1); },
          "5139", "5139"},
+        {"accounting export", [] { return new TBuhExport; }, nullptr, {}, {}, "5114"},
+        {"accounting export, templates", [] { return new TBuhExport; }, nullptr,
+         [](QWidget &w) { static_cast<TBuhExport &>(w).ChangePage(TBuhExport::PageTemplates); }, {}, "5116"},
+        {"template editor, documents", [] { return new TBuhExport; }, nullptr,
+         [](QWidget &w) { showEditorTab(w, QStringLiteral("Параметры документов")); }, {}, "5119"},
         {"generated reports", [&] { return new TChooseRSReport(OpenLocalDatabase(local.path(), QStringLiteral("HelpReports")), local.path(), {}); },
          "Помощь", {}, "10098", "5050"},
         {"organisation filter", [&] { return new TSelOrganDlg(db); }, "Помощь", {}, "3020", "3020"},
