@@ -6,6 +6,7 @@
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "clientui/HelpTopics.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -320,6 +321,7 @@ void FillBackupContents(QTreeWidget *list, schema::TBackupRestore &job)
 
 Tfrmbk::Tfrmbk(QWidget *parent) : QDialog(parent)
 {
+    tvrx::InstallHelpKey(this, 44);
     setObjectName(QStringLiteral("frmbk"));
     auto *tabs = new QTabWidget(this);
     auto *page = new QWidget;
@@ -432,6 +434,7 @@ void SetupBackupDialog(Tfrmbk &dialog, const QString &database, const QString &s
 
 Tfrmrst::Tfrmrst(QWidget *parent) : QDialog(parent)
 {
+    tvrx::InstallHelpKey(this, 44);
     setObjectName(QStringLiteral("frmrst"));
     setWindowTitle(QStringLiteral("Восстановление базы"));
     auto *layout = new QVBoxLayout(this);

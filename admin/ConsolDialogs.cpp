@@ -4,6 +4,7 @@
 
 #include "clientui/MessageDlg.h"
 #include "platform/db/Logins.h"
+#include "clientui/HelpTopics.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -337,6 +338,7 @@ bool AskNewDatabaseName(QString &name)
 
 TFrmnewbase::TFrmnewbase(QWidget *parent) : QDialog(parent)
 {
+    tvrx::InstallHelpKey(this, 45);
     setObjectName(QStringLiteral("Frmnewbase"));
     auto *form = new QFormLayout;
     NameBase = new QLabel(this);

@@ -5,7 +5,9 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DualList.h"
+#include "clientui/HelpTopics.h"
 
+#include <QDialogButtonBox>
 #include <QMessageBox>
 
 namespace tvrx {
@@ -66,6 +68,8 @@ int showDualList(DataSet &dataSet, QWidget *parent, QList<TDualListItem> *sortLi
     }
     ColumnsAdded() = false;
     TDualListDlg dlg(parent);
+    if (auto *box = dlg.findChild<QDialogButtonBox *>())
+        InstallHelp(&dlg, box->button(QDialogButtonBox::Help), 3070);
     if (sortList)
         dlg.SetSortMode(dataSet, *sortList, *sortName);
     else

@@ -3,6 +3,7 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Folders.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -78,6 +79,18 @@ void InstallHelpKey(QWidget *window, std::function<int()> context)
     key->setObjectName(QStringLiteral("HelpKey"));
     key->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(key, &QShortcut::activated, window, [context = std::move(context)] { ShowHelpContext(context()); });
+}
+
+void InstallHelp(QWidget *window, QAbstractButton *button, int context)
+{
+    InstallHelp(window, button, [context] { return context; });
+}
+
+void InstallHelp(QWidget *window, QAbstractButton *button, std::function<int()> context)
+{
+    if (button)
+        QObject::connect(button, &QAbstractButton::clicked, window, [context] { ShowHelpContext(context()); });
+    InstallHelpKey(window, std::move(context));
 }
 
 THelpOpener SetHelpOpener(THelpOpener o)

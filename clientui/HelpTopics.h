@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace tvrx {
@@ -29,6 +30,10 @@ void ShowHelpContext(int context);
 // whose topic follows its state gives the current one).
 void InstallHelpKey(QWidget *window, int context);
 void InstallHelpKey(QWidget *window, std::function<int()> context);
+
+// F1 in Window and a click on its help button show the same topic.
+void InstallHelp(QWidget *window, QAbstractButton *button, int context);
+void InstallHelp(QWidget *window, QAbstractButton *button, std::function<int()> context);
 
 // Who opens a found topic (the desktop's viewer by default); returns the previous one.
 using THelpOpener = std::function<bool(const QUrl &)>;

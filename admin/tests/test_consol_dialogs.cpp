@@ -5,11 +5,23 @@
 #include "admin/BackupDialogs.h"
 #include "admin/ConsolDialogs.h"
 
+#include "clientui/HelpTopics.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
@@ -103,6 +115,44 @@ TEST_F(ConsolDialogsTest, TheBackupAndReplaceDialogsRefuseAMissingFileAndStayOpe
     replace.OKBtnClick();
     EXPECT_EQ(messages, QStringList{"Неправильно выбрана папка замены !"});
     EXPECT_NE(replace.result(), QDialog::Accepted);
+}
+
+TEST_F(ConsolDialogsTest, TheBackupRestoreAndReplaceDialogsOpenTheirHelpTopicsOnF1)
+{
+    QTemporaryDir dir;
+    qputenv("MAREL_PROGRAM_DIR", dir.path().toUtf8());
+    tvrx::SetHelpFile(QStringLiteral("MARADM"));
+    QDir(dir.path()).mkpath(QStringLiteral("help/MARADM"));
+    for (int context : {44, 45}) {
+        QFile page(dir.filePath(QStringLiteral("help/MARADM/%1.html").arg(context)));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    }
+    QStringList opened;
+    const tvrx::THelpOpener previous = tvrx::SetHelpOpener([&](const QUrl &url) {
+        opened << QFileInfo(url.toLocalFile()).completeBaseName();
+        return true;
+    });
+    const struct {
+        const char *name;
+        std::function<QDialog *()> make;
+        const char *topic;
+    } cases[] = {
+        {"backup", [] { return new Tfrmbk; }, "44"},
+        {"restore", [] { return new Tfrmrst; }, "44"},
+        {"replace version", [] { return new TFrmnewbase; }, "45"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> d(c.make());
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        opened.clear();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d.get(), Qt::Key_F1);
+        EXPECT_EQ(opened, QStringList{c.topic});
+    }
+    tvrx::SetHelpOpener(previous);
+    qunsetenv("MAREL_PROGRAM_DIR");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
 // A server of two drives: "/" with /srv/backup/x.bak, /y.bak and the

@@ -14,6 +14,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -32,6 +33,8 @@
 namespace orders {
 
 namespace {
+
+constexpr int kForeignPriceHelp = 5000;
 
 QWidget *captioned(const QString &caption, QWidget *body, QWidget *parent, QWidget *below = nullptr)
 {
@@ -62,6 +65,9 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
         if (RunImport)
             tvrx::RunShowingRefusal(RunImport);
     });
+    tools->addSeparator();
+    connect(tools->addAction(QStringLiteral("Помощь")), &QAction::triggered, this, [] { tvrx::ShowHelpContext(kForeignPriceHelp); });
+    tvrx::InstallHelpKey(this, kForeignPriceHelp);
     tools->addSeparator();
     m_withSubgroups = new QCheckBox(QStringLiteral("Показывать товары для выбранной группы, включая её подгруппы"), this);
     tools->addWidget(m_withSubgroups);

@@ -4,6 +4,7 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/StatusMessage.h"
 #include "platform/base/Errors.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -52,6 +53,7 @@ TfImportFromSCLARTC::TfImportFromSCLARTC(mrl::db::Database db, tvrx::TValueStore
       m_transaction(new QCheckBox(QStringLiteral("При ошибке переданные до неё  товары не сохранять"), this)),
       m_status(std::make_unique<tvrx::TStatusMessage>(this))
 {
+    tvrx::InstallHelpKey(this, 5020);
     setObjectName(QStringLiteral("fImportFromSCLARTC"));
     setWindowTitle(kIntakeCaption);
     m_status->SetCaption(kIntakeCaption);

@@ -7,6 +7,7 @@
 #include "clientui/SelectDate.h"
 #include "platform/base/Errors.h"
 #include "platform/db/CurrencyQuote.h"
+#include "clientui/HelpTopics.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -113,6 +114,7 @@ enum QuoteColumn { Date, Quote };
 
 TFormCodValut::TFormCodValut(mrl::db::Database db, QWidget *parent) : QDialog(parent), m_db(std::move(db))
 {
+    tvrx::InstallHelpKey(this, 3060);
     setObjectName(QStringLiteral("FormCodValut"));
     setWindowTitle(QStringLiteral("Коды Валют"));
     auto *layout = new QVBoxLayout(this);

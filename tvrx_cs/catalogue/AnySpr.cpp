@@ -16,6 +16,7 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "clientui/MarelChild.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -47,6 +48,7 @@ void TAnySprIniStore::write(const QString &section, const QString &key, const QS
 
 TAnySprFrm::TAnySprFrm(QWidget *parent) : QDialog(parent)
 {
+    InstallHelpKey(this, [this] { return HelpContext; });
     setObjectName(QStringLiteral("AnySprFrm"));
     setWindowTitle(QStringLiteral("AnySpr"));
 

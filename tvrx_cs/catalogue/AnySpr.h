@@ -94,6 +94,7 @@ public:
 
     QString SectionName;
     bool ModalMode = false;
+    int HelpContext = 0; // F1's topic, the contents when 0
     bool DetailActive() const { return m_detailActive; }
     void SetDetailActive(bool active);
     QPointer<QWidget> LinkedForm;

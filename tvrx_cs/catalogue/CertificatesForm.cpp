@@ -310,6 +310,7 @@ void TDataModuleSert::configureForm()
     m_form = new TSertListFrm(this, m_parent);
     TSertListFrm &w = *m_form;
     w.ModalMode = true;
+    w.HelpContext = 5082;
     w.SetMasterDataSet(m_query.get());
     w.GroupBox1()->hide();
     w.PanelButEdit()->show();

@@ -17,6 +17,7 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "clientui/GridColumns.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -146,6 +147,7 @@ TFormCodValut::TFormCodValut(QWidget *parent)
     : TMarelSaveDialog(parent), Code(QStringLiteral("USD")), RangeStart(CurrencyBookDefaultStart()),
       RangeEnd(QDate::currentDate()), ChosenDate(QDate::currentDate())
 {
+    InstallHelpKey(this, 3060);
     setObjectName(QStringLiteral("FormCodValut"));
     setWindowTitle(QStringLiteral("Коды Валют"));
     filterDates(RangeStart, RangeEnd);

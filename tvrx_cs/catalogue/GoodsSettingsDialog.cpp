@@ -13,6 +13,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/ui/DataGrid.h"
+#include "clientui/HelpTopics.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -195,6 +196,8 @@ TFormUstnST::TFormUstnST(TForm202 *list) : QDialog(list), m_list(list)
                                  [this, saveMenu, menuAt] { saveMenu->popup(mapToGlobal(QPoint(0, 0)) + menuAt); }));
     buttons->addWidget(addButton(QStringLiteral("Загрузить"), QStringLiteral("Установить сохраненные ранее настройки"),
                                  [this, restoreMenu, menuAt] { restoreMenu->popup(mapToGlobal(QPoint(0, 0)) + menuAt); }));
+    // No topic of its own: the contents.
+    buttons->addWidget(addButton(QStringLiteral("Помощь"), QString(), [] { ShowHelpContext(0); }));
     if (IsTableOrView(QStringLiteral("SCL_DRAW"), m_list->goodsDatabase())) {
         auto *rules = new QMenu(this);
         rules->addAction(QStringLiteral("Справочника товаров"), this, [this] {

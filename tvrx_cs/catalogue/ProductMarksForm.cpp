@@ -9,6 +9,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,6 +86,7 @@ TFormSTMarks::TFormSTMarks(mrl::db::Database db, const QString &article, GoodsMa
                            const QString &user, QWidget *parent)
     : QDialog(parent), m_db(std::move(db)), m_article(article), m_marked(marked), m_user(user)
 {
+    InstallHelpKey(this, 10042);
     setObjectName(QStringLiteral("FormSTMarks"));
     setWindowTitle(QStringLiteral("Отметки менеджера. Товар ") + article);
     const MarkSettings &s = CurrentMarkSettings();

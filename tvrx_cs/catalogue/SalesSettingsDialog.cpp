@@ -7,6 +7,7 @@
 #include "client/RightsModel.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -24,6 +25,7 @@ namespace tvrx {
 TFormSTOrgSet::TFormSTOrgSet(mrl::db::Database db, SalesSettings &settings, QWidget *parent)
     : QDialog(parent), m_db(std::move(db)), m_settings(settings)
 {
+    InstallHelpKey(this, 2090);
     setObjectName(QStringLiteral("FormSTOrgSet"));
     setWindowTitle(QStringLiteral("Установки справочника продаж"));
     const QDate today = QDate::currentDate();

@@ -11,6 +11,7 @@
 #include "client/ProgramSettings.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
+#include "clientui/HelpTopics.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,6 +63,7 @@ TSelContrInform::TSelContrInform(int kind, QWidget *parent)
     CancelBtn = AddBarButton(bar, "CancelBtn", "Отмена");
     Button1 = AddBarButton(bar, "Button1", "Справочник");
     ButAll = AddBarButton(bar, "ButAll", "Снять отбор");
+    InstallHelp(this, AddBarButton(bar, "HelpBtn", "Помощь"), 3040);
     layout->addLayout(bar);
 
     connect(OKBtn, &QPushButton::clicked, this, &TSelContrInform::okClick);

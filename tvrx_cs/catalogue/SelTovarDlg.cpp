@@ -13,6 +13,7 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
 #include "platform/base/Errors.h"
+#include "clientui/HelpTopics.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,6 +114,7 @@ TSelTovarDlg::TSelTovarDlg(QWidget *parent, bool lotsMode) : QDialog(parent), m_
     m_clear = button("BitBtnSnyat", "Снять отбор");
     QPushButton *goods = button("BitBtnTovary", "Товары");
     QPushButton *previous = button("BitBtnPrev", "Предыдущ.отбор");
+    InstallHelp(this, button("HelpBtn", "Помощь"), 3020);
     layout->addLayout(buttons);
     m_clear->setEnabled(false);
 

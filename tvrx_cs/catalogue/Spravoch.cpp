@@ -17,6 +17,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
+#include "clientui/HelpTopics.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -132,6 +133,10 @@ TSpravochnik::TSpravochnik(int kind, const QString &value, bool choice, QWidget 
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
+    QPushButton *help = button("HelpBtn", QStringLiteral("Помощь"));
+    buttons->addWidget(help);
+    connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(3040); });
+    InstallHelpKey(this, def->helpContext);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addWidget(searchBox);

@@ -9,6 +9,7 @@
 #include "client/DBPool.h"
 #include "clientui/GridColumns.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/HelpTopics.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@ TFormAnyEdit::TFormAnyEdit(mrl::data::DataSet &dataSet, const QString &caption, 
       m_save(new QPushButton(QStringLiteral("Сохранить"), this)),
       m_columns(new QPushButton(QStringLiteral("Форма"), this)), m_exit(new QPushButton(QStringLiteral("Закрыть"), this))
 {
+    InstallHelpKey(this, 10042);
     setObjectName(QStringLiteral("FormAnyEdit"));
     setWindowTitle(caption);
     m_scroll->setObjectName(QStringLiteral("ScrollBox1"));

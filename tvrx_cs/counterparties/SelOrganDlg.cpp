@@ -5,6 +5,7 @@
 #include "client/DBPool.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
+#include "clientui/HelpTopics.h"
 #include "clientui/WindowFactory.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 
@@ -110,7 +111,7 @@ TSelOrganDlg::TSelOrganDlg(mrl::db::Database db, QWidget *parent) : TMarelChild(
     m_clear->setEnabled(false);
     m_previous = button("BitBtn4", QStringLiteral("Предыдущ.отбор"));
     QPushButton *partners = button("BitBtn5", QStringLiteral("Организации"));
-    button("BitBtn6", QStringLiteral("Помощь"));
+    InstallHelp(this, button("BitBtn6", QStringLiteral("Помощь")), 3020);
     buttons->addStretch(1);
     setWidget(body);
 

@@ -1,6 +1,7 @@
 #include "tvrx_cs/dialogs/AdditionalCostsDialog.h"
 
 #include "clientui/MessageDlg.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,6 +42,7 @@ TFormTamoj::TFormTamoj(const TCostApplication &app, const QString &currencyCode,
                        bool showUch, TCostNameChooser chooseName, QWidget *parent)
     : QDialog(parent), m_app(app), m_chooseName(std::move(chooseName))
 {
+    InstallHelpKey(this, 5150);
     setObjectName(QStringLiteral("FormTamoj"));
     setWindowTitle(QStringLiteral("Ввод дополнительных расходов"));
     auto *layout = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -318,6 +319,7 @@ TFormIDParty::TFormIDParty(mrl::data::DataSet &lines, TLotCardContext context, b
                            const QStringList &priceNames, QWidget *parent)
     : TMarelSaveDialog(parent), form(lines, std::move(context), splitMode)
 {
+    InstallHelpKey(this, 10064);
     setObjectName(QStringLiteral("TFormIDParty"));
     setWindowTitle(QStringLiteral("Введите данные партии"));
     auto *layout = new QVBoxLayout(this);

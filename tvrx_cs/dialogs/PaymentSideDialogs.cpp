@@ -13,6 +13,7 @@
 #include "client/TextRoutines.h"
 #include "platform/base/Errors.h"
 #include "platform/ui/WaitCursor.h"
+#include "clientui/HelpTopics.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -445,7 +446,7 @@ TFormDateOpl::TFormDateOpl(const TPaymentDateState &state, const QDate &docDate,
     layout->addWidget(kind);
     layout->addWidget(salaryBox);
     auto *box = sideOkCancel(this);
-    box->addButton(QDialogButtonBox::Help);
+    InstallHelp(this, box->addButton(QDialogButtonBox::Help), 0); // no topic of its own: the contents
     layout->addWidget(box);
 
     dateEdit->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "clientui/HelpTopics.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -94,6 +95,7 @@ QString serialExpiryText(const mrl::data::DataSet &lines)
 TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidget *parent)
     : QDialog(parent), m_lines(lines), m_hooks(std::move(hooks))
 {
+    InstallHelpKey(this, 10042);
     setObjectName(QStringLiteral("FormPScan"));
     setWindowTitle(QStringLiteral("Ввод серийных номеров"));
     resize(760, 560);

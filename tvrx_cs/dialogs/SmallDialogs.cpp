@@ -13,6 +13,7 @@
 #include "client/DBPool.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "clientui/HelpTopics.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -41,6 +42,7 @@ namespace tvrx {
 
 TSelectDialog::TSelectDialog(int year, QWidget *parent) : QDialog(parent)
 {
+    InstallHelpKey(this, 3020);
     setObjectName(QStringLiteral("SelectDialog"));
     setWindowTitle(QStringLiteral("Отбор данных"));
     SpinEdit1 = new QSpinBox;

@@ -1,6 +1,7 @@
 #include "tvrx_cs/documents/EntrySmallPrompts.h"
 
 #include "clientui/MessageDlg.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,6 +111,7 @@ int AskPayment(int mode, QWidget *parent)
 
 TFormSMenuID::TFormSMenuID(QWidget *parent) : QDialog(parent)
 {
+    InstallHelpKey(this, 10042);
     setObjectName(QStringLiteral("FormSMenuID"));
     setWindowTitle(QStringLiteral("Внимание!"));
     auto *layout = new QVBoxLayout(this);
@@ -155,6 +157,7 @@ QDate AskDate(const QString &caption, const QString &message, const QDate &date,
 
 TFormGetSums::TFormGetSums(QWidget *parent) : QDialog(parent)
 {
+    InstallHelpKey(this, 10042);
     setObjectName(QStringLiteral("FormGetSums"));
     setWindowTitle(QStringLiteral("Ввод суммы"));
     auto *layout = new QVBoxLayout(this);

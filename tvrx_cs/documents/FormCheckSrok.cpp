@@ -5,6 +5,7 @@
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "platform/db/Logins.h"
+#include "clientui/HelpTopics.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -20,6 +21,7 @@ namespace tvrx {
 
 TFormCheckSrok::TFormCheckSrok(QWidget *parent) : QDialog(parent)
 {
+    InstallHelpKey(this, 2090);
     setObjectName(QStringLiteral("FormCheckSrok"));
     setWindowTitle(QStringLiteral("Пароль"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -7,6 +7,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +54,7 @@ QWidget *codePage(QWidget *parent, const QString &prompt, QLineEdit *&edit, cons
 
 TFormInpArtic::TFormInpArtic(mrl::db::Database db, QWidget *parent) : QDialog(parent), m_db(std::move(db))
 {
+    InstallHelpKey(this, 10046);
     setObjectName(QStringLiteral("FormInpArtic"));
     setWindowTitle(QStringLiteral("Ввод нового товара"));
     auto *layout = new QVBoxLayout(this);

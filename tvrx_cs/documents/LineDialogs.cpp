@@ -15,6 +15,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Query.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +63,7 @@ QDialogButtonBox *lineDialogButtons(QDialog *dialog)
     auto *b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, dialog);
     QObject::connect(b, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(b, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    InstallHelp(dialog, b->button(QDialogButtonBox::Help), 0); // no topics of their own: the contents
     return b;
 }
 

@@ -7,6 +7,7 @@
 
 #include "client/SaveConfig.h"
 #include "platform/base/Errors.h"
+#include "clientui/HelpTopics.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -45,6 +46,7 @@ bool SelectPrintFormFile(const QString &kindCaption, const QString &keySuffix, i
     auto *buttons = new QDialogButtonBox(&d);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    InstallHelp(&d, buttons->addButton(QStringLiteral("Помощь"), QDialogButtonBox::HelpRole), 0); // the contents
     QPushButton *editor = buttons->addButton(QStringLiteral("Редактор"), QDialogButtonBox::ActionRole);
     editor->setObjectName(QStringLiteral("BitBtnDesigner"));
     editor->setToolTip(QStringLiteral("Вызов редактора форм генератора отчетов"));

@@ -19,6 +19,7 @@
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
 #include "platform/base/Errors.h"
+#include "clientui/HelpTopics.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -318,6 +319,7 @@ TFormRekvizID::TFormRekvizID(TDocEntryModel &entry, TRequisitesEdit edit, TRequi
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    InstallHelp(this, buttons->addButton(QStringLiteral("Помощь"), QDialogButtonBox::HelpRole), 10050);
     BitBtn1 = buttons->addButton(QStringLiteral("Организац."), QDialogButtonBox::ActionRole);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtnPrn = buttons->addButton(QStringLiteral("Печать"), QDialogButtonBox::ActionRole);

@@ -19,6 +19,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/WaitCursor.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -218,6 +219,8 @@ void TBuhExport::build()
     });
     // The tab bar asks: the page left stays shown while its messages are
     // answered, and only a change allowed shows the new one.
+    // The template editor's own tabs have topics of their own.
+    InstallHelpKey(this, [this] { return m_page == PageEdit ? 5118 + m_templates->editSubPage() : 5114 + m_page; });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == m_page)
             return;

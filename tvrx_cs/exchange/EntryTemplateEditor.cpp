@@ -99,6 +99,11 @@ bool askFunction(QWidget *parent, QString &chosen)
 
 } // namespace
 
+int TEntryTemplatePages::editSubPage() const
+{
+    return m_editTabs->currentIndex();
+}
+
 TEntryTemplatePages::TEntryTemplatePages(mrl::db::Database db, QWidget *parent) : QWidget(parent), m_store(db)
 {
     m_tabs = new QTabWidget;
@@ -346,7 +351,7 @@ void TEntryTemplatePages::buildEditPage()
         analyticsLayout->addWidget(box);
     }
 
-    auto *pages = new QTabWidget;
+    auto *pages = m_editTabs = new QTabWidget;
     pages->addTab(operation, QStringLiteral("Параметры операции"));
     pages->addTab(documents, QStringLiteral("Параметры документов"));
     pages->addTab(analytics, QStringLiteral("Аналитика операции"));

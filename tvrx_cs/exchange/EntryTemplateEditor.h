@@ -44,6 +44,8 @@ public:
     QWidget *listPage() const { return m_listPage; }
     QWidget *editPage() const { return m_editPage; }
     QTabWidget *tabs() const { return m_tabs; }
+    // The page of the edit page's own tabs shown (operation, documents, analytics).
+    int editSubPage() const;
 
     void ShowTemplateList(exchange::TTemplateListMode mode);
     // "Операц": the templates of the current row of the current mode.
@@ -118,6 +120,7 @@ private:
     QHash<QString, QVariant> m_shown;
 
     QTabWidget *m_tabs = nullptr;
+    QTabWidget *m_editTabs = nullptr;
     QWidget *m_captionWindow = nullptr;
     QWidget *m_listPage = nullptr, *m_editPage = nullptr;
     QGroupBox *m_listBox = nullptr;

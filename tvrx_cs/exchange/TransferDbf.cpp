@@ -11,6 +11,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/GridColumns.h"
 #include "clientui/GridLayout.h"
+#include "clientui/HelpTopics.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/StatusMessage.h"
 #include "tvrx_cs/shell/RegisterFilterSession.h"
@@ -236,6 +237,8 @@ Ttransferdbf::Ttransferdbf(bool clientBank, QWidget *parent) : QDialog(parent)
     RunButton = new QPushButton(QStringLiteral("Принять"));
     SaveButton = new QPushButton(QStringLiteral("Сохранить"));
     auto *exitButton = new QPushButton(QStringLiteral("Выход"));
+    auto *helpButton = new QPushButton(QStringLiteral("Помощь"));
+    helpButton->setObjectName(QStringLiteral("HelpBtn"));
 
     auto *side = new QVBoxLayout;
     side->addWidget(new QLabel(QStringLiteral("Каталог принимаемых данных")));
@@ -255,7 +258,7 @@ Ttransferdbf::Ttransferdbf(bool clientBank, QWidget *parent) : QDialog(parent)
     top->addLayout(side, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *b : {RunButton, SaveButton, exitButton})
+    for (QPushButton *b : {RunButton, SaveButton, exitButton, helpButton})
         buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
@@ -277,6 +280,7 @@ Ttransferdbf::Ttransferdbf(bool clientBank, QWidget *parent) : QDialog(parent)
     connect(ReplaceSetup, &QPushButton::clicked, this, guarded(&Ttransferdbf::ChooseReplaceColumns));
     connect(folderButton, &QPushButton::clicked, this, guarded(&Ttransferdbf::ChooseFolder));
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    InstallHelp(this, helpButton, [this] { return Pages->currentIndex() == 1 ? 5139 : 10136; });
     connect(Pages, &QTabWidget::currentChanged, this, &Ttransferdbf::showKind);
     connect(DocumentKinds, &QTabWidget::currentChanged, this, &Ttransferdbf::showKind);
     connect(BankKinds, &QTabWidget::currentChanged, this, &Ttransferdbf::showKind);

@@ -20,6 +20,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Query.h"
 #include "platform/net/Mail.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -318,6 +319,7 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
              }
          }},
         {"Выход", [this] { close(); }},
+        {"Помощь", [] { ShowHelpContext(0); }}, // no topic of its own: the contents
     };
     buttons->addStretch();
     for (const auto &[caption, run] : actions) {

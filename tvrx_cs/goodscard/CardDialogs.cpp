@@ -13,6 +13,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -532,6 +533,7 @@ TFormPriznPrice::TFormPriznPrice(mrl::db::Database db, const card::ExtraPriceLis
                                  bool currency, QWidget *parent)
     : QDialog(parent), m_list(list), m_row(std::move(row))
 {
+    InstallHelpKey(this, 2090);
     setWindowTitle(QStringLiteral("Ввод новой цены"));
     auto *form = new QFormLayout(this);
     m_kind = new QComboBox(this);

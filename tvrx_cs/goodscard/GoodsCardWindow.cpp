@@ -22,6 +22,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Query.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -388,6 +389,8 @@ void TFormViewTovar::buildPages()
     connect(m_edit, &QPushButton::clicked, this, &TFormViewTovar::editClicked);
     connect(m_delete, &QPushButton::clicked, this, &TFormViewTovar::deleteClicked);
     connect(m_warehouses, &QPushButton::clicked, this, &TFormViewTovar::warehouseClicked);
+    help->setObjectName(QStringLiteral("HelpBtn"));
+    InstallHelp(this, help, [this] { return 10075 + m_tabs->currentIndex(); });
     m_warehouses->setEnabled(Config().WarehouseCount() > 1);
     layout->addLayout(bar);
 }
@@ -480,6 +483,8 @@ QWidget *TFormViewTovar::pricesPage()
                 editExtraPrice(tag);
             else if (tag == 0)
                 deleteExtraPrice();
+            else
+                ShowHelpContext(5080);
         });
         buttons->addWidget(b);
         m_extraButtons << b;

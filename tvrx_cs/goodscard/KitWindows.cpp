@@ -13,6 +13,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/GridSearch.h"
+#include "clientui/HelpTopics.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -181,6 +182,7 @@ TComplectTovar::TComplectTovar(mrl::db::Database db, QList<int> warehouses, std:
     readSettings();
     reread();
     resize(1020, 600); // every column of the contents in view
+    InstallHelpKey(this, 5040);
 }
 
 TComplectTovar::~TComplectTovar()
@@ -818,6 +820,7 @@ TFormComplID::TFormComplID(QWidget *parent) : QDialog(parent)
     v->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    InstallHelp(this, help, 0); // no topic of its own: the contents
     setFixedSize(sizeHint());
 }
 

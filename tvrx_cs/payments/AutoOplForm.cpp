@@ -5,6 +5,7 @@
 #include "tvrx_cs/payments/model/PaymentPage.h"
 
 #include "platform/base/Errors.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,6 +177,7 @@ TAutoOplForm::TAutoOplForm(mrl::db::Database db, int page, bool inRoubles, const
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("Помощь"));
+    InstallHelp(this, buttons->button(QDialogButtonBox::Help), 0); // no topic of its own: the contents
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     root->addWidget(buttons);

@@ -383,7 +383,7 @@ void TForm203::buildWidgets()
         parkHeader();
         PrintPaymentReceipt(page(), true);
     });
-    connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(kPaymentEntryHelpContext); });
+    InstallHelp(this, help, kPaymentEntryHelpContext);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (m_showing)

@@ -173,7 +173,7 @@ TNewPeriod::TNewPeriod(mrl::db::Database main, bool older, QWidget *parent) : QD
 
     connect(OkBtn, &QPushButton::clicked, this, &TNewPeriod::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, [] { ShowHelpContext(8000); });
+    InstallHelp(this, BitBtn3, 8000);
     connect(BallTxBtn, &QPushButton::clicked, this, &TNewPeriod::BallTxBtnClick);
     connect(TabbedNotebook1->tabBar(), &QTabBar::tabBarClicked, this, [this](int page) {
         if (page >= 0 && page != m_page && !m_running && TabbedNotebook1Change(page))

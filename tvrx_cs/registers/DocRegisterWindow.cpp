@@ -45,6 +45,7 @@
 #include "platform/ui/GridSearch.h"
 #include "tvrx_cs/dialogs/SearchWalk.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -154,6 +155,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
                    QWidget *parent)
     : TMarelSave(parent), m_allowed(std::move(allowed))
 {
+    InstallHelpKey(this, 2095);
     g_register = this;
     setWindowTitle(QStringLiteral("Реестры документов"));
     if (db.isNull())

@@ -5,11 +5,13 @@
 #include "client/DBPool.h"
 
 #include "platform/db/Database.h"
+#include "clientui/HelpTopics.h"
 
 namespace tvrx {
 
 TOtc_premium::TOtc_premium(QWidget *parent) : TFilteredReportWindow(QStringLiteral("npremium"), parent)
 {
+    InstallHelpKey(this, 10117);
     setWindowTitle(QStringLiteral("Детализация движения поставленных и отпущенных товаров в валюте"));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -65,6 +66,7 @@ bool fieldVisible(const mrl::data::DataSet &t, const char *name)
 
 TOtc_opltovar::TOtc_opltovar(QWidget *parent) : TFilteredReportWindow(QStringLiteral("Nopltovar"), parent)
 {
+    InstallHelpKey(this, 10116);
     setWindowTitle(QStringLiteral("Отчет об оплате товаров"));
     m_roubles = new QRadioButton(QStringLiteral("Рубли"), this);
     m_currency = new QRadioButton(QStringLiteral("Валюта"), this);

@@ -6,6 +6,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,6 +23,7 @@ const QString kSalesSection = QStringLiteral("Realzdays");
 
 Trelzdays::Trelzdays(QWidget *parent) : TFilteredReportWindow(QStringLiteral("Nrelzdays"), parent)
 {
+    InstallHelpKey(this, 10111);
     setWindowTitle(QStringLiteral("Реализация по дням"));
     m_period = new QComboBox(this);
     m_period->setObjectName(QStringLiteral("ComboBox1"));

@@ -5,6 +5,7 @@
 #include "clientui/MessageDlg.h"
 
 #include "platform/db/Query.h"
+#include "clientui/HelpTopics.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -168,6 +169,9 @@ TSetOrgOtchet::TSetOrgOtchet(const mrl::db::Database &db, QWidget *parent) : TMa
     QPushButton *save = buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("ButtonSaveSetup"));
     save->setToolTip(QStringLiteral("Сохранение выбранных установок отчета"));
+    QPushButton *help = buttons->addButton(QStringLiteral("Помощь"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("HelpBtn"));
+    InstallHelp(this, help, 10103);
     top->addWidget(buttons);
 
     connect(m_mode, &QButtonGroup::idClicked, this, [this](int id) { goodsModeChosen(id); });

@@ -3,6 +3,7 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/model/Calculator.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/HelpTopics.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,7 @@ namespace tvrx {
 
 TCalculator::TCalculator(QWidget *parent) : TMarelChild(parent)
 {
+    InstallHelpKey(this, 10034);
     setObjectName(QStringLiteral("Calculator"));
     setWindowTitle(QStringLiteral("Калькулятор"));
     auto *body = new QWidget;

@@ -7,6 +7,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
 #include "platform/db/Catalogue.h"
+#include "clientui/HelpTopics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,6 +150,9 @@ TFormSec::TFormSec(mrl::db::Database db, QWidget *parent) : QDialog(parent), m_d
     bottom->addStretch();
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
+    auto *help = button(QStringLiteral("Помощь"), this);
+    bottom->addWidget(help);
+    InstallHelp(this, help, 10150);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     layout->addLayout(bottom);

@@ -8,6 +8,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ mrl::ui::DataGrid *grid(QWidget *parent, mrl::data::DataSet &dataSet)
 
 TFrm_view::TFrm_view(QWidget *parent) : TMarelChild(parent), m_module(GetViewScl())
 {
+    InstallHelpKey(this, 10038);
     setObjectName(QStringLiteral("Frm_view"));
     setWindowTitle(QStringLiteral("Многоскладские докуметы "));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -18,6 +18,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/WaitCursor.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,7 +119,9 @@ TFormAllUchet::TFormAllUchet(int mode, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Order);
     buttons->addStretch();
-    for (QPushButton *b : {BtnRecalc, BtnChange, BtnExit})
+    auto *help = new QPushButton(QStringLiteral("Помощь"), this);
+    InstallHelp(this, help, mode == 1 ? 5078 : 4070);
+    for (QPushButton *b : {BtnRecalc, BtnChange, BtnExit, help})
         buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Grid, 1);
@@ -299,6 +302,7 @@ void TFormSetNum::BtnCounterClick()
 TFormNumCounter::TFormNumCounter(int warehouseId, bool byOrganisation, const bool separate[4], QWidget *parent)
     : QDialog(parent), m_warehouse(warehouseId)
 {
+    InstallHelpKey(this, 2090);
     std::copy(separate, separate + 4, m_separate);
     setObjectName(QStringLiteral("FormNumCounter"));
     setWindowTitle(QStringLiteral("Установка счетчика нумерации"));

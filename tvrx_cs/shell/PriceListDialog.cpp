@@ -10,6 +10,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +93,9 @@ TFormPrs::TFormPrs(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(create);
     buttons->addWidget(exit);
+    auto *help = new QPushButton(QStringLiteral("Помощь"), this);
+    buttons->addWidget(help);
+    InstallHelp(this, help, 4070);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral(" Выберите параметры, выдаваемые в отчете"), this));
     layout->addWidget(Content);

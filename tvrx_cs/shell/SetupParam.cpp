@@ -24,6 +24,7 @@
 #include "client/ModuleServices.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupSteps.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -365,6 +366,10 @@ TSetupParam::TSetupParam(QWidget *parent)
     connect(ok, &QPushButton::clicked, this, [this] { showingErrors([this] { OKBtnClick(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(version, &QPushButton::clicked, this, [] { ShowInfo(Config().GetServerVersion()); });
+    QPushButton *help = buttons->addButton(QStringLiteral("Помощь"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("HelpBtn"));
+    connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(4040); });
+    InstallHelpKey(this, [this] { return m_helpContext; });
     layout->addWidget(buttons);
 
     showValues();

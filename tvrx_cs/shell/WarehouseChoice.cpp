@@ -31,6 +31,7 @@
 #include "client/ProgramSettings.h"
 #include "platform/base/IniFile.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
+#include "clientui/HelpTopics.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -305,6 +306,7 @@ void Tdm_Sclad::RunServerChecks()
 TFormSclad::TFormSclad(Tdm_Sclad &module, QWidget *parent)
     : TMarelSaveDialog(parent), m_module(module)
 {
+    InstallHelpKey(this, 10144);
     setObjectName(QStringLiteral("FormSclad"));
     setWindowTitle(kCaption);
     resize(560, 420);

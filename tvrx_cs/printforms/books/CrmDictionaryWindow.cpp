@@ -11,6 +11,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
+#include "clientui/HelpTopics.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -56,6 +57,7 @@ TSpravochnikCRM::TSpravochnikCRM(mrl::db::Database db, const QString &table, QWi
     };
     m_ok = button("OKBtn", QStringLiteral("Выбор"));
     m_cancel = button("CancelBtn", QStringLiteral("Отмена"));
+    InstallHelp(this, button("HelpBtn", QStringLiteral("Помощь")), 3040);
     m_delete = button("Button1", QStringLiteral("Удалить"));
     m_new = button("Button2", QStringLiteral("Новая"));
     QPushButton *print = button("ButtonPrint", QStringLiteral("Печать"));

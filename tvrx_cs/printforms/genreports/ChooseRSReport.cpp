@@ -3,6 +3,7 @@
 
 #include "client/ConfigType.h"
 #include "client/LocalTables.h"
+#include "clientui/HelpTopics.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/dialogs/LabelDialogs.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -32,7 +33,7 @@ std::function<void(const QString &)> &genReportsDesignerOpener()
     return opener;
 }
 
-enum GenReportsTag { TagOk = 1, TagAdd = 2, TagDel = 3, TagCancel = 4, TagEdit = 6, TagSetup = 7 };
+enum GenReportsTag { TagOk = 1, TagAdd = 2, TagDel = 3, TagCancel = 4, TagHelp = 5, TagEdit = 6, TagSetup = 7 };
 
 } // namespace
 
@@ -73,6 +74,7 @@ TChooseRSReport::TChooseRSReport(mrl::db::Database local, const QString &reports
         {TagEdit, "Разработка", "Разработка отчета"},
         {TagSetup, "Настройка", ""},
         {TagCancel, "Отмена", ""},
+        {TagHelp, "Помощь", ""},
     };
     for (const auto &d : defs) {
         auto *b = new QPushButton(QString::fromUtf8(d.caption), this);
@@ -87,6 +89,7 @@ TChooseRSReport::TChooseRSReport(mrl::db::Database local, const QString &reports
                 case TagAdd: AddClick(); break;
                 case TagDel: DelClick(); break;
                 case TagEdit: EditClick(); break;
+                case TagHelp: ShowHelpContext(10098); break;
                 case TagSetup: {
                     TfrmSetupPrinter setup(this);
                     ExecModal(setup);
@@ -100,6 +103,7 @@ TChooseRSReport::TChooseRSReport(mrl::db::Database local, const QString &reports
         });
     }
     layout->addLayout(buttons);
+    InstallHelpKey(this, 5050);
     Button(TagAdd)->setEnabled(m_rights.changeList);
     Button(TagDel)->setEnabled(m_rights.changeList);
     Button(TagEdit)->setEnabled(m_rights.design);

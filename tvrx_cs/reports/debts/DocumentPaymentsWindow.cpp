@@ -21,6 +21,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/WaitCursor.h"
+#include "clientui/HelpTopics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -210,6 +211,10 @@ TAGENTOPL::TAGENTOPL(QWidget *parent) : TMarelSave(parent)
     m_valut->setEditText(m_currency);
     connect(m_valut, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_currency = text; });
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { tabChanged(); });
+    InstallHelpKey(this, [this] {
+        static constexpr int kTopics[] = {10109, 10113, 10108};
+        return kTopics[std::clamp(m_tabs->currentIndex(), 0, 2)];
+    });
     tabChanged();
     TickReportMenuItem(QStringLiteral("NTorgNadbOpl"), true);
 }

@@ -17,6 +17,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/MemoryProvider.h"
 #include "platform/ui/DataGrid.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -179,6 +180,10 @@ TSetMoveOtchet::TSetMoveOtchet(TForm102 &journal) : QDialog(&journal), m_journal
     bar->addWidget(ok);
     bar->addWidget(cancel);
     bar->addWidget(save);
+    auto *help = new QPushButton(QStringLiteral("Помощь"));
+    help->setObjectName(QStringLiteral("HelpBtn"));
+    bar->addWidget(help);
+    InstallHelp(this, help, 10104);
     layout->addWidget(m_buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

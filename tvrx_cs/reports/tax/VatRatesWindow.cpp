@@ -17,6 +17,7 @@
 #include "platform/data/MemoryProvider.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/WaitCursor.h"
+#include "clientui/HelpTopics.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -63,6 +64,7 @@ void vatRatesTrace(const QString &sql)
 TFmKoraNDS::TFmKoraNDS(mrl::db::Database db, std::function<TVatRateInputs()> inputs, QWidget *parent)
     : TMarelSave(parent), m_db(std::move(db)), m_inputs(std::move(inputs)), m_table(std::make_unique<mrl::data::DataSet>())
 {
+    InstallHelpKey(this, 10042);
     setObjectName(QStringLiteral("FmKoraNDS"));
     setWindowTitle(QStringLiteral("Отчет по реализации и оплате товаров с разными ставками НДС"));
     auto *body = new QWidget(this);

@@ -23,6 +23,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/WaitCursor.h"
+#include "clientui/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,6 +70,7 @@ void SetVatBookActions(const TVatBookActions &actions)
 TFUstBooks::TFUstBooks(TVatBookKind kind, const TVatBookSettings &settings, QWidget *parent)
     : QDialog(parent), m_kind(kind), m_settings(settings)
 {
+    InstallHelpKey(this, 2090);
     setObjectName(QStringLiteral("FUstBooks"));
     const bool purchase = kind == TVatBookKind::Purchase;
     setWindowTitle(QStringLiteral("Установки книги п")
@@ -169,6 +171,7 @@ TFNalBooks::TFNalBooks(TVatBook book, TVatBookSettings settings, QWidget *parent
 {
     setObjectName(QStringLiteral("FNalBooks"));
     setWindowTitle(vatBookCaption(m_book.kind));
+    InstallHelpKey(this, m_book.kind == TVatBookKind::Purchase ? 10100 : 10101);
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setReadOnly(true);

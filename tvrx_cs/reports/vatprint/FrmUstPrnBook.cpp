@@ -3,6 +3,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/reports/vatbook/model/VatBook.h"
+#include "clientui/HelpTopics.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,6 +17,7 @@ TFrmUstPrnBook::TFrmUstPrnBook(QWidget *parent)
     : QDialog(parent), EditOrg(new QLineEdit(this)), EditInnKpp(new QLineEdit(this)), EditBuh(new QLineEdit(this)),
       EditIP(new QLineEdit(this)), EditSv(new QLineEdit(this))
 {
+    InstallHelpKey(this, 10042);
     setObjectName(QStringLiteral("FrmUstPrnBook"));
     setWindowTitle(QStringLiteral("Установки печати"));
     auto *form = new QFormLayout;
