@@ -38,12 +38,13 @@ void FillDemoCrmActivities(mrl::db::Database db, const DemoCrmUsers &users, cons
     db.exec(QStringLiteral("UPDATE CRM_CONTACT_PEOPLE SET CP_DATEBRD = :b WHERE CP_ID = (SELECT MIN(CP_ID) FROM CRM_CONTACT_PEOPLE)"),
             {{"b", today.addYears(-45)}});
 
-    // A planned contact of the administrator fallen due this morning.
+    // A planned contact of the administrator fallen due as the day began
+    // (at any hour the demo is opened it is due).
     const QVariant contact = db.scalar(QStringLiteral("SELECT MIN(CN_ID) FROM CRM_CONTACTS WHERE CN_HISTORY = :h AND CN_CREATE_US_ID = :u"),
                                        {{"h", false}, {"u", users.admin}});
     if (!contact.isNull())
         db.exec(QStringLiteral("UPDATE CRM_CONTACTS SET CN_ALERT = :a, CN_DATE = :d WHERE CN_ID = :id"),
-                {{"a", true}, {"d", midnight.addSecs(6 * 3600)}, {"id", contact}});
+                {{"a", true}, {"d", midnight}, {"id", contact}});
     // And an event of a demo stage.
     const QVariant stage = db.scalar(QStringLiteral("SELECT MIN(ST_ID) FROM CRM_STAGE"));
     if (!stage.isNull())

@@ -81,21 +81,28 @@ void TVarStringCompare::LoadValue(const QString &key, const QString &text)
 
 // --- TVarDate -------------------------------------------------------------------
 
-TVarDate::TVarDate(const QUuid &id) : TVarActive(id), m_start(today()), m_end(today()) {}
+TVarDate::TVarDate(const QUuid &id)
+    : TVarActive(id), m_start(today().date(), QTime(0, 0)), m_end(today().date(), kEndOfDay)
+{
+}
 
 void TVarDate::SetDateStart(const QDateTime &value)
 {
-    if (value == m_start)
+    const QDateTime start(value.date(), QTime(0, 0));
+    if (start == m_start)
         return;
-    m_start = QDateTime(value.date(), QTime(0, 0));
+    m_start = start;
     Changed();
 }
 
 void TVarDate::SetDateEnd(const QDateTime &value)
 {
-    if (value == m_end)
+    // Compared as kept: today's midnight given to a fresh variable still
+    // moves its end to the end of the day.
+    const QDateTime end(value.date(), kEndOfDay);
+    if (end == m_end)
         return;
-    m_end = QDateTime(value.date(), kEndOfDay);
+    m_end = end;
     Changed();
 }
 
@@ -111,7 +118,8 @@ void TVarDate::SetActive(bool value)
 {
     TVarActive::SetActive(value);
     if (!value) {
-        m_start = m_end = today();
+        m_start = QDateTime(today().date(), QTime(0, 0));
+        m_end = QDateTime(today().date(), kEndOfDay);
         m_type = itPeriod;
     }
 }

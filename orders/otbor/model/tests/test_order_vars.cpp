@@ -47,8 +47,15 @@ struct Lists {
 TEST(OrderVars, DatesKeepTheirDaysAndSayThemByTheirKind)
 {
     TVarDate d(kPeriod);
-    EXPECT_EQ(d.DateStart(), QDateTime(QDate::currentDate(), QTime(0, 0)));
-    EXPECT_EQ(d.DateEnd(), d.DateStart());
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(d.DateStart(), QDateTime(today, QTime(0, 0)));
+    EXPECT_EQ(d.DateEnd(), QDateTime(today, QTime(23, 59, 59)));
+    {
+        // Today's midnight as the end of a fresh period is still the day's end.
+        TVarDate fresh(kPeriod);
+        fresh.SetDateEnd(QDateTime(today, QTime(0, 0)));
+        EXPECT_EQ(fresh.DateEnd(), QDateTime(today, QTime(23, 59, 59)));
+    }
     d.SetDateStart(at(2026, 12, 1, 15, 45));
     d.SetDateEnd(at(2026, 12, 31, 10, 30));
     EXPECT_EQ(d.DateStart(), at(2026, 12, 1));
@@ -65,8 +72,8 @@ TEST(OrderVars, DatesKeepTheirDaysAndSayThemByTheirKind)
 
     d.SetActive(true);
     d.SetActive(false);
-    EXPECT_EQ(d.DateStart(), QDateTime(QDate::currentDate(), QTime(0, 0)));
-    EXPECT_EQ(d.DateEnd().date(), QDate::currentDate());
+    EXPECT_EQ(d.DateStart(), QDateTime(today, QTime(0, 0)));
+    EXPECT_EQ(d.DateEnd(), QDateTime(today, QTime(23, 59, 59)));
     EXPECT_EQ(d.GetIntervalType(), itPeriod);
 }
 
