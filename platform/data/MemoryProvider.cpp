@@ -17,11 +17,16 @@ int MemoryProvider::columnIndex(const QString &name) const
 
 void MemoryProvider::addRow(const QVariantList &values)
 {
-    QVariantList row;
-    row.reserve(m_columns.size());
-    for (int i = 0; i < m_columns.size(); ++i)
-        row << storageValue(m_columns.at(i).type, values.value(i));
-    m_rows << row;
+    addRow(QVariantList(values));
+}
+
+void MemoryProvider::addRow(QVariantList &&values)
+{
+    values.resize(m_columns.size());
+    QVariant *cells = values.data();
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        cells[i] = storageValue(m_columns.at(i).type, std::move(cells[i]));
+    m_rows << std::move(values);
 }
 
 QVariant MemoryProvider::value(int index, const QString &column) const
@@ -55,9 +60,15 @@ void MemoryProvider::load(const QVariantMap &params, RowLoader &loader)
         if (!keep)
             continue;
         loader.addRow();
+        // The rows hold their columns' storage values: a field of the
+        // column's own type takes them as they are.
         for (int i = 0; i < m_columns.size(); ++i)
-            if (slotOf[std::size_t(i)] >= 0)
-                loader.set(slotOf[std::size_t(i)], row.at(i));
+            if (const int slot = slotOf[std::size_t(i)]; slot >= 0) {
+                if (loader.typeOf(slot) == m_columns.at(i).type)
+                    loader.put(slot, QVariant(row.at(i)));
+                else
+                    loader.set(slot, row.at(i));
+            }
     }
 }
 

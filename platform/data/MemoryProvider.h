@@ -15,8 +15,11 @@ public:
     explicit MemoryProvider(QList<ColumnInfo> columns);
 
     const QList<ColumnInfo> &columns() const { return m_columns; }
-    // One value per column, in column order (missing values are null).
+    // One value per column, in column order (missing values are null,
+    // values beyond the columns dropped). A list handed over is converted
+    // in place.
     void addRow(const QVariantList &values);
+    void addRow(QVariantList &&values);
     int rowCount() const { return int(m_rows.size()); }
     const QVariantList &row(int index) const { return m_rows.at(index); }
     // Value of column Name (without regard to case) in row Index.

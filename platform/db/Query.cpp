@@ -48,6 +48,9 @@ struct Query::Impl {
     // Columns found by a name as the caller spells it: rows read by name ask
     // the same few names again on every row.
     mutable QHash<QString, int> columnByName;
+    // Dates and stamps kept as text (SQLite) repeat within a result: each
+    // text is converted once, its local time worked out once.
+    mutable QHash<QString, QVariant> dateByText, stampByText;
     bool executed = false;
     int current = -1;
     int rowCount = 0;
@@ -96,6 +99,8 @@ struct Query::Impl {
         release();
         result = detail::RawResult();
         columnByName.clear();
+        dateByText.clear();
+        stampByText.clear();
         executed = false;
         current = -1;
         rowCount = 0;
@@ -262,6 +267,8 @@ void Query::exec()
     d->result = s.params.engine == Engine::SQLite ? detail::execSqlite(s, text, d->values, d->sql)
                                                   : detail::execPostgres(s, text, d->values, d->sql);
     d->columnByName.clear();
+    d->dateByText.clear();
+    d->stampByText.clear();
     d->executed = true;
     if (wantsId) {
         // The RETURNING row is the id, not a result for the caller.
@@ -335,7 +342,18 @@ QVariant Query::value(int column) const
     if (column < 0 || column >= d->result.columns)
         throw InternalError(QStringLiteral("В результате запроса нет столбца %1\n%2").arg(column).arg(d->sql));
     const QVariant &raw = d->result.cells[std::size_t(d->current) * std::size_t(d->result.columns) + std::size_t(column)];
-    return detail::convertValue(raw, d->result.fields.at(column).type);
+    const QMetaType::Type type = d->result.fields.at(column).type;
+    if ((type == QMetaType::QDate || type == QMetaType::QDateTime) && raw.typeId() == QMetaType::QString) {
+        QHash<QString, QVariant> &known = type == QMetaType::QDate ? d->dateByText : d->stampByText;
+        const QString text = raw.toString();
+        if (const auto found = known.constFind(text); found != known.cend())
+            return *found;
+        // A result of many distinct stamps keeps a bounded memo.
+        if (known.size() >= 8192)
+            known.clear();
+        return *known.insert(text, detail::convertValue(raw, type));
+    }
+    return detail::convertValue(raw, type);
 }
 
 QVariant Query::value(const QString &column) const

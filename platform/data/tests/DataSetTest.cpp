@@ -909,6 +909,47 @@ TEST(DataSetMemory, ManyRowsCrossStorageBlocks)
     EXPECT_EQ(ds.fieldByName("N").asInteger(), 0);
 }
 
+// Rows handed over or copied in are held in their columns' storage types,
+// short rows padded with nulls and long ones cut; a field of its column's
+// type reads them as they are, a field of another type converts them.
+TEST(DataSetMemory, RowsTakeTheirColumnsTypesAndFieldsTheirOwn)
+{
+    auto table = std::make_shared<MemoryProvider>(QList<ColumnInfo>{
+        {"N", FieldType::Integer}, {"S", FieldType::String, 10}, {"F", FieldType::Float}});
+    const QVariantList kept{QStringLiteral("7"), 3.5, QStringLiteral("2.25"), QStringLiteral("лишнее")};
+    table->addRow(kept);
+    table->addRow(QVariantList{5});
+    table->addRow(QVariantList{QVariant(), 42, 1});
+    EXPECT_EQ(kept.size(), 4);
+    EXPECT_EQ(kept.at(0).typeId(), QMetaType::QString);
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(table->row(r).size(), 3);
+    EXPECT_EQ(table->row(0).at(0), QVariant(qlonglong(7)));
+    EXPECT_EQ(table->row(0).at(1), QVariant(QStringLiteral("3.5")));
+    EXPECT_EQ(table->row(0).at(2), QVariant(2.25));
+    EXPECT_TRUE(table->row(1).at(1).isNull());
+    EXPECT_TRUE(table->row(1).at(2).isNull());
+    EXPECT_EQ(table->row(2).at(1), QVariant(QStringLiteral("42")));
+    EXPECT_EQ(table->row(2).at(2), QVariant(1.0));
+
+    DataSet ds;
+    ds.addField("N", FieldType::Integer);
+    ds.addField("S", FieldType::String, 10);
+    ds.addField("F", FieldType::String, 10);
+    ds.setProvider(table);
+    ds.open();
+    ds.first();
+    EXPECT_EQ(ds.fieldByName("N").asInteger(), 7);
+    EXPECT_EQ(ds.fieldByName("S").asString(), "3.5");
+    EXPECT_EQ(ds.fieldByName("F").value(), QVariant(QStringLiteral("2.25")));
+    ds.next();
+    EXPECT_TRUE(ds.fieldByName("F").isNull());
+    ds.last();
+    EXPECT_TRUE(ds.fieldByName("N").isNull());
+    EXPECT_EQ(ds.fieldByName("F").value(), QVariant(QStringLiteral("1")));
+}
+
 TEST(DataSetMemory, ColumnsMakeFieldsThatSurviveReopen)
 {
     DataSet ds;

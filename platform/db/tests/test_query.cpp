@@ -167,6 +167,35 @@ TEST_P(QueryTest, DatesAreDatesForComputedColumnsToo)
     EXPECT_EQ(db().scalar("SELECT " + d().dateOnly(d().currentDateTime())).toDate(), QDate::currentDate());
 }
 
+// Dates and stamps that repeat down a result read as their own column's
+// type on every row: a day's text typed as a date in one column and as a
+// moment in another, and more distinct stamps than a result remembers.
+TEST_P(QueryTest, RepeatedDatesAndStampsReadAsTheirColumnsTypes)
+{
+    const int rows = 9000;
+    const QDate day(2026, 1, 30);
+    const QDateTime moment(QDate(2001, 3, 4), QTime(10, 30, 15));
+    Query q(db(), "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + QString::number(rows - 1)
+                      + ") SELECT i, " + d().addDays(":d1", "i % 3", true) + " AS D, " + d().addDays(":d2", "i % 3", true)
+                      + " AS M, " + d().addDays(":t", "i", false) + " AS S FROM n ORDER BY i");
+    q.bindAll({{"d1", day}, {"d2", day}, {"t", moment}});
+    q.exec();
+    q.setColumnType(1, QMetaType::QDate);
+    q.setColumnType(2, QMetaType::QDateTime);
+    q.setColumnType(3, QMetaType::QDateTime);
+    int read = 0;
+    while (q.next()) {
+        const int i = q.value(0).toInt();
+        ASSERT_EQ(i, read++);
+        ASSERT_EQ(q.value(1), QVariant(day.addDays(i % 3))) << i;
+        ASSERT_EQ(q.value(2), QVariant(QDateTime(day.addDays(i % 3), QTime(0, 0)))) << i;
+        ASSERT_EQ(q.value(3), QVariant(moment.addDays(i))) << i;
+        // Asked again on the same row: the same value.
+        ASSERT_EQ(q.value(1), QVariant(day.addDays(i % 3))) << i;
+    }
+    EXPECT_EQ(read, rows);
+}
+
 // A day is one value however it reaches the database: a bare date, a
 // moment at midnight and the dialect's date arithmetic compare equal, so a
 // range counts its first and last day.

@@ -267,7 +267,7 @@ bool TSetMoveOtchet::BuildReport(int tab)
         QApplication::processEvents();
         return !m_cancel;
     };
-    const TMoveReportResult result = RunMoveReport(run);
+    TMoveReportResult result = RunMoveReport(run);
     QApplication::restoreOverrideCursor();
     m_progressBox->hide();
     m_buttons->show();
@@ -287,8 +287,10 @@ bool TSetMoveOtchet::BuildReport(int tab)
         columns << mrl::data::ColumnInfo{QLatin1String(c.name), type, c.size};
     }
     auto rows = std::make_shared<mrl::data::MemoryProvider>(columns);
-    for (const QVariantList &row : result.rows)
-        rows->addRow(row);
+    // The report's rows are handed over, not copied.
+    for (QVariantList &row : result.rows)
+        rows->addRow(std::move(row));
+    result.rows.clear();
     table->setProvider(rows);
     table->open();
     SetFloatDisplayFormats(*table);

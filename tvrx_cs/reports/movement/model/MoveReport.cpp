@@ -255,6 +255,13 @@ private:
     TMoveReportResult m_result;
     MoveRounding m_round;
     QSet<QString> m_hiddenPurposes; // goods purposes whose balance is not shown
+    // The options every article row reads, taken once the run's rules have set them.
+    struct ArticleOptions {
+        int method = 0;
+        bool totalsOnly = false, bySupplier = false, partUchet = false, partRozn = false;
+        bool lots = false, lotFilterOn = false, currency = false;
+        int extraFilter = 0;
+    } m_ao;
 };
 
 bool MoveReportBuilder::step(int percent)
@@ -461,7 +468,7 @@ void MoveReportBuilder::readLines(bool before)
 
 bool MoveReportBuilder::selected(const MoveArticle &a) const
 {
-    const int kind = m_o.Choice(QStringLiteral("NDopOtbor"));
+    const int kind = m_ao.extraFilter;
     const bool moved = moveNonZero(a.inQty) || moveNonZero(a.outQty);
     if (kind == 2)
         return moved;
@@ -472,7 +479,7 @@ bool MoveReportBuilder::selected(const MoveArticle &a) const
 
 bool MoveReportBuilder::lotSelected(const MoveLot &l, double closeQty) const
 {
-    const int kind = m_o.Choice(QStringLiteral("NDopOtbor"));
+    const int kind = m_ao.extraFilter;
     const bool moved = moveNonZero(l.inQty + l.rinQty) || moveNonZero(l.outQty + l.routQty);
     if (kind == 2)
         return moved;
@@ -586,8 +593,8 @@ void MoveReportBuilder::readLots()
 void MoveReportBuilder::writeLots(const MoveArticle &a, double pack, std::array<double, MoveColumnCount> &figures)
 {
     const bool uch = m_run.canSeeUch;
-    const bool byLot = m_in.menu->IsChecked(QStringLiteral("NSelPartia"));
-    const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
+    const bool byLot = m_ao.lotFilterOn;
+    const int method = m_ao.method;
     for (const MoveLot &l : a.lots) {
         const double closeQty = l.openQty + l.inQty + l.rinQty - l.outQty - l.routQty;
         if (!lotSelected(l, closeQty))
@@ -646,8 +653,7 @@ void MoveReportBuilder::readStamps()
 
 std::pair<double, double> MoveReportBuilder::pricePair(double rozn, double uch) const
 {
-    return {m_o.Flag(QStringLiteral("CheckBoxpartrozn")) ? m_round.sum(rozn) : 0.0,
-            m_o.Flag(QStringLiteral("CheckBoxpartuchet")) ? m_round.sum(uch) : 0.0};
+    return {m_ao.partRozn ? m_round.sum(rozn) : 0.0, m_ao.partUchet ? m_round.sum(uch) : 0.0};
 }
 
 void MoveReportBuilder::readPriceSplit()
@@ -742,10 +748,10 @@ void MoveReportBuilder::addRow(const MoveRow &row)
 
 void MoveReportBuilder::writeArticle(const MoveArticle &a)
 {
-    const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
-    const bool totalsOnly = m_o.Flag(QStringLiteral("CheckBoxItogi"));
+    const int method = m_ao.method;
+    const bool totalsOnly = m_ao.totalsOnly;
     const bool uch = m_run.canSeeUch;
-    const QString group = m_levelCount > 0 ? (m_o.Choice(QStringLiteral("SortOtchet")) == 3 ? a.supplier : a.levels[0]) : QString();
+    const QString group = m_levelCount > 0 ? (m_ao.bySupplier ? a.supplier : a.levels[0]) : QString();
     double openQty = a.openQty, openSum = a.openSum;
     double closeQty = openQty + a.inQty - a.outQty;
     double closeSum = openSum + (method == 0 ? a.inUch - a.outUch : a.inSum - a.outSum);
@@ -794,11 +800,11 @@ void MoveReportBuilder::writeArticle(const MoveArticle &a)
             roznText += (q > 0 && !roznText.isEmpty() ? QStringLiteral("+") : QString()) + amount
                 + FormatSum(0, 255, it.key().first) + QStringLiteral("руб");
         }
-        r.set("konKolSumPartUchet", uch && m_o.Flag(QStringLiteral("CheckBoxpartuchet")) ? uchText.left(255) : QString());
-        r.set("KonKolSumPartRozn", m_o.Flag(QStringLiteral("CheckBoxpartrozn")) ? roznText.left(255) : QString());
+        r.set("konKolSumPartUchet", uch && m_ao.partUchet ? uchText.left(255) : QString());
+        r.set("KonKolSumPartRozn", m_ao.partRozn ? roznText.left(255) : QString());
     }
-    const bool lots = m_o.Flag(QStringLiteral("CheckBoxpart")) && !totalsOnly;
-    if (lots && m_in.menu->IsChecked(QStringLiteral("NSelPartia")))
+    const bool lots = m_ao.lots;
+    if (lots && m_ao.lotFilterOn)
         for (const char *c : {"Nach_Kolch", "Nach_sum", "Kon_Kolch", "Kon_Sum", "KonSum_UCHET", "KonSum_OTPUCK"})
             r.set(c, 0.0); // the batches carry them
     if (!totalsOnly)
@@ -811,7 +817,7 @@ void MoveReportBuilder::writeArticle(const MoveArticle &a)
         if (cols[i].size == 0)
             figures[std::size_t(i)] = r.v[i].toDouble();
 
-    const bool currency = m_o.CurrencyMode();
+    const bool currency = m_ao.currency;
     for (auto it = a.currencies.cbegin(); it != a.currencies.cend(); ++it) {
         MoveSlot s = it.value();
         if (!a.showBalance)
@@ -1026,6 +1032,15 @@ TMoveReportResult MoveReportBuilder::build()
     m_slotSums.assign(std::size_t(m_levelCount + 1), {});
     m_counts.assign(std::size_t(m_levelCount + 1), 0);
     m_result.caption = journalCaption();
+    m_ao.method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
+    m_ao.totalsOnly = m_o.Flag(QStringLiteral("CheckBoxItogi"));
+    m_ao.bySupplier = sort == 3;
+    m_ao.partUchet = m_o.Flag(QStringLiteral("CheckBoxpartuchet"));
+    m_ao.partRozn = m_o.Flag(QStringLiteral("CheckBoxpartrozn"));
+    m_ao.lots = m_o.Flag(QStringLiteral("CheckBoxpart")) && !m_ao.totalsOnly;
+    m_ao.lotFilterOn = m_in.menu->IsChecked(QStringLiteral("NSelPartia"));
+    m_ao.currency = m_o.CurrencyMode();
+    m_ao.extraFilter = m_o.Choice(QStringLiteral("NDopOtbor"));
 
     if (!step(0))
         return {};

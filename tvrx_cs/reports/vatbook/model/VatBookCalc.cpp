@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
+#include <tuple>
+#include <vector>
 
 namespace tvrx {
 
@@ -254,20 +257,24 @@ void TVatBookCalc::split(int mode, TVatBookRow &row, const TBookDoc *doc, const 
             unic = doc ? -doc->id : 0;
             m = 11;
         }
-        mrl::db::Params params{{QStringLiteral("mode"), m},
-                               {QStringLiteral("znak_drb"), 12},
-                               {QStringLiteral("unic"), unic}};
-        if (m == 13) {
-            params.insert(QStringLiteral("Unic_M"), doc ? doc->id : 0);
+        if (m == 13)
             rate = std::abs(doc ? doc->prcnt : 0);
-        }
-        params.insert(QStringLiteral("proc_nal"), rate);
-        params.insert(QStringLiteral("b_planir"), m_s.withPlanir);
-        params.insert(QStringLiteral("Jan2006"), QDateTime(m_transition, QTime(0, 0)));
+        const auto params = [&] {
+            mrl::db::Params p{{QStringLiteral("mode"), m}, {QStringLiteral("znak_drb"), 12}, {QStringLiteral("unic"), unic}};
+            if (m == 13)
+                p.insert(QStringLiteral("Unic_M"), doc ? doc->id : 0);
+            p.insert(QStringLiteral("proc_nal"), rate);
+            p.insert(QStringLiteral("b_planir"), m_s.withPlanir);
+            p.insert(QStringLiteral("Jan2006"), QDateTime(m_transition, QTime(0, 0)));
+            return p;
+        };
         if (m == 1) {
-            acc = documentSplit(unic, params);
+            // Most documents were split with the first of their kind: no
+            // parameters are made for them.
+            const auto known = m_documentSplits.find(unic);
+            acc = known != m_documentSplits.end() ? known->second : documentSplit(unic, params());
         } else {
-            acc = vatBookProcedureSplit(m_db, params);
+            acc = vatBookProcedureSplit(m_db, params());
         }
         if (m_s.withPlanir) {
             double sum = 0;
@@ -1195,16 +1202,26 @@ void TVatBookCalc::mergeRelated(TVatBook &book) const
 void TVatBookCalc::finish(TVatBook &book)
 {
     book.totals = CalcVatBookTotals(m_rows, m_s, &book.advanceTotals);
+    // The rows' places are sorted, then the rows moved once into their order.
+    std::vector<qsizetype> order(std::size_t(m_rows.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    const TVatBookRow *rows = m_rows.constData();
     if (m_purchase)
-        std::stable_sort(m_rows.begin(), m_rows.end(), [](const TVatBookRow &a, const TVatBookRow &b) {
+        std::stable_sort(order.begin(), order.end(), [rows](qsizetype x, qsizetype y) {
+            const TVatBookRow &a = rows[x], &b = rows[y];
             return std::tie(a.sortDate, a.nn, a.paymentDate, a.postedDate)
                    < std::tie(b.sortDate, b.nn, b.paymentDate, b.postedDate);
         });
     else
-        std::stable_sort(m_rows.begin(), m_rows.end(), [](const TVatBookRow &a, const TVatBookRow &b) {
+        std::stable_sort(order.begin(), order.end(), [rows](qsizetype x, qsizetype y) {
+            const TVatBookRow &a = rows[x], &b = rows[y];
             return std::tie(a.sortDate, a.nn, a.serial) < std::tie(b.sortDate, b.nn, b.serial);
         });
-    book.rows = m_rows;
+    book.rows.clear();
+    book.rows.reserve(m_rows.size());
+    TVatBookRow *own = m_rows.data();
+    for (const qsizetype i : order)
+        book.rows.append(std::move(own[i]));
     m_rows.clear();
     AppendVatBookTotalRows(book, m_s.AvansTotal);
     if (m_related)

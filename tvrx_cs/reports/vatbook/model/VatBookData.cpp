@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tvrx::vatbook {
 
@@ -25,16 +27,21 @@ QDate bookDate(const QVariant &v)
 }
 
 // A result's columns by the literal names the loops ask for, each name
-// looked up once per result, not at every row.
+// looked up once per result. The loops ask the same names in the same order
+// on every row, so the slot after the last one found is tried first.
 class BookRow {
 public:
     explicit BookRow(const Query &q) : m_q(q) {}
     QVariant value(const char *field) const
     {
-        auto at = m_at.constFind(field);
-        if (at == m_at.cend())
-            at = m_at.insert(field, column(field));
-        return m_q.value(*at);
+        if (m_next >= m_at.size() || m_at[m_next].first != field) {
+            m_next = 0;
+            while (m_next < m_at.size() && m_at[m_next].first != field)
+                ++m_next;
+            if (m_next == m_at.size())
+                m_at.emplace_back(field, column(field));
+        }
+        return m_q.value(m_at[m_next++].second);
     }
 
 private:
@@ -46,7 +53,8 @@ private:
         return i;
     }
     const Query &m_q;
-    mutable QHash<const char *, int> m_at;
+    mutable std::vector<std::pair<const char *, int>> m_at;
+    mutable std::size_t m_next = 0;
 };
 
 QString bookText(const BookRow &r, const char *field)

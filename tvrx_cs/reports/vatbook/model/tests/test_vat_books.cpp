@@ -409,6 +409,44 @@ TEST_P(VatBookTest, APrepaymentOfHalfAShipmentInBothBooks)
                   .toStdString());
 }
 
+// A prepaid line of a margin-taxed article (the catalogue's flag and rates
+// for the line's own warehouse) is classed by the article's rate, not by
+// the VAT written on the line.
+TEST_P(VatBookTest, APrepaidLineOfAMarginTaxedArticleTakesTheArticlesRate)
+{
+    insertDoc({30, "Р", {2026, 2, 25}, {2026, 2, 25}, "130", "ООО Бета", "BETA", {{110, 10}}});
+    insertPayment(30, true, {2026, 2, 20}, "12", "ООО Бета", "BETA", 0, {{30, {2026, 2, 25}, 55, 5}});
+    db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES ('Основной'), ('Филиал')");
+    const int own = db().scalar("SELECT MIN(ID_SCLAD) FROM SCLAD_R WHERE NAME_SCLAD = 'Основной'").toInt();
+    const int other = db().scalar("SELECT MIN(ID_SCLAD) FROM SCLAD_R WHERE NAME_SCLAD = 'Филиал'").toInt();
+    db().exec("UPDATE SCL_PMOV SET ID_SCLAD = :w WHERE UNICUM_PLT = 30", {{"w", own}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NDS_TORGN, NAL1_ART, NAL2_ART)"
+              " VALUES ('A', :own, 'Товар', :f, 20, 0), ('A', :other, 'Товар', :f, 20, 0)",
+              {{"f", false}, {"own", own}, {"other", other}});
+    TVatBookSettings sales;
+    sales.NfromNakl = true;
+    sales.NFP_Pred = false;
+    const struct {
+        const char *what;
+        int flaggedIn; // the warehouse whose catalogue row is margin-taxed, 0 for none
+        const char *row;
+    } cases[] = {
+        {"no margin-taxed article", 0, "20.02 ч/о 12 ООО Бета опл 20.02 = 55.00 / 50.00/5.00 / / Аванс"},
+        {"margin-taxed in the line's warehouse", own, "20.02 ч/о 12 ООО Бета опл 20.02 = 55.00 50.00/5.00 / / / Аванс"},
+        {"margin-taxed in another warehouse", other, "20.02 ч/о 12 ООО Бета опл 20.02 = 55.00 / 50.00/5.00 / / Аванс"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE SCL_ARTC SET NDS_TORGN = CASE WHEN ID_SCLAD = :w THEN :t ELSE :f END",
+                  {{"w", c.flaggedIn}, {"t", true}, {"f", false}});
+        QString prepaid;
+        for (const TVatBookRow &r : BuildSalesBook(db(), period({2026, 2, 1}, {2026, 2, 28}), sales, true).rows)
+            if (r.invoiceNumber.contains(QStringLiteral("12")) && r.isAdvance())
+                prepaid = VatFixtureRow(r, false);
+        EXPECT_EQ(prepaid.toStdString(), c.row);
+    }
+}
+
 // Prepayments of the period's first day, stored as the procedures store a
 // day and as a writer binding its midnight, are in the sales book by
 // payment; a period from the day after has neither.
