@@ -17,6 +17,8 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/DataGrid.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -36,6 +38,9 @@ TCallerCardBills &cardBills()
     static TCallerCardBills bills;
     return bills;
 }
+
+// Characters of the bill lines' "Наименование" until the user widens it.
+constexpr int kBillLineNameWidth = 30;
 
 // The page's columns take the card's labels; the ids stay hidden. The
 // engine may give the names in another case.
@@ -190,7 +195,13 @@ TOrgInfoOnReceiveCall_::TOrgInfoOnReceiveCall_(TCrmSession &session, const QStri
     m_bills = pageData(session, BillsQuery(code, false, {}).sql, code);
     m_lines = std::make_unique<mrl::data::SqlDataSet>(session.Db(), BillLinesQuery(0, false).sql);
     m_lines->setReadOnly(true);
-    m_lines->hooks.afterOpen = labelColumns;
+    m_lines->hooks.afterOpen = [](mrl::data::DataSet &ds) {
+        labelColumns(ds);
+        // The goods' full name would take the column its whole stored length
+        // and push the sums off the page; the user's layout, taken after this, still wins.
+        if (mrl::data::Field *name = ds.findField(QStringLiteral("NameArticul")))
+            name->setDisplayWidth(std::min(name->displayWidth(), kBillLineNameWidth));
+    };
     m_bills->hooks.afterScroll = [this](mrl::data::DataSet &ds) {
         if (CardGrid *lines = findGrid(QStringLiteral("QAccDet")))
             lines->kept->BeforeClose();

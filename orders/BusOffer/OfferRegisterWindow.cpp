@@ -2,6 +2,7 @@
 
 #include "orders/BusOffer/AggregationWindow.h"
 #include "orders/BusOffer/UrgencyDialog.h"
+#include "orders/frame/TableGridKit.h"
 #include "orders/frame/model/OrderAddIns.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
@@ -91,25 +92,23 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
             captions << c.caption;
         tab.grid = readOnlyGrid(captions, Stages);
         Stages->addTab(tab.grid, OfferStageCaption(tab.stage));
-        if (!m_stageEdit)
-            continue;
-        tab.grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                  | QAbstractItemView::AnyKeyPressed);
-        connect(tab.grid, &QTableWidget::cellChanged, this, [this, &tab](int row, int column) {
-            if (!m_stagesFilling)
-                stageCellChanged(tab, row, column);
+        if (m_stageEdit)
+            makeStageEditable(tab);
+        // A row being filled in is not written yet: it stays last.
+        AddGridSearchSort(tab.grid, [this, &tab](const QList<int> &order) {
+            tab.rows = PermutedRows(tab.rows, order);
+            const int typed = tab.adding ? int(order.indexOf(int(tab.rows.size()))) : -1;
+            if (typed < 0 || typed == tab.grid->rowCount() - 1)
+                return;
+            const QSignalBlocker quiet(tab.grid);
+            QList<QTableWidgetItem *> cells;
+            for (int c = 0; c < tab.grid->columnCount(); ++c)
+                cells << tab.grid->takeItem(typed, c);
+            tab.grid->removeRow(typed);
+            tab.grid->insertRow(tab.grid->rowCount());
+            for (int c = 0; c < cells.size(); ++c)
+                tab.grid->setItem(tab.grid->rowCount() - 1, c, cells[c]);
         });
-        // The grid's keys as well: Insert adds, Ctrl+Delete deletes.
-        auto *add = new QAction(QStringLiteral("Добавить"), tab.grid);
-        add->setShortcut(QKeySequence(Qt::Key_Insert));
-        connect(add, &QAction::triggered, this, [this, &tab] { AddStageRow(tab.stage); });
-        auto *remove = new QAction(QStringLiteral("Удалить"), tab.grid);
-        remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-        connect(remove, &QAction::triggered, this, [this, &tab] { DeleteStageRow(tab.stage, tab.grid->currentRow()); });
-        for (QAction *a : {add, remove})
-            a->setShortcutContext(Qt::WidgetShortcut);
-        tab.grid->addActions({add, remove});
-        tab.grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
     build(kListColumns, kLineColumns, footer, Stages);
     connect(Lines, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
@@ -124,6 +123,27 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
     takeFilters(QStringLiteral("Заявки покупателя"), otbors,
                 {otbor::OfferDate, otbor::OfferID, otbor::Urgency, otbor::OfferState, otbor::MarkedOffers, otbor::Manager},
                 otbor::OfferState, otbor::MarkedOffers);
+}
+
+// With the right to edit the registers: the quantity typed into, Insert
+// adds a row, Ctrl+Delete deletes one.
+void TviewBusinesOffers::makeStageEditable(TStageTab &tab)
+{
+    tab.grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                              | QAbstractItemView::AnyKeyPressed);
+    connect(tab.grid, &QTableWidget::cellChanged, this, [this, &tab](int row, int column) {
+        if (!m_stagesFilling)
+            stageCellChanged(tab, row, column);
+    });
+    auto *add = new QAction(QStringLiteral("Добавить"), tab.grid);
+    add->setShortcut(QKeySequence(Qt::Key_Insert));
+    connect(add, &QAction::triggered, this, [this, &tab] { AddStageRow(tab.stage); });
+    auto *remove = new QAction(QStringLiteral("Удалить"), tab.grid);
+    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    connect(remove, &QAction::triggered, this, [this, &tab] { DeleteStageRow(tab.stage, tab.grid->currentRow()); });
+    for (QAction *a : {add, remove})
+        a->setShortcutContext(Qt::WidgetShortcut);
+    tab.grid->addActions({add, remove});
 }
 
 QList<qint64> TviewBusinesOffers::readRows()

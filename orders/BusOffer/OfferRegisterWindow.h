@@ -66,6 +66,7 @@ private:
         bool adding = false; // the last row is a new one being filled in
     };
     qint64 currentProduct() const;
+    void makeStageEditable(TStageTab &tab);
     void showStages();
     void showStage(TStageTab &tab);
     void stageCellChanged(TStageTab &tab, int row, int column);

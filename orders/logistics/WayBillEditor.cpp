@@ -95,9 +95,6 @@ const HeadField kHeadFields[] = {
 enum InvoiceCol { IUnic, ISupplier, IClosed, INumber, IDate, ICurrency, IContract, IWarehouse, IStage, IInvoiceUnic, IWeight,
                   IBoxes, ITariff };
 
-// The product grid's certificate columns.
-enum ProductCol { PCertNum = 6, PCertDate, PCertOrg };
-
 // The invoice grid's columns typed into, by their field.
 const char *const kInvoiceFields[] = {nullptr, nullptr, nullptr, "sde_invoice_num", "sde_invoice_date", "sde_currency", nullptr,
                                       nullptr, nullptr, "sde_unic", "sde_weightb", "sde_boxes", "sde_tarif"};
@@ -204,11 +201,14 @@ TWayBillEditor::TWayBillEditor(mrl::db::Database db, std::function<void()> saved
 
     auto *productBox = new QGroupBox(QStringLiteral("Товары по инвойсу"), split);
     auto *productLayout = new QHBoxLayout(productBox);
-    m_products = grid({QStringLiteral("Наименование"), QStringLiteral("Артикул"), QStringLiteral("Кол-во факт."),
+    m_products = grid({QStringLiteral("Наименование"), QStringLiteral("Артикул"), QStringLiteral("pr_dop1"),
+                       QStringLiteral("pr_dop2"), QStringLiteral("pr_dop3"), QStringLiteral("Арт.поставщика"), QStringLiteral("Кол-во факт."),
                        QStringLiteral("Сумма"), QStringLiteral("Сумма вал"), QStringLiteral("Кол-во по док."),
                        QStringLiteral("№ сертификата"), QStringLiteral("Дата сертификата"), QStringLiteral("Кем выдан сертификат"),
                        QStringLiteral("Вес ед."), QStringLiteral("Объем ед."), QStringLiteral("Объем"), QStringLiteral("Вес")},
                       productBox);
+    for (int c = PDop1; c <= PSupplierArticul; ++c)
+        m_products->setColumnHidden(c, true);
     productLayout->addWidget(m_products, 3);
     m_tabs = new QTabWidget(productBox);
     m_orderLines = grid({QStringLiteral("Заказ"), QStringLiteral("Дата поставки"), QStringLiteral("Кол-во")}, m_tabs);
@@ -474,19 +474,22 @@ void TWayBillEditor::showProducts()
     m_products->setRowCount(int(m_productRows.size()));
     for (int r = 0; r < m_productRows.size(); ++r) {
         const TWbProduct &p = m_dm->Products()[m_productRows[r]];
-        setCell(m_products, r, 0, p.name, false);
-        setCell(m_products, r, 1, p.articul, false);
-        setCell(m_products, r, 2, amountText(p.amount), true);
-        setCell(m_products, r, 3, p.sum.toString(2), true);
-        setCell(m_products, r, 4, p.sumVal.toString(2), true);
-        setCell(m_products, r, 5, amountText(p.amount2), true);
+        setCell(m_products, r, PName, p.name, false);
+        setCell(m_products, r, PArticul, p.articul, false);
+        for (int d = 0; d < 3; ++d)
+            setCell(m_products, r, PDop1 + d, p.dop.value(d), false);
+        setCell(m_products, r, PSupplierArticul, p.supplierArticul, false);
+        setCell(m_products, r, PAmount, amountText(p.amount), true);
+        setCell(m_products, r, PSum, p.sum.toString(2), true);
+        setCell(m_products, r, PSumVal, p.sumVal.toString(2), true);
+        setCell(m_products, r, PAmount2, amountText(p.amount2), true);
         setCell(m_products, r, PCertNum, p.certNum, true);
         setCell(m_products, r, PCertDate, p.certDate.isValid() ? p.certDate.toString(QStringLiteral("dd.MM.yyyy")) : QString(), true);
         setCell(m_products, r, PCertOrg, p.certOrg, true);
-        setCell(m_products, r, 9, QString::number(p.weight), false);
-        setCell(m_products, r, 10, QString::number(p.volume), false);
-        setCell(m_products, r, 11, QString::number(p.totalVolume()), false);
-        setCell(m_products, r, 12, QString::number(p.totalWeight()), false);
+        setCell(m_products, r, PWeight, QString::number(p.weight), false);
+        setCell(m_products, r, PVolume, QString::number(p.volume), false);
+        setCell(m_products, r, PTotalVolume, QString::number(p.totalVolume()), false);
+        setCell(m_products, r, PTotalWeight, QString::number(p.totalWeight()), false);
     }
     if (!m_productRows.isEmpty())
         m_products->setCurrentCell(qBound(0, keep, int(m_productRows.size()) - 1), 0);
@@ -594,15 +597,15 @@ void TWayBillEditor::productEdited(int row, int column)
     std::optional<QString> message;
     if (!v) {
         message = QStringLiteral("Недопустимое значение количества");
-    } else if (column == 2) {
+    } else if (column == PAmount) {
         message = m_dm->SetProductAmount(product, *v);
         if (!message)
             message = m_dm->PostProduct(product);
-    } else if (column == 5) {
+    } else if (column == PAmount2) {
         message = m_dm->SetProductAmount2(product, *v);
-    } else if (column == 3 || column == 4) {
+    } else if (column == PSum || column == PSumVal) {
         const TWbProduct &p = m_dm->Products()[product];
-        m_dm->SetProductSums(product, column == 3 ? *v : p.sum, column == 4 ? *v : p.sumVal);
+        m_dm->SetProductSums(product, column == PSum ? *v : p.sum, column == PSumVal ? *v : p.sumVal);
     }
     if (message)
         warn(*message);

@@ -51,6 +51,10 @@ public:
     Tdm_WayBills &Module() { return *m_dm; }
     QTableWidget *InvoicesGrid() const { return m_invoices; }
     QTableWidget *ProductsGrid() const { return m_products; }
+    // The product grid's columns; the catalogue properties and the
+    // supplier's article start hidden.
+    enum ProductColumn { PName, PArticul, PDop1, PDop2, PDop3, PSupplierArticul, PAmount, PSum, PSumVal, PAmount2, PCertNum,
+                         PCertDate, PCertOrg, PWeight, PVolume, PTotalVolume, PTotalWeight };
     QTableWidget *OrderLinesGrid() const { return m_orderLines; }
     QTableWidget *OfferLinesGrid() const { return m_offerLines; }
     QLineEdit *HeadEdit(const QString &field) const;

@@ -33,9 +33,8 @@ void FillDemoCurrencyPrices(mrl::db::Database &db, int mainWarehouse, const QDat
                 {QStringLiteral("NGROUP_TV2"), path.value(1)},
                 {QStringLiteral("PRIZN_VALT"), false},
                 {QStringLiteral("COD_VALT"), QStringLiteral("CNY")},
-                {QStringLiteral("CENA_BZNAL"), 1900.0},
                 {QStringLiteral("EDN_V_UPAK"), 1.0}};
-    row << DemoArticleStockAndPrices(0, 1200, 1850, 0);
+    row << DemoArticleStockAndPrices(0, 1200, 1850, 0, 1900.0);
     InsertDemoRow(db, QStringLiteral("SCL_ARTC"), row);
 
     // A wholesale price in dollars beside a currency article's own extra price.

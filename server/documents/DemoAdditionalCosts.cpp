@@ -36,8 +36,8 @@ int FillDemoAdditionalCosts(mrl::db::Database &db, int main, const QDate &)
                                        {{"s", main}, {"t", QStringLiteral("УСЛУГА")}});
     for (const auto &c : costs)
         db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, NACH_KOLCH, KON_KOLCH, REZ_KOLCH,"
-                               " NGROUP_TVR, NGROUP_TV2, EDIN_IZMER, CENA_ARTIC, UCHET_CENA)"
-                               " SELECT :a, ID_SCLAD, :n, :k, 0, 0, 0, NGROUP_TVR, NGROUP_TV2, EDIN_IZMER, 1, 0.5"
+                               " NGROUP_TVR, NGROUP_TV2, EDIN_IZMER, CENA_ARTIC, CENA_BZNAL, UCHET_CENA)"
+                               " SELECT :a, ID_SCLAD, :n, :k, 0, 0, 0, NGROUP_TVR, NGROUP_TV2, EDIN_IZMER, 1, 1, 0.5"
                                " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :c"),
                 {{"a", QString::fromUtf8(c.code)}, {"s", main}, {"n", QString::fromUtf8(c.name)}, {"k", CostGoodsKind},
                  {"c", service}});

@@ -30,8 +30,8 @@ int FillDemoDepartmentSale(mrl::db::Database &db, int main, const QDate &today)
     for (const auto &g : goods) {
         // Two in stock from the start of the books; one of each is sold.
         db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, DEPARTAM, NDS_ARTIC, NACH_KOLCH,"
-                               " KON_KOLCH, REZ_KOLCH, NGROUP_TVR, NGROUP_TV2, EDIN_IZMER, CENA_ARTIC, UCHET_CENA, UCHET_0_C)"
-                               " SELECT :a, ID_SCLAD, :n, :d, :r, 2, 2, 0, NGROUP_TVR, NGROUP_TV2, :u, :p, :c, :c"
+                               " KON_KOLCH, REZ_KOLCH, NGROUP_TVR, NGROUP_TV2, EDIN_IZMER, CENA_ARTIC, CENA_BZNAL, UCHET_CENA, UCHET_0_C)"
+                               " SELECT :a, ID_SCLAD, :n, :d, :r, 2, 2, 0, NGROUP_TVR, NGROUP_TV2, :u, :p, :p, :c, :c"
                                " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :g"),
                 {{"a", QString::fromUtf8(g.code)}, {"n", QString::fromUtf8(g.name)}, {"d", g.department},
                  {"r", g.rate}, {"u", QStringLiteral("шт")}, {"p", g.price}, {"c", g.price * 0.8}, {"s", main},

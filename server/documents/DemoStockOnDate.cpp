@@ -40,8 +40,8 @@ int FillDemoStockOnDate(mrl::db::Database &db, int main, const QDate &today)
         return 0;
     const QString tea = QStringLiteral("ЧАЙ-100");
     db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NDS_ARTIC, NACH_KOLCH, KON_KOLCH,"
-                           " REZ_KOLCH, NGROUP_TVR, NGROUP_TV2, EDIN_IZMER, CENA_ARTIC, UCHET_CENA, UCHET_0_C, CHECK_SAVE)"
-                           " SELECT :a, ID_SCLAD, :n, 20, 1, 1, 1, NGROUP_TVR, NGROUP_TV2, :u, 250, 180, 180, :y"
+                           " REZ_KOLCH, NGROUP_TVR, NGROUP_TV2, EDIN_IZMER, CENA_ARTIC, CENA_BZNAL, UCHET_CENA, UCHET_0_C, CHECK_SAVE)"
+                           " SELECT :a, ID_SCLAD, :n, 20, 1, 1, 1, NGROUP_TVR, NGROUP_TV2, :u, 250, 250, 180, 180, :y"
                            " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :g"),
             {{"a", tea}, {"n", QStringLiteral("Чай листовой 100 г")}, {"u", QStringLiteral("шт")}, {"y", true},
              {"s", main}, {"g", group}});

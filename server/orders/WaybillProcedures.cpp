@@ -669,8 +669,12 @@ ProcResult loadWaybill(ProcContext &c)
         throw mrl::Error(QStringLiteral("Посылка %1 удалена другим пользователем").arg(p.value(QStringLiteral("w")).toLongLong()));
     r.resultSets.push_back(tableOf(db, QStringLiteral("SELECT * FROM scm_delivery WHERE sde_swb_id = :w ORDER BY sde_id"), p));
     r.resultSets.push_back(tableOf(db,
-                                   QStringLiteral("SELECT D.*, P.pr_name AS sdp_name, P.pr_articul AS sdp_articul"
-                                                  " FROM scm_deliveredProduct D LEFT JOIN CRM_PRODUCT P ON P.pr_id = D.sdp_pr_id"
+                                   // The product's own properties and its article at the invoice's supplier, for show.
+                                   QStringLiteral("SELECT D.*, P.pr_name AS sdp_name, P.pr_articul AS sdp_articul, P.pr_dop1,"
+                                                  " P.pr_dop2, P.pr_dop3, (SELECT MIN(M.sam_artc) FROM scm_artcmap M"
+                                                  " WHERE M.sam_pr_id = D.sdp_pr_id AND M.sam_prv_id = V.sde_supplier) AS sam_artc"
+                                                  " FROM scm_deliveredProduct D LEFT JOIN scm_delivery V ON V.sde_id = D.sdp_sde_id"
+                                                  " LEFT JOIN CRM_PRODUCT P ON P.pr_id = D.sdp_pr_id"
                                                   " WHERE D.sdp_swb_id = :w ORDER BY D.sdp_sde_id, P.pr_articul, D.sdp_pr_id"),
                                    p));
     r.resultSets.push_back(tableOf(

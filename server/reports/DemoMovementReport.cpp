@@ -52,12 +52,13 @@ QStringList DemoGroupAndSubgroup(mrl::db::Database &db)
     return {};
 }
 
-DemoRow DemoArticleStockAndPrices(double opening, double uchPrice, double price, double valPrice)
+DemoRow DemoArticleStockAndPrices(double opening, double uchPrice, double price, double valPrice, std::optional<double> bankPrice)
 {
     return {{QStringLiteral("UCHET_VALT"), valPrice}, {QStringLiteral("UCHET_0_VL"), valPrice},
             {QStringLiteral("NACH_KOLCH"), opening},  {QStringLiteral("KON_KOLCH"), opening},
             {QStringLiteral("UCHET_CENA"), uchPrice}, {QStringLiteral("UCHET_0_C"), uchPrice},
-            {QStringLiteral("CENA_ARTIC"), price},    {QStringLiteral("NDS_ARTIC"), 20.0}};
+            {QStringLiteral("CENA_ARTIC"), price},    {QStringLiteral("CENA_BZNAL"), bankPrice.value_or(price)},
+            {QStringLiteral("NDS_ARTIC"), 20.0}};
 }
 
 void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int secondWarehouse, const QDate &today)

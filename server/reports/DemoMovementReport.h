@@ -9,6 +9,8 @@
 
 #include "server/DemoRows.h"
 
+#include <optional>
+
 class QDate;
 #include <QStringList>
 
@@ -23,8 +25,10 @@ namespace srv {
 QStringList DemoGroupAndSubgroup(mrl::db::Database &db);
 
 // A catalogue row's opening stock (as its closing until recounted), its
-// accounting, purchase and currency accounting prices, and VAT 20 %.
-DemoRow DemoArticleStockAndPrices(double opening, double uchPrice, double price, double valPrice);
+// accounting, purchase and currency accounting prices, its bank-transfer
+// price (the cash one unless given), and VAT 20 %.
+DemoRow DemoArticleStockAndPrices(double opening, double uchPrice, double price, double valPrice,
+                                  std::optional<double> bankPrice = std::nullopt);
 
 // Inside the caller's transaction, after every other document.
 void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int secondWarehouse, const QDate &today);

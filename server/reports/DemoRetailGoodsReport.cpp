@@ -50,6 +50,7 @@ void FillDemoRetailGoodsReport(mrl::db::Database &db, int retailWarehouse, const
                        {QStringLiteral("UCHET_CENA"), g.accounting},
                        {QStringLiteral("UCHET_0_C"), g.accounting},
                        {QStringLiteral("CENA_ARTIC"), g.price},
+                       {QStringLiteral("CENA_BZNAL"), g.price},
                        {QStringLiteral("NDS_ARTIC"), 20.0}});
     // A box delivery and its transport, and a gift handed to a customer.
     const struct {

@@ -78,6 +78,9 @@ const BooksInvariant kBooksInvariants[] = {
      " GROUP BY UNICUM_PLT) L ON L.UNICUM_PLT = P.UNICUM_PLT"
      " WHERE ABS(COALESCE(P.SUM_POR, 0) - COALESCE(L.S, 0) - COALESCE(P.NOTOVAROST, 0)) > :cent"
      " OR ABS(COALESCE(P.SUMVAL_POR, 0) - COALESCE(L.V, 0) - COALESCE(P.NOTOVARVAL, 0)) > :cent ORDER BY 1"},
+    {"an article priced for cash is priced for a bank transfer too",
+     "SELECT COD_ARTIC, ID_SCLAD, CENA_ARTIC, CENA_BZNAL FROM SCL_ARTC WHERE CENA_ARTIC > 0 AND COALESCE(CENA_BZNAL, 0) <= 0"
+     " ORDER BY 2, 1"},
     {"the part of a payment tied to no goods is not negative",
      "SELECT UNICUM_PLT, N_PLAT_POR, SUM_POR, NOTOVAROST, SUMVAL_POR, NOTOVARVAL FROM SCL_PLAT"
      " WHERE NOTOVAROST < 0 OR NOTOVARVAL < 0 ORDER BY 1"},

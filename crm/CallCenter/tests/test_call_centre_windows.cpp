@@ -752,6 +752,33 @@ TEST_P(CallCentreWindowsTest, TheCardsGridLayoutsAreKeptAcrossReopensAndTheNextC
     closeCard(card);
 }
 
+// The bill lines' goods name starts narrow enough for the sums beside it to
+// stay on screen; a width the user stored still wins in the next card.
+TEST_P(CallCentreWindowsTest, TheBillLinesNameLeavesTheSumsOnScreenUntilTheUserWidensIt)
+{
+    QPointer<TOrgInfoOnReceiveCall_> card = openCard();
+    card->resize(1600, 900);
+    card->Pages()->setCurrentIndex(3);
+    mrl::ui::DataGrid *lines = card->Grid("QAccDet");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(lines->dataSet()->isActive());
+    const int name = columnOf(lines, "NameArticul"), sum = columnOf(lines, "SUM_PREDM");
+    ASSERT_GE(name, 0);
+    ASSERT_GE(sum, 0);
+    EXPECT_EQ(lines->model()->headerData(name, Qt::Horizontal).toString(), "Наименование");
+    EXPECT_LT(lines->columnWidth(name), lines->viewport()->width() / 2);
+    EXPECT_LE(lines->columnViewportPosition(sum) + lines->columnWidth(sum), lines->viewport()->width()) << "the line's sum in view";
+    const int wide = lines->viewport()->width();
+    lines->setColumnWidth(name, wide);
+    tvrx::TIniSettings(session->Store()).SetSaveDBGridColumn(true);
+    closeCard(card);
+    card = openCard();
+    card->Pages()->setCurrentIndex(3);
+    lines = card->Grid("QAccDet");
+    EXPECT_NEAR(lines->columnWidth(columnOf(lines, "NameArticul")), wide, lines->characterWidth());
+    closeCard(card);
+}
+
 // "Карточка организации" of the organisations window: the call-centre card
 // of the organisation the register stands on.
 TEST_P(CallCentreWindowsTest, TheOrganisationsWindowOpensTheCardOfItsCurrentOrganisation)

@@ -78,6 +78,14 @@ protected:
         return rows.join(QStringLiteral(" | "));
     }
 
+    static QString actionTexts(const QWidget *w)
+    {
+        QStringList texts;
+        for (const QAction *a : w->actions())
+            texts << a->text();
+        return texts.join(QStringLiteral(" | "));
+    }
+
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     tvrx::TMessageResponder answers;
@@ -236,7 +244,14 @@ TEST_P(OfferRegisterWindowTest, TheStagesFollowTheCurrentLineAndOnlyTheRightCorr
         QTableWidget *ordered = plain.StageGrid(TOfferStage::Ordered);
         EXPECT_EQ(GridRows(*ordered), "2.0000 " + first + " П1 Альфа");
         EXPECT_EQ(ordered->editTriggers(), QAbstractItemView::NoEditTriggers);
-        EXPECT_TRUE(ordered->actions().isEmpty());
+        // Every stage's pop-up searches and sorts by the current column.
+        for (TOfferStage stage : {TOfferStage::Ordered, TOfferStage::Accepted, TOfferStage::Shipped}) {
+            QTableWidget *grid = plain.StageGrid(stage);
+            EXPECT_EQ(grid->contextMenuPolicy(), Qt::ActionsContextMenu) << int(stage);
+            EXPECT_EQ(actionTexts(grid), "Искать по полю <" + grid->horizontalHeaderItem(0)->text() + "> | Сортировать по полю <"
+                                             + grid->horizontalHeaderItem(0)->text() + ">")
+                << int(stage);
+        }
         plain.AddStageRow(TOfferStage::Ordered);
         EXPECT_EQ(ordered->rowCount(), 1);
         plain.Lines->setCurrentCell(1, 0);
@@ -271,6 +286,28 @@ TEST_P(OfferRegisterWindowTest, TheStagesFollowTheCurrentLineAndOnlyTheRightCorr
     EXPECT_EQ(links(), first + " 15000 | " + second + " 5000");
     EXPECT_EQ(GridRows(*ordered), "1.5000 " + first + " П1 Альфа | 0.5000 " + second + " П1 Альфа");
     EXPECT_EQ(notices, 2);
+    // Sorted by the quantity, a row corrected is still its own link; a row
+    // being filled in stays last, as typed.
+    EXPECT_EQ(actionTexts(ordered).left(17), "Добавить | Удалит");
+    w.AddStageRow(TOfferStage::Ordered);
+    ordered->item(2, 0)->setText("0.7");
+    ordered->setCurrentCell(0, 0);
+    QAction *sort = nullptr;
+    for (QAction *a : ordered->actions())
+        if (a->text().startsWith("Сортировать"))
+            sort = a;
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->text(), "Сортировать по полю <Количество>");
+    sort->trigger();
+    EXPECT_EQ(GridRows(*ordered), "0.5000 " + second + " П1 Альфа | 1.5000 " + first + " П1 Альфа | 0.7   ");
+    ordered->item(0, 0)->setText("0.25");
+    EXPECT_EQ(links(), first + " 15000 | " + second + " 2500");
+    EXPECT_EQ(GridRows(*ordered), "1.5000 " + first + " П1 Альфа | 0.2500 " + second + " П1 Альфа | 0.7   ")
+        << "read again, the typed row kept";
+    ordered->item(1, 0)->setText("0.5");
+    EXPECT_EQ(notices, 4);
+    w.DeleteStageRow(TOfferStage::Ordered, 2);
+    EXPECT_EQ(ordered->rowCount(), 2);
     // One not written yet just goes; a written one after the question.
     w.AddStageRow(TOfferStage::Ordered);
     messages.clear();
@@ -285,7 +322,7 @@ TEST_P(OfferRegisterWindowTest, TheStagesFollowTheCurrentLineAndOnlyTheRightCorr
     w.DeleteStageRow(TOfferStage::Ordered, 0);
     EXPECT_EQ(links(), second + " 5000");
     EXPECT_EQ(GridRows(*ordered), "0.5000 " + second + " П1 Альфа");
-    EXPECT_EQ(notices, 3);
+    EXPECT_EQ(notices, 5);
 }
 
 TEST_P(OfferRegisterWindowTest, ItsFunctionsRunTheBoundAddInsOrSayNoneIsBound)

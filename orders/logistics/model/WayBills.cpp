@@ -129,6 +129,8 @@ void Tdm_WayBills::LoadWayBill(qint64 swbId)
         p.productId = v("sdp_pr_id").toLongLong();
         p.name = v("sdp_name").toString();
         p.articul = v("sdp_articul").toString();
+        p.dop = {v("pr_dop1").toString(), v("pr_dop2").toString(), v("pr_dop3").toString()};
+        p.supplierArticul = v("sam_artc").toString();
         p.amount = unitsOf(v("sdp_amount"));
         p.amount2 = unitsOf(v("sdp_amount2"));
         p.sum = unitsOf(v("sdp_sum"));

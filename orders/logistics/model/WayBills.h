@@ -43,6 +43,10 @@ struct TWbProduct {
     qint32 invoiceLink = 0;
     qint64 productId = 0;
     QString name, articul;
+    // Shown beside the product, never saved: the catalogue's pr_dop1..3 and
+    // the article at the invoice's supplier (sam_artc), as the load gives them.
+    QStringList dop;
+    QString supplierArticul;
     mrl::Fixed4 amount, amount2, sum, sumVal;
     QString certNum, certOrg;
     QDate certDate;

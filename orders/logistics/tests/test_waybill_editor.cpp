@@ -74,7 +74,7 @@ TEST_P(WayBillEditorTest, AnOrderBecomesTheParcelsInvoiceAndASaveThatFailsKeepsT
     ASSERT_EQ(editor->InvoicesGrid()->rowCount(), 1);
     EXPECT_EQ(editor->InvoicesGrid()->item(0, 1)->text(), "Поставщик 1");
     ASSERT_EQ(editor->ProductsGrid()->rowCount(), 1);
-    EXPECT_EQ(editor->ProductsGrid()->item(0, 2)->text(), "5");
+    EXPECT_EQ(editor->ProductsGrid()->item(0, TWayBillEditor::PAmount)->text(), "5");
     EXPECT_EQ(editor->OrderLinesGrid()->rowCount(), 1);
     EXPECT_EQ(editor->OfferLinesGrid()->rowCount(), 2);
     EXPECT_EQ(editor->StatusLine()->text(), "Редактирование");
@@ -108,9 +108,9 @@ TEST_P(WayBillEditorTest, AnOrderBecomesTheParcelsInvoiceAndASaveThatFailsKeepsT
 
     // A quantity below 0 is refused in the grid and changes nothing.
     messages.clear();
-    editor->ProductsGrid()->item(0, 2)->setText("-1");
+    editor->ProductsGrid()->item(0, TWayBillEditor::PAmount)->setText("-1");
     EXPECT_EQ(messages.join(" | "), "Недопустимое значение количества");
-    EXPECT_EQ(editor->ProductsGrid()->item(0, 2)->text(), "5");
+    EXPECT_EQ(editor->ProductsGrid()->item(0, TWayBillEditor::PAmount)->text(), "5");
     EXPECT_TRUE(editor->close());
 }
 
@@ -124,13 +124,13 @@ TEST_P(WayBillEditorTest, AParcelDeletedElsewhereIsNamedAndTheEditorKeepsItsRows
     editor.InvoicesGrid()->item(0, 3)->setText("INV-5");
     ASSERT_TRUE(editor.SaveWayBill());
     const qint64 parcel = editor.Module().WayBillId();
-    editor.ProductsGrid()->item(0, 5)->setText("4");
+    editor.ProductsGrid()->item(0, TWayBillEditor::PAmount2)->setText("4");
     mrl::db::callProcedure(db(), "scm_delete_waybill", {{"swb_id", parcel}});
     messages.clear();
     EXPECT_FALSE(editor.SaveWayBill());
     EXPECT_EQ(messages.join(" | "), QStringLiteral("Посылка %1 удалена другим пользователем").arg(parcel));
     EXPECT_EQ(editor.ProductsGrid()->rowCount(), 1);
-    EXPECT_EQ(editor.ProductsGrid()->item(0, 5)->text(), "4");
+    EXPECT_EQ(editor.ProductsGrid()->item(0, TWayBillEditor::PAmount2)->text(), "4");
     EXPECT_TRUE(editor.Module().IsModified());
     // Reloading says so too.
     messages.clear();
@@ -143,10 +143,13 @@ TEST_P(WayBillEditorTest, AParcelDeletedElsewhereIsNamedAndTheEditorKeepsItsRows
 // "Этап" lists the stages directory's names (not another catalogue's) and
 // keeps a name typed; "Склад" lists the warehouses; a product's
 // certificate is typed (a day that is none refused); all are saved with
-// the parcel and shown again when it is opened. Contract and stage are hidden.
+// the parcel and shown again when it is opened. Contract and stage are
+// hidden, and so are the product's properties and supplier's article.
 TEST_P(WayBillEditorTest, TheStageWarehouseAndCertificateAreSavedWithTheParcel)
 {
     db().exec("INSERT INTO scm_phrases (sph_catalog_id, sph_phrase) VALUES (1, 'Отгрузка'), (2, 'Чужая'), (1, 'Таможня')");
+    db().exec("UPDATE CRM_PRODUCT SET pr_dop2 = 'оцинк.' WHERE pr_id = 1");
+    db().exec("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, sam_artc) VALUES (1, 1, 'S1-A')");
     const int store = insertWarehouse(QStringLiteral("Основной"));
     TWayBillEditor editor(db(), {});
     editor.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -171,12 +174,12 @@ TEST_P(WayBillEditorTest, TheStageWarehouseAndCertificateAreSavedWithTheParcel)
     editor.WarehouseList(0)->setCurrentIndex(pick);
     emit editor.WarehouseList(0)->activated(pick);
     QTableWidget *products = editor.ProductsGrid();
-    products->item(0, 6)->setText("С-1");
-    products->item(0, 8)->setText("Ростест");
-    products->item(0, 7)->setText("31.13.2026");
+    products->item(0, TWayBillEditor::PCertNum)->setText("С-1");
+    products->item(0, TWayBillEditor::PCertOrg)->setText("Ростест");
+    products->item(0, TWayBillEditor::PCertDate)->setText("31.13.2026");
     EXPECT_EQ(messages, QStringList{"Неверное значение даты"});
-    EXPECT_EQ(products->item(0, 7)->text(), "");
-    products->item(0, 7)->setText("15.12.2026");
+    EXPECT_EQ(products->item(0, TWayBillEditor::PCertDate)->text(), "");
+    products->item(0, TWayBillEditor::PCertDate)->setText("15.12.2026");
     ASSERT_TRUE(editor.SaveWayBill());
     const QString stored = "SELECT swb_stepname, sde_id_sclad FROM scm_waybill JOIN scm_delivery ON sde_swb_id = swb_id";
     EXPECT_EQ(rowsOf(stored), QStringLiteral("Таможня %1").arg(store));
@@ -188,7 +191,15 @@ TEST_P(WayBillEditorTest, TheStageWarehouseAndCertificateAreSavedWithTheParcel)
     ASSERT_TRUE(editor.OpenWayBill(parcel));
     EXPECT_EQ(stage->currentText(), "Таможня");
     EXPECT_EQ(editor.WarehouseList(0)->currentText(), "Основной");
-    EXPECT_EQ(products->item(0, 7)->text(), "15.12.2026");
+    EXPECT_EQ(products->item(0, TWayBillEditor::PCertDate)->text(), "15.12.2026");
+    // The product's properties and the supplier's article, hidden until the user shows them.
+    QStringList extra;
+    for (int c = TWayBillEditor::PDop1; c <= TWayBillEditor::PSupplierArticul; ++c) {
+        EXPECT_TRUE(products->isColumnHidden(c)) << c;
+        extra << products->horizontalHeaderItem(c)->text() + "=" + products->item(0, c)->text();
+    }
+    EXPECT_EQ(extra.join(" "), "pr_dop1= pr_dop2=оцинк. pr_dop3= Арт.поставщика=S1-A");
+    EXPECT_FALSE(products->isColumnHidden(TWayBillEditor::PAmount));
     stage->lineEdit()->setText(QStringLiteral("На складе"));
     emit stage->lineEdit()->editingFinished();
     ASSERT_TRUE(editor.SaveWayBill());
@@ -207,6 +218,7 @@ TEST_P(WayBillEditorTest, TheLayoutsSplitsAndPlacementComeBackAfterReopening)
         editor.resize(1000, 640);
         editor.InvoicesGrid()->setColumnHidden(12, true); // "Тариф"
         editor.ProductsGrid()->setColumnWidth(0, 320);
+        editor.ProductsGrid()->setColumnHidden(TWayBillEditor::PSupplierArticul, false);
         QSplitter *rows = FindSplitter(editor, Qt::Vertical), *upper = FindSplitter(editor, Qt::Horizontal);
         ASSERT_TRUE(rows && upper);
         const int whole = rows->sizes().value(0) + rows->sizes().value(1), across = upper->sizes().value(0) + upper->sizes().value(1);
@@ -224,6 +236,8 @@ TEST_P(WayBillEditorTest, TheLayoutsSplitsAndPlacementComeBackAfterReopening)
     EXPECT_TRUE(editor.InvoicesGrid()->isColumnHidden(12));
     EXPECT_TRUE(editor.InvoicesGrid()->isColumnHidden(6)) << "still hidden by design";
     EXPECT_NEAR(editor.ProductsGrid()->columnWidth(0), 320, 15);
+    EXPECT_FALSE(editor.ProductsGrid()->isColumnHidden(TWayBillEditor::PSupplierArticul)) << "shown by the user";
+    EXPECT_TRUE(editor.ProductsGrid()->isColumnHidden(TWayBillEditor::PDop1));
     EXPECT_EQ(FindSplitter(editor, Qt::Vertical)->sizes().value(1), products);
     EXPECT_EQ(FindSplitter(editor, Qt::Horizontal)->sizes().value(0), invoices);
 }

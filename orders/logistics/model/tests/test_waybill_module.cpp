@@ -7,6 +7,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
 #include "server/orders/tests/ParcelFixture.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -143,6 +144,45 @@ TEST_P(WaybillModuleTest, TheRestOfAnOrderJoinsTheLinesItsInvoiceHolds)
     ASSERT_TRUE(dm.Save());
     EXPECT_EQ(rowsOf("SELECT sdi_amount / 10000 FROM scm_order_invoice ORDER BY sdi_soa_deliverydate"), "5 | 3");
     EXPECT_EQ(messageOf([&] { dm.AddOrder(5, false); }), "Заказ 5 уже распределен по посылкам");
+}
+
+// The catalogue's properties of a saved product and its article at the
+// supplier of its own invoice come back with the parcel, after the
+// product's name and article as the editor's grid shows them.
+TEST_P(WaybillModuleTest, AReloadedProductCarriesItsPropertiesAndItsSuppliersArticle)
+{
+    db().exec("UPDATE CRM_PRODUCT SET pr_dop1 = 'синий', pr_dop3 = 'M8' WHERE pr_id = 1");
+    db().exec("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, sam_artc) VALUES (1, 1, 'S1-A'), (1, 2, 'S2-A'), (2, 1, 'S1-B')");
+    Tdm_WayBills dm(db());
+    dm.NewWayBill();
+    dm.SetHeadValue("swb_departure_platform", "Шанхай");
+    dm.AddOrder(5, true);
+    dm.AddOrder(6, true);
+    ASSERT_EQ(dm.VisibleInvoices().size(), 2);
+    for (int i : dm.VisibleInvoices())
+        dm.SetInvoiceValue(i, "sde_invoice_num", QStringLiteral("INV-%1").arg(i));
+    ASSERT_TRUE(dm.Save());
+
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db(), QStringLiteral("scm_loadWayBill"), {{"swb_id", dm.WayBillId()}});
+    QStringList fields;
+    for (const QString &f : r.resultSet(2).fields)
+        fields << f.toLower();
+    const qsizetype name = fields.indexOf("sdp_name");
+    ASSERT_GE(name, 0);
+    EXPECT_EQ(fields.mid(name, 6), (QStringList{"sdp_name", "sdp_articul", "pr_dop1", "pr_dop2", "pr_dop3", "sam_artc"}));
+
+    Tdm_WayBills again(db());
+    again.LoadWayBill(dm.WayBillId());
+    QStringList shown;
+    for (int i : again.VisibleInvoices())
+        for (int k : again.ProductsOf(i)) {
+            const auto &p = again.Products()[k];
+            shown << QStringLiteral("%1 %2 %3").arg(again.Invoices()[i].supplier()).arg(p.dop.join('/'), p.supplierArticul);
+        }
+    shown.sort();
+    EXPECT_EQ(shown.join(" | "), "1 синий//M8 S1-A | 2 синий//M8 S2-A");
+    EXPECT_FALSE(again.IsModified());
+    EXPECT_FALSE(again.Save()) << "shown only: nothing to write";
 }
 
 TEST_P(WaybillModuleTest, TheLinesFollowAStoredProductsQuantity)
