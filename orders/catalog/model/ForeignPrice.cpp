@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace orders {
 
 using mrl::data::RowUpdate;
@@ -110,10 +112,15 @@ TForeignPriceDM::TForeignPriceDM(mrl::db::Database db)
     m_books = tvrx::TProductBooks::Read(m_db);
     readSuppliers();
     m_products->Hooks().onInsert = [this](RowUpdate &u) {
+        if (m_copying)
+            return;
         tvrx::SaveCatalogProduct(m_db, u);
         u.setNewValue(QStringLiteral("SAM_PR_ID"), u.newValue(QStringLiteral("PR_ID")));
     };
-    m_products->Hooks().onModify = [this](RowUpdate &u) { tvrx::SaveCatalogProduct(m_db, u); };
+    m_products->Hooks().onModify = [this](RowUpdate &u) {
+        if (!m_copying)
+            tvrx::SaveCatalogProduct(m_db, u);
+    };
     m_products->Hooks().onDelete = [this](RowUpdate &u) {
         mrl::db::callProcedure(m_db, QStringLiteral("SCM_PRODUCT_DELETE"), {{"pr_id", u.oldValue(QStringLiteral("SAM_PR_ID"))}});
     };
@@ -128,11 +135,11 @@ TForeignPriceDM::TForeignPriceDM(mrl::db::Database db)
                                {{"sam_pr_id", u.oldValue(QStringLiteral("SAM_PR_ID"))}, {"sam_prv_id", u.oldValue(QStringLiteral("SAM_PRV_ID"))}});
     };
     m_providers->hooks.beforeInsert = [this](mrl::data::DataSet &) {
-        if (!m_products->isActive() || m_products->rowCount() == 0)
+        if (currentProductId().isNull())
             throw mrl::Abort();
     };
     m_providers->hooks.onNewRecord = [this](mrl::data::DataSet &ds) {
-        ds.fieldByName(QStringLiteral("SAM_PR_ID")).setValue(m_products->fieldByName(QStringLiteral("SAM_PR_ID")).value());
+        ds.fieldByName(QStringLiteral("SAM_PR_ID")).setValue(currentProductId());
         // A provisional article the user replaces: the moment's ticks in hex.
         ds.fieldByName(QStringLiteral("SAM_ARTC"))
             .setValue(QString::number(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFF, 16));
@@ -155,7 +162,7 @@ TForeignPriceDM::TForeignPriceDM(mrl::db::Database db)
             throw mrl::Abort();
     };
     m_prices->hooks.onNewRecord = [this](mrl::data::DataSet &ds) {
-        ds.fieldByName(QStringLiteral("FP_PR_ID")).setValue(m_products->fieldByName(QStringLiteral("SAM_PR_ID")).value());
+        ds.fieldByName(QStringLiteral("FP_PR_ID")).setValue(currentProductId());
         ds.fieldByName(QStringLiteral("FP_PAR_ID")).setValue(m_providers->fieldByName(QStringLiteral("SAM_PRV_ID")).value());
     };
     m_providers->setMaster(m_products.get(), {QStringLiteral("SAM_PR_ID")});
@@ -181,8 +188,102 @@ QString TForeignPriceDM::supplierName(const QVariant &parId) const
     return parId.isNull() ? QString() : parId.toString();
 }
 
+QVariant TForeignPriceDM::currentProductId() const
+{
+    if (m_paged)
+        return m_currentRow >= 0 ? m_paged->value(m_currentRow, QStringLiteral("SAM_PR_ID")) : QVariant();
+    if (!m_products->isActive() || m_products->rowCount() == 0)
+        return {};
+    return m_products->fieldByName(QStringLiteral("SAM_PR_ID")).value();
+}
+
+void TForeignPriceDM::UseServerCursor(mrl::db::Database cursorDb, int pageSize)
+{
+    m_paged = std::make_unique<TPagedRows>(std::move(cursorDb), GetProductSelectSql(m_group, m_withSubgroups),
+                                           QStringLiteral("SAM_PR_ID"), pageSize);
+    m_providers->close();
+    m_prices->close();
+    m_providers->setMaster(nullptr, {});
+    m_prices->setMaster(nullptr, {});
+    m_products->close();
+}
+
+void TForeignPriceDM::followCurrentRow()
+{
+    const QVariant id = currentProductId();
+    for (tvrx::TUpdatedADOQuery *rows : {m_providers.get(), m_prices.get()}) {
+        rows->close();
+        rows->setParam(QStringLiteral("SAM_PR_ID"), id.isNull() ? QVariant(-1) : id);
+        rows->open();
+    }
+    setUpFields();
+}
+
+void TForeignPriceDM::SetCurrentRow(int row)
+{
+    if (!m_paged)
+        return;
+    while (row >= m_paged->rowCount() && m_paged->fetchMore() > 0) {
+    }
+    m_currentRow = m_paged->rowCount() == 0 ? -1 : std::clamp(row, 0, m_paged->rowCount() - 1);
+    followCurrentRow();
+}
+
+void TForeignPriceDM::SortServerList(const QString &field)
+{
+    if (!m_paged)
+        return;
+    m_paged->setSortField(field);
+    m_paged->reload();
+    SetCurrentRow(0);
+}
+
+void TForeignPriceDM::BeginEditCurrent()
+{
+    if (!m_paged || m_currentRow < 0)
+        return;
+    m_products->close();
+    m_products->SetSql(kProductColumns + QStringLiteral(" WHERE 1 = 0"));
+    m_products->open();
+    setUpFields();
+    m_copying = true;
+    try {
+        m_products->append();
+        for (mrl::data::Field *f : m_products->fields())
+            if (const int c = m_paged->columnIndex(f->name()); c >= 0)
+                f->setValue(m_paged->value(m_currentRow, c));
+        m_products->post();
+    } catch (...) {
+        m_copying = false;
+        m_products->cancel();
+        m_products->close();
+        throw;
+    }
+    m_copying = false;
+    m_products->edit();
+}
+
+void TForeignPriceDM::EndEdit()
+{
+    if (!m_paged)
+        return;
+    if (m_products->isEditing())
+        m_products->cancel();
+    m_products->close();
+    if (m_currentRow >= 0)
+        m_paged->refreshRow(m_currentRow);
+}
+
 void TForeignPriceDM::ShowGroup(int group, bool withSubgroups)
 {
+    if (m_paged) {
+        m_group = group;
+        m_withSubgroups = withSubgroups;
+        m_paged->setSql(GetProductSelectSql(group, withSubgroups));
+        m_paged->reload();
+        SetCurrentRow(0);
+        return;
+    }
     m_products->disableControls();
     m_products->close();
     m_products->SetSql(GetProductSelectSql(group, withSubgroups));
@@ -223,17 +324,19 @@ void TForeignPriceDM::ClearProviderCurrency()
 
 void TForeignPriceDM::setUpFields()
 {
-    tvrx::ApplyFieldCaptions(*m_products, kProductCaptions, true);
-    m_products->fieldByName(QStringLiteral("PR_ARTICUL")).setRequired(true);
-    m_products->fieldByName(QStringLiteral("PR_NAME")).setRequired(true);
-    m_products->fieldByName(QStringLiteral("PR_NAME")).setDisplayWidth(30);
-    m_products->fieldByName(QStringLiteral("PR_MN_ID"))
-        .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return tvrx::BookEntryName(m_books.manufacturers, v); });
-    m_products->fieldByName(QStringLiteral("PR_TIP_TOVR"))
-        .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return tvrx::BookEntryName(m_books.goodsTypes, v); });
-    m_products->fieldByName(QStringLiteral("OP_PRVAL")).setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
-        return v.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
-    });
+    if (m_products->isActive()) {
+        tvrx::ApplyFieldCaptions(*m_products, kProductCaptions, true);
+        m_products->fieldByName(QStringLiteral("PR_ARTICUL")).setRequired(true);
+        m_products->fieldByName(QStringLiteral("PR_NAME")).setRequired(true);
+        m_products->fieldByName(QStringLiteral("PR_NAME")).setDisplayWidth(30);
+        m_products->fieldByName(QStringLiteral("PR_MN_ID"))
+            .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return tvrx::BookEntryName(m_books.manufacturers, v); });
+        m_products->fieldByName(QStringLiteral("PR_TIP_TOVR"))
+            .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return tvrx::BookEntryName(m_books.goodsTypes, v); });
+        m_products->fieldByName(QStringLiteral("OP_PRVAL")).setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
+            return v.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
+        });
+    }
     if (m_providers->isActive()) {
         tvrx::ApplyFieldCaptions(*m_providers, kProviderCaptions, true);
         for (const auto &[field, width] : {std::pair{"SAM_PRV_ID", 24}, {"SAM_ARTC", 16}, {"SAM_NAME", 30}, {"SAM_AVAILABLE", 12}})
@@ -313,8 +416,11 @@ void TForeignPriceDM::savePrice(RowUpdate &u)
 
 std::unique_ptr<tvrx::TFTovarSelection> TForeignPriceDM::Pick() const
 {
-    if (!m_products->isActive() || m_products->rowCount() == 0)
+    if (currentProductId().isNull())
         return nullptr;
+    const auto product = [this](const char *field) {
+        return m_paged ? m_paged->value(m_currentRow, QLatin1String(field)) : m_products->fieldByName(QLatin1String(field)).value();
+    };
     const auto money = [](const QVariant &v) {
         return v.isNull() ? mrl::Fixed4() : mrl::Fixed4::fromDouble(v.toDouble()).value_or(mrl::Fixed4());
     };
@@ -326,9 +432,8 @@ std::unique_ptr<tvrx::TFTovarSelection> TForeignPriceDM::Pick() const
         price = m_prices->isActive() && m_prices->rowCount() > 0 ? money(m_prices->fieldByName(QStringLiteral("FP_PRICE")).value())
                                                                    : money(m_providers->fieldByName(QStringLiteral("SAM_PRICE")).value());
     }
-    return std::make_unique<tvrx::TFTovarSelection>(m_products->fieldByName(QStringLiteral("PR_ARTICUL")).value().toString(), currency,
-                                                    price, supplier, m_products->fieldByName(QStringLiteral("SAM_PR_ID")).value().toInt(),
-                                                    m_products->fieldByName(QStringLiteral("PR_NAME")).value().toString());
+    return std::make_unique<tvrx::TFTovarSelection>(product("PR_ARTICUL").toString(), currency, price, supplier,
+                                                    product("SAM_PR_ID").toInt(), product("PR_NAME").toString());
 }
 
 } // namespace orders

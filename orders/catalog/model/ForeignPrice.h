@@ -14,6 +14,7 @@
 #include "client/DataRegistration.h"
 #include "client/ProductCatalog.h"
 #include "client/UpdatedQuery.h"
+#include "orders/catalog/model/PagedRows.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -41,6 +42,24 @@ public:
     explicit TForeignPriceDM(mrl::db::Database db);
 
     void ShowGroup(int group, bool withSubgroups);
+
+    // Server-cursor mode ("SCR"), chosen once before the first ShowGroup:
+    // the list is read a page at a time on CursorDb, read-only; the
+    // supplier rows and further prices follow SetCurrentRow, and Products()
+    // stays empty except while one product is edited (BeginEditCurrent).
+    void UseServerCursor(mrl::db::Database cursorDb, int pageSize = 200);
+    bool ServerCursor() const { return m_paged != nullptr; }
+    TPagedRows *PagedProducts() { return m_paged.get(); }
+    // The list read again ordered by Field (a column of the list).
+    void SortServerList(const QString &field);
+    void SetCurrentRow(int row);
+    int CurrentRow() const { return m_currentRow; }
+    // Puts a copy of the current row into Products(), in edit state, for the
+    // product card; nothing is written until its post.
+    void BeginEditCurrent();
+    // After the card: an unposted edit is dropped, the row read again from
+    // the server and Products() emptied.
+    void EndEdit();
     int Group() const { return m_group; }
 
     tvrx::TUpdatedADOQuery &Products() { return *m_products; }
@@ -64,6 +83,8 @@ private:
     void saveProvider(mrl::data::RowUpdate &u);
     void savePrice(mrl::data::RowUpdate &u);
     QString supplierName(const QVariant &parId) const;
+    QVariant currentProductId() const;
+    void followCurrentRow();
 
     mutable mrl::db::Database m_db;
     std::unique_ptr<tvrx::TUpdatedADOQuery> m_products;
@@ -72,6 +93,10 @@ private:
     tvrx::TProductBooks m_books;
     QList<TPriceListSupplier> m_suppliers;
     int m_group = 0;
+    bool m_withSubgroups = false;
+    std::unique_ptr<TPagedRows> m_paged;
+    int m_currentRow = -1;
+    bool m_copying = false; // the editable copy is being filled, not saved
 };
 
 } // namespace orders

@@ -152,5 +152,117 @@ TEST_P(ForeignPriceTest, ASupplierRowOfANewOrganisationMakesItsRowAndPricesFollo
 
 MAREL_DB_ENGINES(ForeignPriceTest);
 
+// Server-cursor mode: the list read a page at a time on its own connection
+// gives the rows of the whole read in the same order, ties and empty sort
+// values included, and the product card still edits the current row.
+class ForeignPricePagedTest : public ForeignPriceTest {
+protected:
+    void SetUp() override
+    {
+        ForeignPriceTest::SetUp();
+        // Repeated names and prices, and products without a price row.
+        const struct {
+            const char *article, *name;
+            double price;
+        } more[] = {{"P01", "Болт", 5}, {"P02", "Гайка", 0}, {"P03", "Болт", 7}, {"P04", "Шайба", 5},
+                    {"P05", "Гайка", -1}, {"P06", "Болт", -1}, {"P07", "Винт", 5}, {"P08", "Шайба", -1}};
+        for (const auto &m : more) {
+            const QVariant id = insert("CRM_PRODUCT", {{"pr_articul", m.article}, {"pr_name", QString::fromUtf8(m.name)}}, "pr_id");
+            if (m.price >= 0)
+                insert("crm_ourprice", {{"OP_PR_ID", id}, {"OU_PRICE", m.price}, {"OP_PRVAL", false}, {"OP_VALPRICE", 0}});
+        }
+    }
+    // The list's own connection, as the program opens it beside its own.
+    mrl::db::Database cursorDb()
+    {
+        static int made = 0;
+        return db().clone(QStringLiteral("cnnServerCursor%1").arg(++made));
+    }
+    static QList<int> keys(TPagedRows &rows)
+    {
+        QList<int> list;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            list << rows.value(row, "SAM_PR_ID").toInt();
+        return list;
+    }
+};
+
+TEST_P(ForeignPricePagedTest, PagesGiveTheWholeListInItsOrder)
+{
+    TForeignPriceDM whole(db());
+    whole.ShowGroup(tvrx::kAllProducts, false);
+    const int n = whole.Products().rowCount();
+    ASSERT_EQ(n, 12);
+    for (const char *sort : {"", "PR_ARTICUL", "PR_NAME", "OU_PRICE"}) {
+        QList<mrl::data::SortField> order;
+        if (*sort)
+            order << mrl::data::SortField{QString::fromUtf8(sort)};
+        order << mrl::data::SortField{"SAM_PR_ID"};
+        whole.Products().setSort(order);
+        QList<int> expected;
+        for (int row = 0; row < n; ++row)
+            expected << whole.Products().rowValue(row, whole.Products().fieldByName("SAM_PR_ID").slot()).toInt();
+        for (const int page : {1, 2, 5, n, n + 1}) {
+            SCOPED_TRACE(QStringLiteral("sorted by '%1', pages of %2").arg(QString::fromUtf8(sort)).arg(page).toStdString());
+            TForeignPriceDM dm(db());
+            dm.UseServerCursor(cursorDb(), page);
+            dm.ShowGroup(tvrx::kAllProducts, false);
+            dm.SortServerList(QString::fromUtf8(sort));
+            TPagedRows &rows = *dm.PagedProducts();
+            EXPECT_EQ(rows.rowCount(), std::min(page, n)) << "only the first page is read at first";
+            int pages = 1;
+            while (rows.canFetchMore() && rows.fetchMore() > 0)
+                ++pages;
+            EXPECT_FALSE(rows.canFetchMore());
+            EXPECT_EQ(keys(rows), expected);
+            EXPECT_LE(pages, n / page + 1);
+        }
+    }
+}
+
+TEST_P(ForeignPricePagedTest, TheCardEditsACopyOfTheCurrentRowAndTheListFollowsAfterwards)
+{
+    TForeignPriceDM dm(db());
+    dm.UseServerCursor(cursorDb(), 2);
+    dm.ShowGroup(tvrx::kAllProducts, false);
+    dm.SortServerList("PR_ARTICUL");
+    dm.SetCurrentRow(2); // the first row of the second page, read on the way
+    TPagedRows &rows = *dm.PagedProducts();
+    ASSERT_EQ(rows.rowCount(), 4);
+    const QString article = rows.value(2, "PR_ARTICUL").toString();
+    const int id = rows.value(2, "SAM_PR_ID").toInt();
+    EXPECT_FALSE(dm.Products().isActive()) << "the editable copy exists only while a product is edited";
+
+    // A card cancelled writes nothing.
+    dm.BeginEditCurrent();
+    dm.Products().fieldByName("PR_NAME").setValue(QStringLiteral("Не сохранять"));
+    dm.EndEdit();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_PRODUCT WHERE pr_name = 'Не сохранять'"), "0");
+
+    dm.BeginEditCurrent();
+    ASSERT_EQ(dm.Products().state(), mrl::data::DataSetState::Edit);
+    EXPECT_EQ(dm.Products().fieldByName("PR_ARTICUL").asString(), article);
+    dm.Products().fieldByName("PR_NAME").setValue(QStringLiteral("Правлено"));
+    dm.Products().fieldByName("OU_PRICE").setValue(42.5);
+    dm.Products().post();
+    EXPECT_EQ(rows.value(2, "PR_NAME").toString(), "Болт") << "the server list changes only when read again";
+    dm.EndEdit();
+    EXPECT_FALSE(dm.Products().isActive());
+    EXPECT_EQ(rowsOf("SELECT pr_articul, pr_name, ou_price FROM CRM_PRODUCT JOIN crm_ourprice ON op_pr_id = pr_id WHERE pr_id = :id",
+                     {{"id", id}}),
+              article + QStringLiteral(" Правлено 42.5"));
+    EXPECT_EQ(rows.value(2, "PR_NAME").toString(), "Правлено");
+    EXPECT_EQ(rows.value(2, "SAM_PR_ID").toInt(), id);
+    EXPECT_EQ(rows.rowCount(), 4);
+
+    // The supplier rows follow the current row: one added belongs to it.
+    dm.Providers().append();
+    EXPECT_EQ(dm.Providers().fieldByName("SAM_PR_ID").value().toInt(), id);
+    dm.Providers().cancel();
+    EXPECT_EQ(dm.Pick()->productId, id);
+}
+
+MAREL_DB_ENGINES(ForeignPricePagedTest);
+
 } // namespace
 } // namespace orders
