@@ -1,16 +1,21 @@
 // The orders catalogue's product list of a top group with its subgroups:
 // 100,000 products under 2,020 groups three deep (a top group holds a
 // twentieth of them), opened through the catalogue's data module, beside
-// the bare SQL of those rows on the same connection.
+// the bare SQL of those rows on the same connection. Then the supplier
+// price list of all products ordered by article: its first page with
+// "SCR" (read on a second connection) beside the whole list read as
+// without it, each with the memory the process grew by at its peak.
 //
 //   bench_orders_catalogue [--rows=N]   (N products, 100,000 unless given; SQLite,
 //                                        then PostgreSQL when MAREL_TEST_PG_* are set)
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
+#include "bench/BenchMemory.h"
 
 #include "client/ProductCatalog.h"
 #include "client/ProductGroups.h"
+#include "orders/catalog/model/ForeignPrice.h"
 
 #include "platform/db/Query.h"
 
@@ -58,6 +63,38 @@ void fill(mrl::db::Database db)
     db.exec(QStringLiteral("ANALYZE"));
 }
 
+// The first page is measured first: the whole read's memory, once taken,
+// stays with the process.
+void priceList(mrl::db::Database db, const char *engine)
+{
+    const QString byArticle = QStringLiteral("PR_ARTICUL");
+    long pagedKb = 0, wholeKb = 0;
+    int pageRows = 0, wholeRows = 0;
+    mrl::db::Database cursorDb = db.clone(QStringLiteral("bench_cursor"));
+    const double paged = bench::BestSeconds([&] {
+        const long before = bench::MemoryKb("RssAnon:");
+        bench::AnonymousPeak peak;
+        orders::TForeignPriceDM dm(db);
+        dm.UseServerCursor(cursorDb);
+        dm.PagedProducts()->setSortField(byArticle);
+        dm.ShowGroup(tvrx::kAllProducts, false);
+        pageRows = dm.PagedProducts()->rowCount();
+        pagedKb = std::max(pagedKb, peak.stop() - before);
+    });
+    const double whole = bench::BestSeconds([&] {
+        const long before = bench::MemoryKb("RssAnon:");
+        bench::AnonymousPeak peak;
+        orders::TForeignPriceDM dm(db);
+        dm.ShowGroup(tvrx::kAllProducts, false);
+        dm.Products().setSort({{byArticle}});
+        wholeRows = dm.Products().rowCount();
+        wholeKb = std::max(wholeKb, peak.stop() - before);
+    });
+    std::printf("%s: price list by article, first page of %d rows %8.2f ms, %ld KB; whole list of %d rows %8.2f ms, %ld KB\n",
+                engine, pageRows, paged * 1000, pagedKb, wholeRows, whole * 1000, wholeKb);
+    cursorDb.remove();
+}
+
 void run(mrl::db::Database db, const char *engine, bool)
 {
     fill(db);
@@ -74,6 +111,7 @@ void run(mrl::db::Database db, const char *engine, bool)
         std::fprintf(stderr, "%s: the catalogue lists %d rows, the bare select %d\n", engine, rows, bareRows);
     std::printf("%s: ", engine);
     bench::ReportAgainstBare("top group with subgroups", window, bare, rows);
+    priceList(db, engine);
 }
 
 } // namespace
