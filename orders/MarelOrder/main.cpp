@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     bool loggedIn = false;
     std::unique_ptr<orders::TGlobalOtbors> otbors;
     std::unique_ptr<tvrx::TValueStore> store; // mc.ini of the user's settings folder
-    mrl::db::Database productsDb;             // the product choice's own connection ("SCR")
+    mrl::db::Database productsDb;             // the product choice's and price lists' own connection ("SCR")
     // Refresh notices: heard from the start, told to the registers once the
     // login named the database.
     const auto noticeLog = [](const QString &line) { qWarning("%s", qPrintable(line)); };
@@ -253,7 +253,8 @@ int main(int argc, char **argv)
             main.SetCommandHandler(orders::OrderCommand::Manufacturers, [&] { orders::ShowNameBook(user.db, 1, &main); });
             main.SetCommandHandler(orders::OrderCommand::PriceLists, [&, priceImports] {
                 main.ShowSingleChild(QStringLiteral("ForeignPrice"), [&, priceImports] {
-                    auto *view = new orders::TForeignPrice(user.db, &formsStore);
+                    // Null without "SCR": the list is then read whole.
+                    auto *view = new orders::TForeignPrice(user.db, &formsStore, nullptr, productsDb);
                     view->RunImport = priceImports;
                     return view;
                 });
@@ -327,7 +328,7 @@ int main(int argc, char **argv)
                     return view;
                 }));
             }));
-            // With "SCR" the product choice reads on a connection of its own.
+            // With "SCR" the product choice and the price lists read on a connection of their own.
             if (orders::HasOrderSwitch(params, QStringLiteral("SCR")))
                 productsDb = user.db.clone(QStringLiteral("cnnServerCursor"));
             main.Forms().RegisterFormActivation(std::make_shared<orders::TSupplierOrderActivator>(user.db, [&] {

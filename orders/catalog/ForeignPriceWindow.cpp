@@ -24,7 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractTableModel>
+#include <QHeaderView>
 #include <QSplitter>
+#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -50,9 +53,98 @@ QWidget *captioned(const QString &caption, QWidget *body, QWidget *parent, QWidg
 
 } // namespace
 
-TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWidget *parent)
+// The rows read so far of the server-cursor list; the view asks for the
+// next page as it scrolls to the end of them.
+class TPagedProductsModel : public QAbstractTableModel {
+public:
+    TPagedProductsModel(TForeignPriceDM &dm, QObject *parent) : QAbstractTableModel(parent), m_dm(dm) {}
+
+    // Change reads the list anew.
+    void reset(const std::function<void()> &change)
+    {
+        beginResetModel();
+        m_shown = 0;
+        try {
+            change();
+        } catch (...) {
+            readColumns();
+            endResetModel();
+            throw;
+        }
+        readColumns();
+        endResetModel();
+    }
+    // Announces the rows read since (a current row further down).
+    void sync()
+    {
+        const int rows = m_dm.PagedProducts()->rowCount();
+        if (rows > m_shown) {
+            beginInsertRows({}, m_shown, rows - 1);
+            m_shown = rows;
+            endInsertRows();
+        }
+    }
+    void rowChanged(int row)
+    {
+        if (row >= 0 && row < m_shown)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_shown; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_columns.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown)
+            return {};
+        return m_dm.PagedProducts()->value(index.row(), m_columns[index.column()]);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(m_columns.size()))
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return TForeignPriceDM::ProductCaption(m_dm.PagedProducts()->columns().value(m_columns[section]));
+    }
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        return !parent.isValid() && m_dm.PagedProducts()->canFetchMore();
+    }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid())
+            return;
+        tvrx::RunShowingRefusal([this] { m_dm.PagedProducts()->fetchMore(); });
+        sync();
+    }
+    // The list read again in the order of the column (ascending only).
+    void sort(int column, Qt::SortOrder) override
+    {
+        if (column < 0 || column >= int(m_columns.size()))
+            return;
+        const QString field = m_dm.PagedProducts()->columns().value(m_columns[column]);
+        tvrx::RunShowingRefusal([&] { reset([&] { m_dm.SortServerList(field); }); });
+    }
+
+private:
+    void readColumns()
+    {
+        m_columns.clear();
+        const QStringList &names = m_dm.PagedProducts()->columns();
+        for (int c = 0; c < int(names.size()); ++c)
+            if (!TForeignPriceDM::ProductCaption(names[c]).isEmpty())
+                m_columns.push_back(c);
+        m_shown = m_dm.PagedProducts()->rowCount();
+    }
+
+    TForeignPriceDM &m_dm;
+    std::vector<int> m_columns; // of the paged rows, those with a caption
+    int m_shown = 0;
+};
+
+TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWidget *parent, mrl::db::Database cursorDb)
     : QWidget(parent), m_db(db), m_dm(db), m_forms(forms)
 {
+    if (!cursorDb.isNull())
+        m_dm.UseServerCursor(cursorDb);
     setWindowTitle(QStringLiteral("Прайс-листы поставщиков"));
     auto *tools = new QToolBar(this);
     connect(tools->addAction(QStringLiteral("Выбрать")), &QAction::triggered, this, [this] { PickCurrent(); });
@@ -121,7 +213,27 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
     });
 
     auto *upper = m_upper = new QSplitter(this);
-    upper->addWidget(captioned(QStringLiteral("Перечень товаров в группе"), m_products, this));
+    QWidget *productList = m_products;
+    if (m_dm.ServerCursor()) {
+        m_paged = new QTableView(this);
+        m_pagedModel = new TPagedProductsModel(m_dm, m_paged);
+        m_paged->setModel(m_pagedModel);
+        m_paged->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_paged->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_paged->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_paged->horizontalHeader()->setSectionsClickable(true);
+        connect(m_paged->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this](int column) { m_pagedModel->sort(column, Qt::AscendingOrder); });
+        connect(m_paged->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+            if (current.isValid() && current.row() != m_dm.CurrentRow())
+                tvrx::RunShowingRefusal([&] { m_dm.SetCurrentRow(current.row()); });
+        });
+        connect(m_paged, &QAbstractItemView::doubleClicked, this, [this] { EditCurrentProduct(); });
+        m_products->hide();
+        search->hide();
+        productList = m_paged;
+    }
+    upper->addWidget(captioned(QStringLiteral("Перечень товаров в группе"), productList, this));
     upper->addWidget(captioned(QStringLiteral("Дополнительные цены всех поставщиков"), m_prices, this));
     upper->setStretchFactor(0, 3);
     upper->setStretchFactor(1, 1);
@@ -147,7 +259,12 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
     connect(m_products, &QAbstractItemView::doubleClicked, this, [this] { EditCurrentProduct(); });
     connect(m_searchText, &QLineEdit::textChanged, this, [this](const QString &text) { Search(text); });
 
-    m_dm.ShowGroup(tvrx::kProductsWithoutGroup, false);
+    if (m_pagedModel) {
+        m_pagedModel->reset([this] { m_dm.ShowGroup(tvrx::kProductsWithoutGroup, false); });
+        m_paged->selectRow(0);
+    } else {
+        m_dm.ShowGroup(tvrx::kProductsWithoutGroup, false);
+    }
     m_products->setDataSet(&m_dm.Products());
     m_providers->setDataSet(&m_dm.Providers());
     m_prices->setDataSet(&m_dm.Prices());
@@ -211,6 +328,16 @@ void TForeignPrice::storeLayouts()
 // they stand go back on after it.
 void TForeignPrice::ShowGroup(int group)
 {
+    if (m_pagedModel) {
+        m_providers->storeColumnWidths();
+        TDSColList providers(m_dm.Providers());
+        if (m_dm.Providers().isActive())
+            providers.ReadColumns();
+        m_pagedModel->reset([&] { m_dm.ShowGroup(group, m_withSubgroups->isChecked()); });
+        m_paged->selectRow(0);
+        providers.ApplyAll();
+        return;
+    }
     m_products->storeColumnWidths();
     m_providers->storeColumnWidths();
     TDSColList products(m_dm.Products()), providers(m_dm.Providers());
@@ -239,6 +366,14 @@ bool TForeignPrice::eventFilter(QObject *watched, QEvent *event)
 
 void TForeignPrice::NewProduct()
 {
+    if (m_pagedModel) {
+        tvrx::RunShowingRefusal([this] {
+            m_dm.BeginNew();
+            tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this);
+            m_dm.EndEdit();
+        });
+        return;
+    }
     tvrx::RunShowingRefusal([this] {
         m_dm.Products().append();
         tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this);
@@ -247,6 +382,22 @@ void TForeignPrice::NewProduct()
 
 void TForeignPrice::EditCurrentProduct()
 {
+    if (m_pagedModel) {
+        tvrx::RunShowingRefusal([this] {
+            if (m_dm.CurrentRow() < 0)
+                return;
+            m_dm.BeginEditCurrent();
+            try {
+                tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this, &m_db);
+            } catch (...) {
+                m_dm.EndEdit();
+                throw;
+            }
+            m_dm.EndEdit();
+            m_pagedModel->rowChanged(m_dm.CurrentRow());
+        });
+        return;
+    }
     tvrx::RunShowingRefusal([this] {
         if (m_dm.Products().rowCount() == 0)
             return;
@@ -257,6 +408,19 @@ void TForeignPrice::EditCurrentProduct()
 
 void TForeignPrice::DeleteProduct()
 {
+    if (m_pagedModel) {
+        tvrx::RunShowingRefusal([this] {
+            const int row = m_dm.CurrentRow();
+            if (row < 0
+                || tvrx::MessageDlg(QStringLiteral("Удалить товар %1").arg(m_dm.PagedProducts()->value(row, QStringLiteral("PR_NAME")).toString()),
+                                    tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+                       != QMessageBox::Ok)
+                return;
+            m_pagedModel->reset([this] { m_dm.DeleteCurrent(); });
+            m_paged->selectRow(m_dm.CurrentRow());
+        });
+        return;
+    }
     tvrx::RunShowingRefusal([this] {
         if (m_dm.Products().rowCount() == 0
             || tvrx::MessageDlg(QStringLiteral("Удалить товар %1").arg(m_dm.Products().fieldByName(QStringLiteral("PR_NAME")).asString()),
@@ -279,7 +443,7 @@ void TForeignPrice::PickCurrent()
 
 void TForeignPrice::Search(const QString &text)
 {
-    if (text.isEmpty() || !m_dm.Products().isActive())
+    if (text.isEmpty() || m_pagedModel || !m_dm.Products().isActive())
         return;
     const QString field = m_searchChoice->currentIndex() == 1 ? QStringLiteral("PR_NAME") : QStringLiteral("PR_ARTICUL");
     m_dm.Products().locate(field, text, mrl::data::LocateOption::CaseInsensitive | mrl::data::LocateOption::PartialKey);
@@ -287,6 +451,8 @@ void TForeignPrice::Search(const QString &text)
 
 QList<int> TForeignPrice::selectedProducts() const
 {
+    if (m_pagedModel)
+        return {}; // the read-only list drags nothing
     const mrl::data::DataSet &products = const_cast<TForeignPrice *>(this)->m_dm.Products();
     if (products.currentRow() < 0)
         return {};

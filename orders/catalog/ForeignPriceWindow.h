@@ -22,6 +22,7 @@ namespace mrl::ui {
 class DataGrid;
 }
 class QSplitter;
+class QTableView;
 
 namespace tvrx {
 class TProductGroupTree;
@@ -39,7 +40,12 @@ public:
     // the forms file) from one opening to the next. The columns of the
     // products and the supplier rows are the user's (columns.ini, sections
     // "TForeignPriceProducts" and "TForeignPriceProviders").
-    explicit TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms = nullptr, QWidget *parent = nullptr);
+    //
+    // CursorDb, when given ("SCR"), is the connection the list is read on a
+    // page at a time as it scrolls (PagedProducts() instead of Products(),
+    // no search bar; a column header click orders the list by it).
+    explicit TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms = nullptr, QWidget *parent = nullptr,
+                           mrl::db::Database cursorDb = {});
     ~TForeignPrice() override;
 
     // "Импорт": the import settings window, which the program opens.
@@ -48,6 +54,7 @@ public:
     TForeignPriceDM &Data() { return m_dm; }
     tvrx::TProductGroupTree *Tree() const { return m_tree; }
     mrl::ui::DataGrid *Products() const { return m_products; }
+    QTableView *PagedProducts() const { return m_paged; }
     mrl::ui::DataGrid *Providers() const { return m_providers; }
     mrl::ui::DataGrid *Prices() const { return m_prices; }
     QCheckBox *WithSubgroups() const { return m_withSubgroups; }
@@ -77,6 +84,8 @@ private:
     TForeignPriceDM m_dm;
     tvrx::TProductGroupTree *m_tree = nullptr;
     mrl::ui::DataGrid *m_products = nullptr;
+    QTableView *m_paged = nullptr;
+    class TPagedProductsModel *m_pagedModel = nullptr;
     mrl::ui::DataGrid *m_providers = nullptr;
     mrl::ui::DataGrid *m_prices = nullptr;
     QCheckBox *m_withSubgroups = nullptr;

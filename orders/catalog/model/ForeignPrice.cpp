@@ -238,14 +238,46 @@ void TForeignPriceDM::SortServerList(const QString &field)
     SetCurrentRow(0);
 }
 
-void TForeignPriceDM::BeginEditCurrent()
+void TForeignPriceDM::openEditable()
 {
-    if (!m_paged || m_currentRow < 0)
-        return;
     m_products->close();
     m_products->SetSql(kProductColumns + QStringLiteral(" WHERE 1 = 0"));
     m_products->open();
     setUpFields();
+}
+
+void TForeignPriceDM::BeginNew()
+{
+    if (!m_paged)
+        return;
+    openEditable();
+    m_products->append();
+}
+
+void TForeignPriceDM::DeleteCurrent()
+{
+    const QVariant id = currentProductId();
+    if (!m_paged || id.isNull())
+        return;
+    mrl::db::callProcedure(m_db, QStringLiteral("SCM_PRODUCT_DELETE"), {{"pr_id", id}});
+    const int row = m_currentRow;
+    m_paged->reload();
+    SetCurrentRow(row);
+}
+
+QString TForeignPriceDM::ProductCaption(const QString &column)
+{
+    for (const TCaption &c : kProductCaptions)
+        if (column.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
+            return c.caption ? QString::fromUtf8(c.caption) : QString();
+    return {};
+}
+
+void TForeignPriceDM::BeginEditCurrent()
+{
+    if (!m_paged || m_currentRow < 0)
+        return;
+    openEditable();
     m_copying = true;
     try {
         m_products->append();

@@ -57,9 +57,15 @@ public:
     // Puts a copy of the current row into Products(), in edit state, for the
     // product card; nothing is written until its post.
     void BeginEditCurrent();
+    // "Новая" there: an insert into the emptied Products().
+    void BeginNew();
     // After the card: an unposted edit is dropped, the row read again from
     // the server and Products() emptied.
     void EndEdit();
+    // "Удаление" there: the current product deleted and the list read again.
+    void DeleteCurrent();
+    // The caption of a product column; empty for a column not shown.
+    static QString ProductCaption(const QString &column);
     int Group() const { return m_group; }
 
     tvrx::TUpdatedADOQuery &Products() { return *m_products; }
@@ -85,6 +91,7 @@ private:
     QString supplierName(const QVariant &parId) const;
     QVariant currentProductId() const;
     void followCurrentRow();
+    void openEditable();
 
     mutable mrl::db::Database m_db;
     std::unique_ptr<tvrx::TUpdatedADOQuery> m_products;

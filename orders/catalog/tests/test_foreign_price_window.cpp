@@ -24,6 +24,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -125,6 +127,67 @@ TEST_P(ForeignPriceWindowTest, TheListSearchAndSupplierRowsFollowTheUser)
     dm.Providers().deleteRecord();
     EXPECT_EQ(dm.Providers().rowCount(), 0);
     EXPECT_FALSE(stations());
+}
+
+// With "SCR": the list is read on its own connection into a plain view,
+// without the search bar; a header click orders it, the supplier rows and
+// "Выбрать" follow the selected row, and a deleted product leaves the list.
+TEST_P(ForeignPriceWindowTest, WithServerCursorsTheListIsReadOnItsOwnConnection)
+{
+    mrl::db::Database cursor = db().clone("cnnServerCursorWindow");
+    {
+        TForeignPrice window(db(), nullptr, nullptr, cursor);
+        window.show();
+        QTableView *view = window.PagedProducts();
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(window.SearchText()->isVisibleTo(&window));
+        EXPECT_FALSE(window.Products()->isVisibleTo(&window));
+        QAbstractItemModel *model = view->model();
+        const auto column = [&](const QString &caption) {
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->headerData(c, Qt::Horizontal).toString() == caption)
+                    return c;
+            return -1;
+        };
+        const int articles = column("Артикул"), names = column("Наименование");
+        ASSERT_GE(articles, 0);
+        ASSERT_GE(names, 0);
+        EXPECT_EQ(column("SAM_PR_ID"), -1) << "a column without a caption is not shown";
+        const auto list = [&](int c) {
+            QStringList shown;
+            for (int row = 0; row < model->rowCount(); ++row)
+                shown << model->index(row, c).data().toString();
+            return shown.join(' ');
+        };
+        view->horizontalHeader()->sectionClicked(names);
+        EXPECT_EQ(list(names), "Болт Гайка");
+        view->horizontalHeader()->sectionClicked(articles);
+        EXPECT_EQ(list(articles), "A-100 B-200");
+
+        view->selectRow(1);
+        EXPECT_EQ(window.Data().Providers().fieldByName("SAM_ARTC").asString(), "SB-200");
+        std::optional<tvrx::TFTovarSelection> picked;
+        {
+            const tvrx::TEventSubscription listening(tvrx::GetDataRegistration(), [&](tvrx::TFTovarSelection &s) { picked = s; });
+            window.PickCurrent();
+        }
+        ASSERT_TRUE(picked);
+        EXPECT_EQ(picked->productId, product["B-200"]);
+        EXPECT_EQ(picked->price, *mrl::Fixed4::parse(u"6.25"));
+
+        view->selectRow(0);
+        window.DeleteProduct();
+        EXPECT_EQ(boxes, QStringList({"Удалить товар Болт", "Нельзя удалить товар, участвующий в заявках"}));
+        EXPECT_EQ(list(articles), "A-100 B-200");
+        boxes.clear();
+        view->selectRow(1);
+        window.DeleteProduct();
+        EXPECT_EQ(boxes, QStringList({"Удалить товар Гайка"}));
+        EXPECT_EQ(list(articles), "A-100");
+        EXPECT_EQ(rowsOf("SELECT pr_articul FROM CRM_PRODUCT"), "A-100");
+        EXPECT_FALSE(window.Data().Products().isActive()) << "the editable copy stays empty";
+    }
+    cursor.remove();
 }
 
 TEST_P(ForeignPriceWindowTest, TheSearchChoiceAndSplitsOutliveTheWindow)
