@@ -16,6 +16,7 @@
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
 #include "platform/data/Field.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -186,6 +187,38 @@ TEST_P(ForeignPriceWindowTest, WithServerCursorsTheListIsReadOnItsOwnConnection)
         EXPECT_EQ(list(articles), "A-100");
         EXPECT_EQ(rowsOf("SELECT pr_articul FROM CRM_PRODUCT"), "A-100");
         EXPECT_FALSE(window.Data().Products().isActive()) << "the editable copy stays empty";
+    }
+    cursor.remove();
+}
+
+// The list's later pages come as the view is scrolled down to its end.
+TEST_P(ForeignPriceWindowTest, WithServerCursorsScrollingReadsTheNextPage)
+{
+    {
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        mrl::db::Query ins(db(), "INSERT INTO CRM_PRODUCT (pr_articul, pr_name) VALUES (:a, 'Шуруп')");
+        for (int i = 0; i < 450; ++i) {
+            ins.bindAll({{"a", QStringLiteral("C-%1").arg(i, 3, 10, QLatin1Char('0'))}});
+            ins.exec();
+        }
+        tx.commit();
+    }
+    mrl::db::Database cursor = db().clone("cnnServerCursorScroll");
+    {
+        TForeignPrice window(db(), nullptr, nullptr, cursor);
+        window.resize(1000, 600);
+        window.show();
+        QAbstractItemModel *model = window.PagedProducts()->model();
+        const int first = model->rowCount();
+        EXPECT_LT(first, 452) << "the whole list read at once";
+        int last = first;
+        for (int tries = 0; tries < 10 && last < 452; ++tries) {
+            window.PagedProducts()->scrollToBottom();
+            QCoreApplication::processEvents();
+            last = model->rowCount();
+        }
+        EXPECT_EQ(last, 452);
+        EXPECT_EQ(model->index(451, 0).data().toString(), "C-449") << "the pages continue the list in its order";
     }
     cursor.remove();
 }
