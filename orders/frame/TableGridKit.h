@@ -29,6 +29,13 @@ namespace orders {
 // by their values, other texts alphabetically.
 QList<int> SortedGridRows(const QTableWidget *grid, int column, bool descending);
 
+// The grid's rows again in the order of its last sort by the menu (rows
+// read anew after a correction): the order (row i: the old Order[i]) for
+// the window's rows to follow, empty when the grid was not sorted since
+// it was created or ForgetGridSort.
+QList<int> ResortGrid(QTableWidget *grid);
+void ForgetGridSort(QTableWidget *grid);
+
 // The field search over Column's texts from the current row: the grid
 // moves to the row found.
 void SearchGridColumn(QTableWidget *grid, int column);
