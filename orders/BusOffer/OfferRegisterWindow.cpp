@@ -329,21 +329,8 @@ void TviewBusinesOffers::AddStageRow(TOfferStage stage)
     if (!m_stageEdit || tab.adding || currentProduct() <= 0)
         return;
     const QList<TStageColumn> &columns = OfferStageColumns(stage);
-    m_stagesFilling = true;
-    const int row = tab.grid->rowCount();
-    tab.grid->setRowCount(row + 1);
-    int first = -1;
-    for (int c = 0; c < columns.size(); ++c) {
-        auto *item = new QTableWidgetItem;
-        if (!columns[c].entered)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        else if (first < 0)
-            first = c;
-        tab.grid->setItem(row, c, item);
-    }
-    m_stagesFilling = false;
+    AddTypedRow(tab.grid, [&](int c) { return c < columns.size() && columns[c].entered; });
     tab.adding = true;
-    tab.grid->setCurrentCell(row, first);
 }
 
 void TviewBusinesOffers::stageCellChanged(TStageTab &tab, int row, int column)

@@ -195,6 +195,26 @@ void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &
         addSort(grid, std::move(reorder));
 }
 
+int AddTypedRow(QTableWidget *grid, const std::function<bool(int column)> &typed)
+{
+    const int row = grid->rowCount();
+    int first = -1;
+    {
+        const QSignalBlocker quiet(grid);
+        grid->setRowCount(row + 1);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            auto *item = new QTableWidgetItem;
+            if (!typed(c))
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            else if (first < 0)
+                first = c;
+            grid->setItem(row, c, item);
+        }
+    }
+    grid->setCurrentCell(row, first);
+    return row;
+}
+
 void SetSelectedRowColour(QTableWidget *grid, std::function<QColor(int row)> background)
 {
     TKitDelegate::of(grid).background = std::move(background);

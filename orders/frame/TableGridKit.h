@@ -55,6 +55,10 @@ QList<T> PermutedRows(const QList<T> &rows, const QList<int> &order)
 // grid whose layout is not kept.
 void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &order)> reorder = {});
 
+// A new last row of empty cells, editable in the Typed columns alone,
+// without cellChanged; the current cell goes to its first typed column.
+int AddTypedRow(QTableWidget *grid, const std::function<bool(int column)> &typed);
+
 // The selected row of Grid on Background(row), with the highlight text;
 // an invalid colour keeps the highlight. Rows are the grid's own.
 void SetSelectedRowColour(QTableWidget *grid, std::function<QColor(int row)> background);
