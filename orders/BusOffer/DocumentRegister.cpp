@@ -1,4 +1,5 @@
 #include "orders/BusOffer/DocumentRegister.h"
+#include "orders/frame/TableGridKit.h"
 
 #include "clientui/ExcelExport.h"
 #include "orders/frame/ColumnsSetup.h"
@@ -206,6 +207,11 @@ int TDocumentRegister::currentRow() const
 {
     const int row = List->currentRow();
     return row >= 0 && row < m_ids.size() ? row : -1;
+}
+
+void TDocumentRegister::followListOrder(const QList<int> &order)
+{
+    m_ids = PermutedRows(m_ids, order);
 }
 
 qint64 TDocumentRegister::CurrentId() const

@@ -117,6 +117,8 @@ protected:
     virtual void showLines() = 0;
 
     int currentRow() const;
+    // The list's rows sorted in the grid: row i is the old row Order[i].
+    void followListOrder(const QList<int> &order);
     void setFlag(const char *flag, bool value);
     // After "Удалить …?": the delete procedure with the document's key; a
     // refusal by received goods gives Received.

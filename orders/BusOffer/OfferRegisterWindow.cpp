@@ -120,6 +120,12 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
                  {Lines, QStringLiteral("TviewBusinesOffersBofDetails")},
                  {State, QStringLiteral("TviewBusinesOffersBofState")}},
                 2);
+    // The requests and their lines follow the grids' sorts.
+    AddGridSearchSort(List, [this](const QList<int> &order) {
+        m_rows = PermutedRows(m_rows, order);
+        followListOrder(order);
+    });
+    AddGridSearchSort(Lines, [this](const QList<int> &order) { m_lineOrder = PermutedRows(m_lineOrder, order); });
     takeFilters(QStringLiteral("Заявки покупателя"), otbors,
                 {otbor::OfferDate, otbor::OfferID, otbor::Urgency, otbor::OfferState, otbor::MarkedOffers, otbor::Manager},
                 otbor::OfferState, otbor::MarkedOffers);
@@ -191,7 +197,9 @@ void TviewBusinesOffers::showLines()
         m_lines.Load(0);
     const QSignalBlocker filling(Lines);
     Lines->setRowCount(int(m_lines.Lines().size()));
+    m_lineOrder.clear();
     for (int r = 0; r < m_lines.Lines().size(); ++r) {
+        m_lineOrder << r;
         const TOfferLine &l = m_lines.Lines().at(r);
         const QStringList cells{l.product.articul,
                                 l.product.name,
@@ -253,8 +261,8 @@ void TviewBusinesOffers::DeleteRequest()
 
 void TviewBusinesOffers::DeleteLine()
 {
-    const int row = Lines->currentRow();
-    if (row < 0 || row >= m_lines.Lines().size())
+    const int row = currentLine();
+    if (row < 0)
         return;
     if (m_lines.Lines().size() == 1) {
         tvrx::ShowError(QStringLiteral("Это последний товар. Удалите саму заявку"));
@@ -271,10 +279,17 @@ void TviewBusinesOffers::DeleteLine()
     Refresh();
 }
 
-qint64 TviewBusinesOffers::currentProduct() const
+int TviewBusinesOffers::currentLine() const
 {
     const int row = Lines->currentRow();
-    return CurrentId() > 0 && row >= 0 && row < m_lines.Lines().size() ? m_lines.Lines().at(row).product.id : 0;
+    const int line = row >= 0 && row < m_lineOrder.size() ? m_lineOrder.at(row) : -1;
+    return line >= 0 && line < m_lines.Lines().size() ? line : -1;
+}
+
+qint64 TviewBusinesOffers::currentProduct() const
+{
+    const int line = currentLine();
+    return CurrentId() > 0 && line >= 0 ? m_lines.Lines().at(line).product.id : 0;
 }
 
 void TviewBusinesOffers::showStages()
@@ -284,7 +299,7 @@ void TviewBusinesOffers::showStages()
 }
 
 // A written row's quantity alone is corrected; the rest of its key stays.
-void TviewBusinesOffers::showStage(TStageTab &tab)
+void TviewBusinesOffers::showStage(TStageTab &tab, bool keepSort)
 {
     tab.rows.clear();
     tab.adding = false;
@@ -300,6 +315,11 @@ void TviewBusinesOffers::showStage(TStageTab &tab)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             tab.grid->setItem(r, c, item);
         }
+    // A correction keeps the tab's sort; another line's rows come as stored.
+    if (!keepSort)
+        ForgetGridSort(tab.grid);
+    else if (const QList<int> order = ResortGrid(tab.grid); !order.isEmpty())
+        tab.rows = PermutedRows(tab.rows, order);
     m_stagesFilling = false;
 }
 
@@ -309,21 +329,8 @@ void TviewBusinesOffers::AddStageRow(TOfferStage stage)
     if (!m_stageEdit || tab.adding || currentProduct() <= 0)
         return;
     const QList<TStageColumn> &columns = OfferStageColumns(stage);
-    m_stagesFilling = true;
-    const int row = tab.grid->rowCount();
-    tab.grid->setRowCount(row + 1);
-    int first = -1;
-    for (int c = 0; c < columns.size(); ++c) {
-        auto *item = new QTableWidgetItem;
-        if (!columns[c].entered)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        else if (first < 0)
-            first = c;
-        tab.grid->setItem(row, c, item);
-    }
-    m_stagesFilling = false;
+    AddTypedRow(tab.grid, [&](int c) { return c < columns.size() && columns[c].entered; });
     tab.adding = true;
-    tab.grid->setCurrentCell(row, first);
 }
 
 void TviewBusinesOffers::stageCellChanged(TStageTab &tab, int row, int column)
@@ -343,7 +350,7 @@ void TviewBusinesOffers::stageCellChanged(TStageTab &tab, int row, int column)
         }
         if (complete && tvrx::GuardedCall([&] { EditOfferStage(m_db, OfferStageInsert(tab.stage, CurrentId(), product, texts)); })) {
             written();
-            showStage(tab);
+            showStage(tab, true);
         }
         return;
     }
@@ -358,7 +365,7 @@ void TviewBusinesOffers::stageCellChanged(TStageTab &tab, int row, int column)
     if (tab.adding)
         for (int c = 0; c < tab.grid->columnCount(); ++c)
             typed << tab.grid->item(tab.grid->rowCount() - 1, c)->text();
-    showStage(tab);
+    showStage(tab, true);
     if (!typed.isEmpty()) {
         AddStageRow(tab.stage);
         m_stagesFilling = true;
@@ -374,7 +381,7 @@ void TviewBusinesOffers::DeleteStageRow(TOfferStage stage, int row)
     if (!m_stageEdit || row < 0)
         return;
     if (row >= tab.rows.size()) {
-        showStage(tab);
+        showStage(tab, true);
         return;
     }
     if (tvrx::MessageDlg(QStringLiteral("Удалить запись ?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
@@ -382,7 +389,7 @@ void TviewBusinesOffers::DeleteStageRow(TOfferStage stage, int row)
         return;
     if (tvrx::GuardedCall([&] { EditOfferStage(m_db, OfferStageDelete(stage, tab.rows[row])); }))
         written();
-    showStage(tab);
+    showStage(tab, true);
 }
 
 } // namespace orders

@@ -65,15 +65,18 @@ private:
         QList<TStageRow> rows;
         bool adding = false; // the last row is a new one being filled in
     };
+    // The document's line shown in the lines grid's current row; -1 for none.
+    int currentLine() const;
     qint64 currentProduct() const;
     void makeStageEditable(TStageTab &tab);
     void showStages();
-    void showStage(TStageTab &tab);
+    void showStage(TStageTab &tab, bool keepSort = false);
     void stageCellChanged(TStageTab &tab, int row, int column);
 
     std::function<void(qint64)> m_openEditor;
     QList<TOfferRow> m_rows;
     TOfferDocument m_lines;
+    QList<int> m_lineOrder; // the lines grid's row i shows line m_lineOrder[i]
     std::array<TStageTab, 3> m_stages{
         {{TOfferStage::Ordered}, {TOfferStage::Accepted}, {TOfferStage::Shipped}}};
     bool m_stageEdit = false, m_stagesFilling = false;

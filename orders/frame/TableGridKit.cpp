@@ -52,6 +52,26 @@ void addSearch(QTableWidget *grid)
     QObject::connect(search, &QAction::triggered, grid, [grid] { SearchGridColumn(grid, std::max(grid->currentColumn(), 0)); });
 }
 
+// The grid's last sort by the menu, kept on the grid for ResortGrid.
+constexpr const char *kSortColumn = "gridKitSortColumn";
+constexpr const char *kSortDescending = "gridKitSortDescending";
+
+// Row i of the grid becomes the old row Order[i], quietly.
+void moveGridRows(QTableWidget *grid, const QList<int> &order)
+{
+    const QSignalBlocker quiet(grid);
+    QList<QList<QTableWidgetItem *>> rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QList<QTableWidgetItem *> cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->takeItem(r, c);
+        rows << cells;
+    }
+    for (int r = 0; r < order.size(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            grid->setItem(r, c, rows[order[r]][c]);
+}
+
 // Descending when the grid is sorted ascending (by any column), else ascending.
 void addSort(QTableWidget *grid, std::function<void(const QList<int> &)> reorder)
 {
@@ -60,24 +80,14 @@ void addSort(QTableWidget *grid, std::function<void(const QList<int> &)> reorder
     QObject::connect(sort, &QAction::triggered, grid, [grid, reorder = std::move(reorder), ascending] {
         const int column = std::max(grid->currentColumn(), 0);
         const QList<int> order = SortedGridRows(grid, column, *ascending);
+        grid->setProperty(kSortColumn, column);
+        grid->setProperty(kSortDescending, *ascending);
         *ascending = !*ascending;
         const int current = int(order.indexOf(grid->currentRow()));
         QList<int> marked;
         for (const QModelIndex &index : grid->selectionModel()->selectedRows())
             marked << int(order.indexOf(index.row()));
-        {
-            const QSignalBlocker quiet(grid);
-            QList<QList<QTableWidgetItem *>> rows;
-            for (int r = 0; r < grid->rowCount(); ++r) {
-                QList<QTableWidgetItem *> cells;
-                for (int c = 0; c < grid->columnCount(); ++c)
-                    cells << grid->takeItem(r, c);
-                rows << cells;
-            }
-            for (int r = 0; r < order.size(); ++r)
-                for (int c = 0; c < grid->columnCount(); ++c)
-                    grid->setItem(r, c, rows[order[r]][c]);
-        }
+        moveGridRows(grid, order);
         reorder(order);
         if (current >= 0)
             grid->setCurrentCell(current, column);
@@ -185,6 +195,26 @@ void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &
         addSort(grid, std::move(reorder));
 }
 
+int AddTypedRow(QTableWidget *grid, const std::function<bool(int column)> &typed)
+{
+    const int row = grid->rowCount();
+    int first = -1;
+    {
+        const QSignalBlocker quiet(grid);
+        grid->setRowCount(row + 1);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            auto *item = new QTableWidgetItem;
+            if (!typed(c))
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            else if (first < 0)
+                first = c;
+            grid->setItem(row, c, item);
+        }
+    }
+    grid->setCurrentCell(row, first);
+    return row;
+}
+
 void SetSelectedRowColour(QTableWidget *grid, std::function<QColor(int row)> background)
 {
     TKitDelegate::of(grid).background = std::move(background);
@@ -215,6 +245,22 @@ void SearchGridColumn(QTableWidget *grid, int column)
         tvrx::TValueStore forms(GetUserSettingsFile(QStringLiteral("forms.ini")));
         tvrx::ShowFieldSearch(forms, field, rows, true, [&] { grid->setCurrentCell(rows.recNo() - 1, column); });
     });
+}
+
+QList<int> ResortGrid(QTableWidget *grid)
+{
+    const QVariant column = grid->property(kSortColumn);
+    if (!column.isValid() || column.toInt() >= grid->columnCount())
+        return {};
+    const QList<int> order = SortedGridRows(grid, column.toInt(), grid->property(kSortDescending).toBool());
+    moveGridRows(grid, order);
+    return order;
+}
+
+void ForgetGridSort(QTableWidget *grid)
+{
+    grid->setProperty(kSortColumn, QVariant());
+    grid->setProperty(kSortDescending, QVariant());
 }
 
 QList<int> SortedGridRows(const QTableWidget *grid, int column, bool descending)

@@ -29,6 +29,13 @@ namespace orders {
 // by their values, other texts alphabetically.
 QList<int> SortedGridRows(const QTableWidget *grid, int column, bool descending);
 
+// The grid's rows again in the order of its last sort by the menu (rows
+// read anew after a correction): the order (row i: the old Order[i]) for
+// the window's rows to follow, empty when the grid was not sorted since
+// it was created or ForgetGridSort.
+QList<int> ResortGrid(QTableWidget *grid);
+void ForgetGridSort(QTableWidget *grid);
+
 // The field search over Column's texts from the current row: the grid
 // moves to the row found.
 void SearchGridColumn(QTableWidget *grid, int column);
@@ -47,6 +54,10 @@ QList<T> PermutedRows(const QList<T> &rows, const QList<int> &order)
 // The menu's search and, with Reorder (as Keep takes it), its sort, on a
 // grid whose layout is not kept.
 void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &order)> reorder = {});
+
+// A new last row of empty cells, editable in the Typed columns alone,
+// without cellChanged; the current cell goes to its first typed column.
+int AddTypedRow(QTableWidget *grid, const std::function<bool(int column)> &typed);
 
 // The selected row of Grid on Background(row), with the highlight text;
 // an invalid colour keeps the highlight. Rows are the grid's own.

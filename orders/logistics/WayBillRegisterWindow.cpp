@@ -15,11 +15,13 @@
 #include "clientui/SelectDate.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -75,15 +77,15 @@ TviewWayBill::TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
        })->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
     bar->addAction(QStringLiteral("Удалить"), this, &TviewWayBill::DeleteWayBill)
         ->setEnabled(m_rights.HasRight(srv::orderitem::DeleteParcel));
-    QMenu *printMenu = AddMenuButton(bar, QStringLiteral("Печать"));
-    printMenu->addAction(QStringLiteral("Печать реестра"), this, [this] { PrintList(); });
-    m_reports = AddStoredReportsMenu(printMenu, Reports, RunReport);
-    AddMenuButton(bar, QStringLiteral("Функции"))->addAction(QStringLiteral("Обработка посылки"), this, [this] {
+    AddMenuButton(bar, QStringLiteral("Печать"))->addAction(QStringLiteral("Печать реестра"), this, [this] { PrintList(); });
+    QMenu *functions = AddMenuButton(bar, QStringLiteral("Функции"));
+    functions->addAction(QStringLiteral("Обработка посылки"), this, [this] {
         tvrx::GuardedCall([this] {
             RunWayBillAction(m_db, MRL_ACTION_PROCESS_WAYBILL, QStringLiteral("Не зарегистрировано действие для обработки посылки"),
                              {CurrentWayBill()});
         });
     });
+    m_reports = AddStoredReportsMenu(functions, Reports, RunReport);
     layout->addWidget(bar);
     auto *split = new QSplitter(Qt::Vertical, this);
     m_list = new QTableWidget(0, ColCount, split);
@@ -104,14 +106,19 @@ TviewWayBill::TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
                                lower);
     m_products->verticalHeader()->hide();
     auto *lines = new QTabWidget(lower);
-    m_offerLines = LogisticsGrid({QStringLiteral("Предложение"), QStringLiteral("Доп номер"), QStringLiteral("Кр.имя"),
-                                  QStringLiteral("Кому"), QStringLiteral("Кол-во")},
-                                 lines);
-    m_orderLines = LogisticsGrid({QStringLiteral("Заказ"), QStringLiteral("Доп номер"), QStringLiteral("Кр.имя"),
-                                  QStringLiteral("Имя"), QStringLiteral("Кол-во")},
-                                 lines);
-    lines->addTab(m_offerLines, QStringLiteral("По заявкам"));
-    lines->addTab(m_orderLines, QStringLiteral("По заказам"));
+    for (TLinkTab &tab : m_links) {
+        QStringList captions;
+        for (const TStageColumn &c : WayBillLinkColumns(tab.kind))
+            captions << c.caption;
+        tab.grid = LogisticsGrid(captions, lines);
+        lines->addTab(tab.grid, tab.kind == TWayBillLinks::Requests ? QStringLiteral("По заявкам") : QStringLiteral("По заказам"));
+    }
+    m_offerLines = m_links[0].grid;
+    m_orderLines = m_links[1].grid;
+    // Rows are added by hand only with the right to edit the registers.
+    if (m_rights.HasRight(srv::orderitem::AdminRegisterEdit))
+        for (TLinkTab &tab : m_links)
+            makeLinksEditable(tab);
     lower->setStretchFactor(0, 3);
     lower->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
@@ -153,8 +160,8 @@ TviewWayBill::TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     m_layouts->Keep(m_list, QStringLiteral("TviewWayBillWBHeaders"), [this](const QList<int> &order) { m_rows = PermutedRows(m_rows, order); });
     m_layouts->Keep(m_products, QStringLiteral("TviewWayBillWBDetails"),
                     [this](const QList<int> &order) { m_productRows = PermutedRows(m_productRows, order); });
-    for (QTableWidget *grid : {m_offerLines, m_orderLines})
-        AddGridSearchSort(grid, [](const QList<int> &) {});
+    for (TLinkTab &tab : m_links)
+        AddGridSearchSort(tab.grid, [&tab](const QList<int> &order) { tab.rows = PermutedRows(tab.rows, order); });
     m_splits = std::make_unique<TKeptSplitters>(this);
     m_splits->Keep(QStringLiteral("HSplit"), split, 0);
     m_splits->Keep(QStringLiteral("VSplit"), lower, 1);
@@ -271,19 +278,71 @@ void TviewWayBill::showProducts()
     showProductLines();
 }
 
-void TviewWayBill::showProductLines()
+TWayBillProduct TviewWayBill::currentProduct() const
 {
     const int row = m_products->currentRow();
-    const TWayBillProduct p = row >= 0 && row < m_productRows.size() ? m_productRows[row] : TWayBillProduct();
-    QList<QStringList> offers, orders;
-    tvrx::GuardedCall([&] {
-        if (p.product) {
-            offers = ReadProductRequests(m_db, TProductScope::Invoice, p.invoice, p.product);
-            orders = ReadProductOrders(m_db, TProductScope::Invoice, p.invoice, p.product);
-        }
-    });
-    FillLogisticsGrid(m_offerLines, offers);
-    FillLogisticsGrid(m_orderLines, orders);
+    return row >= 0 && row < m_productRows.size() ? m_productRows[row] : TWayBillProduct();
+}
+
+void TviewWayBill::showProductLines()
+{
+    for (TLinkTab &tab : m_links)
+        showLinks(tab);
+}
+
+void TviewWayBill::showLinks(TLinkTab &tab)
+{
+    const TWayBillProduct p = currentProduct();
+    tab.rows.clear();
+    tab.adding = false;
+    if (p.product)
+        tvrx::GuardedCall([&] { tab.rows = ReadWayBillLinks(m_db, tab.kind, CurrentWayBill(), p); });
+    QList<QStringList> cells;
+    for (const TStageRow &r : tab.rows)
+        cells << r.cells;
+    const QSignalBlocker quiet(tab.grid);
+    FillLogisticsGrid(tab.grid, cells);
+}
+
+void TviewWayBill::makeLinksEditable(TLinkTab &tab)
+{
+    tab.grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(tab.grid, &QTableWidget::cellChanged, this, [this, &tab](int row, int) { linkCellChanged(tab, row); });
+    auto *add = new QAction(QStringLiteral("Добавить"), tab.grid);
+    add->setShortcut(Qt::Key_Insert);
+    add->setShortcutContext(Qt::WidgetShortcut);
+    connect(add, &QAction::triggered, this, [this, &tab] { AddLinkRow(tab.kind); });
+    tab.grid->addAction(add);
+}
+
+void TviewWayBill::AddLinkRow(TWayBillLinks kind)
+{
+    TLinkTab &tab = m_links[int(kind)];
+    if (!m_rights.HasRight(srv::orderitem::AdminRegisterEdit) || tab.adding || !currentProduct().product)
+        return;
+    const QList<TStageColumn> &columns = WayBillLinkColumns(kind);
+    AddTypedRow(tab.grid, [&](int c) { return c < columns.size() && columns[c].entered; });
+    tab.adding = true;
+}
+
+// The new row is written once every column it needs is typed; until then,
+// and when refused, it stays as typed.
+void TviewWayBill::linkCellChanged(TLinkTab &tab, int row)
+{
+    if (!tab.adding || row != tab.grid->rowCount() - 1)
+        return;
+    const QList<TStageColumn> &columns = WayBillLinkColumns(tab.kind);
+    QStringList texts;
+    for (int c = 0; c < columns.size(); ++c) {
+        texts << (tab.grid->item(row, c) ? tab.grid->item(row, c)->text() : QString());
+        if (columns[c].entered && texts.constLast().trimmed().isEmpty())
+            return;
+    }
+    const TWayBillProduct p = currentProduct();
+    if (tvrx::GuardedCall([&] {
+            mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), WayBillLinkInsert(tab.kind, CurrentWayBill(), p, texts));
+        }))
+        showLinks(tab);
 }
 
 void TviewWayBill::ChooseArrivalDate(int row)

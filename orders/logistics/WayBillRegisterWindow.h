@@ -19,6 +19,7 @@
 
 class QMenu;
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -62,12 +63,27 @@ public:
     QTableWidget *ProductsGrid() const { return m_products; }
     QTableWidget *OfferLinesGrid() const { return m_offerLines; }
     QTableWidget *OrderLinesGrid() const { return m_orderLines; }
+    // With the right to edit the registers: an empty row in "По заявкам" or
+    // "По заказам" on the current product, its parcel and invoice, written
+    // through the server (which asks the right again) once the request or
+    // order, the quantity and the planned date are typed.
+    void AddLinkRow(TWayBillLinks kind);
     QLabel *StatusLine() const { return m_status; }
 
 private:
     void openList();
     void showProducts();
+    struct TLinkTab {
+        TWayBillLinks kind;
+        QTableWidget *grid = nullptr;
+        QList<TStageRow> rows;
+        bool adding = false; // the last row is a new one being typed
+    };
+    TWayBillProduct currentProduct() const;
     void showProductLines();
+    void showLinks(TLinkTab &tab);
+    void makeLinksEditable(TLinkTab &tab);
+    void linkCellChanged(TLinkTab &tab, int row);
     void cellEdited(int row, int column);
 
     mrl::db::Database m_db;
@@ -80,6 +96,7 @@ private:
     QList<TWayBillRow> m_rows;
     QList<TWayBillProduct> m_productRows;
     QTableWidget *m_list, *m_products, *m_offerLines, *m_orderLines;
+    std::array<TLinkTab, 2> m_links{{{TWayBillLinks::Requests}, {TWayBillLinks::Orders}}};
     std::unique_ptr<TKeptGridLayouts> m_layouts;
     std::unique_ptr<TKeptSplitters> m_splits;
     QLabel *m_status;

@@ -656,6 +656,9 @@ struct TDistributionGrid {
     const char *name, *table;
     QList<const char *> keys;   // integer ids, and the dates ending in "date"
     QList<const char *> values; // ten-thousandths, not negative
+    // The parcels' rows: their delivered product and amount (Prefix
+    // "sdp_pr_id", "sdp_amount") are the row's product and amount.
+    const char *shippedPrefix = nullptr;
 };
 
 const TDistributionGrid kDistributionGrids[] = {
@@ -664,7 +667,9 @@ const TDistributionGrid kDistributionGrids[] = {
     {"order_accepted", "scm_so_accepted", {"soa_suo_id", "soa_pr_id", "soa_deliverydate"}, {"soa_amount", "soa_sum", "soa_sum_valut"}},
     {"shipped", "scm_offer_invoice",
      {"soi_pr_id", "soi_swb_id", "soi_sde_id", "soi_bof_id", "soi_suo_id", "soi_soa_deliverydate", "soi_sdp_pr_id"},
-     {"soi_amount", "soi_sdp_amount"}},
+     {"soi_amount", "soi_sdp_amount"}, "soi_"},
+    {"order_shipped", "scm_order_invoice", {"sdi_pr_id", "sdi_swb_id", "sdi_sde_id", "sdi_suo_id", "sdi_soa_deliverydate", "sdi_sdp_pr_id"},
+     {"sdi_amount", "sdi_sdp_amount"}, "sdi_"},
 };
 
 // SCM_DISTRIBUTION_EDIT: one row of a distribution grid inserted, changed
@@ -682,15 +687,16 @@ ProcResult editDistribution(ProcContext &c)
             grid = &g;
     if (!grid || (action != QLatin1String("insert") && action != QLatin1String("update") && action != QLatin1String("delete")))
         throw mrl::Error(QStringLiteral("Неизвестная правка распределения %1 %2").arg(name, action));
-    const bool shipped = QLatin1String(grid->table) == QLatin1String("scm_offer_invoice");
+    const QString prefix = QLatin1String(grid->shippedPrefix);
+    const bool shipped = !prefix.isEmpty();
 
     Params p;
     QStringList where;
     QList<QString> keyColumns;
     for (const char *k : grid->keys) {
         const QString column = QLatin1String(k);
-        QVariant v = shipped && action == QLatin1String("insert") && column == QLatin1String("soi_sdp_pr_id")
-                         ? c.param(QStringLiteral("soi_pr_id"))
+        QVariant v = shipped && action == QLatin1String("insert") && column == prefix + QLatin1String("sdp_pr_id")
+                         ? c.param(prefix + QLatin1String("pr_id"))
                          : c.param(column);
         if (column.endsWith(QLatin1String("date")))
             v = optionalDate(c, k);
@@ -704,9 +710,11 @@ ProcResult editDistribution(ProcContext &c)
     for (const QString &k : keyColumns)
         keys.insert(k, p.value(k));
     Params values;
+    const QByteArray amount = prefix.toLatin1() + "amount";
     for (const char *v : grid->values)
         values.insert(QLatin1String(v),
-                      unitsOf(c, shipped && QLatin1String(v) == QLatin1String("soi_sdp_amount") ? "soi_amount" : v, true).units());
+                      unitsOf(c, shipped && QLatin1String(v) == prefix + QLatin1String("sdp_amount") ? amount.constData() : v, true)
+                          .units());
 
     // Heads first: the request, then the order.
     for (const auto &[column, document] : {std::pair{"bof_id", &kRequest}, std::pair{"suo_id", &kOrder}})

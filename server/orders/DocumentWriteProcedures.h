@@ -48,8 +48,9 @@
 //   the quantity its supplier confirmed, its request links gone, its sums
 //   scaled with it (the prices kept); a line with nothing confirmed goes
 //   with its links (refused once goods of it were received).
-// SCM_DISTRIBUTION_EDIT (@grid: ordered, offer_accepted, order_accepted or
-//   shipped; @action: insert, update or delete; the row's key and amounts
+// SCM_DISTRIBUTION_EDIT (@grid: ordered, offer_accepted, order_accepted,
+//   shipped (a request's row of a parcel) or order_shipped (an order's);
+//   @action: insert, update or delete; the row's key and amounts
 //   by their column names): one row of the registers' administrative
 //   grids, with right 100013. A change or delete that finds no row is
 //   refused ("Строка распределения изменена другим пользователем").

@@ -98,8 +98,10 @@ QDate dayOf(const QVariant &v)
     return v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
 }
 
+} // namespace
+
 // Text as the procedure takes Column: ten-thousandths, an id or a date.
-QVariant valueOf(const TStageColumn &column, const QString &text)
+QVariant DistributionValueOf(const TStageColumn &column, const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -130,6 +132,8 @@ QVariant valueOf(const TStageColumn &column, const QString &text)
     throw mrl::Error(QStringLiteral("«%1» не число").arg(t));
 }
 
+namespace {
+
 mrl::db::Params editOf(const TStageSpec &spec, const char *action)
 {
     return {{QStringLiteral("grid"), QLatin1String(spec.grid)}, {QStringLiteral("action"), QLatin1String(action)}};
@@ -155,19 +159,25 @@ int OfferStageAmountColumn(TOfferStage stage)
 QList<TStageRow> ReadOfferStage(mrl::db::Database db, TOfferStage stage, qint64 request, qint64 product)
 {
     const TStageSpec &spec = specOf(stage);
+    return ReadDistributionRows(db, QString::fromUtf8(spec.sql), {{"b", request}, {"p", product}}, spec.keys, spec.columns);
+}
+
+QList<TStageRow> ReadDistributionRows(mrl::db::Database db, const QString &sql, const mrl::db::Params &params,
+                                      const QList<const char *> &keyNames, const QList<TStageColumn> &columns)
+{
     QList<TStageRow> rows;
     mrl::db::Query q(db);
-    q.exec(QString::fromUtf8(spec.sql), {{"b", request}, {"p", product}});
-    const int keys = int(spec.keys.size());
+    q.exec(sql, params);
+    const int keys = int(keyNames.size());
     while (q.next()) {
         TStageRow r;
         for (int k = 0; k < keys; ++k) {
-            const QString name = QLatin1String(spec.keys[k]);
+            const QString name = QLatin1String(keyNames[k]);
             r.keys.insert(name, name.endsWith(QLatin1String("date")) ? QVariant(dayOf(q.value(k))) : QVariant(q.value(k).toLongLong()));
         }
-        for (int c = 0; c < spec.columns.size(); ++c) {
+        for (int c = 0; c < columns.size(); ++c) {
             const QVariant v = q.value(keys + c);
-            switch (spec.columns[c].kind) {
+            switch (columns[c].kind) {
             case TStageColumn::Amount: r.cells << Fixed4::fromUnits(v.toLongLong()).toString(4); break;
             case TStageColumn::Date: r.cells << dayOf(v).toString(QStringLiteral("dd.MM.yyyy")); break;
             case TStageColumn::Number:
@@ -185,7 +195,7 @@ mrl::db::Params OfferStageInsert(TOfferStage stage, qint64 request, qint64 produ
     mrl::db::Params p = editOf(spec, "insert");
     for (int c = 0; c < spec.columns.size(); ++c)
         if (spec.columns[c].entered)
-            p.insert(QLatin1String(spec.columns[c].field), valueOf(spec.columns[c], texts.value(c)));
+            p.insert(QLatin1String(spec.columns[c].field), DistributionValueOf(spec.columns[c], texts.value(c)));
     p.insert(QLatin1String(spec.requestKey), request);
     p.insert(QLatin1String(spec.productKey), product);
     return p;
@@ -197,7 +207,7 @@ mrl::db::Params OfferStageUpdate(TOfferStage stage, const TStageRow &row, const 
     mrl::db::Params p = editOf(spec, "update");
     p.insert(row.keys);
     const TStageColumn &amount = spec.columns[spec.amountColumn];
-    p.insert(QLatin1String(amount.field), valueOf(amount, texts.value(spec.amountColumn)));
+    p.insert(QLatin1String(amount.field), DistributionValueOf(amount, texts.value(spec.amountColumn)));
     return p;
 }
 

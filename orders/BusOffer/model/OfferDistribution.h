@@ -40,6 +40,13 @@ struct TStageRow {
 
 QList<TStageRow> ReadOfferStage(mrl::db::Database db, TOfferStage stage, qint64 request, qint64 product);
 
+// Any distribution grid's rows from Sql: the first Keys columns of each
+// result row are its key, then one column per shown Column.
+QList<TStageRow> ReadDistributionRows(mrl::db::Database db, const QString &sql, const mrl::db::Params &params,
+                                      const QList<const char *> &keys, const QList<TStageColumn> &columns);
+// A typed cell as SCM_DISTRIBUTION_EDIT takes Column, refused as below.
+QVariant DistributionValueOf(const TStageColumn &column, const QString &text);
+
 // SCM_DISTRIBUTION_EDIT's parameters. A new row of the line's request and
 // product from Texts (the shown columns, those not entered ignored); an
 // existing row's amount from Texts; a delete by Row's key. A text that is

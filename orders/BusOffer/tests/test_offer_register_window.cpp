@@ -212,11 +212,56 @@ TEST_P(OfferRegisterWindowTest, TheGridsColumnLayoutsOutliveTheWindow)
     EXPECT_EQ(again.List->horizontalHeader()->visualIndex(0), 3);
     EXPECT_TRUE(again.State->isColumnHidden(13));
     EXPECT_FALSE(again.Lines->isColumnHidden(0));
-    // "Настроить колонки" of the list and the lines; the state has none.
+    // "Настроить колонки", search and sort of the list and the lines; the state has none.
     for (QTableWidget *grid : {again.List, again.Lines})
-        ASSERT_EQ(grid->actions().size(), 1);
-    EXPECT_EQ(again.List->actions().first()->text(), "Настроить колонки");
+        EXPECT_EQ(actionTexts(grid), "Настроить колонки | Искать по полю <" + grid->horizontalHeaderItem(0)->text()
+                                         + "> | Сортировать по полю <" + grid->horizontalHeaderItem(0)->text() + ">");
     EXPECT_TRUE(again.State->actions().isEmpty());
+}
+
+TEST_P(OfferRegisterWindowTest, TheListAndTheLinesSortedTheCommandsTakeTheRowsShown)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('П1', 'Альфа')");
+    const qint64 first = request(2), second = request(1);
+    const qint64 order = mrl::db::callProcedure(db(), "SCM_ORDER_SAVE", {{"id", 0}, {"n_user", "П1"}, {"date", "01.12.2026"}}).output("id").toLongLong();
+    mrl::db::callProcedure(db(), "SCM_ORDER_LINE_SAVE", {{"id", order}, {"pr_id", 2}, {"new", true}, {"amount", 30000}});
+    db().exec("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (:b, :s, 2, 10000)",
+              {{"b", first}, {"s", order}});
+    TviewBusinesOffers w(db(), [](qint64) {}, [] {});
+    const auto sortBy = [](QTableWidget *grid, int column) {
+        grid->setCurrentCell(std::max(grid->currentRow(), 0), column);
+        for (QAction *a : grid->actions())
+            if (a->text().startsWith("Сортировать"))
+                a->trigger();
+    };
+    // Twice: descending, the current request still current.
+    w.SelectRequest(first);
+    sortBy(w.List, 0);
+    sortBy(w.List, 0);
+    EXPECT_EQ(w.List->item(0, 0)->text(), QString::number(second));
+    EXPECT_EQ(w.CurrentId(), first);
+    EXPECT_EQ(w.List->currentRow(), 1);
+    w.List->setCurrentCell(0, 0);
+    EXPECT_EQ(w.CurrentId(), second);
+    w.ToggleAccepted();
+    EXPECT_EQ(rowsOf("SELECT bof_id FROM scm_business_offer WHERE bof_accepted = :t", {{"t", true}}), QString::number(second));
+
+    // The lines by article descending: the first row is B-2, its stages
+    // beside it, and the line delete takes it.
+    w.SelectRequest(first);
+    w.Lines->setCurrentCell(0, 0);
+    sortBy(w.Lines, 0);
+    sortBy(w.Lines, 0);
+    w.Lines->setCurrentCell(1, 0);
+    w.Lines->setCurrentCell(0, 0);
+    EXPECT_EQ(w.Lines->item(0, 0)->text(), "B-2");
+    EXPECT_EQ(GridRows(*w.StageGrid(TOfferStage::Ordered)), "1.0000 " + QString::number(order) + " П1 Альфа");
+    w.Lines->setCurrentCell(1, 0);
+    EXPECT_EQ(w.StageGrid(TOfferStage::Ordered)->rowCount(), 0);
+    w.Lines->setCurrentCell(0, 0);
+    db().exec("DELETE FROM scm_bo_ordered");
+    w.DeleteLine();
+    EXPECT_EQ(rowsOf("SELECT bpd_pr_id FROM scm_bp_delivery WHERE bpd_bof_id = :id", {{"id", first}}), "1");
 }
 
 TEST_P(OfferRegisterWindowTest, TheStagesFollowTheCurrentLineAndOnlyTheRightCorrectsThem)
@@ -286,8 +331,8 @@ TEST_P(OfferRegisterWindowTest, TheStagesFollowTheCurrentLineAndOnlyTheRightCorr
     EXPECT_EQ(links(), first + " 15000 | " + second + " 5000");
     EXPECT_EQ(GridRows(*ordered), "1.5000 " + first + " П1 Альфа | 0.5000 " + second + " П1 Альфа");
     EXPECT_EQ(notices, 2);
-    // Sorted by the quantity, a row corrected is still its own link; a row
-    // being filled in stays last, as typed.
+    // Sorted by the quantity, a row corrected is still its own link and the
+    // tab read again keeps the sort; a row being filled in stays last, as typed.
     EXPECT_EQ(actionTexts(ordered).left(17), "Добавить | Удалит");
     w.AddStageRow(TOfferStage::Ordered);
     ordered->item(2, 0)->setText("0.7");
@@ -302,12 +347,18 @@ TEST_P(OfferRegisterWindowTest, TheStagesFollowTheCurrentLineAndOnlyTheRightCorr
     EXPECT_EQ(GridRows(*ordered), "0.5000 " + second + " П1 Альфа | 1.5000 " + first + " П1 Альфа | 0.7   ");
     ordered->item(0, 0)->setText("0.25");
     EXPECT_EQ(links(), first + " 15000 | " + second + " 2500");
-    EXPECT_EQ(GridRows(*ordered), "1.5000 " + first + " П1 Альфа | 0.2500 " + second + " П1 Альфа | 0.7   ")
-        << "read again, the typed row kept";
-    ordered->item(1, 0)->setText("0.5");
-    EXPECT_EQ(notices, 4);
+    EXPECT_EQ(GridRows(*ordered), "0.2500 " + second + " П1 Альфа | 1.5000 " + first + " П1 Альфа | 0.7   ")
+        << "read again in the tab's sort, the typed row kept";
+    ordered->item(1, 0)->setText("0.1");
+    EXPECT_EQ(links(), first + " 1000 | " + second + " 2500");
+    EXPECT_EQ(GridRows(*ordered), "0.1000 " + first + " П1 Альфа | 0.2500 " + second + " П1 Альфа | 0.7   ");
+    ordered->item(0, 0)->setText("1.5");
+    ordered->item(0, 0)->setText("0.5");
+    EXPECT_EQ(links(), first + " 15000 | " + second + " 5000");
+    EXPECT_EQ(notices, 6);
     w.DeleteStageRow(TOfferStage::Ordered, 2);
     EXPECT_EQ(ordered->rowCount(), 2);
+    EXPECT_EQ(GridRows(*ordered), "0.5000 " + second + " П1 Альфа | 1.5000 " + first + " П1 Альфа");
     // One not written yet just goes; a written one after the question.
     w.AddStageRow(TOfferStage::Ordered);
     messages.clear();
@@ -315,14 +366,14 @@ TEST_P(OfferRegisterWindowTest, TheStagesFollowTheCurrentLineAndOnlyTheRightCorr
     EXPECT_EQ(ordered->rowCount(), 2);
     EXPECT_TRUE(messages.isEmpty());
     answer = QMessageBox::Cancel;
-    w.DeleteStageRow(TOfferStage::Ordered, 0);
+    w.DeleteStageRow(TOfferStage::Ordered, 1);
     EXPECT_EQ(messages, QStringList{"Удалить запись ?"});
     EXPECT_EQ(links(), first + " 15000 | " + second + " 5000");
     answer = QMessageBox::Ok;
-    w.DeleteStageRow(TOfferStage::Ordered, 0);
+    w.DeleteStageRow(TOfferStage::Ordered, 1);
     EXPECT_EQ(links(), second + " 5000");
     EXPECT_EQ(GridRows(*ordered), "0.5000 " + second + " П1 Альфа");
-    EXPECT_EQ(notices, 5);
+    EXPECT_EQ(notices, 7);
 }
 
 TEST_P(OfferRegisterWindowTest, ItsFunctionsRunTheBoundAddInsOrSayNoneIsBound)

@@ -146,6 +146,85 @@ QList<TWayBillProduct> ReadWayBillProducts(mrl::db::Database db, qint64 swbId)
     return rows;
 }
 
+namespace {
+
+struct TLinkSpec {
+    const char *grid;
+    QList<TStageColumn> columns;
+    QList<const char *> keys;
+    const char *swb, *invoice, *product;
+    const char *sql;
+};
+
+const TLinkSpec &linkSpec(TWayBillLinks kind)
+{
+    static const TLinkSpec specs[] = {
+        {"shipped",
+         {{QStringLiteral("Предложение"), "soi_bof_id", TStageColumn::Number, true},
+          {QStringLiteral("Доп номер"), nullptr, TStageColumn::Text, false},
+          {QStringLiteral("Кр.имя"), nullptr, TStageColumn::Text, false},
+          {QStringLiteral("Кому"), nullptr, TStageColumn::Text, false},
+          {QStringLiteral("Кол-во"), "soi_amount", TStageColumn::Amount, true},
+          {QStringLiteral("План. дата доставки"), "soi_soa_deliverydate", TStageColumn::Date, true},
+          {QStringLiteral("Заказ"), "soi_suo_id", TStageColumn::Number, true}},
+         {"soi_pr_id", "soi_swb_id", "soi_sde_id", "soi_bof_id", "soi_suo_id", "soi_soa_deliverydate", "soi_sdp_pr_id"},
+         "soi_swb_id",
+         "soi_sde_id",
+         "soi_pr_id",
+         "SELECT o.soi_pr_id, o.soi_swb_id, o.soi_sde_id, o.soi_bof_id, o.soi_suo_id, o.soi_soa_deliverydate, o.soi_sdp_pr_id,"
+         " o.soi_bof_id, b.bof_dopnomer, p.par_nuser, n.name_user, o.soi_amount, o.soi_soa_deliverydate, o.soi_suo_id"
+         " FROM scm_offer_invoice o LEFT JOIN scm_business_offer b ON b.bof_id = o.soi_bof_id"
+         " LEFT JOIN scm_partner p ON p.par_id = b.bof_person LEFT JOIN _partner n ON n.n_user = p.par_nuser"
+         " WHERE o.soi_swb_id = :w AND o.soi_sde_id = :i AND o.soi_sdp_pr_id = :p"
+         " ORDER BY o.soi_bof_id, o.soi_soa_deliverydate, o.soi_suo_id"},
+        {"order_shipped",
+         {{QStringLiteral("Заказ"), "sdi_suo_id", TStageColumn::Number, true},
+          {QStringLiteral("Доп номер"), nullptr, TStageColumn::Text, false},
+          {QStringLiteral("Кр.имя"), nullptr, TStageColumn::Text, false},
+          {QStringLiteral("Имя"), nullptr, TStageColumn::Text, false},
+          {QStringLiteral("Кол-во"), "sdi_amount", TStageColumn::Amount, true},
+          {QStringLiteral("Дата доставки"), "sdi_soa_deliverydate", TStageColumn::Date, true}},
+         {"sdi_pr_id", "sdi_swb_id", "sdi_sde_id", "sdi_suo_id", "sdi_soa_deliverydate", "sdi_sdp_pr_id"},
+         "sdi_swb_id",
+         "sdi_sde_id",
+         "sdi_pr_id",
+         "SELECT o.sdi_pr_id, o.sdi_swb_id, o.sdi_sde_id, o.sdi_suo_id, o.sdi_soa_deliverydate, o.sdi_sdp_pr_id,"
+         " o.sdi_suo_id, s.suo_dopnomer, p.par_nuser, n.name_user, o.sdi_amount, o.sdi_soa_deliverydate"
+         " FROM scm_order_invoice o LEFT JOIN SCM_supplier_order s ON s.suo_id = o.sdi_suo_id"
+         " LEFT JOIN scm_partner p ON p.par_id = s.suo_supplier LEFT JOIN _partner n ON n.n_user = p.par_nuser"
+         " WHERE o.sdi_swb_id = :w AND o.sdi_sde_id = :i AND o.sdi_sdp_pr_id = :p"
+         " ORDER BY o.sdi_suo_id, o.sdi_soa_deliverydate"},
+    };
+    return specs[int(kind)];
+}
+
+} // namespace
+
+const QList<TStageColumn> &WayBillLinkColumns(TWayBillLinks kind)
+{
+    return linkSpec(kind).columns;
+}
+
+QList<TStageRow> ReadWayBillLinks(mrl::db::Database db, TWayBillLinks kind, qint64 swbId, const TWayBillProduct &product)
+{
+    const TLinkSpec &spec = linkSpec(kind);
+    return ReadDistributionRows(db, QString::fromLatin1(spec.sql), {{"w", swbId}, {"i", product.invoice}, {"p", product.product}},
+                                spec.keys, spec.columns);
+}
+
+mrl::db::Params WayBillLinkInsert(TWayBillLinks kind, qint64 swbId, const TWayBillProduct &product, const QStringList &texts)
+{
+    const TLinkSpec &spec = linkSpec(kind);
+    mrl::db::Params p{{QStringLiteral("grid"), QLatin1String(spec.grid)}, {QStringLiteral("action"), QStringLiteral("insert")}};
+    for (int c = 0; c < spec.columns.size(); ++c)
+        if (spec.columns[c].entered)
+            p.insert(QLatin1String(spec.columns[c].field), DistributionValueOf(spec.columns[c], texts.value(c)));
+    p.insert(QLatin1String(spec.swb), swbId);
+    p.insert(QLatin1String(spec.invoice), product.invoice);
+    p.insert(QLatin1String(spec.product), product.product);
+    return p;
+}
+
 void WriteWayBillArrival(mrl::db::Database db, qint64 swbId, const QString &stepName, const QDate &arrival)
 {
     if (!arrival.isValid())

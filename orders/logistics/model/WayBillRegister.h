@@ -8,6 +8,8 @@
 //   const QList<TWayBillRow> rows = ReadWayBills(db, filters, &rights);
 //   WayBillStateText(rows[0].state);    // "В работе"
 
+#include "orders/BusOffer/model/OfferDistribution.h"
+
 #include "platform/base/Fixed4.h"
 #include "platform/db/Database.h"
 
@@ -46,6 +48,16 @@ struct TWayBillProduct {
     mrl::Fixed4 amount, amount2, sum, sumVal, received;
 };
 QList<TWayBillProduct> ReadWayBillProducts(mrl::db::Database db, qint64 swbId);
+
+// Beside a product of a parcel: the requests ("По заявкам") and the
+// supplier orders ("По заказам") its quantity was shipped for, each row
+// with its planned delivery date. A row is added (right 100013, which
+// SCM_DISTRIBUTION_EDIT checks itself) on the product's parcel, invoice
+// and product from the typed columns (TStageColumn::entered).
+enum class TWayBillLinks { Requests, Orders };
+const QList<TStageColumn> &WayBillLinkColumns(TWayBillLinks kind);
+QList<TStageRow> ReadWayBillLinks(mrl::db::Database db, TWayBillLinks kind, qint64 swbId, const TWayBillProduct &product);
+mrl::db::Params WayBillLinkInsert(TWayBillLinks kind, qint64 swbId, const TWayBillProduct &product, const QStringList &texts);
 
 // The list's only stored edit: the stage and the arrival date (null when empty).
 void WriteWayBillArrival(mrl::db::Database db, qint64 swbId, const QString &stepName, const QDate &arrival);

@@ -354,6 +354,7 @@ std::optional<QString> Tdm_WayBills::AddProduct(qint64 productId, const QString 
     p.weight = weight;
     p.volume = volume;
     p.amount = p.amount2 = *Fixed4::fromInteger(1);
+    lookUpShownProperties(p, m_invoices[CurrentInvoice].supplier());
     m_products << p;
     SetModified(true);
     return std::nullopt;
@@ -481,6 +482,18 @@ void Tdm_WayBills::DeleteOrderLine(int line)
     SetModified(true);
 }
 
+void Tdm_WayBills::lookUpShownProperties(TWbProduct &p, qint64 supplier)
+{
+    mrl::db::Query q(Db());
+    q.exec(QStringLiteral("SELECT P.pr_dop1, P.pr_dop2, P.pr_dop3, (SELECT MIN(M.sam_artc) FROM scm_artcmap M"
+                          " WHERE M.sam_pr_id = P.pr_id AND M.sam_prv_id = :s) FROM CRM_PRODUCT P WHERE P.pr_id = :p"),
+           {{"s", supplier}, {"p", p.productId}});
+    if (!q.next())
+        return;
+    p.dop = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    p.supplierArticul = q.value(3).toString();
+}
+
 void Tdm_WayBills::AddOrder(qint64 suoId, bool asNewInvoice)
 {
     if (VisibleInvoices().isEmpty())
@@ -523,6 +536,7 @@ void Tdm_WayBills::AddOrder(qint64 suoId, bool asNewInvoice)
             p.productId = productId;
             p.name = v("pr_name").toString();
             p.articul = v("pr_articul").toString();
+            lookUpShownProperties(p, supplier);
             m_products << p;
             row = int(m_products.size()) - 1;
         } else {

@@ -44,7 +44,8 @@ struct TWbProduct {
     qint64 productId = 0;
     QString name, articul;
     // Shown beside the product, never saved: the catalogue's pr_dop1..3 and
-    // the article at the invoice's supplier (sam_artc), as the load gives them.
+    // the article at the invoice's supplier (sam_artc), as the load gives
+    // them; a product added since is looked up as it comes.
     QStringList dop;
     QString supplierArticul;
     mrl::Fixed4 amount, amount2, sum, sumVal;
@@ -145,6 +146,8 @@ private:
     template <class Line>
     void fitLines(QList<int> lines, QList<Line> &all, mrl::Fixed4 total);
     void deleteOrderLineRows(int line);
+    // What the load shows beside a product, for one added since.
+    void lookUpShownProperties(TWbProduct &p, qint64 supplier);
 
     qint64 m_swbId = 0;
     qint32 m_headLink = 0;

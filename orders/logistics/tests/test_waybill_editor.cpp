@@ -155,6 +155,10 @@ TEST_P(WayBillEditorTest, TheStageWarehouseAndCertificateAreSavedWithTheParcel)
     editor.setAttribute(Qt::WA_DeleteOnClose, false);
     editor.OpenWayBill(0);
     editor.AddOrder(5, true);
+    EXPECT_EQ(editor.ProductsGrid()->item(0, TWayBillEditor::PDop2)->text() + " "
+                  + editor.ProductsGrid()->item(0, TWayBillEditor::PSupplierArticul)->text(),
+              "оцинк. S1-A")
+        << "shown as the order's product comes";
     QComboBox *stage = editor.StageList();
     QStringList stages;
     for (int i = 0; i < stage->count(); ++i)

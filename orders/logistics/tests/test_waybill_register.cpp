@@ -7,6 +7,7 @@
 
 #include "orders/logistics/WayBillRegisterWindow.h"
 #include "orders/logistics/tests/WindowProbes.h"
+#include "orders/BusOffer/tests/GridRows.h"
 
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
@@ -279,8 +280,8 @@ TEST_P(WayBillRegisterTest, DeletingNeedsTheRightOnTheServerAndANoticeRefreshesT
     EXPECT_EQ(window.CurrentWayBill(), 1) << "the current parcel kept";
 }
 
-// "Печать": the list into a workbook, and "Отчеты FR" with the reports of
-// the register's place, read at each opening.
+// "Печать": the list into a workbook, and "Функции" → "Отчеты FR" with the
+// reports of the register's place, read at each opening.
 TEST_P(WayBillRegisterTest, PrintsItsListAndListsItsPlacesReports)
 {
     TviewWayBill window(db(), otbors, everyone, nullptr, {});
@@ -295,6 +296,82 @@ TEST_P(WayBillRegisterTest, PrintsItsListAndListsItsPlacesReports)
     EXPECT_FALSE(book.isEmpty());
     EXPECT_EQ(opened, book);
     marel::testing::ExpectStoredReportsMenu(window, window.ReportsMenu(), QStringLiteral("Посылки за месяц"));
+    QStringList menus;
+    for (const QToolButton *b : window.findChildren<QToolButton *>())
+        if (b->menu())
+            for (const QAction *a : b->menu()->actions())
+                menus << b->text() + " → " + a->text();
+    EXPECT_EQ(menus.join(" | "), "Печать → Печать реестра | Функции → Обработка посылки | Функции → Отчеты FR");
+}
+
+// Beside the current product: its requests and orders, each row with its
+// planned date. With the right to edit the registers a row is added on the
+// product's parcel, invoice and product; the server asks the right again.
+TEST_P(WayBillRegisterTest, TheProductsRequestsAndOrdersGetRowsAddedWithTheRight)
+{
+    AddParcelOrder(db(), 7, 2, QDateTime(first, QTime(0, 0)));
+    db().exec("INSERT INTO scm_offer_invoice (soi_pr_id, soi_swb_id, soi_sde_id, soi_bof_id, soi_suo_id, soi_soa_deliverydate,"
+              " soi_sdp_pr_id, soi_amount, soi_sdp_amount) VALUES (1, 1, 1, 1, 7, :d, 1, 40000, 40000)",
+              {{"d", QDateTime(QDate(2026, 12, 10), QTime(0, 0))}});
+    installLogins();
+    const QString clerk = addLogin(QStringLiteral("wblinks"), QStringLiteral("p-1"));
+    AddOrderClerk(db(), clerk, srv::orderitem::AdminRegisterEdit);
+    const tvrx::TSecurityRights editor = tvrx::TSecurityRights::Granted(
+        0, {{srv::orderitem::ViewOthers, {}}, {srv::orderitem::ViewOtherDepartments, {}}, {srv::orderitem::AdminRegisterEdit, {}}});
+    const auto type = [](QTableWidget *grid, const QList<std::pair<int, QString>> &cells) {
+        for (const auto &[column, text] : cells)
+            grid->item(grid->rowCount() - 1, column)->setText(text);
+    };
+    const QString requestRow = "2  П1 Поставщик 1 1.5000 11.12.2026 7";
+    const QList<std::pair<int, QString>> request{{0, "2"}, {4, "1,5"}, {5, "11.12.2026"}, {6, "7"}};
+    const auto offerRows = [&] {
+        return rowsOf("SELECT soi_bof_id, soi_swb_id, soi_sde_id, soi_pr_id, soi_sdp_pr_id, soi_suo_id, soi_amount, soi_sdp_amount"
+                      " FROM scm_offer_invoice ORDER BY soi_bof_id");
+    };
+    {
+        TviewWayBill w(db(), otbors, everyone, nullptr, {});
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(w.SelectWayBill(1));
+        EXPECT_EQ(GridRows(*w.OfferLinesGrid()), "1  П1 Поставщик 1 4.0000 10.12.2026 7");
+        EXPECT_EQ(menuItem(w.OfferLinesGrid(), "Добавить"), nullptr);
+        w.AddLinkRow(TWayBillLinks::Requests);
+        EXPECT_EQ(w.OfferLinesGrid()->rowCount(), 1) << "no row without the right";
+    }
+    {
+        // The window thinks it may, the login may not: nothing written, the row kept as typed.
+        TviewWayBill w(connectAs(clerk, QStringLiteral("p-1")), otbors, editor, nullptr, {});
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(w.SelectWayBill(1));
+        w.AddLinkRow(TWayBillLinks::Requests);
+        type(w.OfferLinesGrid(), request);
+        EXPECT_EQ(boxes.value(boxes.size() - 1), "У Вас нет доступа к выбранной операции");
+        EXPECT_EQ(offerRows(), "1 1 1 1 1 7 40000 40000");
+        EXPECT_EQ(w.OfferLinesGrid()->rowCount(), 2);
+        EXPECT_EQ(w.OfferLinesGrid()->item(1, 4)->text(), "1,5");
+    }
+    TviewWayBill w(db(), otbors, editor, nullptr, {});
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(w.SelectWayBill(1));
+    ASSERT_NE(menuItem(w.OfferLinesGrid(), "Добавить"), nullptr);
+    menuItem(w.OfferLinesGrid(), "Добавить")->trigger();
+    EXPECT_FALSE(w.OfferLinesGrid()->item(1, 1)->flags() & Qt::ItemIsEditable) << "the request's names are looked up";
+    type(w.OfferLinesGrid(), request);
+    EXPECT_EQ(offerRows(), "1 1 1 1 1 7 40000 40000 | 2 1 1 1 1 7 15000 15000");
+    EXPECT_EQ(GridRows(*w.OfferLinesGrid()), "1  П1 Поставщик 1 4.0000 10.12.2026 7 | " + requestRow);
+
+    // An order's row alike; a text that is no date is refused before the server.
+    boxes.clear();
+    w.AddLinkRow(TWayBillLinks::Orders);
+    type(w.OrderLinesGrid(), {{0, "7"}, {4, "2"}, {5, "x"}});
+    EXPECT_EQ(boxes, QStringList{"«x» не дата"});
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_order_invoice"), "0");
+    type(w.OrderLinesGrid(), {{5, "12.12.2026"}});
+    EXPECT_EQ(rowsOf("SELECT sdi_suo_id, sdi_swb_id, sdi_sde_id, sdi_pr_id, sdi_sdp_pr_id, sdi_amount, sdi_sdp_amount FROM scm_order_invoice"),
+              "7 1 1 1 1 20000 20000");
+    EXPECT_EQ(GridRows(*w.OrderLinesGrid()), "7  П2 Поставщик 2 2.0000 12.12.2026");
+    // Another parcel's product has none of them.
+    ASSERT_TRUE(w.SelectWayBill(2));
+    EXPECT_EQ(w.OfferLinesGrid()->rowCount() + w.OrderLinesGrid()->rowCount(), 0);
 }
 
 MAREL_DB_ENGINES(WayBillRegisterTest);

@@ -586,6 +586,9 @@ TEST_P(OrderAggregationTest, TheDistributionGridsWriteOneRowEachWithTheAdministr
          {{"soi_pr_id", 1}, {"soi_swb_id", 7}, {"soi_sde_id", 8}, {"soi_bof_id", offer}, {"soi_suo_id", order},
           {"soi_soa_deliverydate", day}, {"soi_sdp_pr_id", 1}, {"soi_amount", 4000}},
          "(done)", "SELECT soi_amount, soi_sdp_amount FROM scm_offer_invoice", "4000 4000"},
+        {"an order's row of a parcel the same", "order_shipped", "insert",
+         {{"sdi_pr_id", 1}, {"sdi_swb_id", 7}, {"sdi_sde_id", 8}, {"sdi_suo_id", order}, {"sdi_soa_deliverydate", day}, {"sdi_amount", 5000}},
+         "(done)", "SELECT sdi_sdp_pr_id, sdi_sdp_amount, sdi_swb_id, sdi_sde_id FROM scm_order_invoice", "1 5000 7 8"},
         {"a negative amount", "ordered", "update", {{"bpo_bof_id", offer}, {"bpo_suo_id", order}, {"bpo_pr_id", 1}, {"bpo_amount", -1}},
          "Неверное значение bpo_amount (-1)", "SELECT bpo_amount FROM scm_bo_ordered", "25000"},
         {"a row another user removed", "ordered", "delete", {{"bpo_bof_id", offer}, {"bpo_suo_id", order}, {"bpo_pr_id", 2}},
@@ -615,6 +618,17 @@ TEST_P(OrderAggregationTest, TheDistributionGridsWriteOneRowEachWithTheAdministr
     const Params link{{"bpo_bof_id", offer}, {"bpo_suo_id", order}, {"bpo_pr_id", 1}, {"bpo_amount", 10000}};
     EXPECT_EQ(edit(plain, "ordered", "insert", link), "У Вас нет доступа к выбранной операции");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_bo_ordered"), "0");
+    // The parcels register's rows alike.
+    EXPECT_EQ(edit(plain, "order_shipped", "insert",
+                   {{"sdi_pr_id", 1}, {"sdi_swb_id", 7}, {"sdi_sde_id", 9}, {"sdi_suo_id", order}, {"sdi_soa_deliverydate", day},
+                    {"sdi_amount", 5000}}),
+              "У Вас нет доступа к выбранной операции");
+    EXPECT_EQ(edit(plain, "shipped", "insert",
+                   {{"soi_pr_id", 1}, {"soi_swb_id", 7}, {"soi_sde_id", 9}, {"soi_bof_id", offer}, {"soi_suo_id", order},
+                    {"soi_soa_deliverydate", day}, {"soi_amount", 5000}}),
+              "У Вас нет доступа к выбранной операции");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_order_invoice WHERE sdi_sde_id = 9"), "0");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_offer_invoice WHERE soi_sde_id = 9"), "0");
     db().exec("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)",
               {{"i", srv::orderitem::AdminRegisterEdit}, {"u", user}});
     EXPECT_EQ(edit(plain, "ordered", "insert", link), "(done)");

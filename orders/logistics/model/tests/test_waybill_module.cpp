@@ -146,21 +146,40 @@ TEST_P(WaybillModuleTest, TheRestOfAnOrderJoinsTheLinesItsInvoiceHolds)
     EXPECT_EQ(messageOf([&] { dm.AddOrder(5, false); }), "Заказ 5 уже распределен по посылкам");
 }
 
-// The catalogue's properties of a saved product and its article at the
-// supplier of its own invoice come back with the parcel, after the
-// product's name and article as the editor's grid shows them.
+// The catalogue's properties of a product and its article at the
+// supplier of its own invoice come with it as it is added (from an order
+// or the catalogue) and back with the saved parcel, after the product's
+// name and article as the editor's grid shows them.
 TEST_P(WaybillModuleTest, AReloadedProductCarriesItsPropertiesAndItsSuppliersArticle)
 {
     db().exec("UPDATE CRM_PRODUCT SET pr_dop1 = 'синий', pr_dop3 = 'M8' WHERE pr_id = 1");
+    db().exec("UPDATE CRM_PRODUCT SET pr_dop2 = 'латунь' WHERE pr_id = 2");
     db().exec("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, sam_artc) VALUES (1, 1, 'S1-A'), (1, 2, 'S2-A'), (2, 1, 'S1-B')");
+    const auto shownOf = [](const Tdm_WayBills &m) {
+        QStringList shown;
+        for (int i : m.VisibleInvoices())
+            for (int k : m.ProductsOf(i)) {
+                const auto &p = m.Products()[k];
+                shown << QStringLiteral("%1 %2 %3 %4").arg(m.Invoices()[i].supplier()).arg(p.articul, p.dop.join('/'), p.supplierArticul);
+            }
+        shown.sort();
+        return shown.join(" | ");
+    };
     Tdm_WayBills dm(db());
     dm.NewWayBill();
     dm.SetHeadValue("swb_departure_platform", "Шанхай");
     dm.AddOrder(5, true);
     dm.AddOrder(6, true);
     ASSERT_EQ(dm.VisibleInvoices().size(), 2);
+    dm.CurrentInvoice = dm.VisibleInvoices().first();
+    ASSERT_EQ(dm.Invoices()[dm.CurrentInvoice].supplier(), 1);
+    ASSERT_FALSE(dm.AddProduct(2, "A-2", "Товар 2", 0, 0));
+    const QString added = "1 A-1 синий//M8 S1-A | 1 A-2 /латунь/ S1-B | 2 A-1 синий//M8 S2-A";
+    EXPECT_EQ(shownOf(dm), added) << "shown as they are added";
     for (int i : dm.VisibleInvoices())
         dm.SetInvoiceValue(i, "sde_invoice_num", QStringLiteral("INV-%1").arg(i));
+    for (int k = 0; k < dm.Products().size(); ++k)
+        dm.SetProductSums(k, *mrl::Fixed4::fromInteger(1), *mrl::Fixed4::fromInteger(1));
     ASSERT_TRUE(dm.Save());
 
     const mrl::db::ProcResult r = mrl::db::callProcedure(db(), QStringLiteral("scm_loadWayBill"), {{"swb_id", dm.WayBillId()}});
@@ -173,14 +192,7 @@ TEST_P(WaybillModuleTest, AReloadedProductCarriesItsPropertiesAndItsSuppliersArt
 
     Tdm_WayBills again(db());
     again.LoadWayBill(dm.WayBillId());
-    QStringList shown;
-    for (int i : again.VisibleInvoices())
-        for (int k : again.ProductsOf(i)) {
-            const auto &p = again.Products()[k];
-            shown << QStringLiteral("%1 %2 %3").arg(again.Invoices()[i].supplier()).arg(p.dop.join('/'), p.supplierArticul);
-        }
-    shown.sort();
-    EXPECT_EQ(shown.join(" | "), "1 синий//M8 S1-A | 2 синий//M8 S2-A");
+    EXPECT_EQ(shownOf(again), added);
     EXPECT_FALSE(again.IsModified());
     EXPECT_FALSE(again.Save()) << "shown only: nothing to write";
 }
