@@ -499,7 +499,10 @@ struct Token {
     TEvalValue value;
     int pos = 0;    // the position once it is read
     int error = 0;  // Error: the code
+    unsigned op = 0; // Op: its one or two characters packed, tested at every level of the parser
 };
+
+constexpr unsigned packOp(const char *op) { return unsigned(uchar(op[0])) | (op[0] ? unsigned(uchar(op[1])) << 8 : 0); }
 
 // Reads a text into its tokens, each with the position an error at it
 // reports. A scanning error becomes the last token, raised when the parser
@@ -515,6 +518,8 @@ public:
             for (;;) {
                 Token t = next();
                 t.pos = m_pos;
+                if (t.type == Tok::Op)
+                    t.op = packOp(t.text.toLatin1().constData());
                 out.push_back(t);
                 if (t.type == Tok::End)
                     break;
@@ -728,7 +733,7 @@ private:
 
     const Token &peek() const { return (*m_tokens)[m_index]; }
 
-    static bool isOp(const Token &t, const char *op) { return t.type == Tok::Op && t.text == QLatin1String(op); }
+    static bool isOp(const Token &t, const char *op) { return t.type == Tok::Op && t.op == packOp(op); }
 
     // ---- grammar
 
@@ -739,7 +744,7 @@ private:
             TEvalValue v = item();
             if (v.kind != ekNone)
                 result = v;
-            const Token t = next();
+            const Token &t = next();
             if (t.type == Tok::End)
                 break;
             if (!isOp(t, ","))
@@ -783,12 +788,12 @@ private:
     {
         TEvalValue left = sum();
         for (;;) {
-            const Token t = peek();
+            const Token &t = peek();
             if (t.type != Tok::Op)
                 return left;
             const QString &op = t.text;
-            if (op != u'=' && op != QLatin1String("<>") && op != u'#' && op != u'<' && op != QLatin1String("<=")
-                && op != u'>' && op != QLatin1String(">="))
+            if (!isOp(t, "=") && !isOp(t, "<>") && !isOp(t, "#") && !isOp(t, "<") && !isOp(t, "<=") && !isOp(t, ">")
+                && !isOp(t, ">="))
                 return left;
             next();
             const TEvalValue right = sum();
@@ -835,7 +840,7 @@ private:
 
     TEvalValue sum()
     {
-        const Token sign = peek();
+        const Token &sign = peek();
         const bool minus = isOp(sign, "-");
         if (minus || isOp(sign, "+"))
             next();
@@ -846,7 +851,7 @@ private:
             left.number = -left.number;
         }
         for (;;) {
-            const Token t = peek();
+            const Token &t = peek();
             if (!isOp(t, "+") && !isOp(t, "-"))
                 return left;
             next();
@@ -860,7 +865,7 @@ private:
     {
         TEvalValue left = operand();
         for (;;) {
-            const Token t = peek();
+            const Token &t = peek();
             if (!isOp(t, "*") && !isOp(t, "/"))
                 return left;
             next();
@@ -904,7 +909,7 @@ private:
 
     TEvalValue operand()
     {
-        Token t = next();
+        const Token &t = next();
         switch (t.type) {
         case Tok::End:
             fail(0);
@@ -942,7 +947,7 @@ private:
                 if (peek().type == Tok::End)
                     fail(13);
                 args.args.append(item());
-                const Token t = next();
+                const Token &t = next();
                 if (isOp(t, ")"))
                     break;
                 if (t.type == Tok::End)
@@ -989,7 +994,7 @@ private:
                 result = v;
             m_skip = skipping;
         }
-        const Token t = next();
+        const Token &t = next();
         if (t.type == Tok::End)
             fail(13);
         if (!isOp(t, ")"))

@@ -41,6 +41,11 @@ const EvalCase Cases[] = {
     {"1 < 2 = (3 > 2)", ekBoolean, ".T."},
     {"(1 > 2) + (1 < 2)", ekBoolean, ".T."},
     {"(1 > 2) * (1 < 2)", ekBoolean, ".F."},
+    // Each two-character operator apart from its first character.
+    {"2 <= 2", ekBoolean, ".T."},
+    {"3 >= 2 * 2", ekBoolean, ".F."},
+    {"1 <> 1", ekBoolean, ".F."},
+    {"2 * 2 <> 3", ekBoolean, ".T."},
     {"(1 < 2) = 'x'", ekBoolean, ".T."},
     {"'01.05.2005' = 'x'", ekNone, "", 5},
     {"'01.02.2005'", ekDate, "01.02.2005"},

@@ -268,12 +268,12 @@ public:
         const QString header = documents ? documentHeader() : paymentHeader();
         const QString sums = documents ? documentSums(params) : paymentSums();
         // The selection is planned where it is used, with the tables' statistics.
-        report.sql = QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2;\nWITH d AS NOT MATERIALIZED (%1) %3").arg(selection, header, sums);
+        report.sql = QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2;\nWITH d AS NOT MATERIALIZED (%1)%3").arg(selection, header, sums);
 
         // The sums first, by row id, then the rows in their order.
         QHash<int, NdsSums> byId;
         {
-            mrl::db::Query q(m_db, QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2").arg(selection, sums));
+            mrl::db::Query q(m_db, QStringLiteral("WITH d AS NOT MATERIALIZED (%1)%2").arg(selection, sums));
             q.bindAll(used(params, q));
             q.exec();
             while (q.next())
@@ -371,39 +371,50 @@ private:
             within = QStringLiteral("p.DATE_P_POR >= :nds_from");
             upToEnd = QStringLiteral(" AND p.DATE_P_POR < :nds_to");
         }
-        const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
         // Each line group is classed where it is made and summed into its
         // document's record at once: a grouping by document and class
         // between the two would sort the groups once more.
-        return QStringLiteral(
-                   "SELECT 0, c.id, 0, 0, 0, 0, SUM(c.s), SUM(c.v), SUM(CASE WHEN c.k = 0 THEN c.s END),"
-                   " SUM(CASE WHEN c.k = 10 THEN c.s END), SUM(CASE WHEN c.k = 10 THEN c.v END),"
-                   " SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.s END), SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.v END)"
-                   " FROM (SELECT m.UNICUM_NUM AS id, SUM(COALESCE(m.SUM_PREDM, 0)) AS s,"
-                   " SUM(ABS(COALESCE(m.NALOGMONEY, 0))) AS v, %1 AS k FROM SCL_MOVE m"
-                   " WHERE m.UNICUM_NUM IN (SELECT id FROM d) GROUP BY m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD) c"
-                   " GROUP BY c.id"
-                   " UNION ALL SELECT 1, pm.UNICUM_NUM, %2, %3, CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 1 ELSE 0 END,"
-                   " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END, SUM(%4), SUM(%5), 0, 0, 0, 0, 0"
-                   " FROM SCL_PMOV pm JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
-                   " WHERE pm.UNICUM_NUM IN (SELECT id FROM d)%6 GROUP BY 1, 2, 3, 4, 5, 6")
-            .arg(ndsRateClass(ndsRate(QStringLiteral("SUM(COALESCE(m.SUM_PREDM, 0))"),
-                                      QStringLiteral("SUM(ABS(COALESCE(m.NALOGMONEY, 0)))"),
-                                      QStringLiteral("SUM(ABS(COALESCE(m.NAL_PR_RUB, 0)))")),
-                              QStringLiteral("SUM(COALESCE(m.SUM_PREDM, 0))")),
-                 ndsRateClass(ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")), sum),
-                 ndsPaidPart(dialect(), within), sum, vat, upToEnd);
+        return paidLines(QStringLiteral("pm.UNICUM_NUM"), within, upToEnd)
+            + QStringLiteral(
+                  " SELECT 0, c.id, 0, 0, 0, 0, SUM(c.s), SUM(c.v), SUM(CASE WHEN c.k = 0 THEN c.s END),"
+                  " SUM(CASE WHEN c.k = 10 THEN c.s END), SUM(CASE WHEN c.k = 10 THEN c.v END),"
+                  " SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.s END), SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.v END)"
+                  " FROM (SELECT m.UNICUM_NUM AS id, SUM(COALESCE(m.SUM_PREDM, 0)) AS s,"
+                  " SUM(ABS(COALESCE(m.NALOGMONEY, 0))) AS v, %1 AS k FROM SCL_MOVE m"
+                  " WHERE m.UNICUM_NUM IN (SELECT id FROM d) GROUP BY m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD) c"
+                  " GROUP BY c.id"
+                  " UNION ALL SELECT 1, id, %2, part, from2004, by20040101, SUM(s), SUM(v), 0, 0, 0, 0, 0"
+                  " FROM nds_paid GROUP BY 1, 2, 3, 4, 5, 6")
+                  .arg(ndsRateClass(ndsRate(QStringLiteral("SUM(COALESCE(m.SUM_PREDM, 0))"),
+                                            QStringLiteral("SUM(ABS(COALESCE(m.NALOGMONEY, 0)))"),
+                                            QStringLiteral("SUM(ABS(COALESCE(m.NAL_PR_RUB, 0)))")),
+                                    QStringLiteral("SUM(COALESCE(m.SUM_PREDM, 0))")),
+                       ndsRateClass(QStringLiteral("r"), QStringLiteral("s")));
     }
 
     // The paid lines of each payment (all of the period) by bucket and part.
     QString paymentSums() const
     {
+        return paidLines(QStringLiteral("pm.UNICUM_PLT"), QStringLiteral("1 = 1"), QString())
+            + QStringLiteral(" SELECT 1, id, %1, part, 0, 0, SUM(s), SUM(v), 0, 0, 0, 0, 0 FROM nds_paid GROUP BY 1, 2, 3, 4")
+                  .arg(ndsRateClass(QStringLiteral("r"), QStringLiteral("s")));
+    }
+
+    // The paid lines of the selected rows (idColumn in d), each with its sum,
+    // VAT, rate, part and the 2004 flags. Kept apart from their grouping so
+    // that the rate is worked out once a line: as an expression of the
+    // grouping both engines would work it out again for each test of its
+    // class.
+    QString paidLines(const QString &idColumn, const QString &within, const QString &upToEnd) const
+    {
         const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
-        return QStringLiteral("SELECT 1, pm.UNICUM_PLT, %1, %2, 0, 0, SUM(%3), SUM(%4), 0, 0, 0, 0, 0 FROM SCL_PMOV pm"
-                              " JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
-                              " WHERE pm.UNICUM_PLT IN (SELECT id FROM d) GROUP BY 1, 2, 3, 4")
-            .arg(ndsRateClass(ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")), sum),
-                 ndsPaidPart(dialect(), QStringLiteral("1 = 1")), sum, vat);
+        return QStringLiteral(", nds_paid AS MATERIALIZED (SELECT %1 AS id, %2 AS s, %3 AS v, %4 AS r, %5 AS part,"
+                              " CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 1 ELSE 0 END AS from2004,"
+                              " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END AS by20040101"
+                              " FROM SCL_PMOV pm JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
+                              " WHERE %1 IN (SELECT id FROM d)%6)")
+            .arg(idColumn, sum, vat, ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")),
+                 ndsPaidPart(dialect(), within), upToEnd);
     }
 
     // One record of the sums into the row's aggregates.
