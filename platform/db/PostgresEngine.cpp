@@ -394,6 +394,11 @@ void connectPostgres(Database::State &s)
         Result r(PQexec(conn, "SET DateStyle = ISO, DMY; SET bytea_output = hex; SET IntervalStyle = postgres"));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
             throw postgresError(r.get(), conn, QStringLiteral("SET DateStyle"));
+        // No JIT: the planner's estimate of a grouped join (a report's names
+        // joined to its sums) can pass the JIT threshold by a hundredfold,
+        // and compiling then takes 15 to 350 ms of statements that run in
+        // tens. A server without JIT (before 11) refuses the name: kept so.
+        Result jit(PQexec(conn, "SET jit = off"));
         setTimeZone(conn);
     } catch (...) {
         s.qt.close();

@@ -66,30 +66,35 @@ QList<TAbcItem> LoadAbcItems(const mrl::db::Database &db, const TJournalFilterIn
         : QStringLiteral("SELECT N_USER AS abc_key, MIN(NAME_USER) AS abc_name FROM _PARTNER GROUP BY N_USER");
     mrl::db::Params params;
     // One pass over the lines: the positive part of each item's lines adds
-    // up to the base of the shares.
+    // up to the base of the shares, summed here as the rows are read (a
+    // window sum over the names' join costs the server more than the
+    // grouping of the lines).
     const QString sql = QStringLiteral("WITH abc_items AS (SELECT ") + group + QStringLiteral(" AS abc_code, SUM(")
         + c.measure + QStringLiteral(") AS abc_sum, SUM(") + c.base
         + QStringLiteral(") AS abc_base, SUM(CASE WHEN ") + c.measure + QStringLiteral(" > 0 THEN ") + c.measure
         + QStringLiteral(" ELSE 0 END) AS abc_pos FROM SCL_MOVE scl_move") + f.sql.joinText()
         + f.sql.whereClause(db.dialect(), params) + QStringLiteral(" GROUP BY ") + group
-        + QStringLiteral(") SELECT i.abc_code, i.abc_sum, i.abc_base, SUM(i.abc_pos) OVER () AS abc_all, n.abc_name"
+        + QStringLiteral(") SELECT i.abc_code, i.abc_sum, i.abc_base, i.abc_pos, n.abc_name"
                          " FROM abc_items i LEFT JOIN (")
         + names + QStringLiteral(") n ON n.abc_key = i.abc_code ORDER BY i.abc_sum DESC, i.abc_code");
     mrl::db::Query q(db, sql);
     q.bindAll(params);
     q.exec();
     QList<TAbcItem> out;
+    out.reserve(q.size());
+    double all = 0;
     while (q.next()) {
         TAbcItem item;
         item.code = q.value(0).toString();
         item.sum = q.value(1).toDouble();
         item.base = q.value(2).toDouble();
-        const double all = q.value(3).toDouble();
-        if (all > 0)
-            item.share = abcRound2(100.0 * (item.sum > 0 ? item.sum : 0.0) / all);
+        all += q.value(3).toDouble();
         item.name = q.value(4).toString();
-        out.append(item);
+        out.append(std::move(item));
     }
+    if (all > 0)
+        for (TAbcItem &item : out)
+            item.share = abcRound2(100.0 * (item.sum > 0 ? item.sum : 0.0) / all);
     return out;
 }
 
