@@ -110,17 +110,25 @@ bool TfFind::Find(bool next)
         return false;
     }
     const bool back = m_direction->checkedId() == 1;
-    const int direction = next ? (back ? mrl::ui::sdPrior : mrl::ui::sdNext) : (back ? mrl::ui::sdLast : mrl::ui::sdFirst);
-    const int row = mrl::ui::FindFieldRow(m_dataSet, m_field, match, direction, m_dataSet.currentRow());
-    if (row < 0) {
+    std::optional<QString> found;
+    if (FindRows) {
+        found = FindRows(text, mode == mrl::ui::smContains, back, next);
+    } else {
+        const int direction = next ? (back ? mrl::ui::sdPrior : mrl::ui::sdNext) : (back ? mrl::ui::sdLast : mrl::ui::sdFirst);
+        const int row = mrl::ui::FindFieldRow(m_dataSet, m_field, match, direction, m_dataSet.currentRow());
+        if (row >= 0) {
+            m_dataSet.setCurrentRow(row);
+            found = m_field.displayText();
+        }
+    }
+    if (!found) {
         // The row stays where it was.
         gbFound->setTitle(QString());
         lResult->setText(QStringLiteral("Не найдено"));
         return false;
     }
-    m_dataSet.setCurrentRow(row);
     gbFound->setTitle(QStringLiteral("Найдено"));
-    lResult->setText(m_field.displayText());
+    lResult->setText(*found);
     if (OnFound)
         OnFound();
     if (cbWithExit->isChecked())

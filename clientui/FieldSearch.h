@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -46,6 +47,11 @@ public:
     QGroupBox *gbHow = nullptr;
     QCheckBox *cbWithExit = nullptr;
     std::function<void()> OnFound;
+    // When set, the search is this one's (a list read a page at a time finds
+    // its row on the server): Text as typed, by its start or contained,
+    // backwards, from the current row on; the found row's text, or nothing
+    // when there is none. The data set is then only the field's holder.
+    std::function<std::optional<QString>(const QString &text, bool contains, bool backward, bool next)> FindRows;
 
 private:
     TValueStore &m_store;

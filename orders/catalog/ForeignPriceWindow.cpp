@@ -4,6 +4,7 @@
 #include "AddIn/SharedAddIns.h"
 #include "client/DataRegistration.h"
 #include "client/IniStorage.h"
+#include "clientui/FieldSearch.h"
 #include "clientui/PriceImportSetup.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
@@ -11,6 +12,8 @@
 #include "clientui/GuardedCall.h"
 #include "clientui/UnhandledProducts.h"
 #include "orders/frame/model/ColumnsIni.h"
+#include "orders/frame/model/OrderSettings.h"
+#include "platform/data/MemoryProvider.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
@@ -23,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -114,6 +118,18 @@ public:
             return;
         tvrx::RunShowingRefusal([this] { m_dm.PagedProducts()->fetchMore(); });
         sync();
+    }
+    // The list's column shown in Column; empty when none.
+    QString fieldOf(int column) const
+    {
+        return column < 0 || column >= int(m_columns.size()) ? QString() : m_dm.PagedProducts()->columns().value(m_columns[column]);
+    }
+    int columnOf(const QString &field) const
+    {
+        for (int c = 0; c < int(m_columns.size()); ++c)
+            if (fieldOf(c).compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
     }
     // The list read again in the order of the column (ascending only).
     void sort(int column, Qt::SortOrder) override
@@ -229,6 +245,22 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
                 tvrx::RunShowingRefusal([&] { m_dm.SetCurrentRow(current.row()); });
         });
         connect(m_paged, &QAbstractItemView::doubleClicked, this, [this] { EditCurrentProduct(); });
+        m_paged->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_paged, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+            const QModelIndex cell = m_paged->indexAt(at);
+            const int column = cell.isValid() ? cell.column() : m_paged->currentIndex().column();
+            const QString field = m_pagedModel->fieldOf(column);
+            QMenu menu;
+            if (!field.isEmpty() && TForeignPriceDM::IsServerSearchColumn(field)) {
+                const QString label = TForeignPriceDM::ProductCaption(field);
+                menu.addAction(QStringLiteral("Искать по полю <%1>").arg(label), this, [this, field] { SearchPagedColumn(field); });
+            }
+            if (!field.isEmpty())
+                menu.addAction(QStringLiteral("Сортировать по полю <%1>").arg(TForeignPriceDM::ProductCaption(field)), this,
+                               [this, column] { m_pagedModel->sort(column, Qt::AscendingOrder); });
+            if (!menu.isEmpty())
+                menu.exec(m_paged->viewport()->mapToGlobal(at));
+        });
         m_products->hide();
         search->hide();
         productList = m_paged;
@@ -252,7 +284,7 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
     layout->addWidget(search);
     layout->addWidget(split, 1);
 
-    m_tree->SetProductSource({m_products, [this] { return m_dm.Group(); }, [this] { return selectedProducts(); }});
+    m_tree->SetProductSource({productList, [this] { return m_dm.Group(); }, [this] { return selectedProducts(); }});
     connect(m_tree, &tvrx::TProductGroupTree::listSelected, this, [this](int group) { tvrx::RunShowingRefusal([&] { ShowGroup(group); }); });
     connect(m_tree, &tvrx::TProductGroupTree::productsMoved, this, [this] { ShowGroup(m_dm.Group()); });
     connect(m_withSubgroups, &QCheckBox::toggled, this, [this] { tvrx::RunShowingRefusal([this] { ShowGroup(m_dm.Group()); }); });
@@ -295,6 +327,8 @@ TForeignPrice::~TForeignPrice()
     m_products->setDataSet(nullptr);
     m_providers->setDataSet(nullptr);
     m_prices->setDataSet(nullptr);
+    // Its model reads the data module, which goes before the child widgets.
+    delete m_paged;
 }
 
 namespace {
@@ -449,10 +483,43 @@ void TForeignPrice::Search(const QString &text)
     m_dm.Products().locate(field, text, mrl::data::LocateOption::CaseInsensitive | mrl::data::LocateOption::PartialKey);
 }
 
+void TForeignPrice::SearchPagedColumn(const QString &field)
+{
+    if (!m_pagedModel)
+        return;
+    tvrx::RunShowingRefusal([&] {
+        // The dialog reads the field's label and kind from a data set of it alone.
+        auto holder = std::make_shared<mrl::data::MemoryProvider>(
+            QList<mrl::data::ColumnInfo>{{field, mrl::data::FieldType::String, 0, {}, field}});
+        mrl::data::DataSet rows;
+        rows.setProvider(holder);
+        rows.setPostStrategy(holder);
+        rows.open();
+        mrl::data::Field &shown = rows.fieldByName(field);
+        shown.setDisplayLabel(TForeignPriceDM::ProductCaption(field));
+        tvrx::TValueStore forms(GetUserSettingsFile(QStringLiteral("forms.ini")));
+        tvrx::TfFind dialog(forms, shown, rows, this);
+        dialog.FindRows = [this, field](const QString &text, bool contains, bool backward, bool next) -> std::optional<QString> {
+            if (!m_dm.FindServerRow(field, text, contains, backward, next))
+                return std::nullopt;
+            m_pagedModel->sync();
+            const int column = std::max(m_pagedModel->columnOf(field), 0);
+            m_paged->setCurrentIndex(m_pagedModel->index(m_dm.CurrentRow(), column));
+            m_paged->scrollTo(m_paged->currentIndex());
+            return m_dm.PagedProducts()->value(m_dm.CurrentRow(), field).toString();
+        };
+        tvrx::ExecModal(dialog);
+    });
+}
+
 QList<int> TForeignPrice::selectedProducts() const
 {
-    if (m_pagedModel)
-        return {}; // the read-only list drags nothing
+    if (m_pagedModel) {
+        const int row = m_dm.CurrentRow();
+        if (row < 0 || row >= m_dm.PagedProducts()->rowCount())
+            return {};
+        return {m_dm.PagedProducts()->value(row, QStringLiteral("SAM_PR_ID")).toInt()};
+    }
     const mrl::data::DataSet &products = const_cast<TForeignPrice *>(this)->m_dm.Products();
     if (products.currentRow() < 0)
         return {};

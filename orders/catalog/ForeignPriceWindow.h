@@ -70,6 +70,10 @@ public:
     void PickCurrent();
     // The first product whose article (or name) starts with Text.
     void Search(const QString &text);
+    // "SCR": the field search on a text column of the list (the list's
+    // pop-up "Искать по полю <...>"), run on the server; the row found
+    // becomes current, its page and those before it read.
+    void SearchPagedColumn(const QString &field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

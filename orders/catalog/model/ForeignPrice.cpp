@@ -229,6 +229,23 @@ void TForeignPriceDM::SetCurrentRow(int row)
     followCurrentRow();
 }
 
+bool TForeignPriceDM::IsServerSearchColumn(const QString &column)
+{
+    return column.compare(QLatin1String("PR_ARTICUL"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("PR_NAME"), Qt::CaseInsensitive) == 0;
+}
+
+bool TForeignPriceDM::FindServerRow(const QString &field, const QString &text, bool contains, bool backward, bool next)
+{
+    if (!m_paged)
+        return false;
+    const int row = m_paged->findText(field, text, contains, backward, next ? m_currentRow : -1);
+    if (row < 0)
+        return false;
+    SetCurrentRow(row);
+    return true;
+}
+
 void TForeignPriceDM::SortServerList(const QString &field)
 {
     if (!m_paged)

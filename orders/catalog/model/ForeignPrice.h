@@ -50,10 +50,17 @@ public:
     void UseServerCursor(mrl::db::Database cursorDb, int pageSize = 200);
     bool ServerCursor() const { return m_paged != nullptr; }
     TPagedRows *PagedProducts() { return m_paged.get(); }
+    const TPagedRows *PagedProducts() const { return m_paged.get(); }
+    // The columns the field search runs on there: the article and the name.
+    static bool IsServerSearchColumn(const QString &column);
     // The list read again ordered by Field (a column of the list).
     void SortServerList(const QString &field);
     void SetCurrentRow(int row);
     int CurrentRow() const { return m_currentRow; }
+    // The field search there (TPagedRows::findText, from the first or last
+    // row, or Next: on from the current one): the row found becomes
+    // current; false, the current row kept, when there is none.
+    bool FindServerRow(const QString &field, const QString &text, bool contains, bool backward, bool next);
     // Puts a copy of the current row into Products(), in edit state, for the
     // product card; nothing is written until its post.
     void BeginEditCurrent();

@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlCondition.h"
 
 namespace orders {
 
@@ -18,25 +19,71 @@ QString TPagedRows::sortExpr() const
     return m_db.dialect().quoteIdentifier(m_sortField);
 }
 
+// The rows after (Before: before) the one whose sort value and key are
+// bound as :last_sort and :last_key (AtNull: its sort value is null and
+// :last_sort is not bound).
+QString TPagedRows::boundaryCondition(bool before, bool atNull) const
+{
+    const QString key = m_db.dialect().quoteIdentifier(m_keyField);
+    const QString cmp = before ? QStringLiteral("<") : QStringLiteral(">");
+    if (m_sortField.isEmpty())
+        return QStringLiteral("%1 %2 :last_key").arg(key, cmp);
+    const QString s = sortExpr();
+    if (atNull)
+        return before ? QStringLiteral("(%1 IS NULL AND %2 < :last_key)").arg(s, key)
+                      : QStringLiteral("(%1 IS NOT NULL OR %2 > :last_key)").arg(s, key);
+    return QStringLiteral("(%1%2 %3 :last_sort OR (%2 = :last_sort AND %4 %3 :last_key))")
+        .arg(before ? s + QStringLiteral(" IS NULL OR ") : QString(), s, cmp, key);
+}
+
 // Nulls are ordered first by a flag of their own, as the engines order them
 // differently; the key breaks ties so that every row has one place.
 QString TPagedRows::orderedSql(bool after, bool afterNull) const
 {
     const mrl::db::Dialect &d = m_db.dialect();
     const QString key = d.quoteIdentifier(m_keyField);
-    QString where, order;
-    if (m_sortField.isEmpty()) {
-        where = key + QStringLiteral(" > :last_key");
-        order = key;
-    } else {
-        const QString s = sortExpr();
-        where = afterNull ? QStringLiteral("(%1 IS NOT NULL OR %2 > :last_key)").arg(s, key)
-                          : QStringLiteral("(%1 > :last_sort OR (%1 = :last_sort AND %2 > :last_key))").arg(s, key);
-        order = QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, %2").arg(s, key);
-    }
+    const QString order = m_sortField.isEmpty() ? key : QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, %2").arg(sortExpr(), key);
     return QStringLiteral("SELECT * FROM (%1) paged_rows%2 ORDER BY %3 ")
-               .arg(m_sql, after ? QStringLiteral(" WHERE ") + where : QString(), order)
+               .arg(m_sql, after ? QStringLiteral(" WHERE ") + boundaryCondition(false, afterNull) : QString(), order)
          + d.limit(m_pageSize);
+}
+
+int TPagedRows::findText(const QString &field, const QString &text, bool contains, bool backward, int current)
+{
+    if (!mrl::db::Dialect::isValidIdentifier(field) || (!m_columns.isEmpty() && columnIndex(field) < 0))
+        throw mrl::InternalError(QStringLiteral("the paged rows have no column ") + field);
+    const mrl::db::Dialect &d = m_db.dialect();
+    const QString key = d.quoteIdentifier(m_keyField);
+    const bool from = current >= 0 && current < rowCount();
+    const bool atNull = from && !m_sortField.isEmpty() && value(current, m_sortField).isNull();
+    QString where = d.ilike(d.quoteIdentifier(field), QStringLiteral(":pattern")) + mrl::db::SqlCondition::likeEscape();
+    if (from)
+        where += QStringLiteral(" AND ") + boundaryCondition(backward, atNull);
+    const QString desc = backward ? QStringLiteral(" DESC") : QString();
+    const QString order = m_sortField.isEmpty()
+        ? key + desc
+        : QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END%3, %1%3, %2%3").arg(sortExpr(), key, desc);
+    mrl::db::Query q(m_db, QStringLiteral("SELECT %1 FROM (%2) paged_rows WHERE %3 ORDER BY %4 ").arg(key, m_sql, where, order)
+                               + d.limit(1));
+    const QString escaped = mrl::db::SqlCondition::escapeLike(text);
+    q.bind(QStringLiteral("pattern"), contains ? u'%' + escaped + u'%' : escaped + u'%');
+    if (from) {
+        q.bind(QStringLiteral("last_key"), value(current, m_keyField));
+        if (!m_sortField.isEmpty() && !atNull)
+            q.bind(QStringLiteral("last_sort"), value(current, m_sortField));
+    }
+    q.exec();
+    if (!q.next())
+        return -1;
+    const qlonglong found = q.value(0).toLongLong();
+    const int k = columnIndex(m_keyField);
+    // Only the rows each page adds are looked at.
+    for (int row = 0;; ++row) {
+        if (row == rowCount() && fetchMore() == 0)
+            return -1;
+        if (m_rows[std::size_t(row)].value(k).toLongLong() == found)
+            return row;
+    }
 }
 
 void TPagedRows::reload()

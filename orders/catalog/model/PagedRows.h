@@ -53,8 +53,17 @@ public:
     // a row no longer there keeps what it had and false is returned.
     bool refreshRow(int row);
 
+    // The field search, run on the server over the whole list: the first
+    // row in the list's order (Backward: the last) whose text field holds
+    // Text at its start (or, with Contains, anywhere), without regard to
+    // case; "%" and "_" typed match only themselves. From the first (last)
+    // row, or after (before) Current when it is a row read. Pages are read
+    // up to the row found; -1 when there is none.
+    int findText(const QString &field, const QString &text, bool contains, bool backward, int current = -1);
+
 private:
     QString orderedSql(bool after, bool afterNull) const;
+    QString boundaryCondition(bool before, bool atNull) const;
     QString sortExpr() const;
 
     mutable mrl::db::Database m_db;

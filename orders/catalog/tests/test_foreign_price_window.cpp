@@ -12,6 +12,7 @@
 #include "client/DataRegistration.h"
 #include "client/IniStorage.h"
 #include "client/ProductGroups.h"
+#include "clientui/FieldSearch.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
@@ -33,6 +34,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orders {
 namespace {
@@ -75,6 +78,40 @@ protected:
         else
             qputenv("MAREL_APPDATA_DIR", savedAppData);
         CompanyDbTest::TearDown();
+    }
+    // 450 products without a group, "C-000" to "C-449", after A-100 and
+    // B-200: more than two of the window's pages.
+    void addScrews()
+    {
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        mrl::db::Query ins(db(), "INSERT INTO CRM_PRODUCT (pr_articul, pr_name) VALUES (:a, 'Шуруп')");
+        for (int i = 0; i < 450; ++i) {
+            ins.bindAll({{"a", QStringLiteral("C-%1").arg(i, 3, 10, QLatin1Char('0'))}});
+            ins.exec();
+        }
+        tx.commit();
+    }
+    // The "SCR" window over the long list, shown, its cursor connection
+    // dropped afterwards.
+    void withLongPagedList(const char *connection, const std::function<void(TForeignPrice &)> &test)
+    {
+        addScrews();
+        mrl::db::Database cursor = db().clone(QString::fromLatin1(connection));
+        {
+            TForeignPrice window(db(), nullptr, nullptr, cursor);
+            window.resize(1000, 600);
+            window.show();
+            test(window);
+        }
+        cursor.remove();
+    }
+    // Scrolls View down until Rows are shown (or it shows no more).
+    static void scrollTo(QTableView *view, int rows)
+    {
+        for (int tries = 0; tries < 10 && view->model()->rowCount() < rows; ++tries) {
+            view->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
     }
     QString currencies()
     {
@@ -194,33 +231,83 @@ TEST_P(ForeignPriceWindowTest, WithServerCursorsTheListIsReadOnItsOwnConnection)
 // The list's later pages come as the view is scrolled down to its end.
 TEST_P(ForeignPriceWindowTest, WithServerCursorsScrollingReadsTheNextPage)
 {
-    {
-        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
-        mrl::db::Query ins(db(), "INSERT INTO CRM_PRODUCT (pr_articul, pr_name) VALUES (:a, 'Шуруп')");
-        for (int i = 0; i < 450; ++i) {
-            ins.bindAll({{"a", QStringLiteral("C-%1").arg(i, 3, 10, QLatin1Char('0'))}});
-            ins.exec();
-        }
-        tx.commit();
-    }
-    mrl::db::Database cursor = db().clone("cnnServerCursorScroll");
-    {
-        TForeignPrice window(db(), nullptr, nullptr, cursor);
-        window.resize(1000, 600);
-        window.show();
+    withLongPagedList("cnnServerCursorScroll", [&](TForeignPrice &window) {
         QAbstractItemModel *model = window.PagedProducts()->model();
         const int first = model->rowCount();
         EXPECT_LT(first, 452) << "the whole list read at once";
-        int last = first;
-        for (int tries = 0; tries < 10 && last < 452; ++tries) {
-            window.PagedProducts()->scrollToBottom();
-            QCoreApplication::processEvents();
-            last = model->rowCount();
-        }
-        EXPECT_EQ(last, 452);
+        scrollTo(window.PagedProducts(), 452);
+        EXPECT_EQ(model->rowCount(), 452);
         EXPECT_EQ(model->index(451, 0).data().toString(), "C-449") << "the pages continue the list in its order";
-    }
-    cursor.remove();
+    });
+}
+
+// With "SCR" a product selected on a later page is dragged onto a group:
+// it moves there, and the lists read again show it in its new group only.
+TEST_P(ForeignPriceWindowTest, WithServerCursorsAProductOnALaterPageMovesToAGroup)
+{
+    mrl::db::Database d = db();
+    const int group = srv::InsertDemoRow(d, "crm_productgroups", {{"pg_groupname", "Крепёж"}}, "pg_groupid").toInt();
+    withLongPagedList("cnnServerCursorDrag", [&](TForeignPrice &window) {
+        QTableView *view = window.PagedProducts();
+        scrollTo(view, 251);
+        ASSERT_GT(view->model()->rowCount(), 250);
+        view->selectRow(250);
+        const QString article = view->model()->index(250, 0).data().toString();
+        ASSERT_EQ(article, "C-248");
+        tvrx::TProductGroupTree *tree = window.Tree();
+        tree->FindList(tvrx::kProductsWithGroup)->setExpanded(true);
+        ASSERT_NE(tree->FindList(group), nullptr);
+        ASSERT_TRUE(tree->DropProducts(tree->FindList(group)));
+        EXPECT_EQ(rowsOf("SELECT pr_groupid FROM CRM_PRODUCT WHERE pr_articul = 'C-248'"), QString::number(group));
+        const auto shown = [&] {
+            scrollTo(view, 1000);
+            QStringList list;
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                list << view->model()->index(row, 0).data().toString();
+            return list;
+        };
+        const QStringList rest = shown();
+        EXPECT_EQ(rest.size(), 451) << "the list without a group read again";
+        EXPECT_FALSE(rest.contains(article));
+        window.ShowGroup(group);
+        EXPECT_EQ(shown(), QStringList{article});
+    });
+}
+
+// With "SCR" the field search runs on the server: the row found on a later
+// page becomes current, the pages before it read; "Не найдено" keeps the row.
+TEST_P(ForeignPriceWindowTest, WithServerCursorsTheFieldSearchReadsOnToTheRowFound)
+{
+    withLongPagedList("cnnServerCursorSearch", [&](TForeignPrice &window) {
+        QTableView *view = window.PagedProducts();
+        ASSERT_LT(view->model()->rowCount(), 400);
+        QString typed, result, caption;
+        const tvrx::TModalRunner saved = tvrx::SetModalRunner([&](QDialog &dialog) {
+            auto &find = dynamic_cast<tvrx::TfFind &>(dialog);
+            caption = find.windowTitle();
+            find.eSearch->setText(typed);
+            find.Find(false);
+            result = find.lResult->text();
+            return int(QDialog::Rejected);
+        });
+        const auto search = [&](const QString &field, const QString &text) {
+            typed = text;
+            result.clear();
+            window.SearchPagedColumn(field);
+            return result;
+        };
+        EXPECT_EQ(search("PR_ARTICUL", "c-40"), "C-400");
+        EXPECT_EQ(caption, "Поиск по полю <Артикул>");
+        EXPECT_EQ(view->currentIndex().row(), 402);
+        EXPECT_GT(view->model()->rowCount(), 402) << "the row found is shown";
+        EXPECT_EQ(view->model()->index(402, 0).data().toString(), "C-400");
+        EXPECT_EQ(window.Data().CurrentRow(), 402);
+        EXPECT_EQ(search("PR_NAME", "нет такого"), "Не найдено");
+        EXPECT_EQ(window.Data().CurrentRow(), 402) << "the current row stays";
+        EXPECT_EQ(search("PR_NAME", "гай"), "Гайка");
+        EXPECT_EQ(view->currentIndex().row(), 1);
+        tvrx::SetModalRunner(saved);
+    });
 }
 
 TEST_P(ForeignPriceWindowTest, TheSearchChoiceAndSplitsOutliveTheWindow)

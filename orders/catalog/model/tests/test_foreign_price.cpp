@@ -262,6 +262,77 @@ TEST_P(ForeignPricePagedTest, TheCardEditsACopyOfTheCurrentRowAndTheListFollowsA
     EXPECT_EQ(dm.Pick()->productId, id);
 }
 
+// The field search runs on the server over the whole list and reads the
+// pages up to the row found; the typed text is a value, its "%" and "_"
+// only characters.
+TEST_P(ForeignPricePagedTest, TheFieldSearchFindsRowsOnLaterPagesInTheListsOrder)
+{
+    // Ordered by article, XA1 and "Скоба 505" come before what a "_" or a
+    // "%" taken as a wildcard would find first.
+    insert("CRM_PRODUCT", {{"pr_articul", "XA1"}, {"pr_name", "Скоба 505"}});
+    insert("CRM_PRODUCT", {{"pr_articul", "X_1"}, {"pr_name", "Скоба 50%"}});
+    const struct {
+        const char *sort, *field, *text;
+        bool contains, backward;
+        const char *from; // the current article for "След. поиск", or none
+        const char *found; // empty: not found, the current row kept
+    } cases[] = {
+        {"PR_ARTICUL", "PR_ARTICUL", "p05", false, false, nullptr, "P05"},
+        {"PR_ARTICUL", "PR_ARTICUL", "x_", false, false, nullptr, "X_1"},
+        {"PR_ARTICUL", "PR_NAME", "50%", true, false, nullptr, "X_1"},
+        {"PR_ARTICUL", "PR_NAME", "скоба 50", false, true, nullptr, "X_1"},
+        {"PR_ARTICUL", "PR_NAME", "шайба", false, false, nullptr, "P04"},
+        {"PR_ARTICUL", "PR_NAME", "шайба", false, false, "P04", "P08"},
+        {"PR_ARTICUL", "PR_NAME", "шайба", false, true, "P08", "P04"},
+        {"PR_ARTICUL", "PR_NAME", "шайба", false, false, "P08", ""},
+        {"PR_ARTICUL", "PR_NAME", "ША", true, false, "P04", "P08"},
+        {"PR_ARTICUL", "PR_ARTICUL", "Z", false, false, nullptr, ""},
+        // Equal names are ordered by their key, and so followed.
+        {"PR_NAME", "PR_NAME", "болт", false, false, nullptr, "P01"},
+        {"PR_NAME", "PR_NAME", "болт", false, false, "P01", "P03"},
+        {"PR_NAME", "PR_NAME", "болт", false, false, "P06", ""},
+        {"PR_NAME", "PR_NAME", "болт", false, true, "P06", "P03"},
+        // Products without a price come first, ordered by their key.
+        {"OU_PRICE", "PR_ARTICUL", "P0", false, false, nullptr, "P05"},
+        {"OU_PRICE", "PR_ARTICUL", "P0", false, false, "P05", "P06"},
+        {"OU_PRICE", "PR_ARTICUL", "P0", false, false, "P08", "P02"},
+        {"OU_PRICE", "PR_ARTICUL", "P0", false, true, "P02", "P08"},
+        {"OU_PRICE", "PR_ARTICUL", "P0", false, true, "P05", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("by %1: %2 '%3' from %4").arg(c.sort, c.field, QString::fromUtf8(c.text), c.from ? c.from : "-").toStdString());
+        TForeignPriceDM dm(db());
+        dm.UseServerCursor(cursorDb(), 2);
+        dm.ShowGroup(tvrx::kAllProducts, false);
+        dm.SortServerList(c.sort);
+        TPagedRows &rows = *dm.PagedProducts();
+        if (c.from) {
+            while (rows.canFetchMore())
+                rows.fetchMore();
+            int row = 0;
+            while (row < rows.rowCount() && rows.value(row, "PR_ARTICUL").toString() != c.from)
+                ++row;
+            ASSERT_LT(row, rows.rowCount());
+            dm.SetCurrentRow(row);
+        }
+        const int before = dm.CurrentRow();
+        const bool found = dm.FindServerRow(c.field, QString::fromUtf8(c.text), c.contains, c.backward, c.from != nullptr);
+        ASSERT_EQ(found, *c.found != 0);
+        if (!found) {
+            EXPECT_EQ(dm.CurrentRow(), before);
+            continue;
+        }
+        EXPECT_EQ(rows.value(dm.CurrentRow(), "PR_ARTICUL").toString(), c.found);
+        if (!c.from) {
+            EXPECT_LE(rows.rowCount(), (dm.CurrentRow() / 2 + 1) * 2) << "pages read past the row found";
+        }
+        // The supplier rows are the found product's.
+        dm.Providers().append();
+        EXPECT_EQ(dm.Providers().fieldByName("SAM_PR_ID").value(), rows.value(dm.CurrentRow(), "SAM_PR_ID"));
+        dm.Providers().cancel();
+    }
+}
+
 MAREL_DB_ENGINES(ForeignPricePagedTest);
 
 } // namespace
