@@ -76,6 +76,15 @@ void refreshFew(Database db, const QStringList &codes, const std::vector<int> &q
     db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID IN (%1)").arg(KeyList(int(queued.size()))), ids);
 }
 
+// True when the queue holds Count rows: the rows read and locked, none
+// added since.
+bool queueHoldsOnly(Database db, std::size_t count)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT COUNT(*) FROM CRM_PHONE_STALE"));
+    q.exec();
+    return q.next() && q.value(0).toLongLong() == qint64(count);
+}
+
 // Many codes (an import): the codes and the queue's rows read go into
 // temporary tables, so that each table is joined once instead of being
 // searched a chunk of keys at a time.
@@ -110,8 +119,15 @@ void refreshMany(Database db, const QStringList &codes, const std::vector<int> &
                   {}, numbers);
     db.exec(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER IN (SELECT CODE FROM %1)").arg(codeTable));
     insertDigits(db, numbers);
-    // The rows read, by their keys: a code queued meanwhile stays for the next lookup.
-    db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID IN (SELECT ID FROM %1)").arg(idTable));
+    // The rows read, by their keys: a code queued meanwhile stays for the
+    // next lookup. Where the rows read are the whole queue and no one can
+    // add to it, it is emptied wholesale: PostgreSQL keeps deleted rows until
+    // vacuumed, and every lookup's read of the queue would step over them.
+    const QString queue = QStringLiteral("CRM_PHONE_STALE");
+    if (mrl::db::holdTableAlone(db, queue) && queueHoldsOnly(db, queued.size()))
+        db.exec(d.truncateTable(queue));
+    else
+        db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID IN (SELECT ID FROM %1)").arg(idTable));
     for (const QString &name : {codesName, idsName})
         db.exec(d.dropTempTable(name));
 }
