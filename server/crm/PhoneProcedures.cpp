@@ -139,7 +139,10 @@ void RefreshPhoneDigits(Database db)
     QSet<QString> codes;
     std::vector<int> queued;
     {
-        mrl::db::Query q(db, QStringLiteral("SELECT PS_ID, PS_N_USER FROM CRM_PHONE_STALE") + db.dialect().forUpdate());
+        // Both texts of a lookup are parsed once for the connection: a call
+        // centre asks them call after call.
+        mrl::db::Query q(db);
+        q.prepareKept(QStringLiteral("SELECT PS_ID, PS_N_USER FROM CRM_PHONE_STALE") + db.dialect().forUpdate());
         q.exec();
         while (q.next()) {
             queued.push_back(q.value(0).toInt());
@@ -163,9 +166,10 @@ QStringList OrganizationsByPhone(Database db, const QString &phone)
     RefreshPhoneDigits(db);
     // An organisation deleted meanwhile keeps no row here once its delete
     // is redone, and the join keeps it out until then.
-    mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT D.PH_N_USER FROM CRM_PHONE_DIGITS D"
-                                        " JOIN _PARTNER P ON P.N_USER = D.PH_N_USER"
-                                        " WHERE D.PH_DIGITS = :digits ORDER BY D.PH_N_USER"));
+    mrl::db::Query q(db);
+    q.prepareKept(QStringLiteral("SELECT DISTINCT D.PH_N_USER FROM CRM_PHONE_DIGITS D"
+                                 " JOIN _PARTNER P ON P.N_USER = D.PH_N_USER"
+                                 " WHERE D.PH_DIGITS = :digits ORDER BY D.PH_N_USER"));
     q.bindAll({{"digits", digits.left(60)}});
     q.exec();
     QStringList codes;
