@@ -70,10 +70,10 @@ void run(mrl::db::Database db, const char *engine, bool)
         std::printf("%s, %s: ", engine, when);
         bench::ReportAgainstBare("100 caller lookups by digits", lookup, bare, 100, 2.0);
     };
-    // Right after the import the queue the first lookup emptied still holds
-    // its 300,000 deleted rows on PostgreSQL, which every lookup's read of
-    // the queue pages through until the table is vacuumed (autovacuum does
-    // within about a minute); SQLite reuses the pages at once.
+    // The first lookup empties the queue wholesale where no one else holds
+    // it; were its 300,000 rows deleted one by one, PostgreSQL would keep
+    // them until vacuumed and every lookup's read of the queue would page
+    // through them: the two timings on PostgreSQL show it.
     lookups("right after the import");
     if (std::strcmp(engine, "PostgreSQL") == 0) {
         db.exec(QStringLiteral("VACUUM ANALYZE CRM_PHONE_STALE"));

@@ -4,6 +4,7 @@
 #include "platform/db/DbInternal.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
 
 #include "platform/base/Errors.h"
 
@@ -456,6 +457,27 @@ void Transaction::rollback()
     m_active = false;
     if (!m_db.isNull())
         m_db.rollback();
+}
+
+bool holdTableAlone(Database db, const QString &table)
+{
+    const QString lock = db.dialect().holdTableAloneNoWait(table);
+    if (lock.isEmpty())
+        return true;
+    // A failed statement spoils the whole transaction on PostgreSQL but for
+    // what a savepoint fences off.
+    db.exec(QStringLiteral("SAVEPOINT hold_table_alone"));
+    try {
+        db.exec(lock);
+    } catch (const SqlError &e) {
+        if (e.kind() != SqlError::Kind::Busy)
+            throw;
+        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT hold_table_alone"));
+        db.exec(QStringLiteral("RELEASE SAVEPOINT hold_table_alone"));
+        return false;
+    }
+    db.exec(QStringLiteral("RELEASE SAVEPOINT hold_table_alone"));
+    return true;
 }
 
 void runReadOnly(Database db, const std::function<void()> &work)

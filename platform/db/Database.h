@@ -158,6 +158,12 @@ private:
     bool m_active = false;
 };
 
+// Inside a write transaction: true when it holds Table alone from now until
+// it ends, nobody else reading or adding rows meanwhile; false at once, the
+// transaction going on unharmed, while another session holds any lock on it.
+// Always true on SQLite, whose write transaction holds the whole file.
+bool holdTableAlone(Database db, const QString &table);
+
 // A connection of its own for the life of a scope, registered under a name
 // no other connection has (Prefix and a unique tail) and removed at the end.
 //   ScopedConnection c(params, "MARELJOB"); c.db().exec(...);

@@ -134,10 +134,22 @@ QString Dialect::sessionLock(const QString &keyExpr) const
 
 QString Dialect::emptyTableHeldAlone(const QString &table) const
 {
+    return engine() == Engine::SQLite ? truncateTable(table) : QString();
+}
+
+QString Dialect::holdTableAloneNoWait(const QString &table) const
+{
+    return engine() == Engine::PostgreSQL
+               ? QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(quoteIdentifier(table))
+               : QString();
+}
+
+QString Dialect::truncateTable(const QString &table) const
+{
     const QString quoted = quoteIdentifier(table);
     // Without a WHERE SQLite drops the table's pages instead of visiting
     // each row.
-    return engine() == Engine::SQLite ? QStringLiteral("DELETE FROM ") + quoted : QString();
+    return engine() == Engine::SQLite ? QStringLiteral("DELETE FROM ") + quoted : QStringLiteral("TRUNCATE TABLE ") + quoted;
 }
 
 namespace {

@@ -74,6 +74,15 @@ public:
     // ends (SQLite's holds the whole file); empty on PostgreSQL, where
     // others go on adding rows. Table is a plain identifier.
     QString emptyTableHeldAlone(const QString &table) const;
+    // The statement that makes a write transaction hold Table alone until it
+    // ends, failing at once (SqlError Busy) while another session holds any
+    // lock on it; empty on SQLite, whose write transaction holds the whole
+    // file. Table is a plain identifier. See holdTableAlone().
+    QString holdTableAloneNoWait(const QString &table) const;
+    // The statement that empties Table at once, leaving no deleted rows for
+    // later reads to step over, for a transaction that holds it alone
+    // (holdTableAlone()). Table is a plain identifier.
+    QString truncateTable(const QString &table) const;
     // Sequences hand out ids that no transaction holds until its end (gaps
     // are possible). The statement giving CountExpr fresh values of the
     // sequence Name, one a row; empty on SQLite, which has none (a counter

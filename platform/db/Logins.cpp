@@ -422,7 +422,7 @@ void pgApplyAccess(Database db, const PgRoles &r)
     if (!byLogins.isEmpty())
         db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(byLogins.join(QStringLiteral(", ")), quoted(r.logins)));
     if (!byProcedures.isEmpty() && !procs.isEmpty())
-        db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(byProcedures.join(QStringLiteral(", ")), procs));
+        db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE, TRUNCATE ON %1 TO %2").arg(byProcedures.join(QStringLiteral(", ")), procs));
 }
 
 QString pgNewRoleName(const char *prefix)

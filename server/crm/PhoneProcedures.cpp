@@ -76,6 +76,15 @@ void refreshFew(Database db, const QStringList &codes, const std::vector<int> &q
     db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID IN (%1)").arg(KeyList(int(queued.size()))), ids);
 }
 
+// True when the queue holds Count rows: the rows read and locked, none
+// added since.
+bool queueHoldsOnly(Database db, std::size_t count)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT COUNT(*) FROM CRM_PHONE_STALE"));
+    q.exec();
+    return q.next() && q.value(0).toLongLong() == qint64(count);
+}
+
 // Many codes (an import): the codes and the queue's rows read go into
 // temporary tables, so that each table is joined once instead of being
 // searched a chunk of keys at a time.
@@ -110,8 +119,15 @@ void refreshMany(Database db, const QStringList &codes, const std::vector<int> &
                   {}, numbers);
     db.exec(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER IN (SELECT CODE FROM %1)").arg(codeTable));
     insertDigits(db, numbers);
-    // The rows read, by their keys: a code queued meanwhile stays for the next lookup.
-    db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID IN (SELECT ID FROM %1)").arg(idTable));
+    // The rows read, by their keys: a code queued meanwhile stays for the
+    // next lookup. Where the rows read are the whole queue and no one can
+    // add to it, it is emptied wholesale: PostgreSQL keeps deleted rows until
+    // vacuumed, and every lookup's read of the queue would step over them.
+    const QString queue = QStringLiteral("CRM_PHONE_STALE");
+    if (mrl::db::holdTableAlone(db, queue) && queueHoldsOnly(db, queued.size()))
+        db.exec(d.truncateTable(queue));
+    else
+        db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID IN (SELECT ID FROM %1)").arg(idTable));
     for (const QString &name : {codesName, idsName})
         db.exec(d.dropTempTable(name));
 }
@@ -123,7 +139,10 @@ void RefreshPhoneDigits(Database db)
     QSet<QString> codes;
     std::vector<int> queued;
     {
-        mrl::db::Query q(db, QStringLiteral("SELECT PS_ID, PS_N_USER FROM CRM_PHONE_STALE") + db.dialect().forUpdate());
+        // Both texts of a lookup are parsed once for the connection: a call
+        // centre asks them call after call.
+        mrl::db::Query q(db);
+        q.prepareKept(QStringLiteral("SELECT PS_ID, PS_N_USER FROM CRM_PHONE_STALE") + db.dialect().forUpdate());
         q.exec();
         while (q.next()) {
             queued.push_back(q.value(0).toInt());
@@ -147,9 +166,10 @@ QStringList OrganizationsByPhone(Database db, const QString &phone)
     RefreshPhoneDigits(db);
     // An organisation deleted meanwhile keeps no row here once its delete
     // is redone, and the join keeps it out until then.
-    mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT D.PH_N_USER FROM CRM_PHONE_DIGITS D"
-                                        " JOIN _PARTNER P ON P.N_USER = D.PH_N_USER"
-                                        " WHERE D.PH_DIGITS = :digits ORDER BY D.PH_N_USER"));
+    mrl::db::Query q(db);
+    q.prepareKept(QStringLiteral("SELECT DISTINCT D.PH_N_USER FROM CRM_PHONE_DIGITS D"
+                                 " JOIN _PARTNER P ON P.N_USER = D.PH_N_USER"
+                                 " WHERE D.PH_DIGITS = :digits ORDER BY D.PH_N_USER"));
     q.bindAll({{"digits", digits.left(60)}});
     q.exec();
     QStringList codes;

@@ -59,6 +59,14 @@ protected:
         db().exec(QString("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME, %1) VALUES (:c, 'Иванов', :p)").arg(column),
                   {{"c", QString::fromUtf8(code)}, {"p", QString::fromUtf8(phone)}});
     }
+    // Count organisations IMP000… at once, phones 200-0000…: more than a
+    // lookup refreshes code by code.
+    void importPartners(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            partner(QStringLiteral("IMP%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(),
+                    QStringLiteral("200-%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8().constData());
+    }
     QString find(const char *incoming) { return FindOrganizationsByPhone(db(), QString::fromUtf8(incoming)).join(','); }
 };
 
@@ -113,9 +121,7 @@ TEST_P(CallerLookupTest, AnImportOfManyOrganisationsIsFoundByEveryNewNumber)
 {
     partner("KEEP", "100-00-00");
     ASSERT_EQ(find("1000000"), "KEEP");
-    for (int i = 0; i < 150; ++i)
-        partner(QStringLiteral("IMP%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(),
-                QStringLiteral("200-%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8().constData());
+    importPartners(150);
     db().exec("UPDATE _PARTNER SET TEL2_USER = '300-' || N_USER WHERE N_USER LIKE 'IMP%'");
     EXPECT_EQ(find("2000007"), "IMP007");
     EXPECT_EQ(find("2000149"), "IMP149");
@@ -123,6 +129,45 @@ TEST_P(CallerLookupTest, AnImportOfManyOrganisationsIsFoundByEveryNewNumber)
     EXPECT_EQ(find("1000000"), "KEEP");
     EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_PHONE_STALE"), "0");
     EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_PHONE_DIGITS WHERE PH_N_USER LIKE 'IMP%'"), "300");
+}
+
+// The import's queue is emptied wholesale only while no one else can add to
+// it: another workstation's change queued meanwhile, committed after the
+// lookup, is still found by the next lookup.
+TEST_P(CallerLookupTest, AnImportsRefreshKeepsWhatAnotherWorkstationQueuesMeanwhile)
+{
+    enum Meanwhile { Nothing, ReadingTheQueue, QueuingAChange };
+    const struct {
+        Meanwhile other;
+        const char *name;
+    } cases[] = {
+        {Nothing, "nothing"},
+        {ReadingTheQueue, "another reading the queue"},
+        {QueuingAChange, "another queuing a change"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // SQLite lets no second writer in while the lookup writes.
+        if (c.other == QueuingAChange && db().engine() == mrl::db::Engine::SQLite)
+            continue;
+        db().exec("DELETE FROM CRM_CONTACT_PEOPLE");
+        db().exec("DELETE FROM _PARTNER");
+        ASSERT_EQ(find("1"), "");
+        importPartners(100);
+        mrl::db::Database other = otherConnection();
+        mrl::db::Transaction tx(other, c.other == QueuingAChange ? mrl::db::TxMode::Write : mrl::db::TxMode::Read);
+        if (c.other == ReadingTheQueue) {
+            EXPECT_EQ(marel::testing::RowsOf(other, "SELECT count(*) FROM CRM_PHONE_STALE"), "100");
+        } else if (c.other == QueuingAChange) {
+            other.exec("INSERT INTO _PARTNER (N_USER, NAME_USER, TEL1_USER) VALUES ('LATE', 'LATE', '300-00-00')");
+        }
+        EXPECT_EQ(find("2000042"), "IMP042");
+        tx.commit();
+        EXPECT_EQ(find("2000099"), "IMP099");
+        EXPECT_EQ(find("3000000"), c.other == QueuingAChange ? "LATE" : "");
+        EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_PHONE_STALE"), "0");
+        EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_PHONE_DIGITS"), QString::number(c.other == QueuingAChange ? 101 : 100));
+    }
 }
 
 TEST_P(CallerLookupTest, TheCardsDebtIsTheOneDefinitionAndTheSetFormEqualsIt)
