@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QShortcut>
+#include <QToolBar>
 
 namespace tvrx {
 
@@ -91,6 +92,14 @@ void InstallHelp(QWidget *window, QAbstractButton *button, std::function<int()> 
     if (button)
         QObject::connect(button, &QAbstractButton::clicked, window, [context] { ShowHelpContext(context()); });
     InstallHelpKey(window, std::move(context));
+}
+
+QAction *AddHelpAction(QToolBar *tools, QWidget *window, int context, const QIcon &icon)
+{
+    QAction *help = tools->addAction(icon, QStringLiteral("Помощь"));
+    QObject::connect(help, &QAction::triggered, window, [context] { ShowHelpContext(context); });
+    InstallHelpKey(window, context);
+    return help;
 }
 
 THelpOpener SetHelpOpener(THelpOpener o)

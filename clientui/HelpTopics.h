@@ -6,12 +6,15 @@
 // help file itself, opened by the desktop's viewer. Without either the user
 // is told the file is missing.
 
+#include <QIcon>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
 class QAbstractButton;
+class QAction;
+class QToolBar;
 class QWidget;
 
 namespace tvrx {
@@ -34,6 +37,9 @@ void InstallHelpKey(QWidget *window, std::function<int()> context);
 // F1 in Window and a click on its help button show the same topic.
 void InstallHelp(QWidget *window, QAbstractButton *button, int context);
 void InstallHelp(QWidget *window, QAbstractButton *button, std::function<int()> context);
+
+// A tool bar's "Помощь" (with Icon, when given) and F1 in Window, both at Context.
+QAction *AddHelpAction(QToolBar *tools, QWidget *window, int context, const QIcon &icon = {});
 
 // Who opens a found topic (the desktop's viewer by default); returns the previous one.
 using THelpOpener = std::function<bool(const QUrl &)>;

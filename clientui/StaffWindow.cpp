@@ -156,8 +156,7 @@ TfUsers::TfUsers(mrl::db::Database db, const TSecurityRights &rights, TValueStor
     bar->addAction(QStringLiteral("Передать список сотрудников в Excel"), this, [this] { told([this] { ToExcel(); }); });
     m_prop = ini.ReadInteger(QStringLiteral("nProp"), 1);
     bar->setToolButtonStyle(toolBarStyle(m_prop));
-    bar->addAction(QStringLiteral("Помощь"), this, [] { ShowHelpContext(2040); });
-    InstallHelpKey(this, 2040);
+    AddHelpAction(bar, this, 2040);
     m_exit = bar->addAction(QStringLiteral("Выход"), this, &QWidget::close);
     m_choose = new QPushButton(QStringLiteral("Выбрать"));
     m_choose->setVisible(picker);

@@ -170,14 +170,15 @@ inline bool parseSum(const std::string &text, int64_t &value, bool round = false
 }
 
 // The body of a library's DllGetClassObject: a new Owner of one
-// reference behind the interface Iid.
+// reference behind the interface Iid, for the class Library serves.
 template <class Owner>
-MRL_HRESULT newLibraryObject(const MrlGuid *clsid, const MrlGuid *iid, void **out)
+MRL_HRESULT newLibraryObject(const MrlGuid *clsid, const MrlGuid *iid, void **out,
+                             const MrlGuid &library = MRL_CLSID_ADDIN_LIBRARY)
 {
     if (!out)
         return MRL_E_POINTER;
     *out = nullptr;
-    if (!sameGuid(clsid, MRL_CLSID_ADDIN_LIBRARY))
+    if (!sameGuid(clsid, library))
         return MRL_E_NOINTERFACE;
     auto *object = new Owner;
     void *face = object->face(iid);

@@ -496,18 +496,6 @@ __attribute__((visibility("default"))) void SetAppDir(const char *folder)
 __attribute__((visibility("default"))) MRL_HRESULT DllGetClassObject(const MrlGuid *clsid, const MrlGuid *iid,
                                                                       void **out)
 {
-    if (!out)
-        return MRL_E_POINTER;
-    *out = nullptr;
-    if (!sameGuid(clsid, MRL_CLSID_ADDIN_LIBRARY))
-        return MRL_E_NOINTERFACE;
-    Import *object = new Import;
-    void *face = object->face(iid);
-    if (!face) {
-        delete object;
-        return MRL_E_NOINTERFACE;
-    }
-    *out = face;
-    return MRL_S_OK;
+    return newLibraryObject<Import>(clsid, iid, out);
 }
 }

@@ -119,18 +119,6 @@ extern "C" {
 
 __attribute__((visibility("default"))) MRL_HRESULT DllGetClassObject(const MrlGuid *clsid, const MrlGuid *iid, void **out)
 {
-    if (!out)
-        return MRL_E_POINTER;
-    *out = nullptr;
-    if (!sameGuid(clsid, MRL_CLSID_EXPORT_MODULE))
-        return MRL_E_NOINTERFACE;
-    List *object = new List;
-    void *face = object->face(iid);
-    if (!face) {
-        delete object;
-        return MRL_E_NOINTERFACE;
-    }
-    *out = face;
-    return MRL_S_OK;
+    return newLibraryObject<List>(clsid, iid, out, MRL_CLSID_EXPORT_MODULE);
 }
 }

@@ -87,8 +87,7 @@ TfMailTemplate::TfMailTemplate(TCrmSession &session, QWidget *parent) : QWidget(
     tvrx::AddToolbarLookItems(setup, m_toolbar,
                               tvrx::TIniStorage(m_session.Store(), kWindowSection).ReadInteger(QStringLiteral("CheckMenuItem"), 3));
     m_toolbar->addAction(icon(QStyle::SP_FileIcon), QStringLiteral("Печатать"), this, [this] { guarded([this] { PrintList(); }); });
-    m_toolbar->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"), this, [] { tvrx::ShowHelpContext(3040); });
-    tvrx::InstallHelpKey(this, 3040);
+    tvrx::AddHelpAction(m_toolbar, this, 3040, icon(QStyle::SP_DialogHelpButton));
     m_toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] { close(); });
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,

@@ -49,8 +49,7 @@ TfScheduler::TfScheduler(TCrmSession &session, QWidget *parent)
     })->setToolTip(QStringLiteral("Коррекция"));
     tools->addAction(icon(QStyle::SP_TrashIcon), QStringLiteral("Удалить"), this, &TfScheduler::DeleteNote)
         ->setToolTip(QStringLiteral("Удалить запись"));
-    tools->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"), this, [] { tvrx::ShowHelpContext(6060); });
-    tvrx::InstallHelpKey(this, 6060);
+    tvrx::AddHelpAction(tools, this, 6060, icon(QStyle::SP_DialogHelpButton));
     tools->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] { mrl::ui::CloseOwnFrame(this); });
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));

@@ -410,8 +410,7 @@ void TfOrganiz::buildWidgets()
                                         {"Планируемый контакт", TPrintFormKind::Contact},
                                         {"Договор", TPrintFormKind::Contract}})
         print->addAction(QString::fromUtf8(caption), this, [this, kind] { PrintCurrent(int(kind)); });
-    toolbar->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"), this, [] { tvrx::ShowHelpContext(4010); });
-    tvrx::InstallHelpKey(this, 4010);
+    tvrx::AddHelpAction(toolbar, this, 4010, icon(QStyle::SP_DialogHelpButton));
     toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] {
         // In the document area the frame around the window closes; opened
         // to choose, the dialog it sits in closes without a choice.

@@ -160,8 +160,7 @@ TfPrintFormConfig::TfPrintFormConfig(TCrmSession &session, QWidget *parent) : QW
     toolbar->addAction(QStringLiteral("Форма"), this, guarded([this] { OpenCurrentTemplate(); }))
         ->setToolTip(QStringLiteral("Коррекция формы печати"));
     toolbar->addAction(QStringLiteral("В Excel"), this, guarded([this] { ToExcel(); }))->setToolTip(QStringLiteral("Передать в эксель"));
-    toolbar->addAction(QStringLiteral("Помощь"), this, [] { tvrx::ShowHelpContext(3000); });
-    tvrx::InstallHelpKey(this, 3000);
+    tvrx::AddHelpAction(toolbar, this, 3000);
     toolbar->addAction(QStringLiteral("Выход"), this, [this] { close(); });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

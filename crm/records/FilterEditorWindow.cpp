@@ -52,8 +52,7 @@ TfOtborView::TfOtborView(TCrmSession &session, QWidget *parent)
     })->setToolTip(QStringLiteral("Применить отбор и закрыть окно"));
     tools->addAction(QStringLiteral("Отобрать"), this, [this] { Apply(); })->setToolTip(QStringLiteral("Применить отбор без закрытия окна"));
     tools->addAction(QStringLiteral("Восстановить"), this, &TfOtborView::LoadControls);
-    tools->addAction(QStringLiteral("Помощь"), this, [] { tvrx::ShowHelpContext(7000); })->setObjectName(QStringLiteral("bHelp"));
-    tvrx::InstallHelpKey(this, 7000);
+    tvrx::AddHelpAction(tools, this, 7000)->setObjectName(QStringLiteral("bHelp"));
     tools->addAction(QStringLiteral("Закрыть"), this, [this] {
         if (auto *p = parentWidget())
             p->close();

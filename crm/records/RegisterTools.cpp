@@ -88,11 +88,9 @@ void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *
 
 void addHelpAndExit(QToolBar *tools, QWidget *window, int helpContext)
 {
-    tools->addAction(mrl::ui::StandardIcon(window, QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"), window,
-                     [helpContext] { tvrx::ShowHelpContext(helpContext); });
+    tvrx::AddHelpAction(tools, window, helpContext, mrl::ui::StandardIcon(window, QStyle::SP_DialogHelpButton));
     tools->addAction(mrl::ui::StandardIcon(window, QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), window,
                      [window] { mrl::ui::CloseOwnFrame(window); });
-    tvrx::InstallHelpKey(window, helpContext);
 }
 
 void saveLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, const std::function<void(mrl::IniFile &)> &save)

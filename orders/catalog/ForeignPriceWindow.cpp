@@ -174,8 +174,7 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
             tvrx::RunShowingRefusal(RunImport);
     });
     tools->addSeparator();
-    connect(tools->addAction(QStringLiteral("Помощь")), &QAction::triggered, this, [] { tvrx::ShowHelpContext(kForeignPriceHelp); });
-    tvrx::InstallHelpKey(this, kForeignPriceHelp);
+    tvrx::AddHelpAction(tools, this, kForeignPriceHelp);
     tools->addSeparator();
     m_withSubgroups = new QCheckBox(QStringLiteral("Показывать товары для выбранной группы, включая её подгруппы"), this);
     tools->addWidget(m_withSubgroups);
