@@ -191,6 +191,8 @@ void RunAddInModule(const TAddInModuleCall &call, const TAddInCollectionItem &it
     const TAddInRef<IMrlAddInHostInfo> hostRef(host->Interface());
     TaddInWrapper wrapper(item.dllName, item.initData, call.folders, hostRef.get());
     const auto addIn = TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn()).As<IMrlUnknown>(iid);
+    if (!addIn && !call.refusal.isEmpty())
+        throw mrl::Error(call.refusal);
     if (!addIn)
         throw mrl::Error(QStringLiteral("Модуль «%1» библиотеки %2 не является %3").arg(item.description, item.dllName, kind));
     // Whatever the module did, no transaction of its outlives the call.

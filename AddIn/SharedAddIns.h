@@ -86,11 +86,12 @@ struct TAddInModuleCall {
     QStringList connection; // server, database, login: never a password
     TAddInFolders folders;
     std::function<void(const QString &)> inform;
+    QString refusal; // the program's own text for a module without the interface asked for
 };
 
 // Starts the module Item from Call's folders (a bare file name there,
 // probed first), asks it for Iid (Kind names it in the refusal: "... не
-// является <Kind>") and runs Run with that interface and the host, in one
+// является <Kind>", unless Call has a refusal of its own) and runs Run with that interface and the host, in one
 // transaction of Call.db kept only when Run succeeds. A transaction the
 // module begins and leaves open is rolled back; afterwards the engine is
 // asked whether one is still open and it is rolled back too. Raises

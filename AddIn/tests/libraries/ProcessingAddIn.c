@@ -8,6 +8,8 @@
  *             given; then tells the host "Обработано".
  *   "fail"    marks every payment through the host, then fails with the
  *             text "Отказ модуля".
+ *   "commit"  marks every payment in a transaction of its own ("BEGIN" …
+ *             "COMMIT"); "commit-fail" then fails as "fail" does.
  *   "plain"   answers no processing interface. */
 #include "AddIn/MarelAddIn.h"
 
@@ -107,8 +109,17 @@ static MRL_HRESULT process(IMrlAddInProcessing *p, intptr_t window, IMrlAddInHos
     char buffer[256];
     MRL_HRESULT hr;
     (void)window;
+    if (strncmp(o->mode, "commit", 6) == 0) {
+        value(host, "BEGIN", NULL, buffer, sizeof buffer, &hr);
+        value(host, "UPDATE SCL_PLAT SET OTMETKA = TRUE", NULL, buffer, sizeof buffer, &hr);
+        value(host, "COMMIT", NULL, buffer, sizeof buffer, &hr);
+        if (strcmp(o->mode, "commit-fail") != 0)
+            return MRL_S_OK;
+        strcpy(o->lastError, "Отказ модуля");
+        return MRL_E_FAIL;
+    }
     if (strcmp(o->mode, "fail") == 0) {
-        value(host, "UPDATE SCL_PLAT SET OTMETKA = 1", NULL, buffer, sizeof buffer, &hr);
+        value(host, "UPDATE SCL_PLAT SET OTMETKA = TRUE", NULL, buffer, sizeof buffer, &hr);
         strcpy(o->lastError, "Отказ модуля");
         return MRL_E_FAIL;
     }

@@ -2,7 +2,6 @@
 
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
-#include "tvrx_cs/shell/model/AddInHost.h"
 
 #include "AddIn/SharedAddIns.h"
 
@@ -99,33 +98,6 @@ TAddInRun AddInRunOf(const QString &description)
     return TAddInRun::Plain;
 }
 
-TRegisterAddInHost::TRegisterAddInHost(mrl::db::Database db, QStringList connectionInfo,
-                                       std::function<void(const QString &)> inform)
-    : m_db(std::move(db)), m_info(std::move(connectionInfo)), m_inform(std::move(inform))
-{
-}
-
-QString TRegisterAddInHost::QueryValue(const QString &sql, const QVariantMap &params)
-{
-    const auto value = [&] {
-        mrl::db::Query q(m_db, sql);
-        q.bindAll(params);
-        q.exec();
-        return q.next() ? q.value(0).toString() : QString();
-    };
-    if (!m_inTransaction)
-        return value();
-    return QueryInSavepoint(m_db, value);
-}
-
-bool TRegisterAddInHost::Inform(const QString &text)
-{
-    if (!m_inform)
-        return false;
-    m_inform(text);
-    return true;
-}
-
 TRegisterKeys DocRegisterKeys(const TDocRegisterModel &model)
 {
     TRegisterKeys keys;
@@ -179,42 +151,32 @@ void InvokeProcessingAddIn(const TProcessingCall &call)
     const TAddInRun run = AddInRunOf(call.item.description);
     if (run == TAddInRun::Transfer || run == TAddInRun::TransferAll)
         throw mrl::InternalError(QStringLiteral("Перемещение по документам не вызывает модуль расширения"));
-    mrl::db::Database db = call.db;
-    auto *host = new TRegisterAddInHost(db, call.connectionInfo, call.inform);
-    const TAddInRef<IMrlAddInHostInfo> hostRef(host->Interface());
-    TaddInWrapper wrapper(call.item.dllName, call.item.initData, call.folders, hostRef.get());
-    const auto addIn = TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn());
-    const TAddInRef<IMrlAddInProcessing> processing = addIn.As<IMrlAddInProcessing>(MRL_IID_ADDIN_PROCESSING);
-    if (!processing)
-        throw mrl::Error(NoProcessingMessage(call.item.description));
-
     auto *params = new TNamedParam;
     const TAddInRef<IMrlNamedParams> paramsRef(params->Interface());
     if (call.fillParams)
         call.fillParams(*params);
     const TAddInRef<IMrlNumberSource> number((new TOneUniq(call.number))->Interface());
 
-    const mrl::db::Dialect &d = db.dialect();
+    mrl::db::Database db = call.db;
+    // The connection goes back to the pool: no keys of this call stay on it.
+    const QString dropKeys = db.dialect().dropTempTable(addInKeyTable(call.keys.table));
+    const TAddInModuleCall module{db, call.connectionInfo, call.folders, call.inform, NoProcessingMessage(call.item.description)};
     try {
-        mrl::db::Transaction t(db, mrl::db::TxMode::Write);
-        if (run == TAddInRun::AllKeys)
-            fillKeys(db, call.keys);
-        host->SetInTransaction(true);
-        const MRL_HRESULT result = processing->vtbl->Process(processing.get(), call.parentWindow, hostRef.get(),
-                                                             number.get(), paramsRef.get());
-        host->SetInTransaction(false);
-        CheckAddInCall(result, addIn.get());
-        db.exec(d.dropTempTable(addInKeyTable(call.keys.table)));
-        t.commit();
+        RunAddInModuleAs<IMrlAddInProcessing>(module, call.item, MRL_IID_ADDIN_PROCESSING, {},
+                                              [&](IMrlAddInProcessing *processing, IMrlAddInHostInfo *host) {
+                                                  if (run == TAddInRun::AllKeys)
+                                                      fillKeys(db, call.keys);
+                                                  return processing->vtbl->Process(processing, call.parentWindow, host,
+                                                                                   number.get(), paramsRef.get());
+                                              });
     } catch (...) {
-        host->SetInTransaction(false);
-        // The connection goes back to the pool: no keys of this call stay on it.
         try {
-            db.exec(d.dropTempTable(addInKeyTable(call.keys.table)));
+            db.exec(dropKeys);
         } catch (const mrl::Error &) {
         }
         throw;
     }
+    db.exec(dropKeys);
 }
 
 QList<int> TransferDocuments(mrl::db::Database db, const TRegisterKeys &keys, bool payments)

@@ -1,7 +1,7 @@
 #pragma once
 // Processing add-ins of the registers: the named parameters and the number
-// handed to an add-in, the host object it queries through, and the call
-// itself on one connection, with the keys of the register in A_UPS (the
+// handed to an add-in and the call itself on one connection (through the
+// programs' shared module host, SharedAddIns.h), with the keys of the register in A_UPS (the
 // payment register) or A_UNS (the goods register) for a "#" add-in. The windows' menus and messages are RegisterAddInMenu.h.
 
 #include "AddIn/AddInCollection.h"
@@ -32,27 +32,6 @@ void SetFilterReportParams(TNamedParam &list, const TRegisterFilterSession &filt
 // instead of the add-in ("!!" of all of them), "#" the keys of every row.
 enum class TAddInRun { Plain, AllKeys, Transfer, TransferAll };
 TAddInRun AddInRunOf(const QString &description);
-
-// The host of one processing call: every query of the add-in runs on Db.
-class TRegisterAddInHost : public TAddInHostInfoBase {
-public:
-    TRegisterAddInHost(mrl::db::Database db, QStringList connectionInfo, std::function<void(const QString &)> inform);
-    // Inside the call's transaction each query of the add-in runs under a
-    // savepoint: a query that fails is undone alone and the add-in may go on.
-    void SetInTransaction(bool on) { m_inTransaction = on; }
-
-protected:
-    MRL_HRESULT Announce(const QString &, const QUuid &, const QByteArray &) override { return MRL_S_FALSE; }
-    QStringList ConnectionInfo() const override { return m_info; }
-    QString QueryValue(const QString &sql, const QVariantMap &params) override;
-    bool Inform(const QString &text) override;
-
-private:
-    mrl::db::Database m_db;
-    QStringList m_info;
-    std::function<void(const QString &)> m_inform;
-    bool m_inTransaction = false;
-};
 
 // The temporary table a "#" add-in reads the keys from: A_UPS (column UP)
 // for payments, A_UNS (column UN) for goods documents.
@@ -100,9 +79,11 @@ struct TProcessingCall {
 QString NoProcessingMessage(const QString &description);
 
 // Loads the add-in and calls its processing with the number and the
-// parameters, in one transaction on the call's connection: a library that
-// cannot be loaded, an add-in without the processing interface or one that
-// fails raises mrl::Error with the reason, and nothing it did is kept.
+// parameters, in one transaction on the call's connection (RunAddInModule:
+// each of its queries in a savepoint, its own transaction kept inside the
+// call's): a library that cannot be loaded, an add-in without the
+// processing interface or one that fails raises mrl::Error with the reason,
+// and nothing it did is kept.
 // A "!" add-in is not for this call (an internal error).
 void InvokeProcessingAddIn(const TProcessingCall &call);
 

@@ -2,7 +2,7 @@
 // engines: what a "#" add-in finds in A_UPS is the tab's payments (or the
 // goods register's rows), it gets the number once and the filter's
 // parameters; an add-in that fails or has no processing keeps nothing of
-// what it did; the documents a transfer is made of; the menu's conditions.
+// what it did, its own transaction included; the documents a transfer is made of; the menu's conditions.
 
 #include "tvrx_cs/registers/model/RegisterAddIns.h"
 
@@ -220,6 +220,27 @@ TEST_P(RegisterAddInTest, AFailingOrForeignAddInKeepsNothing)
     transfer.item = processingItem("!Перемещение", "record");
     transfer.db = db();
     EXPECT_THROW(InvokeProcessingAddIn(transfer), mrl::InternalError);
+}
+
+TEST_P(RegisterAddInTest, TheAddInsOwnTransactionLivesInsideTheCall)
+{
+    const struct {
+        const char *mode;
+        QString error;
+        const char *marked;
+    } cases[] = {
+        {"commit", "", "5"},                  // its COMMIT is kept with the call
+        {"commit-fail", "Отказ модуля", "0"}, // its COMMIT ends no transaction of the call's
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        db().exec(QStringLiteral("UPDATE SCL_PLAT SET OTMETKA = :f"), {{"f", false}});
+        const TAddInSaw saw = run(processingItem("Отметка", c.mode), TRegisterKeys{{}, {}, {1}}, 1);
+        EXPECT_EQ(saw.error, c.error);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM SCL_PLAT WHERE OTMETKA = :t"), {{"t", true}}), c.marked);
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_FALSE(db().rollbackForeignTransaction()) << "no transaction of the add-in's outlives the call";
+    }
 }
 
 TEST_P(RegisterAddInTest, TheExampleReportsTheCountAndSumOfTheTabsPayments)
