@@ -15,7 +15,7 @@
 
 #include "client/ProductCatalog.h"
 #include "client/ProductGroups.h"
-#include "orders/catalog/model/ForeignPrice.h"
+#include "client/ForeignPrice.h"
 
 #include "platform/db/Query.h"
 
@@ -74,7 +74,7 @@ void priceList(mrl::db::Database db, const char *engine)
     const double paged = bench::BestSeconds([&] {
         const long before = bench::MemoryKb("RssAnon:");
         bench::AnonymousPeak peak;
-        orders::TForeignPriceDM dm(db);
+        tvrx::TForeignPriceDM dm(db);
         dm.UseServerCursor(cursorDb);
         dm.PagedProducts()->setSortField(byArticle);
         dm.ShowGroup(tvrx::kAllProducts, false);
@@ -84,7 +84,7 @@ void priceList(mrl::db::Database db, const char *engine)
     const double whole = bench::BestSeconds([&] {
         const long before = bench::MemoryKb("RssAnon:");
         bench::AnonymousPeak peak;
-        orders::TForeignPriceDM dm(db);
+        tvrx::TForeignPriceDM dm(db);
         dm.ShowGroup(tvrx::kAllProducts, false);
         dm.Products().setSort({{byArticle}});
         wholeRows = dm.Products().rowCount();

@@ -2,8 +2,11 @@
 
 #include "client/MarelIni.h"
 #include "platform/base/Errors.h"
+#include "platform/base/FileCopy.h"
+#include "platform/base/Folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace tvrx {
@@ -24,6 +27,32 @@ QString CrmSettingsFile(const QString &clientDir, const QString &name)
     if (!QFileInfo(folder).isDir())
         QDir().mkdir(folder);
     return folder + QLatin1Char('/') + name;
+}
+
+QString GetUserSettingsFolder()
+{
+    const QString folder = mrl::folders::appDataFolder() + QStringLiteral("MarelSCM/");
+    mrl::folders::ensureFolder(folder);
+    return folder;
+}
+
+QString GetUserSettingsFile(const QString &name)
+{
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..")
+        throw mrl::InternalError(QStringLiteral("Не имя файла настроек: ") + name);
+    const QString path = GetUserSettingsFolder() + name;
+    if (QFileInfo::exists(path))
+        return path;
+    const QString installed = mrl::folders::programFolder() + name;
+    if (QFileInfo(installed).isFile()) {
+        try {
+            mrl::copyFileChecked(installed, path);
+        } catch (const mrl::Error &) {
+            // The user's file is then made at its first write.
+            QFile::remove(path);
+        }
+    }
+    return path;
 }
 
 TValueStore::TValueStore(QString path, std::function<void(const QString &)> report)

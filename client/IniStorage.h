@@ -29,6 +29,14 @@ QString GetClientDir();
 // level; nothing is said when it cannot be made, reads then give defaults).
 QString CrmSettingsFile(const QString &clientDir, const QString &name);
 
+// MarelOrder's per-user folder <application data>/MarelSCM/, made when
+// missing; MarelCRM keeps the supplier price lists' column layouts there too.
+QString GetUserSettingsFolder();
+// The folder followed by Name (a plain file name: a path raises
+// mrl::InternalError). When the user has no such file yet but the program
+// folder has one, it is copied first; a user's file is never overwritten.
+QString GetUserSettingsFile(const QString &name);
+
 class TValueStore {
 public:
     explicit TValueStore(QString path, std::function<void(const QString &message)> report = {});

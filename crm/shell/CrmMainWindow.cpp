@@ -55,7 +55,7 @@
 #include "clientui/PrintFormTexts.h"
 #include "clientui/ReportCatalogueEditor.h"
 #include "clientui/UnhandledProducts.h"
-#include "orders/catalog/ForeignPriceWindow.h"
+#include "clientui/ForeignPriceWindow.h"
 #include "clientui/ReportForm.h"
 #include "clientui/ReportMenu.h"
 #include "clientui/StoredReportRun.h"
@@ -526,9 +526,9 @@ void TfMain::ShowSupplierCatalog()
 {
     // The supplier-orders program's price lists; their "Выбрать" hands the product to the goods intake.
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if (qobject_cast<orders::TForeignPrice *>(sub->widget()))
+        if (qobject_cast<tvrx::TForeignPrice *>(sub->widget()))
             return m_mdi->setActiveSubWindow(sub);
-    auto *prices = new orders::TForeignPrice(m_session.Db(), &m_session.Store());
+    auto *prices = new tvrx::TForeignPrice(m_session.Db(), &m_session.Store());
     prices->RunImport = [this] { showPriceImports(); };
     showChild(prices);
 }

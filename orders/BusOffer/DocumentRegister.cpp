@@ -52,7 +52,7 @@ TDocumentRegister::~TDocumentRegister()
 {
     for (const TLayout &l : m_layouts) {
         TTableColList columns(*l.grid, l.fields);
-        tvrx::GuardedCall([&] { StoreColumnsLayout(columns, l.section); });
+        tvrx::GuardedCall([&] { tvrx::StoreColumnsLayout(columns, l.section); });
     }
     if (m_filterHandler >= 0)
         Filters.RemoveChangeHandler(m_filterHandler);
@@ -176,7 +176,7 @@ void TDocumentRegister::keepLayouts(const QList<std::pair<QTableWidget *, QStrin
             fields << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
         m_layouts.push_back({grid, section, fields});
         TTableColList columns(*grid, fields);
-        tvrx::GuardedCall([&] { RestoreColumnsLayout(columns, section); });
+        tvrx::GuardedCall([&] { tvrx::RestoreColumnsLayout(columns, section); });
         if (int(m_layouts.size()) <= editable) {
             auto *setup = new QAction(QStringLiteral("Настроить колонки"), grid);
             connect(setup, &QAction::triggered, this, [this, grid = grid] { EditColumns(grid); });

@@ -153,7 +153,7 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     m_lines->setColumnHidden(Ball, !kind.isOrder);
     {
         TTableColList layout(*m_lines, kLineFields);
-        guarded([&] { RestoreColumnsLayout(layout, m_texts.layout); });
+        guarded([&] { tvrx::RestoreColumnsLayout(layout, m_texts.layout); });
     }
     layout->addWidget(m_lines, 1);
     connect(m_lines, &QTableWidget::cellChanged, this, &TedBuisinesOffer::cellEdited);
@@ -445,7 +445,7 @@ bool TedBuisinesOffer::EditLineColumns()
 void TedBuisinesOffer::storeLayout()
 {
     TTableColList layout(*m_lines, kLineFields);
-    guarded([&] { StoreColumnsLayout(layout, m_texts.layout); });
+    guarded([&] { tvrx::StoreColumnsLayout(layout, m_texts.layout); });
 }
 
 void TedBuisinesOffer::closeEvent(QCloseEvent *event)

@@ -12,7 +12,8 @@
 #include "orders/catalog/PropertyDirectoriesWindows.h"
 #include "orders/catalog/WarehouseIntakeWindow.h"
 #include "orders/accepted/AcceptedScheduleWindow.h"
-#include "orders/catalog/ForeignPriceWindow.h"
+#include "clientui/ForeignPriceWindow.h"
+#include "orders/catalog/PriceListDialogs.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
@@ -254,7 +255,7 @@ int main(int argc, char **argv)
             main.SetCommandHandler(orders::OrderCommand::PriceLists, [&, priceImports] {
                 main.ShowSingleChild(QStringLiteral("ForeignPrice"), [&, priceImports] {
                     // Null without "SCR": the list is then read whole.
-                    auto *view = new orders::TForeignPrice(user.db, &formsStore, nullptr, productsDb);
+                    auto *view = new tvrx::TForeignPrice(user.db, &formsStore, nullptr, productsDb);
                     view->RunImport = priceImports;
                     return view;
                 });

@@ -13,7 +13,7 @@
 
 namespace orders {
 
-TfrmSetupColumns::TfrmSetupColumns(std::vector<TColInfo> columns, QWidget *parent) : QDialog(parent), m_columns(std::move(columns))
+TfrmSetupColumns::TfrmSetupColumns(std::vector<tvrx::TColInfo> columns, QWidget *parent) : QDialog(parent), m_columns(std::move(columns))
 {
     setObjectName(QStringLiteral("frmSetupColumns"));
     setWindowTitle(QStringLiteral("Настройка колонок"));
@@ -84,7 +84,7 @@ void TfrmSetupColumns::takeName()
     }
 }
 
-bool EditColumnsLayout(TColList &list, QWidget *parent)
+bool EditColumnsLayout(tvrx::TColList &list, QWidget *parent)
 {
     list.ReadColumns();
     TfrmSetupColumns dialog(list.Items, parent);

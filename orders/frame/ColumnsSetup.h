@@ -4,7 +4,7 @@
 // renames the selected one. "Ok" applies them all to the list's grid,
 // "Отмена" changes nothing; the window stores the layout when it closes.
 
-#include "orders/frame/model/ColumnsIni.h"
+#include "client/ColumnsIni.h"
 
 #include <QDialog>
 
@@ -20,8 +20,8 @@ class TfrmSetupColumns : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmSetupColumns(std::vector<TColInfo> columns, QWidget *parent = nullptr);
-    const std::vector<TColInfo> &Columns() const { return m_columns; }
+    explicit TfrmSetupColumns(std::vector<tvrx::TColInfo> columns, QWidget *parent = nullptr);
+    const std::vector<tvrx::TColInfo> &Columns() const { return m_columns; }
     QListWidget *List() const { return m_list; }
     QLineEdit *NameEdit() const { return m_name; }
     QLabel *FieldLabel() const { return m_field; }
@@ -31,7 +31,7 @@ private:
     // The edited caption into the selected column.
     void takeName();
 
-    std::vector<TColInfo> m_columns;
+    std::vector<tvrx::TColInfo> m_columns;
     QListWidget *m_list;
     QLineEdit *m_name;
     QLabel *m_field;
@@ -40,6 +40,6 @@ private:
 
 // The dialog over List's columns as its grid shows them; true when the user
 // confirmed (the columns are then applied).
-bool EditColumnsLayout(TColList &list, QWidget *parent = nullptr);
+bool EditColumnsLayout(tvrx::TColList &list, QWidget *parent = nullptr);
 
 } // namespace orders

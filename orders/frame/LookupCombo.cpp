@@ -1,6 +1,6 @@
 #include "orders/frame/LookupCombo.h"
 
-#include "orders/frame/model/ColumnsIni.h"
+#include "client/ColumnsIni.h"
 
 #include "client/ClientSession.h"
 #include "clientui/MessageDlg.h"
@@ -219,9 +219,9 @@ QString TSampleDownForm::LayoutSection(const mrl::data::DataSet &list)
 void TSampleDownForm::SetListSource(mrl::data::DataSet *list)
 {
     if (!list && m_list && m_list->isActive()) {
-        TDSColList columns(*m_list);
+        tvrx::TDSColList columns(*m_list);
         try {
-            StoreColumnsLayout(columns, LayoutSection(*m_list));
+            tvrx::StoreColumnsLayout(columns, LayoutSection(*m_list));
         } catch (const mrl::Error &) {
             // an unwritable columns.ini costs only the layout
         }
@@ -238,8 +238,8 @@ void TSampleDownForm::SetListSource(mrl::data::DataSet *list)
     if (!list)
         return;
     if (list->isActive()) {
-        TDSColList columns(*list);
-        RestoreColumnsLayout(columns, LayoutSection(*list));
+        tvrx::TDSColList columns(*list);
+        tvrx::RestoreColumnsLayout(columns, LayoutSection(*list));
     }
     for (const mrl::data::Field *f : list->fields())
         if (f->isVisible())

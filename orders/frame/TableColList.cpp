@@ -10,7 +10,7 @@ int TTableColList::charWidth() const
     return std::max(1, m_table.fontMetrics().averageCharWidth());
 }
 
-void TTableColList::ApplyColumn(int position, const TColInfo &column)
+void TTableColList::ApplyColumn(int position, const tvrx::TColInfo &column)
 {
     int logical = -1;
     for (int i = 0; i < m_fields.size() && logical < 0; ++i)

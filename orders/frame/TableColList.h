@@ -3,7 +3,7 @@
 // each column named by a field name, in the order the user sees them, with
 // its caption, visibility and width in characters.
 
-#include "orders/frame/model/ColumnsIni.h"
+#include "client/ColumnsIni.h"
 
 #include <QStringList>
 
@@ -11,12 +11,12 @@ class QTableWidget;
 
 namespace orders {
 
-class TTableColList : public TColList {
+class TTableColList : public tvrx::TColList {
 public:
     // Fields: the field name of each logical column.
     TTableColList(QTableWidget &table, QStringList fields) : m_table(table), m_fields(std::move(fields)) {}
     // A line whose field the table lacks is left alone.
-    void ApplyColumn(int position, const TColInfo &column) override;
+    void ApplyColumn(int position, const tvrx::TColInfo &column) override;
     void ReadColumns() override;
 
 private:

@@ -293,7 +293,7 @@ TKeptGridLayouts::~TKeptGridLayouts()
     for (const TKept &k : m_grids)
         if (k.grid) {
             TTableColList layout(*k.grid, k.fields);
-            tvrx::GuardedCall([&] { StoreColumnsLayout(layout, k.section); });
+            tvrx::GuardedCall([&] { tvrx::StoreColumnsLayout(layout, k.section); });
         }
 }
 
@@ -305,7 +305,7 @@ void TKeptGridLayouts::Keep(QTableWidget *grid, const QString &section, std::fun
             fields << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
     m_grids.append({grid, section, fields});
     TTableColList layout(*grid, fields);
-    tvrx::GuardedCall([&] { RestoreColumnsLayout(layout, section); });
+    tvrx::GuardedCall([&] { tvrx::RestoreColumnsLayout(layout, section); });
     auto *setup = new QAction(QStringLiteral("Настроить колонки"), grid);
     QObject::connect(setup, &QAction::triggered, grid, [grid, fields] { editColumns(grid, fields); });
     grid->addAction(setup);

@@ -103,13 +103,13 @@ QStringList captionsOf(QTableWidget *grid)
 void RestoreGridLayout(QTableWidget *grid, const QString &section)
 {
     TTableColList layout(*grid, captionsOf(grid));
-    tvrx::GuardedCall([&] { RestoreColumnsLayout(layout, section); });
+    tvrx::GuardedCall([&] { tvrx::RestoreColumnsLayout(layout, section); });
 }
 
 void StoreGridLayout(QTableWidget *grid, const QString &section)
 {
     TTableColList layout(*grid, captionsOf(grid));
-    tvrx::GuardedCall([&] { StoreColumnsLayout(layout, section); });
+    tvrx::GuardedCall([&] { tvrx::StoreColumnsLayout(layout, section); });
 }
 
 namespace {

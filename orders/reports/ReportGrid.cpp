@@ -47,7 +47,7 @@ public:
     void ReadColumns() override
     {
         TTableColList::ReadColumns();
-        std::erase_if(Items, [this](const TColInfo &c) {
+        std::erase_if(Items, [this](const tvrx::TColInfo &c) {
             const int column = m_table.column(c.FieldName);
             return column >= 0 && m_table.columns[column].hidden;
         });
@@ -116,7 +116,7 @@ void TReportGrid::Show(const TReportTable &table)
         resizeColumnsToContents();
         TTableColList layout(*this, fieldsOf(table));
         try {
-            RestoreColumnsLayout(layout, m_section);
+            tvrx::RestoreColumnsLayout(layout, m_section);
         } catch (const mrl::Error &e) {
             tvrx::ShowError(e.message());
         }
@@ -161,7 +161,7 @@ void TReportGrid::StoreLayout()
         return;
     TTableColList layout(*this, fieldsOf(m_table));
     try {
-        StoreColumnsLayout(layout, m_section);
+        tvrx::StoreColumnsLayout(layout, m_section);
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());
     }

@@ -3,7 +3,7 @@
 // codes and where the program's own faults are shown.
 
 #include "crm/shell/CrmMainWindow.h"
-#include "orders/catalog/ForeignPriceWindow.h"
+#include "clientui/ForeignPriceWindow.h"
 #include "client/CatalogPick.h"
 #include "crm/reports/CrmReportWindow.h"
 #include "crm/shell/CrmWindows.h"
@@ -1191,7 +1191,7 @@ TEST_P(CrmMainWindowTest, TheSuppliersCatalogueOpensOnceFromItsMenuAndForTheGood
         EXPECT_TRUE(item->isEnabled());
         item->trigger();
         tvrx::ShowSupplierCatalogWindow();
-        const QList<orders::TForeignPrice *> windows = main.findChildren<orders::TForeignPrice *>();
+        const QList<tvrx::TForeignPrice *> windows = main.findChildren<tvrx::TForeignPrice *>();
         ASSERT_EQ(windows.size(), 1);
     }
     EXPECT_FALSE(tvrx::HasSupplierCatalogWindow()) << "gone with the main window";

@@ -1,13 +1,10 @@
 #include "orders/frame/model/OrderSettings.h"
 
 #include "platform/base/Errors.h"
-#include "platform/base/FileCopy.h"
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "platform/data/DataSet.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace orders {
 
@@ -58,32 +55,6 @@ void SaveProgramSettings(const TScmSettings &s)
     ini.writeBool(kSetting, QStringLiteral("PaintOrdersInColor"), s.PaintOrdersInColor);
     ini.writeBool(kSardal, QStringLiteral("SardalImportArtc"), s.SardalImportArtc);
     ini.writeInteger(kFormat, QStringLiteral("CUR_D_DIGIT"), s.CurrencyAmountDecimals);
-}
-
-QString GetUserSettingsFolder()
-{
-    const QString folder = mrl::folders::appDataFolder() + QStringLiteral("MarelSCM/");
-    mrl::folders::ensureFolder(folder);
-    return folder;
-}
-
-QString GetUserSettingsFile(const QString &name)
-{
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..")
-        throw mrl::InternalError(QStringLiteral("Не имя файла настроек: ") + name);
-    const QString path = GetUserSettingsFolder() + name;
-    if (QFileInfo::exists(path))
-        return path;
-    const QString installed = mrl::folders::programFolder() + name;
-    if (QFileInfo(installed).isFile()) {
-        try {
-            mrl::copyFileChecked(installed, path);
-        } catch (const mrl::Error &) {
-            // The user's file is then made at its first write.
-            QFile::remove(path);
-        }
-    }
-    return path;
 }
 
 QString FormatRubText(const mrl::data::Field &field, const TScmSettings &settings)

@@ -9,6 +9,7 @@
 //   FormatRubText(field, cfg);             // "1234.50" with CURRDIGIT 2
 //   TValueStore forms(GetUserSettingsFile("forms.ini"));
 
+#include "client/IniStorage.h"
 #include "platform/base/Fixed4.h"
 
 #include <QList>
@@ -44,12 +45,9 @@ TScmSettings LoadProgramSettings(const TScmSettings &defaults = {});
 // Writes the five keys; raises mrl::Error when the file cannot be written.
 void SaveProgramSettings(const TScmSettings &settings);
 
-// <application data>/MarelSCM/, made when missing.
-QString GetUserSettingsFolder();
-// The folder followed by Name (a plain file name: a path raises
-// mrl::InternalError). When the user has no such file yet but the program
-// folder has one, it is copied first; a user's file is never overwritten.
-QString GetUserSettingsFile(const QString &name);
+// The per-user folder and its files (client/IniStorage.h).
+using tvrx::GetUserSettingsFolder;
+using tvrx::GetUserSettingsFile;
 
 // Empty for null, else the value with the rouble decimals ("1234.50").
 QString FormatRubText(const mrl::data::Field &field, const TScmSettings &settings);

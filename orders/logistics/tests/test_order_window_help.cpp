@@ -2,7 +2,7 @@
 // from "Помощь" where they have one, out of "MarelOrder.hlp"'s topics: the
 // program names no help file of its own.
 
-#include "orders/catalog/ForeignPriceWindow.h"
+#include "clientui/ForeignPriceWindow.h"
 #include "orders/catalog/WarehouseIntakeWindow.h"
 #include "orders/logistics/CurrencyWindows.h"
 
@@ -82,7 +82,7 @@ TEST_P(OrderWindowHelpTest, EachWindowOpensItsTopic)
         const char *tool; // the tool bar's help command; none: F1 only
         const char *topic;
     } cases[] = {
-        {"supplier price lists", [&] { return new TForeignPrice(db()); }, "Помощь", "5000"},
+        {"supplier price lists", [&] { return new tvrx::TForeignPrice(db()); }, "Помощь", "5000"},
         {"intake from a warehouse", [&] { return new TfImportFromSCLARTC(db(), store); }, nullptr, "5020"},
         {"currency codes", [&] { return new TFormCodValut(db()); }, nullptr, "3060"},
     };

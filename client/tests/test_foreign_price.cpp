@@ -3,7 +3,7 @@
 // refusals that keep further prices with their supplier row, and what a
 // pick hands on.
 
-#include "orders/catalog/model/ForeignPrice.h"
+#include "client/ForeignPrice.h"
 
 #include "server/DemoRows.h"
 #include "server/ProcedureRegistry.h"
@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orders {
+namespace tvrx {
 namespace {
 
 class ForeignPriceTest : public marel::testing::CompanyDbTest {
@@ -336,4 +336,4 @@ TEST_P(ForeignPricePagedTest, TheFieldSearchFindsRowsOnLaterPagesInTheListsOrder
 MAREL_DB_ENGINES(ForeignPricePagedTest);
 
 } // namespace
-} // namespace orders
+} // namespace tvrx

@@ -1,11 +1,11 @@
-#include "orders/catalog/model/PagedRows.h"
+#include "client/PagedRows.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 
-namespace orders {
+namespace tvrx {
 
 TPagedRows::TPagedRows(mrl::db::Database db, QString sql, QString keyField, int pageSize)
     : m_db(std::move(db)), m_sql(std::move(sql)), m_keyField(std::move(keyField)), m_pageSize(pageSize < 1 ? 1 : pageSize)
@@ -167,4 +167,4 @@ bool TPagedRows::refreshRow(int row)
     return true;
 }
 
-} // namespace orders
+} // namespace tvrx

@@ -13,7 +13,7 @@ namespace mrl::data {
 class DataSet;
 }
 
-namespace orders {
+namespace tvrx {
 
 struct TColInfo {
     QString FieldName;
@@ -55,4 +55,4 @@ mrl::IniFile ColumnsIniFile();
 void RestoreColumnsLayout(TColList &list, const QString &section);
 void StoreColumnsLayout(TColList &list, const QString &section);
 
-} // namespace orders
+} // namespace tvrx

@@ -14,7 +14,7 @@
 #include "client/DataRegistration.h"
 #include "client/ProductCatalog.h"
 #include "client/UpdatedQuery.h"
-#include "orders/catalog/model/PagedRows.h"
+#include "client/PagedRows.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -22,7 +22,7 @@
 
 #include <memory>
 
-namespace orders {
+namespace tvrx {
 
 // The products of a list (a group, with its subgroups' products after it,
 // or kAllProducts, kProductsWithoutGroup, kProductsWithGroup), dependents
@@ -75,16 +75,16 @@ public:
     static QString ProductCaption(const QString &column);
     int Group() const { return m_group; }
 
-    tvrx::TUpdatedADOQuery &Products() { return *m_products; }
-    tvrx::TUpdatedADOQuery &Providers() { return *m_providers; }
-    tvrx::TUpdatedADOQuery &Prices() { return *m_prices; }
-    const tvrx::TProductBooks &Books() const { return m_books; }
+    TUpdatedADOQuery &Products() { return *m_products; }
+    TUpdatedADOQuery &Providers() { return *m_providers; }
+    TUpdatedADOQuery &Prices() { return *m_prices; }
+    const TProductBooks &Books() const { return m_books; }
     const QList<TPriceListSupplier> &Suppliers() const { return m_suppliers; }
 
     // "Выбрать": the current product as the current supplier row and
     // further price offer it (the base price without further prices; an
     // empty supplier and price 0 without supplier rows).
-    std::unique_ptr<tvrx::TFTovarSelection> Pick() const;
+    std::unique_ptr<TFTovarSelection> Pick() const;
 
     // Delete on "Валюта": the current supplier row loses its currency code,
     // written at once unless the row is being edited (its post writes it).
@@ -101,10 +101,10 @@ private:
     void openEditable();
 
     mutable mrl::db::Database m_db;
-    std::unique_ptr<tvrx::TUpdatedADOQuery> m_products;
-    std::unique_ptr<tvrx::TUpdatedADOQuery> m_providers;
-    std::unique_ptr<tvrx::TUpdatedADOQuery> m_prices;
-    tvrx::TProductBooks m_books;
+    std::unique_ptr<TUpdatedADOQuery> m_products;
+    std::unique_ptr<TUpdatedADOQuery> m_providers;
+    std::unique_ptr<TUpdatedADOQuery> m_prices;
+    TProductBooks m_books;
     QList<TPriceListSupplier> m_suppliers;
     int m_group = 0;
     bool m_withSubgroups = false;
@@ -113,4 +113,4 @@ private:
     bool m_copying = false; // the editable copy is being filled, not saved
 };
 
-} // namespace orders
+} // namespace tvrx

@@ -3,7 +3,7 @@
 // follow the product, a product a request names is kept with its message,
 // and "Выбрать" hands the supplier's offer on.
 
-#include "orders/catalog/ForeignPriceWindow.h"
+#include "clientui/ForeignPriceWindow.h"
 
 #include "server/DemoRows.h"
 #include "server/ProcedureRegistry.h"
@@ -37,7 +37,7 @@
 
 #include <functional>
 
-namespace orders {
+namespace tvrx {
 namespace {
 
 class ForeignPriceWindowTest : public marel::testing::CompanyDbTest {
@@ -440,4 +440,4 @@ TEST_P(ForeignPriceWindowTest, TheDemoOffersForTheReadme)
 MAREL_DB_ENGINES(ForeignPriceWindowTest);
 
 } // namespace
-} // namespace orders
+} // namespace tvrx

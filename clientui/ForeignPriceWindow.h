@@ -7,7 +7,7 @@
 // added and deleted; dragged onto a group they move there. "Выбрать" hands
 // the product as the current supplier offers it to the window that asked.
 
-#include "orders/catalog/model/ForeignPrice.h"
+#include "client/ForeignPrice.h"
 
 #include <QWidget>
 
@@ -25,11 +25,9 @@ class QSplitter;
 class QTableView;
 
 namespace tvrx {
+
 class TProductGroupTree;
 class TValueStore;
-}
-
-namespace orders {
 
 class TForeignPrice : public QWidget {
     Q_OBJECT
@@ -44,7 +42,7 @@ public:
     // CursorDb, when given ("SCR"), is the connection the list is read on a
     // page at a time as it scrolls (PagedProducts() instead of Products(),
     // no search bar; a column header click orders the list by it).
-    explicit TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms = nullptr, QWidget *parent = nullptr,
+    explicit TForeignPrice(mrl::db::Database db, TValueStore *forms = nullptr, QWidget *parent = nullptr,
                            mrl::db::Database cursorDb = {});
     ~TForeignPrice() override;
 
@@ -52,7 +50,7 @@ public:
     std::function<void()> RunImport;
 
     TForeignPriceDM &Data() { return m_dm; }
-    tvrx::TProductGroupTree *Tree() const { return m_tree; }
+    TProductGroupTree *Tree() const { return m_tree; }
     mrl::ui::DataGrid *Products() const { return m_products; }
     QTableView *PagedProducts() const { return m_paged; }
     mrl::ui::DataGrid *Providers() const { return m_providers; }
@@ -86,7 +84,7 @@ private:
 
     mrl::db::Database m_db;
     TForeignPriceDM m_dm;
-    tvrx::TProductGroupTree *m_tree = nullptr;
+    TProductGroupTree *m_tree = nullptr;
     mrl::ui::DataGrid *m_products = nullptr;
     QTableView *m_paged = nullptr;
     class TPagedProductsModel *m_pagedModel = nullptr;
@@ -97,20 +95,7 @@ private:
     QLineEdit *m_searchText = nullptr;
     QSplitter *m_upper = nullptr; // products | further prices
     QSplitter *m_right = nullptr; // upper half / supplier rows
-    tvrx::TValueStore *m_forms = nullptr;
+    TValueStore *m_forms = nullptr;
 };
 
-// "Настройка импорта прайсов" over the price readers configured for either
-// program, the readers run from the add-in folder "exp" with a host on Db
-// (Connection: server, database and login as the readers are told them).
-void ShowPriceImportSettings(mrl::db::Database db, const QStringList &connection, QWidget *parent);
-
-} // namespace orders
-
-namespace orders {
-
-// "Условия поставки (Виды цен)" or "Производители", modal: one column
-// "Наименование" with "Добавить", "Сохранить", "Удалить" and "Выход".
-void ShowNameBook(mrl::db::Database db, int book, QWidget *parent);
-
-} // namespace orders
+} // namespace tvrx

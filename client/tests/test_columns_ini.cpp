@@ -2,9 +2,9 @@
 // (Python's configparser, cp1251) sees line for line, and lines that do not
 // parse skipped while the rest still apply.
 
-#include "orders/frame/model/ColumnsIni.h"
+#include "client/ColumnsIni.h"
 
-#include "orders/frame/model/OrderSettings.h"
+#include "client/IniStorage.h"
 #include "platform/base/CodePage.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orders {
+namespace tvrx {
 namespace {
 
 using mrl::data::FieldType;
@@ -109,4 +109,4 @@ TEST_F(ColumnsIni, LinesThatDoNotParseAreSkippedAndTheRestApplied)
 }
 
 } // namespace
-} // namespace orders
+} // namespace tvrx

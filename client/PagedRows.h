@@ -22,7 +22,7 @@
 
 #include <vector>
 
-namespace orders {
+namespace tvrx {
 
 class TPagedRows {
 public:
@@ -74,4 +74,4 @@ private:
     bool m_more = false;
 };
 
-} // namespace orders
+} // namespace tvrx

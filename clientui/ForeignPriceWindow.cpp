@@ -1,18 +1,14 @@
-#include "orders/catalog/ForeignPriceWindow.h"
-#include "orders/catalog/model/NameBooks.h"
+#include "clientui/ForeignPriceWindow.h"
 
-#include "AddIn/SharedAddIns.h"
+#include "client/ColumnsIni.h"
 #include "client/DataRegistration.h"
 #include "client/IniStorage.h"
 #include "clientui/FieldSearch.h"
-#include "clientui/PriceImportSetup.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
 #include "clientui/GuardedCall.h"
 #include "clientui/UnhandledProducts.h"
-#include "orders/frame/model/ColumnsIni.h"
-#include "orders/frame/model/OrderSettings.h"
 #include "platform/data/MemoryProvider.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
@@ -37,7 +33,7 @@
 
 #include <algorithm>
 
-namespace orders {
+namespace tvrx {
 
 namespace {
 
@@ -116,7 +112,7 @@ public:
     {
         if (parent.isValid())
             return;
-        tvrx::RunShowingRefusal([this] { m_dm.PagedProducts()->fetchMore(); });
+        RunShowingRefusal([this] { m_dm.PagedProducts()->fetchMore(); });
         sync();
     }
     // The list's column shown in Column; empty when none.
@@ -137,7 +133,7 @@ public:
         if (column < 0 || column >= int(m_columns.size()))
             return;
         const QString field = m_dm.PagedProducts()->columns().value(m_columns[column]);
-        tvrx::RunShowingRefusal([&] { reset([&] { m_dm.SortServerList(field); }); });
+        RunShowingRefusal([&] { reset([&] { m_dm.SortServerList(field); }); });
     }
 
 private:
@@ -156,7 +152,7 @@ private:
     int m_shown = 0;
 };
 
-TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWidget *parent, mrl::db::Database cursorDb)
+TForeignPrice::TForeignPrice(mrl::db::Database db, TValueStore *forms, QWidget *parent, mrl::db::Database cursorDb)
     : QWidget(parent), m_db(db), m_dm(db), m_forms(forms)
 {
     if (!cursorDb.isNull())
@@ -171,10 +167,10 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
     tools->addSeparator();
     connect(tools->addAction(QStringLiteral("Импорт")), &QAction::triggered, this, [this] {
         if (RunImport)
-            tvrx::RunShowingRefusal(RunImport);
+            RunShowingRefusal(RunImport);
     });
     tools->addSeparator();
-    tvrx::AddHelpAction(tools, this, kForeignPriceHelp);
+    AddHelpAction(tools, this, kForeignPriceHelp);
     tools->addSeparator();
     m_withSubgroups = new QCheckBox(QStringLiteral("Показывать товары для выбранной группы, включая её подгруппы"), this);
     tools->addWidget(m_withSubgroups);
@@ -189,7 +185,7 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
     m_searchText = new QLineEdit(search);
     searchLayout->addWidget(m_searchText, 1);
 
-    m_tree = new tvrx::TProductGroupTree(db, this);
+    m_tree = new TProductGroupTree(db, this);
     m_products = new mrl::ui::DataGrid(this);
     m_providers = new mrl::ui::DataGrid(this);
     m_prices = new mrl::ui::DataGrid(this);
@@ -205,10 +201,10 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
     buttonLayout->addWidget(stations);
     buttonLayout->addStretch();
     connect(stations, &QPushButton::clicked, this, [this] {
-        tvrx::RunShowingRefusal([this] {
-            tvrx::TUpdatedADOQuery &rows = m_dm.Providers();
+        RunShowingRefusal([this] {
+            TUpdatedADOQuery &rows = m_dm.Providers();
             if (rows.isActive() && rows.rowCount() > 0)
-                tvrx::ShowProductStations(m_db, rows.fieldByName(QStringLiteral("SAM_PR_ID")).value().toInt(),
+                ShowProductStations(m_db, rows.fieldByName(QStringLiteral("SAM_PR_ID")).value().toInt(),
                                           rows.fieldByName(QStringLiteral("SAM_PRV_ID")).value().toInt(), this);
         });
     });
@@ -219,9 +215,9 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
     connect(&m_dm.Providers(), &mrl::data::DataSet::reset, this, followRows);
     connect(&m_dm.Providers(), &mrl::data::DataSet::rowsRemoved, this, followRows);
     followRows();
-    connect(add, &QPushButton::clicked, this, [this] { tvrx::RunShowingRefusal([this] { m_dm.Providers().append(); }); });
+    connect(add, &QPushButton::clicked, this, [this] { RunShowingRefusal([this] { m_dm.Providers().append(); }); });
     connect(remove, &QPushButton::clicked, this, [this] {
-        tvrx::RunShowingRefusal([this] {
+        RunShowingRefusal([this] {
             if (m_dm.Providers().isActive() && m_dm.Providers().rowCount() > 0)
                 m_dm.Providers().deleteRecord();
         });
@@ -241,7 +237,7 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
                 [this](int column) { m_pagedModel->sort(column, Qt::AscendingOrder); });
         connect(m_paged->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
             if (current.isValid() && current.row() != m_dm.CurrentRow())
-                tvrx::RunShowingRefusal([&] { m_dm.SetCurrentRow(current.row()); });
+                RunShowingRefusal([&] { m_dm.SetCurrentRow(current.row()); });
         });
         connect(m_paged, &QAbstractItemView::doubleClicked, this, [this] { EditCurrentProduct(); });
         m_paged->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -284,26 +280,26 @@ TForeignPrice::TForeignPrice(mrl::db::Database db, tvrx::TValueStore *forms, QWi
     layout->addWidget(split, 1);
 
     m_tree->SetProductSource({productList, [this] { return m_dm.Group(); }, [this] { return selectedProducts(); }});
-    connect(m_tree, &tvrx::TProductGroupTree::listSelected, this, [this](int group) { tvrx::RunShowingRefusal([&] { ShowGroup(group); }); });
-    connect(m_tree, &tvrx::TProductGroupTree::productsMoved, this, [this] { ShowGroup(m_dm.Group()); });
-    connect(m_withSubgroups, &QCheckBox::toggled, this, [this] { tvrx::RunShowingRefusal([this] { ShowGroup(m_dm.Group()); }); });
+    connect(m_tree, &TProductGroupTree::listSelected, this, [this](int group) { RunShowingRefusal([&] { ShowGroup(group); }); });
+    connect(m_tree, &TProductGroupTree::productsMoved, this, [this] { ShowGroup(m_dm.Group()); });
+    connect(m_withSubgroups, &QCheckBox::toggled, this, [this] { RunShowingRefusal([this] { ShowGroup(m_dm.Group()); }); });
     connect(m_products, &QAbstractItemView::doubleClicked, this, [this] { EditCurrentProduct(); });
     connect(m_searchText, &QLineEdit::textChanged, this, [this](const QString &text) { Search(text); });
 
     if (m_pagedModel) {
-        m_pagedModel->reset([this] { m_dm.ShowGroup(tvrx::kProductsWithoutGroup, false); });
+        m_pagedModel->reset([this] { m_dm.ShowGroup(kProductsWithoutGroup, false); });
         m_paged->selectRow(0);
     } else {
-        m_dm.ShowGroup(tvrx::kProductsWithoutGroup, false);
+        m_dm.ShowGroup(kProductsWithoutGroup, false);
     }
     m_products->setDataSet(&m_dm.Products());
     m_providers->setDataSet(&m_dm.Providers());
     m_prices->setDataSet(&m_dm.Prices());
-    m_tree->setCurrentItem(m_tree->FindList(tvrx::kProductsWithoutGroup));
+    m_tree->setCurrentItem(m_tree->FindList(kProductsWithoutGroup));
     restoreLayouts();
     m_providers->installEventFilter(this);
     if (m_forms) {
-        const tvrx::TIniStorage ini(*m_forms, QStringLiteral("TForeignPrice"));
+        const TIniStorage ini(*m_forms, QStringLiteral("TForeignPrice"));
         m_searchChoice->setCurrentIndex(ini.ReadInteger(QStringLiteral("SearchIndex"), 0) == 1 ? 1 : 0);
         // A size that does not read keeps the design.
         const int upperHeight = ini.ReadInteger(QStringLiteral("HSplit"), -1), pricesWidth = ini.ReadInteger(QStringLiteral("VSplit"), -1);
@@ -318,7 +314,7 @@ TForeignPrice::~TForeignPrice()
 {
     storeLayouts();
     if (m_forms) {
-        tvrx::TIniStorage ini(*m_forms, QStringLiteral("TForeignPrice"));
+        TIniStorage ini(*m_forms, QStringLiteral("TForeignPrice"));
         ini.WriteInteger(QStringLiteral("SearchIndex"), m_searchChoice->currentIndex());
         ini.WriteInteger(QStringLiteral("HSplit"), m_right->sizes().value(0));
         ini.WriteInteger(QStringLiteral("VSplit"), m_upper->sizes().value(1));
@@ -342,7 +338,7 @@ void TForeignPrice::restoreLayouts()
     for (const auto &[rows, section] : {std::pair{&m_dm.Products(), kProductsSection}, std::pair{&m_dm.Providers(), kProvidersSection}})
         if (rows->isActive()) {
             TDSColList columns(*rows);
-            tvrx::GuardedCall([&] { RestoreColumnsLayout(columns, section); });
+            GuardedCall([&] { RestoreColumnsLayout(columns, section); });
         }
 }
 
@@ -353,7 +349,7 @@ void TForeignPrice::storeLayouts()
     for (const auto &[rows, section] : {std::pair{&m_dm.Products(), kProductsSection}, std::pair{&m_dm.Providers(), kProvidersSection}})
         if (rows->isActive()) {
             TDSColList columns(*rows);
-            tvrx::GuardedCall([&] { StoreColumnsLayout(columns, section); });
+            GuardedCall([&] { StoreColumnsLayout(columns, section); });
         }
 }
 
@@ -390,7 +386,7 @@ bool TForeignPrice::eventFilter(QObject *watched, QEvent *event)
         const mrl::data::Field *field = m_providers->selectedField();
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && field
             && field->name().compare(QLatin1String("SAM_CODVAL"), Qt::CaseInsensitive) == 0) {
-            tvrx::RunShowingRefusal([this] { m_dm.ClearProviderCurrency(); });
+            RunShowingRefusal([this] { m_dm.ClearProviderCurrency(); });
             return true;
         }
     }
@@ -400,28 +396,28 @@ bool TForeignPrice::eventFilter(QObject *watched, QEvent *event)
 void TForeignPrice::NewProduct()
 {
     if (m_pagedModel) {
-        tvrx::RunShowingRefusal([this] {
+        RunShowingRefusal([this] {
             m_dm.BeginNew();
-            tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this);
+            EditProduct(m_dm.Products(), m_dm.Books(), this);
             m_dm.EndEdit();
         });
         return;
     }
-    tvrx::RunShowingRefusal([this] {
+    RunShowingRefusal([this] {
         m_dm.Products().append();
-        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this);
+        EditProduct(m_dm.Products(), m_dm.Books(), this);
     });
 }
 
 void TForeignPrice::EditCurrentProduct()
 {
     if (m_pagedModel) {
-        tvrx::RunShowingRefusal([this] {
+        RunShowingRefusal([this] {
             if (m_dm.CurrentRow() < 0)
                 return;
             m_dm.BeginEditCurrent();
             try {
-                tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this, &m_db);
+                EditProduct(m_dm.Products(), m_dm.Books(), this, &m_db);
             } catch (...) {
                 m_dm.EndEdit();
                 throw;
@@ -431,22 +427,22 @@ void TForeignPrice::EditCurrentProduct()
         });
         return;
     }
-    tvrx::RunShowingRefusal([this] {
+    RunShowingRefusal([this] {
         if (m_dm.Products().rowCount() == 0)
             return;
         m_dm.Products().edit();
-        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this, &m_db);
+        EditProduct(m_dm.Products(), m_dm.Books(), this, &m_db);
     });
 }
 
 void TForeignPrice::DeleteProduct()
 {
     if (m_pagedModel) {
-        tvrx::RunShowingRefusal([this] {
+        RunShowingRefusal([this] {
             const int row = m_dm.CurrentRow();
             if (row < 0
-                || tvrx::MessageDlg(QStringLiteral("Удалить товар %1").arg(m_dm.PagedProducts()->value(row, QStringLiteral("PR_NAME")).toString()),
-                                    tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+                || MessageDlg(QStringLiteral("Удалить товар %1").arg(m_dm.PagedProducts()->value(row, QStringLiteral("PR_NAME")).toString()),
+                                    TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
                        != QMessageBox::Ok)
                 return;
             m_pagedModel->reset([this] { m_dm.DeleteCurrent(); });
@@ -454,10 +450,10 @@ void TForeignPrice::DeleteProduct()
         });
         return;
     }
-    tvrx::RunShowingRefusal([this] {
+    RunShowingRefusal([this] {
         if (m_dm.Products().rowCount() == 0
-            || tvrx::MessageDlg(QStringLiteral("Удалить товар %1").arg(m_dm.Products().fieldByName(QStringLiteral("PR_NAME")).asString()),
-                                tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+            || MessageDlg(QStringLiteral("Удалить товар %1").arg(m_dm.Products().fieldByName(QStringLiteral("PR_NAME")).asString()),
+                                TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
                    != QMessageBox::Ok)
             return;
         m_dm.Products().deleteRecord();
@@ -466,9 +462,9 @@ void TForeignPrice::DeleteProduct()
 
 void TForeignPrice::PickCurrent()
 {
-    tvrx::RunShowingRefusal([this] {
+    RunShowingRefusal([this] {
         if (auto pick = m_dm.Pick()) {
-            tvrx::GetDataRegistration().Notify(std::move(pick));
+            GetDataRegistration().Notify(std::move(pick));
             m_products->viewport()->update();
         }
     });
@@ -486,7 +482,7 @@ void TForeignPrice::SearchPagedColumn(const QString &field)
 {
     if (!m_pagedModel)
         return;
-    tvrx::RunShowingRefusal([&] {
+    RunShowingRefusal([&] {
         // The dialog reads the field's label and kind from a data set of it alone.
         auto holder = std::make_shared<mrl::data::MemoryProvider>(
             QList<mrl::data::ColumnInfo>{{field, mrl::data::FieldType::String, 0, {}, field}});
@@ -496,8 +492,8 @@ void TForeignPrice::SearchPagedColumn(const QString &field)
         rows.open();
         mrl::data::Field &shown = rows.fieldByName(field);
         shown.setDisplayLabel(TForeignPriceDM::ProductCaption(field));
-        tvrx::TValueStore forms(GetUserSettingsFile(QStringLiteral("forms.ini")));
-        tvrx::TfFind dialog(forms, shown, rows, this);
+        TValueStore forms(GetUserSettingsFile(QStringLiteral("forms.ini")));
+        TfFind dialog(forms, shown, rows, this);
         dialog.FindRows = [this, field](const QString &text, bool contains, bool backward, bool next) -> std::optional<QString> {
             if (!m_dm.FindServerRow(field, text, contains, backward, next))
                 return std::nullopt;
@@ -507,7 +503,7 @@ void TForeignPrice::SearchPagedColumn(const QString &field)
             m_paged->scrollTo(m_paged->currentIndex());
             return m_dm.PagedProducts()->value(m_dm.CurrentRow(), field).toString();
         };
-        tvrx::ExecModal(dialog);
+        ExecModal(dialog);
     });
 }
 
@@ -525,40 +521,4 @@ QList<int> TForeignPrice::selectedProducts() const
     return {products.rowValue(products.currentRow(), products.fieldByName(QStringLiteral("SAM_PR_ID")).slot()).toInt()};
 }
 
-void ShowPriceImportSettings(mrl::db::Database db, const QStringList &connection, QWidget *parent)
-{
-    auto *host = new tvrx::TProgramAddInInfo(connection, db, nullptr, QString(), [](const QString &text) { tvrx::ShowInfo(text); });
-    const tvrx::TAddInRef<IMrlAddInHostInfo> held(host->Interface());
-    tvrx::TvwPriceImports window(db, tvrx::ConfiguredPriceReaders(db), tvrx::TAddInFolders({}, QStringLiteral("exp")), held.get(),
-                                 parent);
-    tvrx::ExecModal(window);
-}
-
-void ShowNameBook(mrl::db::Database db, int book, QWidget *parent)
-{
-    TNameBookDM dm(db, book == 0 ? TNameBook::PriceNames : TNameBook::Manufacturers);
-    QDialog window(parent);
-    window.setWindowTitle(dm.Caption());
-    auto *tools = new QToolBar(&window);
-    auto *grid = new mrl::ui::DataGrid(&window);
-    grid->setDataSet(&dm.Rows());
-    const auto step = [&](const std::function<void()> &f) { return [f] { tvrx::RunShowingRefusal(f); }; };
-    QObject::connect(tools->addAction(QStringLiteral("Добавить")), &QAction::triggered, &window, step([&] { dm.Rows().append(); }));
-    QObject::connect(tools->addAction(QStringLiteral("Сохранить")), &QAction::triggered, &window, step([&] {
-                         if (dm.Rows().state() == mrl::data::DataSetState::Edit || dm.Rows().state() == mrl::data::DataSetState::Insert)
-                             dm.Rows().post();
-                     }));
-    QObject::connect(tools->addAction(QStringLiteral("Удалить")), &QAction::triggered, &window, step([&] {
-                         if (dm.Rows().rowCount() > 0)
-                             dm.Rows().deleteRecord();
-                     }));
-    QObject::connect(tools->addAction(QStringLiteral("Выход")), &QAction::triggered, &window, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(tools);
-    layout->addWidget(grid);
-    window.resize(420, 480);
-    tvrx::ExecModal(window);
-    grid->setDataSet(nullptr);
-}
-
-} // namespace orders
+} // namespace tvrx

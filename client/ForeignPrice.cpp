@@ -1,4 +1,4 @@
-#include "orders/catalog/model/ForeignPrice.h"
+#include "client/ForeignPrice.h"
 
 #include "client/ProductGroups.h"
 #include "client/ServerCommands.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace orders {
+namespace tvrx {
 
 using mrl::data::RowUpdate;
 using mrl::data::UpdateKind;
@@ -25,7 +25,7 @@ const QString kProductColumns = QStringLiteral(
     " PR_DOP3_ARTIC, PR_PRIM"
     " FROM crm_product LEFT JOIN crm_ourprice ON OP_PR_ID = PR_ID");
 
-using TCaption = tvrx::TFieldCaption;
+using TCaption = TFieldCaption;
 
 const TCaption kProductCaptions[] = {
     {"PR_ARTICUL", "Артикул"},       {"PR_NAME", "Наименование"},  {"SAM_PR_ID", nullptr},        {"PR_GROUPID", nullptr}, {"PR_ID", nullptr},
@@ -80,9 +80,9 @@ QVariant textOrNull(const QVariant &v)
 QString GetProductSelectSql(int group, bool withSubgroups)
 {
     switch (group) {
-    case tvrx::kAllProducts: return kProductColumns;
-    case tvrx::kProductsWithoutGroup: return kProductColumns + QStringLiteral(" WHERE PR_GROUPID IS NULL");
-    case tvrx::kProductsWithGroup: return kProductColumns + QStringLiteral(" WHERE PR_GROUPID IS NOT NULL");
+    case kAllProducts: return kProductColumns;
+    case kProductsWithoutGroup: return kProductColumns + QStringLiteral(" WHERE PR_GROUPID IS NULL");
+    case kProductsWithGroup: return kProductColumns + QStringLiteral(" WHERE PR_GROUPID IS NOT NULL");
     default: break;
     }
     // CRM_GROUPSREL pairs every group with itself too: the group's own
@@ -96,36 +96,36 @@ QString GetProductSelectSql(int group, bool withSubgroups)
 
 TForeignPriceDM::TForeignPriceDM(mrl::db::Database db)
     : m_db(std::move(db)),
-      m_products(std::make_unique<tvrx::TUpdatedADOQuery>(m_db, GetProductSelectSql(tvrx::kAllProducts, false))),
-      m_providers(std::make_unique<tvrx::TUpdatedADOQuery>(
+      m_products(std::make_unique<TUpdatedADOQuery>(m_db, GetProductSelectSql(kAllProducts, false))),
+      m_providers(std::make_unique<TUpdatedADOQuery>(
           m_db, QStringLiteral("SELECT SAM_PRV_ID, SAM_ARTC, SAM_NAME, SAM_PIECEPERPACK, SAM_DELIVERYDELAY, SAM_MINPARTIA, SAM_PRICE,"
                                " SAM_CODVAL, SAM_CHAINDELAY, SAM_AVAILABLE, SAM_EXTRA1, SAM_EXTRA2, SAM_UPDATEDATE, SAM_EXTRA3,"
                                " SAM_EXTRA4, SAM_EXTRA5, SAM_EXTRA6, SAM_EXTRA7, SAM_EXTRA8, SAM_PR_ID, par_nuser AS PAR_NUSER"
                                " FROM scm_artcmap LEFT JOIN scm_partner ON par_id = sam_prv_id WHERE SAM_PR_ID = :SAM_PR_ID"
                                " ORDER BY SAM_ARTC"))),
       // Only the suppliers that have a row for the product.
-      m_prices(std::make_unique<tvrx::TUpdatedADOQuery>(
+      m_prices(std::make_unique<TUpdatedADOQuery>(
           m_db, QStringLiteral("SELECT FP_PAR_ID, FP_PRICE, FP_PRN_ID, FP_PR_ID FROM CRM_FOREIGNPRICE"
                                " JOIN scm_artcmap ON sam_pr_id = FP_PR_ID AND sam_prv_id = FP_PAR_ID"
                                " WHERE FP_PR_ID = :SAM_PR_ID ORDER BY FP_PAR_ID, FP_PRN_ID")))
 {
-    m_books = tvrx::TProductBooks::Read(m_db);
+    m_books = TProductBooks::Read(m_db);
     readSuppliers();
     m_products->Hooks().onInsert = [this](RowUpdate &u) {
         if (m_copying)
             return;
-        tvrx::SaveCatalogProduct(m_db, u);
+        SaveCatalogProduct(m_db, u);
         u.setNewValue(QStringLiteral("SAM_PR_ID"), u.newValue(QStringLiteral("PR_ID")));
     };
     m_products->Hooks().onModify = [this](RowUpdate &u) {
         if (!m_copying)
-            tvrx::SaveCatalogProduct(m_db, u);
+            SaveCatalogProduct(m_db, u);
     };
     m_products->Hooks().onDelete = [this](RowUpdate &u) {
         mrl::db::callProcedure(m_db, QStringLiteral("SCM_PRODUCT_DELETE"), {{"pr_id", u.oldValue(QStringLiteral("SAM_PR_ID"))}});
     };
     m_products->hooks.onNewRecord = [this](mrl::data::DataSet &ds) {
-        tvrx::SetNewProductDefaults(ds, m_group);
+        SetNewProductDefaults(ds, m_group);
         ds.fieldByName(QStringLiteral("PR_TYPE")).setValue(0);
     };
     m_providers->Hooks().onInsert = [this](RowUpdate &u) { saveProvider(u); };
@@ -151,7 +151,7 @@ TForeignPriceDM::TForeignPriceDM(mrl::db::Database db)
     m_prices->Hooks().onInsert = [this](RowUpdate &u) { savePrice(u); };
     m_prices->Hooks().onModify = [this](RowUpdate &u) { savePrice(u); };
     m_prices->Hooks().onDelete = [this](RowUpdate &u) {
-        tvrx::ExecSQLCmd(m_db, QStringLiteral("DELETE FROM CRM_FOREIGNPRICE WHERE FP_PRN_ID = :k AND FP_PR_ID = :p AND FP_PAR_ID = :s"),
+        ExecSQLCmd(m_db, QStringLiteral("DELETE FROM CRM_FOREIGNPRICE WHERE FP_PRN_ID = :k AND FP_PR_ID = :p AND FP_PAR_ID = :s"),
                          {{"k", u.oldValue(QStringLiteral("FP_PRN_ID"))},
                           {"p", u.oldValue(QStringLiteral("FP_PR_ID"))},
                           {"s", u.oldValue(QStringLiteral("FP_PAR_ID"))}});
@@ -211,7 +211,7 @@ void TForeignPriceDM::UseServerCursor(mrl::db::Database cursorDb, int pageSize)
 void TForeignPriceDM::followCurrentRow()
 {
     const QVariant id = currentProductId();
-    for (tvrx::TUpdatedADOQuery *rows : {m_providers.get(), m_prices.get()}) {
+    for (TUpdatedADOQuery *rows : {m_providers.get(), m_prices.get()}) {
         rows->close();
         rows->setParam(QStringLiteral("SAM_PR_ID"), id.isNull() ? QVariant(-1) : id);
         rows->open();
@@ -354,7 +354,7 @@ void TForeignPriceDM::ShowGroup(int group, bool withSubgroups)
 
 void TForeignPriceDM::ClearProviderCurrency()
 {
-    tvrx::TUpdatedADOQuery &rows = *m_providers;
+    TUpdatedADOQuery &rows = *m_providers;
     if (!rows.isActive() || rows.rowCount() == 0)
         return;
     const bool editing = rows.state() == mrl::data::DataSetState::Edit || rows.state() == mrl::data::DataSetState::Insert;
@@ -374,20 +374,20 @@ void TForeignPriceDM::ClearProviderCurrency()
 void TForeignPriceDM::setUpFields()
 {
     if (m_products->isActive()) {
-        tvrx::ApplyFieldCaptions(*m_products, kProductCaptions, true);
+        ApplyFieldCaptions(*m_products, kProductCaptions, true);
         m_products->fieldByName(QStringLiteral("PR_ARTICUL")).setRequired(true);
         m_products->fieldByName(QStringLiteral("PR_NAME")).setRequired(true);
         m_products->fieldByName(QStringLiteral("PR_NAME")).setDisplayWidth(30);
         m_products->fieldByName(QStringLiteral("PR_MN_ID"))
-            .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return tvrx::BookEntryName(m_books.manufacturers, v); });
+            .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return BookEntryName(m_books.manufacturers, v); });
         m_products->fieldByName(QStringLiteral("PR_TIP_TOVR"))
-            .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return tvrx::BookEntryName(m_books.goodsTypes, v); });
+            .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return BookEntryName(m_books.goodsTypes, v); });
         m_products->fieldByName(QStringLiteral("OP_PRVAL")).setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
             return v.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
         });
     }
     if (m_providers->isActive()) {
-        tvrx::ApplyFieldCaptions(*m_providers, kProviderCaptions, true);
+        ApplyFieldCaptions(*m_providers, kProviderCaptions, true);
         for (const auto &[field, width] : {std::pair{"SAM_PRV_ID", 24}, {"SAM_ARTC", 16}, {"SAM_NAME", 30}, {"SAM_AVAILABLE", 12}})
             m_providers->fieldByName(QLatin1String(field)).setDisplayWidth(width);
         mrl::data::Field &supplier = m_providers->fieldByName(QStringLiteral("SAM_PRV_ID"));
@@ -404,7 +404,7 @@ void TForeignPriceDM::setUpFields()
         });
     }
     if (m_prices->isActive()) {
-        tvrx::ApplyFieldCaptions(*m_prices, kPriceCaptions, true);
+        ApplyFieldCaptions(*m_prices, kPriceCaptions, true);
         for (const auto &[field, width] : {std::pair{"FP_PAR_ID", 20}, {"FP_PRICE", 10}, {"FP_PRN_ID", 12}})
             m_prices->fieldByName(QLatin1String(field)).setDisplayWidth(width);
         m_prices->fieldByName(QStringLiteral("FP_PAR_ID"))
@@ -417,7 +417,7 @@ void TForeignPriceDM::setUpFields()
         });
         mrl::data::Field &kind = m_prices->fieldByName(QStringLiteral("FP_PRN_ID"));
         kind.setRequired(true);
-        kind.setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return tvrx::BookEntryName(m_books.priceNames, v); });
+        kind.setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return BookEntryName(m_books.priceNames, v); });
         kind.setOnSetText([this](mrl::data::Field &f, const QString &text) {
             for (const auto &entry : m_books.priceNames)
                 if (entry.second.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
@@ -463,7 +463,7 @@ void TForeignPriceDM::savePrice(RowUpdate &u)
                             {"old_par_id", insert ? QVariant() : u.oldValue(QStringLiteral("FP_PAR_ID"))}});
 }
 
-std::unique_ptr<tvrx::TFTovarSelection> TForeignPriceDM::Pick() const
+std::unique_ptr<TFTovarSelection> TForeignPriceDM::Pick() const
 {
     if (currentProductId().isNull())
         return nullptr;
@@ -481,8 +481,8 @@ std::unique_ptr<tvrx::TFTovarSelection> TForeignPriceDM::Pick() const
         price = m_prices->isActive() && m_prices->rowCount() > 0 ? money(m_prices->fieldByName(QStringLiteral("FP_PRICE")).value())
                                                                    : money(m_providers->fieldByName(QStringLiteral("SAM_PRICE")).value());
     }
-    return std::make_unique<tvrx::TFTovarSelection>(product("PR_ARTICUL").toString(), currency, price, supplier,
+    return std::make_unique<TFTovarSelection>(product("PR_ARTICUL").toString(), currency, price, supplier,
                                                     product("SAM_PR_ID").toInt(), product("PR_NAME").toString());
 }
 
-} // namespace orders
+} // namespace tvrx

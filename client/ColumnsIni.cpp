@@ -1,10 +1,10 @@
-#include "orders/frame/model/ColumnsIni.h"
+#include "client/ColumnsIni.h"
 
-#include "orders/frame/model/OrderSettings.h"
+#include "client/IniStorage.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
-namespace orders {
+namespace tvrx {
 
 void TColList::LoadFromIni(const mrl::IniFile &ini, const QString &section)
 {
@@ -76,4 +76,4 @@ void StoreColumnsLayout(TColList &list, const QString &section)
     list.SaveToIni(ini, section);
 }
 
-} // namespace orders
+} // namespace tvrx
