@@ -3,13 +3,11 @@
 #include "AddIn/AddInCollection.h"
 #include "AddIn/AddInConfigBlob.h"
 #include "platform/base/Errors.h"
-#include "platform/db/BatchInsert.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
 #include <QAtomicInt>
-#include <QDataStream>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -243,49 +241,115 @@ namespace {
 // Two importers on one connection keep apart.
 QAtomicInt g_importers;
 
-// A prepared row with its prices as one value of the temporary table.
-QByteArray packed(const TRecArtcMap &row)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint32(row.productId) << row.article << row.price.units() << row.currency << qint32(row.deliveryDelay)
-        << row.minLot.units() << row.perPack.units() << qint32(row.chainDelay) << row.name;
-    for (const QString &extra : row.extras)
-        out << extra;
-    out << quint32(row.given) << qint32(row.prices.size());
-    for (const TRecPrice &p : row.prices)
-        out << p.kind << p.price.units();
-    return bytes;
-}
+// The prepared rows of one move as one value of the temporary table: the
+// numbers and the texts' characters as they are in memory (the table lives
+// no longer than the connection, on this machine), a null text apart from
+// an empty one. A row: its numbers, the sizes of its texts, their
+// characters, then its prices (kind's size, characters, price).
+struct TPackedNumbers {
+    qint64 product, price, delivery, minLot, perPack, chain, given, prices;
+};
+constexpr int kPackedTexts = 3 + 8; // article, currency, name, the extras
 
-TRecArtcMap unpacked(const QByteArray &bytes)
-{
-    QDataStream in(bytes);
-    TRecArtcMap row;
-    qint32 product = 0, delivery = 0, chain = 0, prices = 0;
-    qint64 price = 0, minLot = 0, perPack = 0;
-    quint32 given = 0;
-    in >> product >> row.article >> price >> row.currency >> delivery >> minLot >> perPack >> chain >> row.name;
-    for (QString &extra : row.extras)
-        in >> extra;
-    in >> given >> prices;
-    for (qint32 i = 0; i < prices && in.status() == QDataStream::Ok; ++i) {
-        TRecPrice &p = row.prices.emplace_back();
-        qint64 units = 0;
-        in >> p.kind >> units;
-        p.price = mrl::Fixed4::fromUnits(units);
+class TRowPacker {
+public:
+    void number(qint64 value) { put(&value, sizeof value); }
+    void row(const TRecArtcMap &row)
+    {
+        const TPackedNumbers numbers{row.productId,       row.price.units(), row.deliveryDelay,   row.minLot.units(),
+                                     row.perPack.units(), row.chainDelay,    qint64(row.given),   row.prices.size()};
+        put(&numbers, sizeof numbers);
+        const QString *texts[kPackedTexts] = {&row.article, &row.currency, &row.name};
+        for (int i = 0; i < 8; ++i)
+            texts[3 + i] = &row.extras[size_t(i)];
+        qint32 sizes[kPackedTexts];
+        for (int i = 0; i < kPackedTexts; ++i)
+            sizes[i] = texts[i]->isNull() ? -1 : qint32(texts[i]->size());
+        put(sizes, sizeof sizes);
+        for (const QString *t : texts)
+            put(t->constData(), size_t(t->size()) * sizeof(QChar));
+        for (const TRecPrice &p : row.prices) {
+            const qint64 price[2] = {p.kind.isNull() ? -1 : p.kind.size(), p.price.units()};
+            put(price, sizeof price);
+            put(p.kind.constData(), size_t(p.kind.size()) * sizeof(QChar));
+        }
     }
-    if (in.status() != QDataStream::Ok)
-        throw mrl::InternalError(QStringLiteral("Подготовленная строка прайс-листа прочитана не вся"));
-    row.productId = product;
-    row.price = mrl::Fixed4::fromUnits(price);
-    row.deliveryDelay = delivery;
-    row.minLot = mrl::Fixed4::fromUnits(minLot);
-    row.perPack = mrl::Fixed4::fromUnits(perPack);
-    row.chainDelay = chain;
-    row.given = given;
-    return row;
-}
+    QByteArray &bytes() { return m_bytes; }
+
+private:
+    void put(const void *data, size_t size) { m_bytes.append(static_cast<const char *>(data), qsizetype(size)); }
+
+    QByteArray m_bytes;
+};
+
+class TRowUnpacker {
+public:
+    explicit TRowUnpacker(const QByteArray &bytes) : m_at(bytes.constData()), m_end(m_at + bytes.size()) {}
+    // False once the value ended before what was read.
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_at == m_end; }
+    qint64 number()
+    {
+        qint64 value = 0;
+        take(&value, sizeof value);
+        return value;
+    }
+    TRecArtcMap row()
+    {
+        TRecArtcMap row;
+        TPackedNumbers numbers{};
+        qint32 sizes[kPackedTexts] = {};
+        if (!take(&numbers, sizeof numbers) || !take(sizes, sizeof sizes))
+            return row;
+        row.productId = int(numbers.product);
+        row.price = mrl::Fixed4::fromUnits(numbers.price);
+        row.deliveryDelay = int(numbers.delivery);
+        row.minLot = mrl::Fixed4::fromUnits(numbers.minLot);
+        row.perPack = mrl::Fixed4::fromUnits(numbers.perPack);
+        row.chainDelay = int(numbers.chain);
+        row.given = unsigned(numbers.given);
+        QString *texts[kPackedTexts] = {&row.article, &row.currency, &row.name};
+        for (int i = 0; i < 8; ++i)
+            texts[3 + i] = &row.extras[size_t(i)];
+        for (int i = 0; i < kPackedTexts; ++i)
+            *texts[i] = text(sizes[i]);
+        for (qint64 i = 0; i < numbers.prices && m_ok; ++i) {
+            qint64 price[2] = {};
+            if (!take(price, sizeof price))
+                break;
+            TRecPrice &p = row.prices.emplace_back();
+            p.kind = text(price[0]);
+            p.price = mrl::Fixed4::fromUnits(price[1]);
+        }
+        return row;
+    }
+
+private:
+    bool take(void *data, size_t size)
+    {
+        if (!m_ok || size_t(m_end - m_at) < size)
+            return m_ok = false;
+        std::memcpy(data, m_at, size);
+        m_at += size;
+        return true;
+    }
+    QString text(qint64 size)
+    {
+        if (size == -1 || !m_ok)
+            return {};
+        if (size < 0 || size > (m_end - m_at) / qsizetype(sizeof(QChar))) {
+            m_ok = false;
+            return {};
+        }
+        QString text(qsizetype(size), Qt::Uninitialized);
+        take(text.data(), size_t(size) * sizeof(QChar));
+        return text;
+    }
+
+    const char *m_at;
+    const char *m_end;
+    bool m_ok = true;
+};
 
 } // namespace
 
@@ -300,30 +364,33 @@ void TRowImporterSave::moveRows()
         m_db.exec(d.createTempTable(m_rowTable, QStringLiteral("seq %1 NOT NULL PRIMARY KEY, packed %2")
                                                     .arg(d.columnType(QStringLiteral("int")), d.columnType(QStringLiteral("varbinary")))));
     }
+    TRowPacker packer;
+    packer.number(m_rows.size());
+    for (const TRecArtcMap &row : std::as_const(m_rows))
+        packer.row(row);
     // Only the temporary table is written: no lock on the company's.
     mrl::db::Transaction tx(m_db, mrl::db::TxMode::Read);
-    mrl::db::BatchInsert rows(m_db, m_rowTable, {QStringLiteral("seq"), QStringLiteral("packed")}, 100);
-    for (const TRecArtcMap &row : std::as_const(m_rows))
-        rows.add({++m_moved, packed(row)});
-    rows.flush();
+    mrl::db::Query add(m_db, QStringLiteral("INSERT INTO %1 (seq, packed) VALUES (:s, :p)").arg(m_rowTable));
+    add.bindAll({{"s", m_moves + 1}, {"p", packer.bytes()}});
+    add.exec();
     tx.commit();
+    ++m_moves;
     m_rows.clear();
 }
 
-QList<TRecArtcMap> TRowImporterSave::movedRows(int from, int to)
+QList<TRecArtcMap> TRowImporterSave::movedRows(int part)
 {
-    mrl::db::Query q(m_db, QStringLiteral("SELECT packed FROM %1 WHERE seq BETWEEN :a AND :b ORDER BY seq").arg(m_rowTable));
-    q.bindAll({{"a", from}, {"b", to}});
-    q.exec();
+    const QByteArray bytes =
+        m_db.scalar(QStringLiteral("SELECT packed FROM %1 WHERE seq = :s").arg(m_rowTable), {{"s", part}}).toByteArray();
+    TRowUnpacker in(bytes);
+    const qint64 count = in.number();
     QList<TRecArtcMap> out;
-    out.reserve(to - from + 1);
-    while (q.next()) {
-        out.append(unpacked(q.value(0).toByteArray()));
-        for (TRecPrice &p : out.last().prices)
-            p.kind = shared(p.kind);
-    }
-    if (out.size() != to - from + 1)
-        throw mrl::InternalError(QStringLiteral("Подготовленные строки %1–%2 прочитаны не все").arg(from).arg(to));
+    if (in.ok() && count > 0)
+        out.reserve(qsizetype(std::min<qint64>(count, m_rowsInMemory)));
+    for (qint64 i = 0; i < count && in.ok(); ++i)
+        out.append(in.row());
+    if (!in.ok() || !in.atEnd() || count <= 0)
+        throw mrl::InternalError(QStringLiteral("Подготовленные строки прайс-листа прочитаны не все (часть %1)").arg(part));
     return out;
 }
 
@@ -498,12 +565,6 @@ bool TRowImporterSave::Save()
     // The supplier's row locked before anything is read: two imports of one
     // supplier write one after the other, the second seeing what the first wrote.
     const int partner = m_db.scalar(partnerSql + m_db.dialect().forUpdate(), {{"c", m_supplierCode}}).toInt();
-    QStringList names, marks, valueNames;
-    for (const TArtcColumn &c : kArtcColumns) {
-        names << QLatin1String(c.column);
-        valueNames << QStringLiteral("v%1").arg(names.size() - 1);
-        marks << QLatin1Char(':') + valueNames.last();
-    }
     // What the supplier has already, read once: its products and their prices.
     QSet<int> mappedProducts;
     QSet<std::pair<int, int>> pricedProducts; // kind, product
@@ -520,47 +581,73 @@ bool TRowImporterSave::Save()
             pricedProducts.insert({p.value(0).toInt(), p.value(1).toInt()});
     }
     // Writes take what the file carried (the rest keeps what is stored, or
-    // the column's default); one statement for each such set of values.
-    QHash<unsigned, std::shared_ptr<mrl::db::Query>> inserts, updates;
+    // the column's default); one statement for each such set of values,
+    // its values bound by position.
+    struct TArtcWrite {
+        mrl::db::Query query;
+        QList<int> written;         // kArtcColumns' indexes
+        QList<qsizetype> positions; // of their values
+        qsizetype product, supplier;
+    };
+    QHash<unsigned, std::shared_ptr<TArtcWrite>> inserts, updates;
+    const auto artcWrite = [&](bool known, unsigned given) -> TArtcWrite & {
+        std::shared_ptr<TArtcWrite> &write = (known ? updates : inserts)[given];
+        if (write)
+            return *write;
+        QStringList columns, values, sets;
+        QList<int> written;
+        for (int i = 0; i < int(std::size(kArtcColumns)); ++i) {
+            if (kArtcColumns[i].field != 0 && !(given & (1u << kArtcColumns[i].field)))
+                continue;
+            written << i;
+            columns << QLatin1String(kArtcColumns[i].column);
+            values << QStringLiteral(":v%1").arg(i);
+            sets << columns.last() + QStringLiteral(" = ") + values.last();
+        }
+        mrl::db::Query q(m_db, known ? QStringLiteral("UPDATE scm_artcmap SET %1 WHERE sam_pr_id = :p AND sam_prv_id = :s").arg(sets.join(QStringLiteral(", ")))
+                                     : QStringLiteral("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, %1) VALUES (:p, :s, %2)")
+                                           .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+        const QStringList order = q.parameterNames();
+        QList<qsizetype> positions;
+        for (int i : std::as_const(written))
+            positions << order.indexOf(QStringLiteral("v%1").arg(i));
+        write = std::make_shared<TArtcWrite>(TArtcWrite{std::move(q), written, positions, order.indexOf(QStringLiteral("p")),
+                                                        order.indexOf(QStringLiteral("s"))});
+        return *write;
+    };
     mrl::db::Query kind(m_db, QStringLiteral("SELECT PRN_ID FROM SCM_PRICENAME WHERE PRN_NAME = :n"));
     mrl::db::Query addKind(m_db, QStringLiteral("INSERT INTO SCM_PRICENAME (PRN_NAME) VALUES (:n)"));
     addKind.returnId(QStringLiteral("PRN_ID"));
-    mrl::db::Query addPrice(m_db, QStringLiteral("INSERT INTO CRM_FOREIGNPRICE (FP_PRN_ID, FP_PR_ID, FP_PAR_ID, FP_PRICE)"
-                                                 " VALUES (:k, :p, :s, :v)"));
-    mrl::db::Query setPrice(m_db, QStringLiteral("UPDATE CRM_FOREIGNPRICE SET FP_PRICE = :v WHERE FP_PRN_ID = :k AND FP_PR_ID = :p"
-                                                 " AND FP_PAR_ID = :s"));
-    QHash<QString, int> kinds;
-    const auto bindKeys = [&](mrl::db::Query &q, const TRecArtcMap &row) {
-        q.bind(QStringLiteral("p"), row.productId);
-        q.bind(QStringLiteral("s"), partner);
+    // The price writes, bound by position: kind, product, supplier, price.
+    struct TPriceWrite {
+        mrl::db::Query query;
+        qsizetype at[4];
     };
+    const auto priceWrite = [&](const QString &sql) {
+        mrl::db::Query q(m_db, sql);
+        const QStringList order = q.parameterNames();
+        return TPriceWrite{std::move(q), {order.indexOf(QStringLiteral("k")), order.indexOf(QStringLiteral("p")),
+                                          order.indexOf(QStringLiteral("s")), order.indexOf(QStringLiteral("v"))}};
+    };
+    TPriceWrite addPrice = priceWrite(QStringLiteral("INSERT INTO CRM_FOREIGNPRICE (FP_PRN_ID, FP_PR_ID, FP_PAR_ID, FP_PRICE)"
+                                                     " VALUES (:k, :p, :s, :v)"));
+    TPriceWrite setPrice = priceWrite(QStringLiteral("UPDATE CRM_FOREIGNPRICE SET FP_PRICE = :v WHERE FP_PRN_ID = :k AND FP_PR_ID = :p"
+                                                     " AND FP_PAR_ID = :s"));
+    QHash<QString, int> kinds;
+    const QVariant supplier(partner);
     int saved = 0;
     const auto writeRow = [&](const TRecArtcMap &row) {
         if (m_hooks.saveProgress && saved++ % 500 == 0 && !m_hooks.saveProgress(saved - 1, m_prepared))
             throw mrl::Abort();
         const bool known = mappedProducts.contains(row.productId);
         mappedProducts.insert(row.productId);
-        QList<int> written;
-        for (int i = 0; i < names.size(); ++i)
-            if (kArtcColumns[i].field == 0 || (row.given & (1u << kArtcColumns[i].field)))
-                written << i;
-        std::shared_ptr<mrl::db::Query> &write = (known ? updates : inserts)[row.given];
-        if (!write) {
-            QStringList columns, values, sets;
-            for (int i : written) {
-                columns << names[i];
-                values << marks[i];
-                sets << names[i] + QStringLiteral(" = ") + marks[i];
-            }
-            write = std::make_shared<mrl::db::Query>(
-                m_db, known ? QStringLiteral("UPDATE scm_artcmap SET %1 WHERE sam_pr_id = :p AND sam_prv_id = :s").arg(sets.join(QStringLiteral(", ")))
-                            : QStringLiteral("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, %1) VALUES (:p, :s, %2)")
-                                  .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
-        }
-        bindKeys(*write, row);
-        for (int i : written)
-            write->bind(valueNames[i], artcValue(row, i));
-        write->exec();
+        TArtcWrite &write = artcWrite(known, row.given);
+        const QVariant product(row.productId);
+        write.query.bindAt(write.product, product);
+        write.query.bindAt(write.supplier, supplier);
+        for (qsizetype i = 0; i < write.written.size(); ++i)
+            write.query.bindAt(write.positions[i], artcValue(row, write.written[i]));
+        write.query.exec();
         for (const TRecPrice &price : row.prices) {
             auto found = kinds.find(price.kind);
             if (found == kinds.end()) {
@@ -576,16 +663,17 @@ bool TRowImporterSave::Save()
             }
             const bool priced = pricedProducts.contains({*found, row.productId});
             pricedProducts.insert({*found, row.productId});
-            mrl::db::Query &write = priced ? setPrice : addPrice;
-            write.bind(QStringLiteral("k"), *found);
-            bindKeys(write, row);
-            write.bind(QStringLiteral("v"), money(price.price));
-            write.exec();
+            TPriceWrite &w = priced ? setPrice : addPrice;
+            w.query.bindAt(w.at[0], *found);
+            w.query.bindAt(w.at[1], product);
+            w.query.bindAt(w.at[2], supplier);
+            w.query.bindAt(w.at[3], money(price.price));
+            w.query.exec();
         }
     };
-    // In the order of arrival: the moved rows a part at a time, then those in memory.
-    for (int from = 1; from <= m_moved; from += m_rowsInMemory)
-        for (const TRecArtcMap &row : movedRows(from, std::min(m_moved, from + m_rowsInMemory - 1)))
+    // In the order of arrival: the moved rows a move at a time, then those in memory.
+    for (int part = 1; part <= m_moves; ++part)
+        for (const TRecArtcMap &row : movedRows(part))
             writeRow(row);
     for (const TRecArtcMap &row : std::as_const(m_rows))
         writeRow(row);

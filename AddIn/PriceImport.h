@@ -9,7 +9,8 @@
 // Each article is resolved to a product at once (a mapped one from
 // SCM_ARTCMAP, a new one through the hooks' question); the prepared rows
 // wait for the user's yes in a temporary table of the connection (a few
-// hundred in memory), so a price list of millions of rows needs no more
+// hundred in memory, then those few hundred packed into one value of the
+// table), so a price list of millions of rows needs no more
 // memory than a short one, and are written after it in one transaction,
 // with the supplier's SCM_PARTNER row and new price kinds, so a stopped or
 // failed import writes nothing. A value the file does not carry keeps the
@@ -115,11 +116,12 @@ public:
 private:
     QString shared(const QString &text);
     TRecArtcMap *current() { return m_accepted && !m_rows.isEmpty() ? &m_rows.last() : nullptr; }
-    // The rows in memory, each complete, into the temporary table.
+    // The rows in memory, each complete, into the temporary table as one
+    // packed value.
     void moveRows();
-    // Rows From to To (numbered from 1 in the order of arrival) of the
-    // temporary table, with their prices.
-    QList<TRecArtcMap> movedRows(int from, int to);
+    // The rows of move Part (numbered from 1 in the order of the moves),
+    // with their prices.
+    QList<TRecArtcMap> movedRows(int part);
 
     mrl::db::Database m_db;
     QString m_supplierCode;
@@ -130,7 +132,7 @@ private:
     // The prepared rows not yet moved, the last one being filled.
     QList<TRecArtcMap> m_rows;
     int m_prepared = 0;
-    int m_moved = 0; // rows 1 to m_moved are in the temporary table
+    int m_moves = 0; // moves 1 to m_moves are in the temporary table
     int m_rowsInMemory = 500;
     QString m_rowTable; // empty until the first move
     QString m_lastText;

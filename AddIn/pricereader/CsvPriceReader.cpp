@@ -62,7 +62,8 @@ struct Reader {
     char separator = ';';
     // A book instead of a CSV file; its next row read ahead as text.
     std::unique_ptr<mrl::office::SheetRowStream> sheet;
-    std::vector<std::string> sheetRow;
+    std::vector<std::string> sheetRow, handed;
+    size_t width = 0; // of the layout
 
     Reader();
 
@@ -93,14 +94,17 @@ struct Reader {
                 if (row + 1 < init.firstRow)
                     continue;
                 line = row + 1;
-                sheetRow.clear();
-                for (const QVariant &v : cells)
-                    sheetRow.push_back(v.isNull() ? std::string()
-                                       : v.typeId() == QMetaType::Double ? mrl::office::SheetNumberText(v.toDouble()).toStdString()
-                                                                          : v.toString().toStdString());
                 // A book keeps no cells after a row's last value: they are empty, not missing.
-                if (sheetRow.size() < layout.width())
-                    sheetRow.resize(layout.width());
+                sheetRow.resize(std::max(cells.size(), width));
+                for (size_t i = 0; i < sheetRow.size(); ++i) {
+                    const QVariant *v = i < cells.size() ? &cells[i] : nullptr;
+                    if (!v || v->isNull())
+                        sheetRow[i].clear();
+                    else if (v->typeId() == QMetaType::Double)
+                        sheetRow[i] = mrl::office::SheetNumberText(v->toDouble()).toStdString();
+                    else
+                        sheetRow[i] = v->toString().toStdString();
+                }
                 havePending = true;
                 return;
             }
@@ -157,6 +161,7 @@ MRL_HRESULT Reader::open(IMrlPriceOptions *options)
     std::string path;
     if (const std::string bad = layout.read(options, path); !bad.empty())
         return fail(bad);
+    width = layout.width();
     line = 0;
     nextLine = 1;
     if (init.kind == kXlsx) {
@@ -193,7 +198,9 @@ MRL_HRESULT Reader::readRow(IMrlRowImporter *importer)
         return MRL_S_OK;
     const std::string where = "Строка " + std::to_string(line);
     if (sheet) {
-        const std::vector<std::string> fields = std::move(sheetRow);
+        // The row handed on; the next one read into the other's strings.
+        std::vector<std::string> &fields = handed;
+        fields.swap(sheetRow);
         try {
             readAhead();
         } catch (const mrl::Error &e) {

@@ -183,13 +183,23 @@ QString Fixed4::toString(int decimals) const
     decimals = fixedDecimals(decimals);
     const Wide units = rounded(decimals).m_units;
     const Wide magnitude = units < 0 ? -units : units;
-    QString text = units < 0 ? QStringLiteral("-") : QString();
-    text += QString::number(qulonglong(magnitude / Scale));
+    // Written from the last digit back: an import binds millions of these.
+    char digits[48];
+    char *const end = digits + sizeof digits;
+    char *p = end;
     if (decimals > 0) {
-        const qint64 fraction = qint64(magnitude % Scale) / tenToThe(4 - decimals);
-        text += u'.' + QStringLiteral("%1").arg(fraction, decimals, 10, QChar(u'0'));
+        qint64 fraction = qint64(magnitude % Scale) / tenToThe(4 - decimals);
+        for (int i = 0; i < decimals; ++i, fraction /= 10)
+            *--p = char('0' + fraction % 10);
+        *--p = '.';
     }
-    return text;
+    qulonglong whole = qulonglong(magnitude / Scale);
+    do
+        *--p = char('0' + whole % 10);
+    while (whole /= 10);
+    if (units < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, qsizetype(end - p));
 }
 
 } // namespace mrl

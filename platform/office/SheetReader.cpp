@@ -12,8 +12,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -121,6 +121,14 @@ struct XmlTag {
     bool empty = false; // <x/>
 };
 
+// Name is Literal (a tag's or an attribute value's): the literal's length
+// known, no text made.
+template <std::size_t N>
+bool named(std::string_view name, const char (&literal)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 // The next tag from P on; false at the end. Comments, declarations and
 // processing instructions are passed over. A tag left open raises.
 bool nextXmlTag(const char *&p, const char *end, XmlTag &tag, const QString &path)
@@ -190,6 +198,62 @@ std::string_view xmlAttribute(std::string_view attributes, std::string_view key)
     return {};
 }
 
+// The character of a reference's digits From to To ("1058", "x422") in
+// UTF-8 at Out (a lone surrogate as U+FFFD); Out past it.
+char *putCharacterReference(const char *from, const char *to, char *out, const QString &path)
+{
+    const bool hex = from < to && *from == 'x';
+    if (hex)
+        ++from;
+    if (from == to)
+        sheetDamaged(path);
+    std::uint32_t code = 0;
+    for (; from < to; ++from) {
+        const char c = *from;
+        const int digit = c >= '0' && c <= '9'            ? c - '0'
+                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                        : -1;
+        if (digit < 0)
+            sheetDamaged(path);
+        code = code * (hex ? 16 : 10) + std::uint32_t(digit);
+        if (code > 0x10FFFF)
+            sheetDamaged(path);
+    }
+    if (code >= 0xD800 && code <= 0xDFFF)
+        code = 0xFFFD;
+    if (code < 0x80) {
+        *out++ = char(code);
+    } else if (code < 0x800) {
+        *out++ = char(0xC0 | (code >> 6));
+        *out++ = char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = char(0xE0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3F));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// The character of a named entity From to To; 0 for a name XML does not define.
+char namedEntity(const char *from, const char *to)
+{
+    static const struct {
+        const char *name;
+        char character;
+    } kEntities[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    const std::size_t n = std::size_t(to - from);
+    for (const auto &e : kEntities)
+        if (std::strlen(e.name) == n && std::memcmp(e.name, from, n) == 0)
+            return e.character;
+    return 0;
+}
+
 // The character data from P to the next tag, entities resolved; P is left
 // on that tag.
 QString xmlText(const char *&p, const char *end, const QString &path)
@@ -201,41 +265,33 @@ QString xmlText(const char *&p, const char *end, const QString &path)
     p = lt;
     if (raw.find('&') == std::string_view::npos)
         return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-    QString text;
-    text.reserve(qsizetype(raw.size()));
-    std::size_t i = 0;
-    while (i < raw.size()) {
-        const std::size_t amp = raw.find('&', i);
-        text += QString::fromUtf8(raw.data() + i, qsizetype((amp == std::string_view::npos ? raw.size() : amp) - i));
-        if (amp == std::string_view::npos)
+    // The references resolved into the UTF-8 text, made a QString once: a
+    // book may spell every letter of a Cyrillic text as "&#1058;". No
+    // character is longer in UTF-8 than its reference.
+    std::string text(raw.size(), '\0');
+    char *out = text.data();
+    const char *at = raw.data(), *stop = at + raw.size();
+    while (at < stop) {
+        const char *amp = static_cast<const char *>(std::memchr(at, '&', std::size_t(stop - at)));
+        const char *plain = amp ? amp : stop;
+        std::memcpy(out, at, std::size_t(plain - at));
+        out += plain - at;
+        if (!amp)
             break;
-        const std::size_t semi = raw.find(';', amp);
-        if (semi == std::string_view::npos)
+        const char *semi = static_cast<const char *>(std::memchr(amp, ';', std::size_t(stop - amp)));
+        if (!semi)
             sheetDamaged(path);
-        const std::string_view entity = raw.substr(amp + 1, semi - amp - 1);
-        if (entity == "amp")
-            text += u'&';
-        else if (entity == "lt")
-            text += u'<';
-        else if (entity == "gt")
-            text += u'>';
-        else if (entity == "quot")
-            text += u'"';
-        else if (entity == "apos")
-            text += u'\'';
-        else if (entity.size() > 1 && entity[0] == '#') {
-            bool ok = false;
-            const QByteArray digits(entity.data() + 1, qsizetype(entity.size() - 1));
-            const uint code = digits.startsWith('x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
-            if (!ok || code > 0x10FFFF)
-                sheetDamaged(path);
-            text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+        if (semi - amp > 2 && amp[1] == '#') {
+            out = putCharacterReference(amp + 2, semi, out, path);
         } else {
-            sheetDamaged(path);
+            const char c = namedEntity(amp + 1, semi);
+            if (!c)
+                sheetDamaged(path);
+            *out++ = c;
         }
-        i = semi + 1;
+        at = semi + 1;
     }
-    return text;
+    return QString::fromUtf8(text.data(), qsizetype(out - text.data()));
 }
 
 QStringList sharedStrings(const XlsxPackage &pkg, const QString &path)
@@ -247,14 +303,14 @@ QStringList sharedStrings(const XlsxPackage &pkg, const QString &path)
     QString current;
     int phonetic = 0;
     while (nextXmlTag(p, end, tag, path)) {
-        if (tag.name == "si") {
+        if (named(tag.name, "si")) {
             if (!tag.closing)
                 current.clear();
             if (tag.closing || tag.empty)
                 strings << current;
-        } else if (tag.name == "rPh" && !tag.empty) {
+        } else if (named(tag.name, "rPh") && !tag.empty) {
             phonetic += tag.closing ? -1 : 1;
-        } else if (tag.name == "t" && !tag.closing && !tag.empty && phonetic == 0) {
+        } else if (named(tag.name, "t") && !tag.closing && !tag.empty && phonetic == 0) {
             // Most strings are one run: taken as read, not appended.
             const QString run = xmlText(p, end, path);
             current = current.isEmpty() ? run : current + run;
@@ -295,22 +351,57 @@ int xmlInt(std::string_view digits, bool &ok)
     return ok ? value : 0;
 }
 
+// The number of a <v> from P to the next tag (P left on it); null when
+// blank. Plain decimal digits as Excel writes them are read straight from
+// the bytes, anything else through the text.
+QVariant numberCell(const char *&p, const char *end, const QString &path)
+{
+    const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+    if (!lt)
+        sheetDamaged(path);
+    std::string_view raw(p, std::size_t(lt - p));
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!raw.empty() && blank(raw.front()))
+        raw.remove_prefix(1);
+    while (!raw.empty() && blank(raw.back()))
+        raw.remove_suffix(1);
+    if (raw.empty()) {
+        p = lt;
+        return {};
+    }
+    double d = 0;
+    const auto [stop, error] = std::from_chars(raw.data(), raw.data() + raw.size(), d, std::chars_format::general);
+    if (error == std::errc() && stop == raw.data() + raw.size() && std::isfinite(d)) {
+        p = lt;
+        return d;
+    }
+    const QString text = xmlText(p, end, path).trimmed();
+    if (text.isEmpty())
+        return {};
+    bool ok = false;
+    d = text.toDouble(&ok);
+    if (!ok)
+        sheetDamaged(path);
+    return d;
+}
+
 // The cells of the sheet part's XML from P to End, each handed to Put with
 // its 0-based row and column; Row and NextColumn carry the position from
 // one piece of the part to the next.
+template <class Put>
 void parseSheetCells(const char *&p, const char *end, const QStringList &strings, const QString &path, int &row, int &nextColumn,
-                     const std::function<void(int, int, const QVariant &)> &put)
+                     const Put &put)
 {
     XmlTag tag;
     while (nextXmlTag(p, end, tag, path)) {
         if (tag.closing)
             continue;
-        if (tag.name == "row") {
+        if (named(tag.name, "row")) {
             bool ok = false;
             const int r = xmlInt(xmlAttribute(tag.attributes, "r"), ok);
             row = ok && r > 0 ? r - 1 : row + 1;
             nextColumn = 0;
-        } else if (tag.name == "c") {
+        } else if (named(tag.name, "c")) {
             int r = std::max(row, 0), c = nextColumn;
             const std::string_view ref = xmlAttribute(tag.attributes, "r");
             if (!ref.empty() && !cellReference(ref, r, c))
@@ -321,22 +412,15 @@ void parseSheetCells(const char *&p, const char *end, const QStringList &strings
             const std::string_view type = xmlAttribute(tag.attributes, "t");
             QVariant v;
             QString text;
-            bool textCell = type == "str" || type == "inlineStr" || type == "e" || type == "d";
-            while (nextXmlTag(p, end, tag, path) && !(tag.closing && tag.name == "c")) {
+            bool textCell = named(type, "str") || named(type, "inlineStr") || named(type, "e") || named(type, "d");
+            while (nextXmlTag(p, end, tag, path) && !(tag.closing && named(tag.name, "c"))) {
                 if (tag.closing || tag.empty)
                     continue;
-                if (tag.name == "v") {
-                    if (textCell || type != "s") {
-                        const QString raw = xmlText(p, end, path);
-                        if (textCell) {
-                            text = raw;
-                        } else if (!raw.trimmed().isEmpty()) {
-                            bool ok = false;
-                            const double d = raw.trimmed().toDouble(&ok);
-                            if (!ok)
-                                sheetDamaged(path);
-                            v = d;
-                        }
+                if (named(tag.name, "v")) {
+                    if (textCell) {
+                        text = xmlText(p, end, path);
+                    } else if (!named(type, "s")) {
+                        v = numberCell(p, end, path);
                     } else {
                         const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
                         if (!lt)
@@ -348,7 +432,7 @@ void parseSheetCells(const char *&p, const char *end, const QStringList &strings
                             sheetDamaged(path);
                         v = strings.at(index);
                     }
-                } else if (tag.name == "t") {
+                } else if (named(tag.name, "t")) {
                     // An inline string, in one run or several.
                     textCell = true;
                     text += xmlText(p, end, path);

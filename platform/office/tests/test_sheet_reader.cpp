@@ -317,4 +317,71 @@ print('{}')
     }
 }
 
+TEST_F(SheetReaderTest, CellValuesAsTheSheetSpellsThem)
+{
+    // The sheet's own XML for one cell (openpyxl writes the book, its cell
+    // replaced): character references as some writers spell every letter,
+    // numbers with blanks, signs and exponents, and what no reader takes.
+    const struct {
+        const char *cell;
+        const char *text; // nullptr: the book is damaged
+        char kind;
+    } cases[] = {
+        {R"(<c r="A1" t="inlineStr"><is><t>&#1058;&#1086;&#1074;&#1072;&#1088; 5</t></is></c>)", "Товар 5", 'T'},
+        {R"(<c r="A1" t="inlineStr"><is><t>&#x41f;&#X;</t></is></c>)", nullptr, ' '},
+        {R"(<c r="A1" t="inlineStr"><is><t>&#x41F;&amp;&#x1F600;&lt;&quot;&apos;&gt;</t></is></c>)", "П&😀<\"'>", 'T'},
+        {R"(<c r="A1" t="inlineStr"><is><t>&#1114112;</t></is></c>)", nullptr, ' '},
+        {R"(<c r="A1" t="inlineStr"><is><t>&#12a;</t></is></c>)", nullptr, ' '},
+        {R"(<c r="A1" t="inlineStr"><is><t>&nbsp;</t></is></c>)", nullptr, ' '},
+        {R"(<c r="A1" t="str"><v>&#49;&#50;</v></c>)", "12", 'T'},
+        {R"(<c r="A1" t="n"><v> 12.5 </v></c>)", "12.5", 'N'},
+        {R"(<c r="A1"><v>-0.25</v></c>)", "-0.25", 'N'},
+        {R"(<c r="A1"><v>1.5E3</v></c>)", "1500", 'N'},
+        {R"(<c r="A1"><v>+7</v></c>)", "7", 'N'},
+        {R"(<c r="A1"><v>&#49;&#46;&#53;</v></c>)", "1.5", 'N'},
+        {R"(<c r="A1"><v>2.00015</v></c>)", "2.00015", 'N'},
+        {R"(<c r="A1"><v>   </v></c>)", "", ' '},
+        {R"(<c r="A1"><v>1,5</v></c>)", nullptr, ' '},
+        {R"(<c r="A1"><v>1e</v></c>)", nullptr, ' '},
+    };
+    const QString script = QStringLiteral(R"(
+import sys, zipfile, openpyxl
+wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet()
+ws.append(['CELL', 'B'])
+wb.save(sys.argv[1] + '.tmp')
+with zipfile.ZipFile(sys.argv[1] + '.tmp') as src, zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename.startswith('xl/worksheets/'):
+            text = data.decode('utf-8')
+            start = text.index('<c r="A1"'); stop = text.index('</c>', start) + 4
+            data = (text[:start] + sys.argv[2] + text[stop:]).encode('utf-8')
+        out.writestr(item, data)
+print('{}')
+)");
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell);
+        const QString file = path(QStringLiteral("cell%1.xlsx").arg(++n));
+        mrl::officetest::runPython(script, {file, QString::fromUtf8(c.cell)});
+        try {
+            const SheetTable t = ReadFirstSheet(file);
+            ASSERT_TRUE(c.text) << "read as " << t.text(0, 0).toStdString();
+            EXPECT_EQ(t.text(0, 0).toStdString(), c.text);
+            EXPECT_EQ(t.text(0, 1).toStdString(), "B");
+            const QVariant v = t.value(0, 0);
+            if (c.kind == 'N')
+                EXPECT_EQ(v.typeId(), QMetaType::Double);
+            else if (c.kind == 'T')
+                EXPECT_EQ(v.typeId(), QMetaType::QString);
+            else
+                EXPECT_TRUE(v.isNull());
+            EXPECT_EQ(streamedRows(file), tableRows(t));
+        } catch (const mrl::Error &e) {
+            EXPECT_FALSE(c.text) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("поврежден"))) << e.message().toStdString();
+        }
+    }
+}
+
 } // namespace
