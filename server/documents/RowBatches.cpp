@@ -32,6 +32,13 @@ QString CachedStatementText(const QString &key, const std::function<QString()> &
     return text;
 }
 
+mrl::db::Query KeptStatement(mrl::db::Database &db, const QString &key, const std::function<QString()> &build)
+{
+    mrl::db::Query q(db);
+    q.prepareKept(CachedStatementText(key, build));
+    return q;
+}
+
 QString KeyList(int count)
 {
     QString list;
@@ -131,10 +138,10 @@ std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::s
     std::set<std::pair<int, QString>> known;
     ForEachWarehouseRun(keys, [](const auto &k) { return k.first; }, [&](std::size_t first, std::size_t last) {
         const int count = int(last - first);
-        mrl::db::Query q(db, CachedStatementText(QStringLiteral("known goods|%1").arg(count), [count] {
+        mrl::db::Query q = KeptStatement(db, QStringLiteral("known goods|%1").arg(count), [count] {
             return QStringLiteral("SELECT %1 FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%2)")
                 .arg(KeyPlace(QStringLiteral("COD_ARTIC"), count), KeyList(count));
-        }));
+        });
         q.bind(QStringLiteral("s"), keys[first].first);
         for (int i = 0; i < count; ++i)
             q.bind(QStringLiteral("k%1").arg(i), keys[first + std::size_t(i)].second);

@@ -5,6 +5,7 @@
 // chunk at a time, each chunk in the order of its keys.
 
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,10 @@ void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &
 // The text Build makes for Key, built once for the process: the statements
 // for N keys of one kind, which every save would otherwise spell anew.
 QString CachedStatementText(const QString &key, const std::function<QString()> &build);
+
+// A query of the text CachedStatementText(Key, Build) gives, parsed once
+// for the connection: the grouped statements a save runs chunk by chunk.
+mrl::db::Query KeptStatement(mrl::db::Database &db, const QString &key, const std::function<QString()> &build);
 
 // ":k0, :k1, ..." for Count keys, to go inside IN (...).
 QString KeyList(int count);

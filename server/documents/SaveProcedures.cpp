@@ -321,6 +321,45 @@ struct StockKey {
     }
 };
 
+// The columns a staged line carries to its stored line as they are, each
+// line's values kept by place: a save of a thousand lines builds no map
+// of names per line.
+enum LineColumn {
+    ColPrice,
+    ColSum,
+    ColCurrency,
+    ColCurrencySum,
+    ColCurrencyPrice,
+    ColMarkup,
+    ColTax,
+    ColCurrencyTax,
+    ColAccountSum,
+    ColCurrencyAccountSum,
+    ColRetailSum,
+    ColSalesTax,
+    ColCurrencySalesTax,
+    ColPaidQuantity,
+    ColPaidSum,
+    ColPaidCurrencySum,
+    ColMark,
+    kLineColumnCount
+};
+const QStringList kLineColumns = {
+    QStringLiteral("CENA_PREDM"), QStringLiteral("SUM_PREDM"),  QStringLiteral("COD_VALUT"),
+    QStringLiteral("SUM_VALUT"),  QStringLiteral("VALUT_CENA"), QStringLiteral("NACENKA"),
+    QStringLiteral("NALOGMONEY"), QStringLiteral("NALOGVALUT"), QStringLiteral("SUM_UCHET"),
+    QStringLiteral("SUM_UCVAL"),  QStringLiteral("SUM_ROZN"),   QStringLiteral("NAL_PR_RUB"),
+    QStringLiteral("NAL_PR_VAL"), QStringLiteral("KOLC_OPL"),   QStringLiteral("SUM_OPL"),
+    QStringLiteral("SUMVAL_OPL"), QStringLiteral("OTMETKA")};
+using LineValues = std::array<QVariant, kLineColumnCount>;
+
+// Columns negated with the quantity of an issued assembly line.
+constexpr bool signedColumn(int column)
+{
+    return column == ColSum || column == ColCurrencySum || column == ColPaidQuantity || column == ColPaidSum ||
+           column == ColPaidCurrencySum;
+}
+
 struct Line {
     StockKey key;
     QString kind;
@@ -330,7 +369,7 @@ struct Line {
     bool testFact = false;
     bool testFree = false;
     bool accounted = true; // of a stored line
-    QVariantMap values; // the other columns of the line
+    LineValues values; // the other columns of the line, in kLineColumns' order
     // Paid by payments entered on their own before a correction: quantity, sum, currency sum.
     double paidBefore[3] = {0, 0, 0};
 };
@@ -376,13 +415,13 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
     ForEachWarehouseRun(order, [](const auto &k) { return k.first; }, [&](std::size_t first, std::size_t last) {
         const int count = int(last - first);
         // The kind is read by a subquery: only the goods row is locked.
-        Query q(db, CachedStatementText(QStringLiteral("lock goods|%1|%2").arg(count).arg(forUpdate), [&] {
+        Query q = KeptStatement(db, QStringLiteral("lock goods|%1|%2").arg(count).arg(forUpdate), [&] {
             return QStringLiteral("SELECT %1, COALESCE(A.KON_KOLCH, 0), COALESCE(A.REZ_KOLCH, 0), COALESCE(A.MIN_TVRZAP, 0),"
                                   " A.CHECK_SAVE, (SELECT T.CHECK_SAVE FROM TIP_TOVR T WHERE T.SIGNIFIC = A.TIP_TOVR)"
                                   " FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.COD_ARTIC IN (%2) ORDER BY 1")
                        .arg(KeyPlace(QStringLiteral("A.COD_ARTIC"), count), KeyList(count)) +
                    forUpdate;
-        }));
+        });
         q.bind("s", order[first].first);
         for (int i = 0; i < count; ++i)
             q.bind(QStringLiteral("k%1").arg(i), order[first + std::size_t(i)].second);
@@ -462,12 +501,12 @@ void applyLineEffects(Database &db, const std::vector<Line> &lines, bool account
     const std::vector<std::pair<std::pair<int, QString>, Effect>> rows(goods.begin(), goods.end());
     ForEachWarehouseRun(rows, [](const auto &r) { return r.first.first; }, [&](std::size_t first, std::size_t last) {
         const int count = int(last - first);
-        Query q(db, CachedStatementText(QStringLiteral("goods effects|%1").arg(count), [count] {
+        Query q = KeptStatement(db, QStringLiteral("goods effects|%1").arg(count), [count] {
             return QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = COALESCE(KON_KOLCH, 0) + %1,"
                                   " REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + %2 WHERE ID_SCLAD = :s AND COD_ARTIC IN (%3)")
                 .arg(ValueOfKey(QStringLiteral("COD_ARTIC"), QStringLiteral("f"), count),
                      ValueOfKey(QStringLiteral("COD_ARTIC"), QStringLiteral("r"), count), KeyList(count));
-        }));
+        });
         q.bind("s", rows[first].first.first);
         for (int i = 0; i < count; ++i) {
             const auto &[key, e] = rows[first + std::size_t(i)];
@@ -489,11 +528,11 @@ void applyLineEffects(Database &db, const std::vector<Line> &lines, bool account
     const std::vector<std::pair<std::pair<int, QString>, double>> plainRows(plain.begin(), plain.end());
     ForEachWarehouseRun(plainRows, [](const auto &r) { return r.first.first; }, [&](std::size_t first, std::size_t last) {
         const int count = int(last - first);
-        Query q(db, CachedStatementText(QStringLiteral("plain lot effects|%1").arg(count), [count] {
+        Query q = KeptStatement(db, QStringLiteral("plain lot effects|%1").arg(count), [count] {
             return QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + %1 WHERE ID_SCLAD = :s"
                                   " AND ARTICUL IN (%2) AND PARTIA IS NULL AND SROK IS NULL")
                 .arg(ValueOfKey(QStringLiteral("ARTICUL"), QStringLiteral("q"), count), KeyList(count));
-        }));
+        });
         q.bind("s", plainRows[first].first.first);
         for (int i = 0; i < count; ++i) {
             q.bind(QStringLiteral("k%1").arg(i), plainRows[first + std::size_t(i)].first.second);
@@ -504,19 +543,6 @@ void applyLineEffects(Database &db, const std::vector<Line> &lines, bool account
 }
 
 // --- documents --------------------------------------------------------------
-
-const QStringList kLineColumns = {
-    QStringLiteral("CENA_PREDM"), QStringLiteral("SUM_PREDM"),  QStringLiteral("COD_VALUT"),
-    QStringLiteral("SUM_VALUT"),  QStringLiteral("VALUT_CENA"), QStringLiteral("NACENKA"),
-    QStringLiteral("NALOGMONEY"), QStringLiteral("NALOGVALUT"), QStringLiteral("SUM_UCHET"),
-    QStringLiteral("SUM_UCVAL"),  QStringLiteral("SUM_ROZN"),   QStringLiteral("NAL_PR_RUB"),
-    QStringLiteral("NAL_PR_VAL"), QStringLiteral("KOLC_OPL"),   QStringLiteral("SUM_OPL"),
-    QStringLiteral("SUMVAL_OPL"), QStringLiteral("OTMETKA")};
-
-// Columns negated with the quantity of an issued assembly line.
-const QStringList kSignedColumns = {QStringLiteral("SUM_PREDM"), QStringLiteral("SUM_VALUT"),
-                                    QStringLiteral("KOLC_OPL"), QStringLiteral("SUM_OPL"),
-                                    QStringLiteral("SUMVAL_OPL")};
 
 // Columns 0-6 of both line queries: number, article, warehouse, kind, quantity, lot, expiry.
 const QString kLineKey = QStringLiteral("NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM, PARTIA, SROK");
@@ -536,9 +562,11 @@ Line lineOf(const Query &q)
 
 std::vector<Line> stagedLines(Database &db, int staging)
 {
-    Query q(db, QStringLiteral("SELECT %1, KOLTREB_PR, TEST_FACT, TEST_SVOB, %2 FROM TMP_MOVE WHERE UNICUM_NUM = :u"
-                               " ORDER BY NUM_PREDMT")
-                    .arg(kLineKey, kLineColumns.join(QStringLiteral(", "))));
+    static const QString sql = QStringLiteral("SELECT %1, KOLTREB_PR, TEST_FACT, TEST_SVOB, %2 FROM TMP_MOVE"
+                                              " WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT")
+                                   .arg(kLineKey, kLineColumns.join(QStringLiteral(", ")));
+    Query q(db);
+    q.prepareKept(sql);
     q.bind("u", staging);
     q.exec();
     std::vector<Line> lines;
@@ -548,11 +576,11 @@ std::vector<Line> stagedLines(Database &db, int staging)
         l.requested = q.value(7).toDouble();
         l.testFact = q.value(8).toBool();
         l.testFree = q.value(9).toBool();
-        for (int i = 0; i < kLineColumns.size(); ++i) {
+        for (int i = 0; i < kLineColumnCount; ++i) {
             QVariant v = q.value(10 + i);
-            if (issued && kSignedColumns.contains(kLineColumns[i]) && !v.isNull())
+            if (issued && signedColumn(i) && !v.isNull())
                 v = -v.toDouble();
-            l.values.insert(kLineColumns[i], v);
+            l.values[std::size_t(i)] = std::move(v);
         }
         lines.push_back(std::move(l));
     }
@@ -761,37 +789,57 @@ void insertValues(Database &db, const QString &table, const mrl::db::Params &val
     InsertRows(db, table, {values});
 }
 
+// The columns of a stored line: those carried from staging, then the rest
+// in the order insertLines gives them (an archive line leads with RECNO).
+const QStringList &storedLineColumns(bool archive)
+{
+    static const QStringList tail{QStringLiteral("UNICUM_NUM"), QStringLiteral("NUM_PREDMT"), QStringLiteral("NAME_PREDM"),
+                                  QStringLiteral("ID_SCLAD"),   QStringLiteral("TYPDOCM_PR"), QStringLiteral("KOLC_PREDM"),
+                                  QStringLiteral("KOLTREB_PR"), QStringLiteral("PARTIA"),     QStringLiteral("SROK"),
+                                  QStringLiteral("DATE_PREDM"), QStringLiteral("ORG_PREDM"),  QStringLiteral("STND_UCHET"),
+                                  QStringLiteral("NUMDOCM_PR"), QStringLiteral("NUMDCM_DOP"), QStringLiteral("NOT_NAL"),
+                                  QStringLiteral("VALUTROUBL"), QStringLiteral("OPLATA_SCH"), QStringLiteral("VOZVRAT_PR"),
+                                  QStringLiteral("VID_DOC")};
+    static const QStringList moved = kLineColumns + tail;
+    static const QStringList archived = QStringList{QStringLiteral("RECNO")} + moved;
+    return archive ? archived : moved;
+}
+
 // Archive lines (SCL_ARCM) are numbered from ArchiveBase + 1.
 void insertLines(Database &db, const QString &table, int doc, const Header &h, const std::vector<Line> &lines,
                  int warehouseOverride = 0, const QString &kindOverride = {}, int archiveBase = 0)
 {
-    std::vector<mrl::db::Params> rows;
     const bool archive = table == QLatin1String("SCL_ARCM");
+    const QStringList &columns = storedLineColumns(archive);
+    // What every line of the document shares.
+    const QVariant org = textOrNull(h.org.left(8));
+    const QVariant suffix = textOrNull(h.suffix);
+    const QVariant date = h.date;
+    const QVariant flags[] = {h.columns.value(QStringLiteral("NOT_NAL")).toBool(),
+                              h.columns.value(QStringLiteral("VALUTROUBL")).toBool(),
+                              h.columns.value(QStringLiteral("OPLATA_SCH")).toBool(),
+                              h.columns.value(QStringLiteral("VOZVRAT_PR")).toBool()};
+    const QVariant kind = h.columns.value(QStringLiteral("VID_DOC"));
+    std::vector<QVariantList> rows;
+    rows.reserve(lines.size());
     int recno = archiveBase;
     for (const Line &l : lines) {
-        mrl::db::Params row = l.values;
+        QVariantList row;
+        row.reserve(columns.size());
         if (archive)
-            row.insert(QStringLiteral("RECNO"), ++recno);
-        row.insert(QStringLiteral("UNICUM_NUM"), doc);
-        row.insert(QStringLiteral("NUM_PREDMT"), l.number);
-        row.insert(QStringLiteral("NAME_PREDM"), l.key.article);
-        row.insert(QStringLiteral("ID_SCLAD"), warehouseOverride > 0 ? warehouseOverride : l.key.warehouse);
-        row.insert(QStringLiteral("TYPDOCM_PR"), kindOverride.isEmpty() ? l.kind : kindOverride);
-        row.insert(QStringLiteral("KOLC_PREDM"), l.quantity);
-        row.insert(QStringLiteral("KOLTREB_PR"), l.requested);
-        row.insert(QStringLiteral("PARTIA"), textOrNull(l.key.lot));
-        row.insert(QStringLiteral("SROK"), l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant());
-        row.insert(QStringLiteral("DATE_PREDM"), h.date);
-        row.insert(QStringLiteral("ORG_PREDM"), textOrNull(h.org.left(8)));
-        row.insert(QStringLiteral("STND_UCHET"), h.accounted);
-        row.insert(QStringLiteral("NUMDOCM_PR"), h.number);
-        row.insert(QStringLiteral("NUMDCM_DOP"), textOrNull(h.suffix));
-        for (const char *flag : {"NOT_NAL", "VALUTROUBL", "OPLATA_SCH", "VOZVRAT_PR"})
-            row.insert(QString::fromLatin1(flag), h.columns.value(QString::fromLatin1(flag)).toBool());
-        row.insert(QStringLiteral("VID_DOC"), h.columns.value(QStringLiteral("VID_DOC")));
+            row << ++recno;
+        for (const QVariant &v : l.values)
+            row << v;
+        row << doc << l.number << l.key.article << (warehouseOverride > 0 ? warehouseOverride : l.key.warehouse)
+            << (kindOverride.isEmpty() ? l.kind : kindOverride) << l.quantity << l.requested << textOrNull(l.key.lot)
+            << (l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant()) << date << org << h.accounted << h.number
+            << suffix;
+        for (const QVariant &flag : flags)
+            row << flag;
+        row << kind;
         rows.push_back(std::move(row));
     }
-    InsertRows(db, table, rows);
+    InsertRows(db, table, columns, rows);
 }
 
 void insertRequisites(ProcContext &c, int doc, const Header &h)
@@ -1136,9 +1184,9 @@ int insertPayment(Database &db, int doc, const Header &h, const std::vector<Line
                       {"ID_SCLAD", l.key.warehouse},
                       {"ORG_PREDM", textOrNull(h.org.left(8))},
                       {"KOLC_PREDM", l.quantity - l.paidBefore[0]},
-                      {"SUM_PREDM", l.values.value(QStringLiteral("SUM_PREDM")).toDouble() - l.paidBefore[1]},
-                      {"COD_VALUT", l.values.value(QStringLiteral("COD_VALUT"))},
-                      {"SUM_VALUT", l.values.value(QStringLiteral("SUM_VALUT")).toDouble() - l.paidBefore[2]},
+                      {"SUM_PREDM", l.values[ColSum].toDouble() - l.paidBefore[1]},
+                      {"COD_VALUT", l.values[ColCurrency]},
+                      {"SUM_VALUT", l.values[ColCurrencySum].toDouble() - l.paidBefore[2]},
                       {"PARTIA", textOrNull(l.key.lot)},
                       {"SROK", l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant()},
                       {"STND_UCHET", h.accounted}});
@@ -1167,11 +1215,18 @@ ProcResult refuseLine(int code, const Line &l, double fact, double free)
 // The first of two lines of the same goods, kind, lot and expiry.
 std::optional<std::pair<int, int>> duplicateLines(const std::vector<Line> &lines)
 {
-    std::map<std::pair<QString, StockKey>, int> seen;
+    // Lines by the hash of their kind and balance: only lines of one hash are compared.
+    QMultiHash<std::size_t, const Line *> seen;
+    seen.reserve(qsizetype(lines.size()));
     for (const Line &l : lines) {
-        const auto [it, fresh] = seen.emplace(std::pair{l.kind, l.key}, l.number);
-        if (!fresh)
-            return std::pair{it->second, l.number};
+        const std::size_t hash = qHashMulti(0, l.kind, l.key.warehouse, l.key.article, l.key.lot, l.key.expiry);
+        for (auto it = seen.constFind(hash); it != seen.cend() && it.key() == hash; ++it) {
+            const Line &o = **it;
+            if (o.kind == l.kind && o.key.warehouse == l.key.warehouse && o.key.article == l.key.article &&
+                o.key.lot == l.key.lot && o.key.expiry == l.key.expiry)
+                return std::pair{o.number, l.number};
+        }
+        seen.insert(hash, &l);
     }
     return std::nullopt;
 }
@@ -1255,7 +1310,7 @@ void relinkPayments(Database &db, int old, int doc, const std::vector<Line> &lin
         const qint64 record = found->second;
         move.bindAll({{"n", doc}, {"r", record}, {"o", it->second.record}});
         move.exec();
-        mark.bindAll({{"w", l.values.value(QStringLiteral("KOLC_OPL")).toDouble() > l.quantity - kEps}, {"r", record}});
+        mark.bindAll({{"w", l.values[ColPaidQuantity].toDouble() > l.quantity - kEps}, {"r", record}});
         mark.exec();
     }
     db.exec(QStringLiteral("UPDATE SCL_PMOV SET UNICUM_NUM = :n WHERE UNICUM_NUM = :o"), {{"n", doc}, {"o", old}});
@@ -1325,6 +1380,8 @@ struct BillHoldRelease {
 
 std::vector<BillHoldRelease> billReleases(const std::vector<Line> &bill, const std::vector<Line> &invoice, bool whole)
 {
+    if (bill.empty())
+        return {};
     std::map<std::pair<int, QString>, double> taken;
     for (const Line &l : invoice)
         taken[{l.key.warehouse, l.key.article}] += l.quantity;
@@ -1516,9 +1573,9 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         && !h.columns.value(QStringLiteral("VOZVRAT_PR")).toBool() && !ConnectionLoginAllows(db, QStringLiteral("RshOverCred"))) {
         TCreditDocument credit{h.org.trimmed(), h.date, correcting ? corr : 0, {}};
         for (const Line &l : lines)
-            credit.lines << TCreditLine{l.values.value(QStringLiteral("SUM_PREDM")).toDouble(),
-                                        l.values.value(QStringLiteral("COD_VALUT")).toString(),
-                                        l.values.value(QStringLiteral("SUM_VALUT")).toDouble()};
+            credit.lines << TCreditLine{l.values[ColSum].toDouble(),
+                                        l.values[ColCurrency].toString(),
+                                        l.values[ColCurrencySum].toDouble()};
         if (const QString refusal = CreditExcess(db, credit); !refusal.isEmpty())
             throw mrl::Error(refusal);
     }
@@ -1647,8 +1704,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             if (line == lines.end())
                 continue;
             // Nor may its sum: a lower price would leave more paid than it is worth.
-            const double sum = line->values.value(QStringLiteral("SUM_PREDM")).toDouble();
-            const double currencySum = line->values.value(QStringLiteral("SUM_VALUT")).toDouble();
+            const double sum = line->values[ColSum].toDouble();
+            const double currencySum = line->values[ColCurrencySum].toDouble();
             if (sum < part.sum - kPaidSumEps || currencySum < part.currencySum - kPaidSumEps) {
                 ProcResult r = refuse(SaveBelowPaid);
                 r.setOutput(QStringLiteral("name_predm"), key.second.article);
@@ -1661,9 +1718,9 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             // A line saved paid is paid whole: the save's own payment pays only what the others left.
             const double carried[3] = {part.quantity, part.sum, part.currencySum};
             int i = 0;
-            for (const char *column : {"KOLC_OPL", "SUM_OPL", "SUMVAL_OPL"}) {
+            for (const LineColumn column : {ColPaidQuantity, ColPaidSum, ColPaidCurrencySum}) {
                 line->paidBefore[i] = carried[i];
-                QVariant &v = line->values[QString::fromLatin1(column)];
+                QVariant &v = line->values[column];
                 if (!h.columns.value(QStringLiteral("OPLATA_SCH")).toBool())
                     v = v.toDouble() + carried[i];
                 ++i;
@@ -1871,32 +1928,35 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
 {
     QList<QStringList> calls;
     QStringList texts{QString()};
+    std::array<QString, kPackedValues + 1> parts;
     for (const TStagingLine &line : lines) {
-        QStringList parts{packFlags(line)};
-        for (const QString &v : packedValues(line))
-            parts << packValue(v);
+        parts[0] = packFlags(line);
+        const QStringList values = packedValues(line);
+        for (int i = 0; i < kPackedValues; ++i)
+            parts[std::size_t(i) + 1] = packValue(values[i]);
         // A line goes whole into one call: into these texts, or into the next call's.
-        QStringList tried = texts;
+        qsizetype count = texts.size();
+        qsizetype filled = texts.constLast().size();
         for (const QString &part : parts) {
             if (part.size() > kPackedLimit)
                 throw mrl::Error(QStringLiteral("Слишком длинное значение в строке %1").arg(line.number));
-            if (tried.back().size() + part.size() > kPackedLimit)
-                tried << QString();
-            tried.back() += part;
+            if (filled + part.size() > kPackedLimit) {
+                ++count;
+                filled = 0;
+            }
+            filled += part.size();
         }
-        if (tried.size() <= kPackedTexts) {
-            texts = tried;
-            continue;
+        if (count > kPackedTexts) {
+            calls << texts;
+            texts = QStringList{QString()};
         }
-        calls << texts;
-        texts = QStringList{QString()};
         for (const QString &part : parts) {
-            if (texts.back().size() + part.size() > kPackedLimit)
+            if (texts.constLast().size() + part.size() > kPackedLimit)
                 texts << QString();
-            texts.back() += part;
+            texts.last() += part;
         }
     }
-    if (!texts.back().isEmpty() || texts.size() > 1)
+    if (!texts.constLast().isEmpty() || texts.size() > 1)
         calls << texts;
     for (QStringList &call : calls)
         while (call.size() < kPackedTexts)

@@ -61,6 +61,65 @@ TEST_P(SaveProceduresTest, EachKindSavesMovesStockAndDeletesBack)
     expectLedgerEqualsBalances();
 }
 
+TEST_P(SaveProceduresTest, EveryStagedValueReachesItsColumnOfTheStoredLine)
+{
+    // Each value its own number, so that one in another's column shows; an
+    // issued assembly line comes with its sums negated and is stored as the sale.
+    const auto line = [&](double sign) {
+        TStagingLine l = goodsLine(1, "A1", 3 * sign, sclad[0], srv::KindOutgoing, "L7");
+        l.requested = 4;
+        l.price = 11;
+        l.sum = 33 * sign;
+        l.currency = "usd";
+        l.currencyPrice = 0.5;
+        l.currencySum = 1.5 * sign;
+        l.markup = 7;
+        l.tax = 5.5;
+        l.currencyTax = 0.25;
+        l.retailSum = -40;
+        l.salesTax = 1.25;
+        l.currencySalesTax = 0.125;
+        l.expiry = "31.12.2027";
+        l.keepMark = true;
+        l.paid = true;
+        return l;
+    };
+    TStagingLine product = goodsLine(2, "A3", 1, sclad[0], srv::KindIncoming);
+    const struct {
+        QString kind;
+        QList<TStagingLine> lines;
+    } cases[] = {
+        {srv::KindOutgoing, {line(1)}},
+        {srv::KindAssembly, {line(-1), product}},
+    };
+    const mrl::db::Params header{{"brieforg", "ORG12"}, {"dopn_schet", "Б"}, {"vid_doc", "7"}, {"not_nal", true},
+                                 {"valutroubl", true}, {"vozvrat_pr", true}};
+    int number = 40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        mrl::db::Params extra = header;
+        extra.insert("n_plat_por", ++number);
+        const mrl::db::ProcResult r = save(db(), c.kind, c.lines, extra);
+        ASSERT_EQ(r.returnValue, 0);
+        EXPECT_EQ(rowsOf("SELECT NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM, KOLTREB_PR, CENA_PREDM,"
+                         " SUM_PREDM, COD_VALUT, VALUT_CENA, SUM_VALUT, NACENKA, NALOGMONEY, NALOGVALUT, SUM_UCHET,"
+                         " SUM_UCVAL, SUM_ROZN, NAL_PR_RUB, NAL_PR_VAL, KOLC_OPL, SUM_OPL, SUMVAL_OPL, OTMETKA, PARTIA,"
+                         " ORG_PREDM, STND_UCHET, NUMDOCM_PR, NUMDCM_DOP, NOT_NAL, VALUTROUBL,"
+                         " OPLATA_SCH, VOZVRAT_PR, VID_DOC FROM SCL_MOVE WHERE UNICUM_NUM = :u AND NUM_PREDMT = 1",
+                         {{"u", r.output("unicum_num")}}),
+                  QStringLiteral("1 A1 %1 %3 3 4 11 33 USD 0.5 1.5 7 5.5 0.25 0 0 40 1.25 0.125 3 33 1.5 true L7"
+                                 " ORG12 true %2 Б true true false true 7")
+                      .arg(sclad[0])
+                      .arg(number)
+                      .arg(srv::KindOutgoing));
+        const mrl::db::Params key{{"u", r.output("unicum_num")}};
+        EXPECT_EQ(db().scalar("SELECT SROK FROM SCL_MOVE WHERE UNICUM_NUM = :u AND NUM_PREDMT = 1", key).toDate(),
+                  QDate(2027, 12, 31));
+        EXPECT_EQ(db().scalar("SELECT DATE_PREDM FROM SCL_MOVE WHERE UNICUM_NUM = :u AND NUM_PREDMT = 1", key).toDate(),
+                  QDate(2026, 3, 15));
+    }
+}
+
 TEST_P(SaveProceduresTest, RefusalsAnswerTheFirstFailingLineAndChangeNothing)
 {
     // 40 of A1 held by a bill: free 60 of fact 100.
@@ -136,6 +195,71 @@ TEST_P(SaveProceduresTest, StagingRefusesUnknownGoodsAndDamagedTexts)
     ASSERT_GT(srv::PackStagingCalls(many).size(), 1);
     const int staging = stage(db(), many);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toInt(), 120);
+}
+
+// The whole lines of one call's texts; a part that runs on into the next text fails.
+int wholeLinesOf(const QStringList &texts)
+{
+    int lines = 0;
+    int valuesLeft = 0;
+    for (const QString &text : texts) {
+        qsizetype pos = 0;
+        while (pos < text.size()) {
+            if (valuesLeft == 0) {
+                pos += 2; // flags and kind
+                valuesLeft = 18;
+                ++lines;
+            } else {
+                pos += text.at(pos).unicode(); // its length + 1, itself included
+                --valuesLeft;
+            }
+        }
+        EXPECT_EQ(pos, text.size()) << "a part split between two texts";
+    }
+    EXPECT_EQ(valuesLeft, 0) << "a line split between two calls";
+    return lines;
+}
+
+TEST(StagingCalls, EachCallHoldsWholeLinesInFourTextsOfAtMost253)
+{
+    const auto article = [](int length) { return QString(length, QLatin1Char('x')); };
+    const struct {
+        const char *what;
+        QList<int> articles; // the length of each line's article
+    } cases[] = {
+        {"short lines", QList<int>(60, 5)},
+        {"long articles among short ones", {5, 240, 5, 5, 200, 240, 240, 5, 240, 5, 5, 5}},
+        {"a value as long as a text", {252, 252, 5, 252, 252, 252, 5}},
+        {"one line", {5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<TStagingLine> lines;
+        for (int length : c.articles)
+            lines << goodsLine(int(lines.size()) + 1, article(length), 1.25, 1);
+        const QList<QStringList> calls = srv::PackStagingCalls(lines);
+        qsizetype next = 0;
+        for (const QStringList &texts : calls) {
+            ASSERT_EQ(texts.size(), 4);
+            for (const QString &text : texts)
+                EXPECT_LE(text.size(), 253);
+            const int count = wholeLinesOf(texts);
+            ASSERT_GT(count, 0);
+            ASSERT_LE(next + count, lines.size());
+            QString expected;
+            for (int i = 0; i < count; ++i)
+                expected += srv::PackStagingLine(lines[next + i]);
+            EXPECT_EQ(texts.join(QString()), expected);
+            next += count;
+        }
+        EXPECT_EQ(next, lines.size());
+    }
+    try {
+        srv::PackStagingCalls({goodsLine(1, "A1", 1, 1), goodsLine(2, article(253), 1, 1)});
+        ADD_FAILURE() << "a value longer than a text packed";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Слишком длинное значение в строке 2");
+    }
 }
 
 TEST_P(SaveProceduresTest, StagedNumbersAreReadExactlyAndNoNumberIsRefused)
