@@ -70,18 +70,19 @@ QList<int> chosenWarehouses(const ProcContext &c)
     return ParseChosenWarehouses(c.param(QStringLiteral("S_ID")), c.param(QStringLiteral("str_id")));
 }
 
-// " WHERE ..." keeping the chosen warehouses the login may see.
-QString warehouseWhere(Database &db, const QList<int> &ids, Params &params)
+// " WHERE ..." keeping the chosen warehouses the login may see, tested on
+// Warehouse (the column a.ID_SCLAD or an expression of it).
+QString warehouseWhere(Database &db, const QList<int> &ids, Params &params,
+                       const QString &warehouse = QStringLiteral("a.ID_SCLAD"))
 {
     QStringList where;
     if (!ids.isEmpty()) {
         QVariantList values;
         for (int id : ids)
             values << id;
-        where << mrl::db::SqlCondition::in(QStringLiteral("a.ID_SCLAD"), values, QStringLiteral("sclad"))
-                     .render(db.dialect(), params);
+        where << mrl::db::SqlCondition::in(warehouse, values, QStringLiteral("sclad")).render(db.dialect(), params);
     }
-    const QString login = LoginWarehouseCondition(db, QStringLiteral("a.ID_SCLAD"), params);
+    const QString login = LoginWarehouseCondition(db, warehouse, params);
     if (!login.isEmpty())
         where << login;
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
@@ -186,7 +187,11 @@ ProcResult iGetGroupsTvrInfo(ProcContext &c)
     Database &db = c.db();
     const int needSum = c.param(QStringLiteral("need_sum")).toInt();
     Params params{{"keeps", true}};
-    const QString where = warehouseWhere(db, chosenWarehouses(c), params);
+    // Without sums the paths alone are read, from the group index
+    // SCL_ARTC_GROUPS that holds the warehouse too; "+ 0" keeps the planner
+    // from the warehouse index, whose every row would be fetched and sorted.
+    const QString where = warehouseWhere(db, chosenWarehouses(c), params,
+                                         needSum == 0 ? QStringLiteral("a.ID_SCLAD + 0") : QStringLiteral("a.ID_SCLAD"));
     auto stock = [needSum](const char *column) {
         const QString qty = QStringLiteral("COALESCE(a.%1, 0)").arg(QLatin1String(column));
         if (needSum == 0)
@@ -199,8 +204,10 @@ ProcResult iGetGroupsTvrInfo(ProcContext &c)
     };
     if (needSum == 0)
         params.remove(QStringLiteral("keeps"));
-    Query q(db, QStringLiteral("SELECT %1, %2, %3 FROM SCL_ARTC a LEFT JOIN TIP_TOVR t ON t.SIGNIFIC = a.TIP_TOVR%4 GROUP BY %1")
-                    .arg(groupColumnList(QStringLiteral("a.")), stock("KON_KOLCH"), stock("REZ_KOLCH"), where));
+    const QString from = needSum == 0 ? QStringLiteral(" FROM SCL_ARTC a")
+                                      : QStringLiteral(" FROM SCL_ARTC a LEFT JOIN TIP_TOVR t ON t.SIGNIFIC = a.TIP_TOVR");
+    Query q(db, QStringLiteral("SELECT %1, %2, %3%4%5 GROUP BY %1")
+                    .arg(groupColumnList(QStringLiteral("a.")), stock("KON_KOLCH"), stock("REZ_KOLCH"), from, where));
     q.bindAll(params);
     q.exec();
     struct Row {

@@ -502,6 +502,13 @@ object TDataBaseInfo
           Options = []
         end
         item
+          DisplayName = 'SCL_ARTC_GROUPS'
+          Fields = 
+            'NGROUP_TVR,NGROUP_TV2,NGROUP_TV3,NGROUP_TV4,NGROUP_TV5,NGROUP_TV' +
+            '6,ID_SCLAD'
+          Options = []
+        end
+        item
           DisplayName = 'SCL_ARTC_ID_SCLAD'
           Fields = 'ID_SCLAD'
           Options = []

@@ -124,6 +124,9 @@ TEST_P(GroupProceduresTest, TreeRowsByWarehousesAndSums)
         {"one warehouse", w1, {}, 1, "Кофе 3 3 | Чай/Зелёный 10 8 | ЧАЙ/Чёрный 5 5"},
         {"a list", {}, list({w2, w3}), 2, " 7 7 | Кофе//Молотый 2 2 | чай/Зелёный 4 1"},
         {"no sums", {}, list({w1}), 0, "Кофе 0 0 | Чай/Зелёный 0 0 | ЧАЙ/Чёрный 0 0"},
+        {"no sums, all warehouses", {}, {}, 0,
+         " 0 0 | Кофе 0 0 | Кофе//Молотый 0 0 | Чай/Зелёный 0 0 | ЧАЙ/Чёрный 0 0"},
+        {"no sums, one warehouse", w2, {}, 0, "Кофе//Молотый 0 0 | чай/Зелёный 0 0"},
         {"in packages", w1, {}, 9, "Кофе 0 0 | Чай/Зелёный 0 0 | ЧАЙ/Чёрный 2.5 2.5"},
     };
     for (const Case &c : cases) {
@@ -251,8 +254,11 @@ TEST_P(GroupProceduresTest, TreeKeepsToTheLoginsWarehouses)
     const int user = srv::CurrentUserId(connection);
     ASSERT_GT(user, 0);
     db().exec("INSERT INTO SEC_SCLAD (ptrUSER_ID, ptrID_SCLAD) VALUES (:u, :w)", {{"u", user}, {"w", w3}});
-    EXPECT_EQ(tree({{"@need_sum", 1}}), " 7 7");
-    EXPECT_EQ(tree({{"@S_ID", w1}, {"@need_sum", 1}}), "");
+    for (int needSum : {1, 0}) {
+        SCOPED_TRACE(needSum);
+        EXPECT_EQ(tree({{"@need_sum", needSum}}), needSum ? " 7 7" : " 0 0");
+        EXPECT_EQ(tree({{"@S_ID", w1}, {"@need_sum", needSum}}), "");
+    }
 }
 
 // The price commands ask the login's own right, not the client's word.
