@@ -329,9 +329,14 @@ protected:
             return p.buttons.contains(answer) ? answer : p.buttons.contains(AnswerCancel) ? AnswerCancel : p.buttons.first();
         });
         common = ProgramSettings().common;
+        // What earlier windows of the run left in the program's values
+        // (a lot generated for all, settings read) must not carry over.
+        programValues = ProgramEntryValues();
+        ProgramEntryValues().clear();
     }
     void TearDown() override
     {
+        ProgramEntryValues() = programValues;
         ProgramSettings().common = common;
         SetEntryPromptHandler(previous);
         SetRightsQuestion({});
@@ -377,6 +382,7 @@ protected:
     QList<QList<int>> offered;
     QList<int> answers;
     TCommonSettings common;
+    QHash<QString, QVariant> programValues;
 };
 
 TEST_P(DocumentSaveTest, SavingTwiceCorrectsTheSavedDocument)
