@@ -211,7 +211,14 @@ void CLocalVars::AddSupplier(Supplier supplier)
 {
     if (m_supplierCount == MaxSuppliers)
         throw mrl::InternalError(QStringLiteral("Слишком много источников переменных выражения"));
-    m_suppliers[m_supplierCount++] = std::move(supplier);
+    new (&m_suppliers[m_supplierCount].supplier) Supplier(std::move(supplier));
+    ++m_supplierCount;
+}
+
+CLocalVars::~CLocalVars()
+{
+    for (int i = 0; i < m_supplierCount; ++i)
+        m_suppliers[i].supplier.~Supplier();
 }
 
 TEvalValue &CLocalVars::add(const QString &name, const TEvalValue &value)
@@ -225,7 +232,7 @@ TEvalValue *CLocalVars::findLocal(const QString &name)
     if (TEvalValue *v = Existing(name))
         return v;
     for (int i = 0; i < m_supplierCount; ++i) {
-        const Supplier &supplier = m_suppliers[i];
+        const Supplier &supplier = m_suppliers[i].supplier;
         TEvalValue start;
         if (supplier(name, start))
             return &add(name, start);
@@ -473,11 +480,11 @@ bool IsEvalFunctionRegistered(int place)
 
 namespace {
 
-void callWith(const EvalHooks &hooks, const QString &name, TEvalArgs &args)
+// Place is Name's place in the table (-1 when it has none).
+void callAt(const EvalHooks &hooks, const QString &name, int place, TEvalArgs &args)
 {
     if (hooks.functionResolver && hooks.functionResolver(name, args))
         return;
-    const int place = FindEvalFunction(name);
     if (place < 0 || !builtTable()[place].routine)
         RaiseEvalError(10);
     builtTable()[place].routine(args);
@@ -485,7 +492,7 @@ void callWith(const EvalHooks &hooks, const QString &name, TEvalArgs &args)
 
 } // namespace
 
-void CallEvalFunction(const QString &name, TEvalArgs &args) { callWith(*EvalHooksInForce(), name, args); }
+void CallEvalFunction(const QString &name, TEvalArgs &args) { callAt(*EvalHooksInForce(), name, FindEvalFunction(name), args); }
 
 // ---------------------------------------------------------------- parser
 
@@ -671,24 +678,365 @@ private:
 
 };
 
-// The tokens of a text, kept for the texts evaluated again and again (the
-// markers of every line of a form).
-std::shared_ptr<const std::vector<Token>> tokensOf(const QString &text)
+// ---------------------------------------------------------------- compiled form
+
+// A text is read once into a flat program of steps in the order the parser
+// meets them, each with the position an error at it reports; evaluations
+// run the steps. A syntax error becomes the last step, so whatever comes
+// before it in the text (calls, assignments, the resolver's questions) runs
+// first, and errors come in the order the text is read. An IF's branch not
+// taken still runs its steps with the evaluation skipped: its names are
+// looked up (an undefined one is an error) but nothing is computed, called
+// or assigned.
+enum class Op : unsigned char {
+    Const,     // push a constant
+    Load,      // push a variable's value (also when skipping)
+    Store,     // assign the top to a variable, kept on the stack
+    Neg,       // the top's sign
+    Arith,     // the two on top by + - * /
+    Compare,   // the two on top compared
+    Call,      // a function of the arguments on top
+    IfCond,    // the condition on top decides; a place for the result instead
+    IfPart,    // a part starts: skipped unless chosen
+    IfPartEnd, // a part's value into the result when it was chosen
+    IfEnd,
+    ListItem,  // an item's value becomes the result unless it has none
+    Raise,     // a parser error with the step's position
+    RaiseRead, // a scanning error with its own message
+    End,
+};
+
+enum Cmp : unsigned char { CmpEq, CmpNe, CmpLt, CmpLe, CmpGt, CmpGe };
+
+struct Step {
+    Op op;
+    unsigned char sub = 0; // Arith: the operator; Compare: a Cmp; IfPart: the part
+    int pos = 0;
+    int arg = 0;   // Const: constant; Load, Store, Call: name; Raise: code
+    int count = 0; // Call: arguments
+};
+
+struct Program {
+    std::vector<Step> steps;
+    std::vector<TEvalValue> constants;
+    std::vector<QString> names;
+    std::vector<int> places; // Call names: their place in the table, -1 when none
+    QString readError;
+    std::size_t stackSize = 0;
+    std::size_t ifDepth = 0;
+};
+
+class Compiler {
+public:
+    explicit Compiler(const std::vector<Token> &tokens) : m_tokens(tokens) {}
+
+    Program compile()
+    {
+        try {
+            list();
+            put(Op::End);
+        } catch (const Stop &) {
+            // The error is the last step.
+        }
+        return std::move(m_program);
+    }
+
+private:
+    struct Stop {};
+    const std::vector<Token> &m_tokens;
+    std::size_t m_index = 0;
+    int m_pos = 0;
+    int m_depth = 0;
+    std::size_t m_stack = 0;
+    std::size_t m_ifs = 0;
+    Program m_program;
+
+    Step &put(Op op, int arg = 0)
+    {
+        m_program.steps.push_back(Step{op, 0, m_pos, arg, 0});
+        return m_program.steps.back();
+    }
+    void pushed()
+    {
+        if (++m_stack > m_program.stackSize)
+            m_program.stackSize = m_stack;
+    }
+    int name(const QString &text)
+    {
+        for (std::size_t i = 0; i < m_program.names.size(); ++i)
+            if (m_program.names[i] == text)
+                return int(i);
+        m_program.names.push_back(text);
+        m_program.places.push_back(FindEvalFunction(text));
+        return int(m_program.names.size() - 1);
+    }
+
+    [[noreturn]] void fail(int code)
+    {
+        put(Op::Raise, code);
+        throw Stop{};
+    }
+
+    const Token &next()
+    {
+        const Token &t = m_tokens[m_index];
+        if (t.type == Tok::Error) {
+            m_pos = t.pos;
+            m_program.readError = t.text;
+            put(Op::RaiseRead, t.error);
+            throw Stop{};
+        }
+        if (t.type != Tok::End)
+            ++m_index;
+        m_pos = t.pos;
+        return t;
+    }
+
+    const Token &peek() const { return m_tokens[m_index]; }
+
+    static bool isOp(const Token &t, const char *op) { return t.type == Tok::Op && t.op == packOp(op); }
+
+    // ---- grammar: each level leaves one value on the stack
+
+    void list()
+    {
+        while (peek().type != Tok::End) {
+            item();
+            put(Op::ListItem);
+            --m_stack;
+            const Token &t = next();
+            if (t.type == Tok::End)
+                break;
+            if (!isOp(t, ","))
+                fail(1);
+        }
+    }
+
+    // Every nesting (parentheses, arguments, IF parts) opens an item: bounding
+    // them bounds the stack a hostile text can take, here and when it runs.
+    struct ItemDepth {
+        Compiler &c;
+        explicit ItemDepth(Compiler &compiler) : c(compiler)
+        {
+            if (++c.m_depth > MaxEvalNesting) {
+                --c.m_depth;
+                c.fail(16);
+            }
+        }
+        ~ItemDepth() { --c.m_depth; }
+        ItemDepth(const ItemDepth &) = delete;
+        ItemDepth &operator=(const ItemDepth &) = delete;
+    };
+
+    void item()
+    {
+        const ItemDepth depth(*this);
+        const Token &t = peek();
+        if (t.type == Tok::Name && m_index + 1 < m_tokens.size() && isOp(m_tokens[m_index + 1], ":=")) {
+            next();
+            next();
+            comparison();
+            put(Op::Store, name(t.text));
+            return;
+        }
+        comparison();
+    }
+
+    static int comparisonOf(const Token &t)
+    {
+        if (t.type != Tok::Op)
+            return -1;
+        if (isOp(t, "="))
+            return CmpEq;
+        if (isOp(t, "<>") || isOp(t, "#"))
+            return CmpNe;
+        if (isOp(t, "<"))
+            return CmpLt;
+        if (isOp(t, "<="))
+            return CmpLe;
+        if (isOp(t, ">"))
+            return CmpGt;
+        if (isOp(t, ">="))
+            return CmpGe;
+        return -1;
+    }
+
+    void comparison()
+    {
+        sum();
+        for (;;) {
+            const int cmp = comparisonOf(peek());
+            if (cmp < 0)
+                return;
+            next();
+            sum();
+            put(Op::Compare).sub = uchar(cmp);
+            --m_stack;
+        }
+    }
+
+    void sum()
+    {
+        const Token &sign = peek();
+        const bool minus = isOp(sign, "-");
+        if (minus || isOp(sign, "+"))
+            next();
+        product();
+        if (minus)
+            put(Op::Neg);
+        for (;;) {
+            const Token &t = peek();
+            if (!isOp(t, "+") && !isOp(t, "-"))
+                return;
+            next();
+            product();
+            put(Op::Arith).sub = uchar(t.text[0].unicode());
+            --m_stack;
+        }
+    }
+
+    void product()
+    {
+        operand();
+        for (;;) {
+            const Token &t = peek();
+            if (!isOp(t, "*") && !isOp(t, "/"))
+                return;
+            next();
+            operand();
+            put(Op::Arith).sub = uchar(t.text[0].unicode());
+            --m_stack;
+        }
+    }
+
+    void operand()
+    {
+        const Token &t = next();
+        switch (t.type) {
+        case Tok::End:
+            fail(0);
+        case Tok::Name:
+            put(Op::Load, name(t.text));
+            pushed();
+            return;
+        case Tok::Number:
+        case Tok::Text:
+            m_program.constants.push_back(t.value);
+            put(Op::Const, int(m_program.constants.size() - 1));
+            pushed();
+            return;
+        case Tok::Call:
+            call(t.text);
+            return;
+        case Tok::IfForm:
+            ifForm();
+            return;
+        case Tok::Op:
+            if (isOp(t, "(")) {
+                item();
+                if (!isOp(next(), ")"))
+                    fail(2);
+                return;
+            }
+            break;
+        case Tok::Unexpected:
+        case Tok::Error: // raised by next()
+            break;
+        }
+        fail(3);
+    }
+
+    void call(const QString &function)
+    {
+        int count = 0;
+        if (isOp(peek(), ")")) {
+            next();
+        } else {
+            for (;;) {
+                if (peek().type == Tok::End)
+                    fail(13);
+                item();
+                ++count;
+                const Token &t = next();
+                if (isOp(t, ")"))
+                    break;
+                if (t.type == Tok::End)
+                    fail(13);
+                if (!isOp(t, ","))
+                    fail(1);
+                if (isOp(peek(), ")")) {
+                    next();
+                    break;
+                }
+            }
+        }
+        put(Op::Call, name(function)).count = count;
+        m_stack -= std::size_t(count);
+        pushed();
+    }
+
+    void ifForm()
+    {
+        if (peek().type == Tok::End)
+            fail(13);
+        item();
+        put(Op::IfCond);
+        if (++m_ifs > m_program.ifDepth)
+            m_program.ifDepth = m_ifs;
+        for (int part = 0; part < 2; ++part) {
+            if (!isOp(next(), ","))
+                fail(1);
+            put(Op::IfPart).sub = uchar(part);
+            item();
+            put(Op::IfPartEnd);
+            --m_stack;
+        }
+        const Token &t = next();
+        if (t.type == Tok::End)
+            fail(13);
+        if (!isOp(t, ")"))
+            fail(2);
+        put(Op::IfEnd);
+        --m_ifs;
+    }
+};
+
+// The programs of texts, kept for the texts evaluated again and again (the
+// markers of every line of a form): a slot by the text's hash in front of a
+// table of every text read.
+std::shared_ptr<const Program> programOf(const QString &text)
 {
-    thread_local QHash<QString, std::shared_ptr<const std::vector<Token>>> kept;
-    if (const auto it = kept.constFind(text); it != kept.cend())
-        return *it;
-    auto tokens = std::make_shared<const std::vector<Token>>(Scanner(text).tokens());
-    if (kept.size() >= 1024)
-        kept.clear();
-    kept.insert(text, tokens);
-    return tokens;
+    struct Slot {
+        QString text;
+        std::shared_ptr<const Program> program;
+    };
+    constexpr std::size_t SlotCount = 64;
+    thread_local Slot recent[SlotCount];
+    thread_local QHash<QString, std::shared_ptr<const Program>> kept;
+    Slot &slot = recent[qHash(QStringView(text)) % SlotCount];
+    if (slot.program && slot.text == text)
+        return slot.program;
+    std::shared_ptr<const Program> program;
+    if (const auto it = kept.constFind(text); it != kept.cend()) {
+        program = *it;
+    } else {
+        // The text may lend its characters only for this call.
+        const QString owned(text.constData(), text.size());
+        const std::vector<Token> tokens = Scanner(owned).tokens();
+        program = std::make_shared<const Program>(Compiler(tokens).compile());
+        if (kept.size() >= 1024)
+            kept.clear();
+        kept.insert(owned, program);
+    }
+    slot.text = kept.constFind(text).key();
+    slot.program = program;
+    return program;
 }
 
 class Evaluation {
 public:
     Evaluation(const QString &text, const EvalVariableResolver &resolver)
-        : m_tokens(tokensOf(text)), m_vars(resolver), m_hooks(EvalHooksInForce()), m_outer(runningPosition)
+        : m_program(programOf(text)), m_vars(resolver), m_hooks(EvalHooksInForce()), m_outer(runningPosition)
     {
         runningPosition = &m_pos;
     }
@@ -700,123 +1048,138 @@ public:
     {
         if (m_hooks->varsCreated)
             m_hooks->varsCreated(m_vars);
-        TEvalValue result = list();
+        TEvalValue result = execute();
         if (m_hooks->done)
             m_hooks->done(m_vars);
         return result;
     }
 
 private:
-    const std::shared_ptr<const std::vector<Token>> m_tokens;
-    std::size_t m_index = 0; // next token
-    int m_pos = 0;           // reported position
-    int m_depth = 0;         // items open, each a level of the parser's recursion
-    bool m_skip = false;
+    const std::shared_ptr<const Program> m_program;
+    int m_pos = 0; // reported position
     CLocalVars m_vars;
     const std::shared_ptr<const EvalHooks> m_hooks;
     const int *m_outer;
 
-    [[noreturn]] void fail(int code) { raiseAt(code, m_pos); }
-
-    const Token &next()
-    {
-        const Token &t = (*m_tokens)[m_index];
-        if (t.type == Tok::Error) {
-            m_pos = t.pos;
-            throw CSyntaxError(t.error, t.text, t.pos);
-        }
-        if (t.type != Tok::End)
-            ++m_index;
-        m_pos = t.pos;
-        return t;
-    }
-
-    const Token &peek() const { return (*m_tokens)[m_index]; }
-
-    static bool isOp(const Token &t, const char *op) { return t.type == Tok::Op && t.op == packOp(op); }
-
-    // ---- grammar
-
-    TEvalValue list()
-    {
-        TEvalValue result;
-        while (peek().type != Tok::End) {
-            TEvalValue v = item();
-            if (v.kind != ekNone)
-                result = v;
-            const Token &t = next();
-            if (t.type == Tok::End)
-                break;
-            if (!isOp(t, ","))
-                fail(1);
-        }
-        return result;
-    }
-
-    // Every nesting (parentheses, arguments, IF parts) opens an item: bounding
-    // them bounds the stack a hostile text can take.
-    struct ItemDepth {
-        Evaluation &e;
-        explicit ItemDepth(Evaluation &evaluation) : e(evaluation)
-        {
-            if (++e.m_depth > MaxEvalNesting) {
-                --e.m_depth;
-                e.fail(16);
-            }
-        }
-        ~ItemDepth() { --e.m_depth; }
-        ItemDepth(const ItemDepth &) = delete;
-        ItemDepth &operator=(const ItemDepth &) = delete;
+    struct IfFrame {
+        bool saved; // skipping before the IF
+        bool take;  // the first part is chosen
     };
 
-    TEvalValue item()
+    [[noreturn]] void fail(int code) { raiseAt(code, m_pos); }
+
+    TEvalValue execute()
     {
-        const ItemDepth depth(*this);
-        const Token &t = peek();
-        if (t.type == Tok::Name && m_index + 1 < m_tokens->size() && isOp((*m_tokens)[m_index + 1], ":=")) {
-            next();
-            next();
-            TEvalValue v = comparison();
-            if (!m_skip)
-                m_vars.GetOrAdd(t.text) = v;
-            return v;
+        const Program &p = *m_program;
+        const QString *names = p.names.data();
+        const std::unique_ptr<TEvalValue[]> values(new TEvalValue[p.stackSize ? p.stackSize : 1]);
+        TEvalValue *top = values.get() - 1; // the value on top
+        // IFs nest a few deep: their frames on the C++ stack unless there are many.
+        IfFrame nearFrames[16];
+        std::unique_ptr<IfFrame[]> farFrames;
+        if (p.ifDepth > std::size(nearFrames))
+            farFrames.reset(new IfFrame[p.ifDepth]);
+        IfFrame *const frames = farFrames ? farFrames.get() : nearFrames;
+        IfFrame *frame = frames - 1;
+        bool skip = false;
+        TEvalValue result;
+        for (const Step *s = p.steps.data();; ++s) {
+            m_pos = s->pos;
+            switch (s->op) {
+            case Op::Const:
+                *++top = p.constants[std::size_t(s->arg)];
+                break;
+            case Op::Load:
+                *++top = m_vars.Get(names[s->arg]);
+                break;
+            case Op::Store:
+                if (!skip)
+                    m_vars.GetOrAdd(names[s->arg]) = *top;
+                break;
+            case Op::Neg:
+                if (!skip) {
+                    if (top->kind != ekNumber)
+                        fail(6);
+                    top->number = -top->number;
+                }
+                break;
+            case Op::Arith:
+                --top;
+                if (!skip)
+                    *top = arithmetic(top[0], s->sub, top[1]);
+                break;
+            case Op::Compare:
+                --top;
+                if (!skip)
+                    *top = EvalBoolean(compare(top[0], Cmp(s->sub), top[1]));
+                break;
+            case Op::Call: {
+                TEvalValue *const first = top - s->count + 1;
+                top = first - 1;
+                if (skip) {
+                    *++top = TEvalValue();
+                    break;
+                }
+                TEvalArgs args;
+                args.args.reserve(s->count);
+                for (int i = 0; i < s->count; ++i)
+                    args.args.append(std::move(first[i]));
+                callAt(*m_hooks, names[s->arg], p.places[std::size_t(s->arg)], args);
+                *++top = std::move(args.result);
+                break;
+            }
+            case Op::IfCond: {
+                bool take = true;
+                if (!skip) {
+                    if (top->kind != ekBoolean)
+                        fail(12);
+                    take = top->flag;
+                }
+                *++frame = IfFrame{skip, take};
+                *top = TEvalValue();
+                break;
+            }
+            case Op::IfPart:
+                skip = frame->saved || !(s->sub == 0 ? frame->take : !frame->take);
+                break;
+            case Op::IfPartEnd:
+                --top;
+                if (!skip)
+                    *top = std::move(top[1]);
+                skip = frame->saved;
+                break;
+            case Op::IfEnd:
+                skip = frame->saved;
+                --frame;
+                break;
+            case Op::ListItem:
+                if (top->kind != ekNone)
+                    result = std::move(*top);
+                --top;
+                break;
+            case Op::Raise:
+                fail(s->arg);
+            case Op::RaiseRead:
+                throw CSyntaxError(s->arg, p.readError, s->pos);
+            case Op::End:
+                return result;
+            }
         }
-        return comparison();
     }
 
-    TEvalValue comparison()
+    bool compare(const TEvalValue &l, Cmp op, const TEvalValue &r)
     {
-        TEvalValue left = sum();
-        for (;;) {
-            const Token &t = peek();
-            if (t.type != Tok::Op)
-                return left;
-            const QString &op = t.text;
-            if (!isOp(t, "=") && !isOp(t, "<>") && !isOp(t, "#") && !isOp(t, "<") && !isOp(t, "<=") && !isOp(t, ">")
-                && !isOp(t, ">="))
-                return left;
-            next();
-            const TEvalValue right = sum();
-            if (!m_skip)
-                left = EvalBoolean(compare(left, op, right));
-        }
-    }
-
-    bool compare(const TEvalValue &l, const QString &op, const TEvalValue &r)
-    {
-        const bool equality = op == u'=' || op == QLatin1String("<>") || op == u'#';
-        const bool negate = op == QLatin1String("<>") || op == u'#';
-        auto ordered = [&](long double a, long double b) {
-            if (op == u'=')
-                return a == b;
-            if (negate)
-                return a != b;
-            if (op == u'<')
-                return a < b;
-            if (op == QLatin1String("<="))
-                return a <= b;
-            if (op == u'>')
-                return a > b;
+        const bool equality = op == CmpEq || op == CmpNe;
+        const bool negate = op == CmpNe;
+        auto ordered = [&](auto a, auto b) {
+            switch (op) {
+            case CmpEq: return a == b;
+            case CmpNe: return a != b;
+            case CmpLt: return a < b;
+            case CmpLe: return a <= b;
+            case CmpGt: return a > b;
+            case CmpGe: break;
+            }
             return a >= b;
         };
         if (l.kind == ekNumber && r.kind == ekNumber)
@@ -838,66 +1201,29 @@ private:
         fail(6);
     }
 
-    TEvalValue sum()
-    {
-        const Token &sign = peek();
-        const bool minus = isOp(sign, "-");
-        if (minus || isOp(sign, "+"))
-            next();
-        TEvalValue left = product();
-        if (minus && !m_skip) {
-            if (left.kind != ekNumber)
-                fail(6);
-            left.number = -left.number;
-        }
-        for (;;) {
-            const Token &t = peek();
-            if (!isOp(t, "+") && !isOp(t, "-"))
-                return left;
-            next();
-            const TEvalValue right = product();
-            if (!m_skip)
-                left = arithmetic(left, t.text[0], right);
-        }
-    }
-
-    TEvalValue product()
-    {
-        TEvalValue left = operand();
-        for (;;) {
-            const Token &t = peek();
-            if (!isOp(t, "*") && !isOp(t, "/"))
-                return left;
-            next();
-            const TEvalValue right = operand();
-            if (!m_skip)
-                left = arithmetic(left, t.text[0], right);
-        }
-    }
-
-    TEvalValue arithmetic(const TEvalValue &l, QChar op, const TEvalValue &r)
+    TEvalValue arithmetic(const TEvalValue &l, unsigned char op, const TEvalValue &r)
     {
         if (l.kind != r.kind)
             fail(5);
         switch (l.kind) {
         case ekNumber:
-            if (op == u'+')
+            if (op == '+')
                 return EvalNumber(l.number + r.number);
-            if (op == u'-')
+            if (op == '-')
                 return EvalNumber(l.number - r.number);
-            if (op == u'*')
+            if (op == '*')
                 return EvalNumber(l.number * r.number);
             if (r.number == 0)
                 fail(14);
             return EvalNumber(l.number / r.number);
         case ekString:
-            if (op == u'+')
+            if (op == '+')
                 return EvalString(l.text + r.text);
             break;
         case ekBoolean:
-            if (op == u'+')
+            if (op == '+')
                 return EvalBoolean(l.flag || r.flag);
-            if (op == u'*')
+            if (op == '*')
                 return EvalBoolean(l.flag && r.flag);
             break;
         case ekDate:
@@ -906,103 +1232,7 @@ private:
         }
         fail(6);
     }
-
-    TEvalValue operand()
-    {
-        const Token &t = next();
-        switch (t.type) {
-        case Tok::End:
-            fail(0);
-        case Tok::Name:
-            return m_vars.Get(t.text);
-        case Tok::Number:
-        case Tok::Text:
-            return t.value;
-        case Tok::Call:
-            return call(t.text);
-        case Tok::IfForm:
-            return ifForm();
-        case Tok::Op:
-            if (t.text == u'(') {
-                TEvalValue v = item();
-                if (!isOp(next(), ")"))
-                    fail(2);
-                return v;
-            }
-            break;
-        case Tok::Unexpected:
-        case Tok::Error: // raised by next()
-            break;
-        }
-        fail(3);
-    }
-
-    TEvalValue call(const QString &name)
-    {
-        TEvalArgs args;
-        if (isOp(peek(), ")")) {
-            next();
-        } else {
-            for (;;) {
-                if (peek().type == Tok::End)
-                    fail(13);
-                args.args.append(item());
-                const Token &t = next();
-                if (isOp(t, ")"))
-                    break;
-                if (t.type == Tok::End)
-                    fail(13);
-                if (!isOp(t, ","))
-                    fail(1);
-                if (isOp(peek(), ")")) {
-                    next();
-                    break;
-                }
-            }
-        }
-        if (m_skip)
-            return {};
-        callWith(*m_hooks, name, args);
-        return args.result;
-    }
-
-    TEvalValue ifForm()
-    {
-        struct RestoreSkip {
-            bool &skip;
-            bool saved;
-            ~RestoreSkip() { skip = saved; }
-        } restore{m_skip, m_skip};
-        const bool skipping = m_skip;
-        if (peek().type == Tok::End)
-            fail(13);
-        const TEvalValue condition = item();
-        bool take = true;
-        if (!skipping) {
-            if (condition.kind != ekBoolean)
-                fail(12);
-            take = condition.flag;
-        }
-        TEvalValue result;
-        for (int part = 0; part < 2; ++part) {
-            if (!isOp(next(), ","))
-                fail(1);
-            const bool chosen = part == 0 ? take : !take;
-            m_skip = skipping || !chosen;
-            TEvalValue v = item();
-            if (!m_skip)
-                result = v;
-            m_skip = skipping;
-        }
-        const Token &t = next();
-        if (t.type == Tok::End)
-            fail(13);
-        if (!isOp(t, ")"))
-            fail(2);
-        return result;
-    }
 };
-
 } // namespace
 
 TEvalValue EvaluateExpression(const QString &text, const EvalVariableResolver &resolver)
@@ -1031,17 +1261,23 @@ bool SplitTemplateText(const QString &text, QString &before, QString &after, QSt
 
 void ExpandTemplateText(QString &text, const EvalVariableResolver &resolver, const std::function<void()> &onMarker)
 {
+    static constexpr QStringView OpenMark = u"<<";
+    static constexpr QStringView CloseMark = u">>";
     int expansions = 0;
     for (;;) {
         // SplitTemplateText's marker, without copying the text around it.
         // UTF-16 needles: a Latin-1 one is widened on every search.
-        const qsizetype open = text.indexOf(QStringView(u"<<"));
-        const qsizetype close = text.indexOf(QStringView(u">>"));
-        if (open < 0 || close <= open + 2)
+        const qsizetype open = text.indexOf(OpenMark);
+        if (open < 0)
+            return;
+        const qsizetype close = text.indexOf(CloseMark);
+        if (close <= open + 2)
             return;
         if (onMarker)
             onMarker();
-        const QString expression = text.mid(open + 2, close - open - 2);
+        // The marker's text lent from the text, kept alive for the evaluation.
+        const QString whole = text;
+        const QString expression = QString::fromRawData(whole.constData() + open + 2, close - open - 2);
         const QString value = GetEvalString(EvaluateExpression(expression, resolver));
         QString expanded;
         if (open == 0 && close + 2 == text.size()) {

@@ -1,7 +1,8 @@
 #pragma once
 // The expression language of print forms, colouring rules and calculated
 // fields: one text such as NUMSPELL(SUM_PLAT) or IF(A < 2, 'да', 'нет')
-// gives one value. A recursive-descent parser computes while it reads.
+// gives one value. Each text is read once into a program of steps, kept
+// for the next evaluation of the same text, which only runs them.
 //
 //   TEvalValue v = EvaluateExpression("A := 5, A * 2");          // 10
 //   QString t = "Итого <<FFORMAT(S, '#,##0.00')>>";
@@ -120,6 +121,9 @@ public:
     using Resolver = std::function<bool(const QString &name, TEvalValue &value)>;
     // Resolver (may be empty) must outlive the variables.
     explicit CLocalVars(const Resolver &resolver) : m_resolver(resolver) {}
+    ~CLocalVars();
+    CLocalVars(const CLocalVars &) = delete;
+    CLocalVars &operator=(const CLocalVars &) = delete;
 
 private:
     TEvalValue *findLocal(const QString &name);
@@ -127,9 +131,15 @@ private:
     const Resolver &m_resolver;
     // An evaluation has few: a list, made only when the first one is.
     std::vector<std::unique_ptr<TEvalVariable>> m_vars;
-    // Few hooks supply variables: kept in place, no allocation.
+    // Few hooks supply variables: kept in place, no allocation, made only
+    // when added (every evaluation makes its variables).
     static constexpr int MaxSuppliers = 4;
-    Supplier m_suppliers[MaxSuppliers];
+    union SupplierPlace {
+        SupplierPlace() {}
+        ~SupplierPlace() {}
+        Supplier supplier;
+    };
+    SupplierPlace m_suppliers[MaxSuppliers];
     int m_supplierCount = 0;
     TEvalValue m_scratch;
 };

@@ -2,12 +2,15 @@
 
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "platform/base/NoCaseNames.h"
 #include "platform/data/DataSet.h"
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
 
 #include <QHash>
 #include <QPointer>
+
+#include <unordered_map>
 
 namespace tvrx {
 
@@ -24,8 +27,20 @@ struct ComponentIndex {
     struct Member {
         QPointer<pr::FormElement> component;
         QString member;
+        // Where the member's field was last found in its data set: field
+        // names are unique in a data set, so the field there is the one
+        // while it still has the name.
+        int fieldAt = -1;
     };
-    QHash<QString, Member> members;
+    std::unordered_map<QString, Member> members; // nodes stay in place
+    // The names asked most recently, before the table: one line's markers
+    // ask the same few again and again.
+    struct Recent {
+        QString name;
+        Member *member = nullptr;
+    };
+    static constexpr std::size_t RecentCount = 32;
+    Recent recent[RecentCount];
 };
 
 ComponentIndex &componentIndex()
@@ -40,6 +55,8 @@ ComponentIndex &indexedFor(pr::TIDesignForm &form)
     if (s.indexed != &form) {
         s.components.clear();
         s.members.clear();
+        for (ComponentIndex::Recent &r : s.recent)
+            r = {};
         for (pr::FormElement *e : form.allElements())
             if (!e->objectName().isEmpty() && !s.components.contains(e->objectName().toUpper()))
                 s.components.insert(e->objectName().toUpper(), e);
@@ -48,14 +65,22 @@ ComponentIndex &indexedFor(pr::TIDesignForm &form)
     return s;
 }
 
+bool componentValue(pr::FormElement *component, const QString &member, TEvalValue &value, int *fieldAt);
+
 // The markers of every line name the same members again and again.
-const ComponentIndex::Member &componentMember(pr::TIDesignForm &form, const QString &name)
+ComponentIndex::Member &componentMember(pr::TIDesignForm &form, const QString &name)
 {
     ComponentIndex &s = indexedFor(form);
-    if (const auto it = s.members.constFind(name); it != s.members.cend())
-        return *it;
-    const auto [component, member] = SplitComponentName(name);
-    return *s.members.insert(name, {FindFormComponent(form, component), member});
+    ComponentIndex::Recent &recent = s.recent[qHash(QStringView(name)) % ComponentIndex::RecentCount];
+    if (recent.member && recent.name == name)
+        return *recent.member;
+    auto it = s.members.find(name);
+    if (it == s.members.end()) {
+        const auto [component, member] = SplitComponentName(name);
+        it = s.members.emplace(name, ComponentIndex::Member{FindFormComponent(form, component), member}).first;
+    }
+    recent = {it->first, &it->second};
+    return it->second;
 }
 
 } // namespace
@@ -67,8 +92,8 @@ pr::FormElement *FindFormComponent(pr::TIDesignForm &form, const QString &name)
 
 bool ResolveComponentName(pr::TIDesignForm &form, const QString &name, TEvalValue &value)
 {
-    const ComponentIndex::Member &m = componentMember(form, name);
-    return GetComponentValue(m.component, m.member, value);
+    ComponentIndex::Member &m = componentMember(form, name);
+    return componentValue(m.component, m.member, value, &m.fieldAt);
 }
 
 std::pair<QString, QString> SplitComponentName(const QString &name)
@@ -93,9 +118,21 @@ bool rowsOf(pr::FormElement *component, mrl::data::DataSet *&rows)
     return true;
 }
 
-} // namespace
+// The member's field; FieldAt (may be null) keeps where it was found.
+const mrl::data::Field *memberField(const mrl::data::DataSet &rows, const QString &member, int *fieldAt)
+{
+    if (fieldAt && *fieldAt >= 0 && *fieldAt < rows.fieldCount()) {
+        const mrl::data::Field &f = rows.field(*fieldAt);
+        if (mrl::NoCaseEqual()(f.name(), member))
+            return &f;
+    }
+    const mrl::data::Field *field = rows.findField(member);
+    if (field && fieldAt)
+        *fieldAt = field->index();
+    return field;
+}
 
-bool GetComponentValue(pr::FormElement *component, const QString &member, TEvalValue &value)
+bool componentValue(pr::FormElement *component, const QString &member, TEvalValue &value, int *fieldAt)
 {
     if (!component)
         return false;
@@ -110,7 +147,7 @@ bool GetComponentValue(pr::FormElement *component, const QString &member, TEvalV
     mrl::data::DataSet *rows = nullptr;
     if (!rowsOf(component, rows))
         return false;
-    const mrl::data::Field *field = rows ? rows->findField(member) : nullptr;
+    const mrl::data::Field *field = rows ? memberField(*rows, member, fieldAt) : nullptr;
     if (!field) {
         ShowError(QStringLiteral("Поле - ") + member + QStringLiteral(" не найдено !"));
         return false;
@@ -146,6 +183,13 @@ bool GetComponentValue(pr::FormElement *component, const QString &member, TEvalV
         break;
     }
     return true;
+}
+
+} // namespace
+
+bool GetComponentValue(pr::FormElement *component, const QString &member, TEvalValue &value)
+{
+    return componentValue(component, member, value, nullptr);
 }
 
 void ExpandElementMarkers(const pr::FormProgElement *element, QString &text, const EvalVariableResolver &resolver,

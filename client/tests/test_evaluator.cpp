@@ -295,6 +295,99 @@ TEST(Evaluator, TemplatesExpandEveryMarkerAndStopOnLoops)
     }
 }
 
+// What a text does before its error still happens, in reading order: the
+// resolver's questions, calls and assignments (a branch IF skips looks its
+// names up and calls nothing); nothing after the error does.
+TEST(Evaluator, WhatComesBeforeAnErrorRunsInReadingOrder)
+{
+    QStringList asked;
+    const EvalVariableResolver resolver = [&](const QString &name, TEvalValue &v) {
+        asked << name;
+        SetEvalNumber(v, 1);
+        return true;
+    };
+    EvalHooks hooks;
+    hooks.functionResolver = [&](const QString &name, TEvalArgs &a) {
+        asked << name + u'(';
+        SetEvalNumber(a.result, 1);
+        return true;
+    };
+    const EvalHookScope scope(hooks);
+    const struct {
+        const char *expression;
+        const char *asked;
+        int error; // -2: none
+    } cases[] = {
+        {"A + B 3", "A B", 1},
+        {"IF(1 > 2, X, Y) +", "X Y", 0},
+        {"F(A), G(B", "A F( B", 13},
+        {"IF(1 > 2, F(A), G(B)), C := A", "A B G( A C", -2},
+        {"A, 1 + 'x', B", "A", 5},
+        {"A, 5..1", "A", 7},
+        {"F(A) F(B)", "A F(", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expression);
+        asked.clear();
+        int error = -2;
+        try {
+            EvaluateExpression(QString::fromUtf8(c.expression), resolver);
+        } catch (const CSyntaxError &e) {
+            error = e.code();
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(asked.join(u' '), QString::fromUtf8(c.asked));
+    }
+}
+
+// The position an error names is where the evaluator was when it happened:
+// the characters read up to the operand, call or condition that failed.
+TEST(Evaluator, RuntimeErrorsNameWhereTheyHappen)
+{
+    const struct {
+        const char *expression;
+        int code, position;
+    } cases[] = {
+        {"1 + 'a'", 5, 7},
+        {"2 * 3 / (1 - 1)", 14, 15},
+        {"1 + X", -1, 5},
+        {"1 + ABS('a')", 12, 12},
+        {"IF('a', 1, 2)", 12, 6},
+        {"A := 1, -'b'", 6, 12},
+        {"1 < 2 < 3", 6, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expression);
+        try {
+            EvaluateExpression(QString::fromUtf8(c.expression));
+            ADD_FAILURE() << "no error";
+        } catch (const CSyntaxError &e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_EQ(e.position(), c.position);
+        }
+    }
+}
+
+// A text read once keeps no values: each evaluation asks its own resolver,
+// and texts beyond what is kept are read again, each giving its own value.
+TEST(Evaluator, KeptTextsGiveEachEvaluationItsOwnValues)
+{
+    for (const int x : {1, 5, -3}) {
+        const TEvalValue v = EvaluateExpression(QStringLiteral("X * 2"), [x](const QString &name, TEvalValue &out) {
+            if (name != QLatin1String("X"))
+                return false;
+            SetEvalNumber(out, x);
+            return true;
+        });
+        EXPECT_EQ(v.number, 2.0L * x);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 1500; ++i) {
+            const TEvalValue v = EvaluateExpression(QStringLiteral("%1 + 1").arg(i));
+            ASSERT_EQ(v.number, i + 1.0L) << "round " << round << ", text " << i;
+        }
+}
+
 // Program-wide document sums, as the document routines keep them.
 struct KeptSums {
     long double sum = 0;

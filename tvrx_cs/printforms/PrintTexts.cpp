@@ -112,7 +112,9 @@ void ExpandElementText(QString &text)
 {
     calcState().multiLineFlag = false;
     EvalHookScope scope(printFormHooks());
-    ExpandElementMarkers(calcState().element, text, ResolvePrintName, [] { calcState().multiLineFlag = false; });
+    static const EvalVariableResolver resolver = ResolvePrintName;
+    static const std::function<void()> onMarker = [] { calcState().multiLineFlag = false; };
+    ExpandElementMarkers(calcState().element, text, resolver, onMarker);
 }
 
 bool ResolveMultiLineName(const QString &name)
@@ -180,6 +182,9 @@ bool ResolvePrintName(const QString &name, TEvalValue &value)
 
 bool CallComponentMethod(const QString &name, TEvalArgs &args)
 {
+    // Only a component's member has an '@': the functions of the table go on at once.
+    if (!name.contains(u'@'))
+        return false;
     pr::TIDesignForm *form = CurrentPrintForm();
     if (!form)
         return false;

@@ -200,6 +200,23 @@ TEST_F(PrintTextsTest, ComponentValuesAndTheirErrors)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// A member keeps where its field was found: rows of other columns for the
+// same form read the field by its name again, wherever it now is.
+TEST_F(PrintTextsTest, AMemberReadsItsFieldWhereverTheRowsHaveIt)
+{
+    std::unique_ptr<pr::TIDesignForm> doc = pr::LoadRunDocument(formOf({"rbDetail|<<DS@NAME>>:<<DS@QTY>>"}), false);
+    pr::FormFixture first(Rows);
+    first.bind(*doc);
+    EXPECT_EQ(printed(*doc), QStringList({"Молоко:2.00", "Хлеб:3.00", "Сыр:2.00"}));
+    pr::FormFixture moved("[DS]\nQTY:F\tNOTE:S\tNAME:S\n7\tх\tЧай\n");
+    moved.bind(*doc);
+    EXPECT_EQ(printed(*doc), QStringList({"Чай:7.00"}));
+    pr::FormFixture without("[DS]\nQTY:F\n1\n");
+    without.bind(*doc);
+    EXPECT_THROW(printed(*doc), mrl::Abort);
+    EXPECT_EQ(boxes.value(0), QStringLiteral("Поле - NAME не найдено !"));
+}
+
 TEST_F(PrintTextsTest, AllOtborHandsTheProcedureToTheGlobalFilter)
 {
     const QString proc = QStringLiteral("  object Proc1: TStoredProc\n    StoredProcName = 'I_OTCHET'\n  end\n");
