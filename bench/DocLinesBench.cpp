@@ -38,7 +38,8 @@ void fillGoods(mrl::db::Database &db, int count, int warehouse)
     tx.commit();
 }
 
-// A document of Count lines; the time of adding them.
+// A document of Count lines; the best time of adding them, taken as the
+// bare calls' is.
 double addLines(tvrx::TDocEntryModel &entry, tvrx::TDocLineEngine &engine, int count, int warehouse)
 {
     entry.doc.resetLines(tvrx::PageOutgoing);
@@ -48,7 +49,7 @@ double addLines(tvrx::TDocEntryModel &entry, tvrx::TDocLineEngine &engine, int c
             for (int i = 0; i < count; ++i)
                 engine.InputGoodsByCode(article(i), warehouse);
         },
-        1);
+        3);
 }
 
 } // namespace

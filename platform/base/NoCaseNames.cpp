@@ -16,7 +16,7 @@ inline char16_t folded(char16_t u) noexcept
 
 } // namespace
 
-std::size_t NoCaseHash::operator()(QStringView name) const noexcept
+std::size_t NoCaseHash::operator()(QStringView name) const
 {
     std::size_t h = kOffset;
     for (QChar c : name)
@@ -24,7 +24,7 @@ std::size_t NoCaseHash::operator()(QStringView name) const noexcept
     return h;
 }
 
-std::size_t NoCaseHash::operator()(QLatin1StringView name) const noexcept
+std::size_t NoCaseHash::operator()(QLatin1StringView name) const
 {
     std::size_t h = kOffset;
     for (char c : name)

@@ -12,11 +12,14 @@
 
 namespace mrl {
 
+// Deliberately not noexcept: std::unordered_map then keeps each name's hash
+// beside it, so a look-up hashes the name asked once instead of every name
+// of the bucket it walks.
 struct NoCaseHash {
     using is_transparent = void;
-    std::size_t operator()(QStringView name) const noexcept;
-    std::size_t operator()(QLatin1StringView name) const noexcept;
-    std::size_t operator()(const QString &name) const noexcept { return (*this)(QStringView(name)); }
+    std::size_t operator()(QStringView name) const;
+    std::size_t operator()(QLatin1StringView name) const;
+    std::size_t operator()(const QString &name) const { return (*this)(QStringView(name)); }
 };
 
 struct NoCaseEqual {
