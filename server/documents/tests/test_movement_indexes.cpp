@@ -1,6 +1,7 @@
 // The plans of the sales reports' two hot reads use their indexes on both
 // engines: the lines of one kind over a period (every warehouse), and the
-// payment lines of a document's article. A plan that scans the table on a
+// payment lines of a document's article; so does the VAT books' probe of
+// the margin-tax flag. A plan that scans the table on a
 // large company is what these guard against.
 
 #include "platform/db/Db.h"
@@ -66,6 +67,21 @@ TEST_P(MovementIndexesTest, TheReportsReadsUseTheirIndexes)
         const QString text = plan(QString::fromUtf8(c.sql), params);
         EXPECT_TRUE(text.contains(QLatin1String(c.index), Qt::CaseInsensitive)) << text.toStdString();
     }
+}
+
+// The VAT books first ask whether the catalogue has any margin-taxed
+// article at all: with none flagged, that probe must not read the catalogue.
+TEST_P(MovementIndexesTest, TheMarginTaxFlagIsProbedByItsIndex)
+{
+    const int w = insertWarehouse(QStringLiteral("Склад 1"));
+    db().exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NDS_TORGN)"
+                             " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                             " SELECT 'A' || i, :w, 'Товар', :f FROM n"),
+              {{"w", w}, {"f", false}});
+    db().exec(QStringLiteral("ANALYZE"));
+    const QString text = plan(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE NDS_TORGN = :t ") + db().dialect().limit(1),
+                              {{QStringLiteral("t"), true}});
+    EXPECT_TRUE(text.contains(QLatin1String("SCL_ARTC_NDS_TORGN"), Qt::CaseInsensitive)) << text.toStdString();
 }
 
 MAREL_DB_ENGINES(MovementIndexesTest);
