@@ -310,11 +310,11 @@ bool Query::isSelect() const
 
 bool Query::next()
 {
-    if (!d->executed || d->current >= d->rowCount)
+    Impl &q = *d;
+    if (!q.executed || q.current >= q.rowCount)
         return false;
-    ++d->current;
-    if (d->current >= d->rowCount) {
-        d->release();
+    if (++q.current >= q.rowCount) {
+        q.release();
         return false;
     }
     return true;
@@ -337,14 +337,18 @@ QVariantMap Query::rowMap() const
 
 QVariant Query::value(int column) const
 {
-    if (!d->executed || d->current < 0 || d->current >= d->rowCount)
-        throw InternalError(QStringLiteral("Запрос не стоит на строке результата\n%1").arg(d->sql));
-    if (column < 0 || column >= d->result.columns)
-        throw InternalError(QStringLiteral("В результате запроса нет столбца %1\n%2").arg(column).arg(d->sql));
-    const QVariant &raw = d->result.cells[std::size_t(d->current) * std::size_t(d->result.columns) + std::size_t(column)];
-    const QMetaType::Type type = d->result.fields.at(column).type;
+    // Reports read every value of large results through here: the state is
+    // reached once, not through the owning pointer at every test.
+    Impl &q = *d;
+    if (!q.executed || q.current < 0 || q.current >= q.rowCount)
+        throw InternalError(QStringLiteral("Запрос не стоит на строке результата\n%1").arg(q.sql));
+    const detail::RawResult &result = q.result;
+    if (column < 0 || column >= result.columns)
+        throw InternalError(QStringLiteral("В результате запроса нет столбца %1\n%2").arg(column).arg(q.sql));
+    const QVariant &raw = result.cells[std::size_t(q.current) * std::size_t(result.columns) + std::size_t(column)];
+    const QMetaType::Type type = result.fields.at(column).type;
     if ((type == QMetaType::QDate || type == QMetaType::QDateTime) && raw.typeId() == QMetaType::QString) {
-        QHash<QString, QVariant> &known = type == QMetaType::QDate ? d->dateByText : d->stampByText;
+        QHash<QString, QVariant> &known = type == QMetaType::QDate ? q.dateByText : q.stampByText;
         const QString text = raw.toString();
         if (const auto found = known.constFind(text); found != known.cend())
             return *found;

@@ -517,6 +517,11 @@ object TDataBaseInfo
           DisplayName = 'SCL_ARTC_DOP2_ARTIC'
           Fields = 'DOP2_ARTIC'
           Options = []
+        end
+        item
+          DisplayName = 'SCL_ARTC_NDS_TORGN'
+          Fields = 'NDS_TORGN,COD_ARTIC'
+          Options = []
         end>
       FKeys = <
         item

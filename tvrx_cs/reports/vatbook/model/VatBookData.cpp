@@ -296,7 +296,12 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             p.planir = q.value(3).toDouble();
         }
     }
-    {
+    // Most catalogues have no margin-taxed article: one probe of the flag's
+    // index then spares both engines the lines' codes gathered again.
+    Query anyMargin(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE NDS_TORGN = :vb_margin ") + d.limit(1));
+    anyMargin.bind(QStringLiteral("vb_margin"), true);
+    anyMargin.exec();
+    if (anyMargin.next()) {
         // Only the articles of the lines read are asked for: found by their
         // key, not by a pass over the whole catalogue.
         Query q(db, QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, NAL1_ART, NAL2_ART FROM SCL_ARTC WHERE NDS_TORGN = :vb_margin"
