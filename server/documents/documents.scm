@@ -910,11 +910,6 @@ object TDataBaseInfo
           Options = []
         end
         item
-          DisplayName = 'SCL_MOVE_DOC_ARTIC_SCLAD'
-          Fields = 'UNICUM_NUM,NAME_PREDM,ID_SCLAD'
-          Options = []
-        end
-        item
           DisplayName = 'SCL_MOVE_ARTIC'
           Fields = 'NAME_PREDM,ID_SCLAD'
           Options = []

@@ -1,8 +1,7 @@
 // The plans of the sales reports' two hot reads use their indexes on both
-// engines: the lines of one kind over a period (every warehouse), the
-// payment lines of a document's article and a document's lines by article
-// and warehouse (the VAT-rate report's groups); so does the VAT books'
-// probe of the margin-tax flag. A plan that scans the table on a
+// engines: the lines of one kind over a period (every warehouse), and the
+// payment lines of a document's article; so does the VAT books' probe of
+// the margin-tax flag. A plan that scans the table on a
 // large company is what these guard against.
 
 #include "platform/db/Db.h"
@@ -68,14 +67,6 @@ TEST_P(MovementIndexesTest, TheReportsReadsUseTheirIndexes)
         const QString text = plan(QString::fromUtf8(c.sql), params);
         EXPECT_TRUE(text.contains(QLatin1String(c.index), Qt::CaseInsensitive)) << text.toStdString();
     }
-    // The VAT-rate report's groups of a document's lines by article and
-    // warehouse come in the index's order (SQLite) or hashed (PostgreSQL),
-    // never through a sort of the lines.
-    const QString groups = plan(QStringLiteral("SELECT NAME_PREDM, ID_SCLAD, SUM(SUM_PREDM) FROM SCL_MOVE WHERE UNICUM_NUM = :d"
-                                               " GROUP BY UNICUM_NUM, NAME_PREDM, ID_SCLAD"),
-                                params);
-    EXPECT_FALSE(groups.contains(QLatin1String("TEMP B-TREE")) || groups.contains(QLatin1String("Sort")))
-        << groups.toStdString();
 }
 
 // The VAT books first ask whether the catalogue has any margin-taxed
