@@ -1,6 +1,6 @@
 // MarelCRM's caller lookup among 100,000 organisations with 200,000 contact
 // persons, phones written in several formats: CRM_FIND_BY_PHONE (the queue
-// of changed codes asked, then the digits index) beside the bare indexed
+// of changed codes asked beside the digits index) beside the bare indexed
 // select of the same digits on the same connection; and the first lookup
 // after the phones of every organisation were written at once. PostgreSQL's
 // lookups are timed again once the emptied queue is vacuumed.

@@ -98,7 +98,7 @@ ProcedureRegistry &ProcedureRegistry::instance()
     return registry;
 }
 
-void ProcedureRegistry::registerProcedure(const QString &name, mrl::db::ProcedureFn fn)
+void ProcedureRegistry::registerProcedure(const QString &name, mrl::db::ProcedureFn fn, mrl::db::ProcTx tx)
 {
     const QString key = keyOf(name);
     if (!mrl::db::Dialect::isValidIdentifier(key))
@@ -108,12 +108,19 @@ void ProcedureRegistry::registerProcedure(const QString &name, mrl::db::Procedur
     if (m_procedures.contains(key))
         throw mrl::InternalError(QStringLiteral("Процедура %1 уже зарегистрирована").arg(name));
     m_procedures.insert(key, std::move(fn));
+    if (tx != mrl::db::ProcTx::Write)
+        m_transactions.insert(key, tx);
 }
 
 const mrl::db::ProcedureFn *ProcedureRegistry::find(const QString &name) const
 {
     auto it = m_procedures.constFind(keyOf(name));
     return it == m_procedures.constEnd() ? nullptr : &it.value();
+}
+
+mrl::db::ProcTx ProcedureRegistry::transactionOf(const QString &name) const
+{
+    return m_transactions.isEmpty() ? mrl::db::ProcTx::Write : m_transactions.value(keyOf(name), mrl::db::ProcTx::Write);
 }
 
 QStringList ProcedureRegistry::names() const
@@ -133,7 +140,7 @@ mrl::db::ProcResult ProcedureRegistry::call(mrl::db::Database db, const QString 
         throw mrl::db::SqlError(mrl::db::SqlError::Kind::UnknownObject,
                                 QStringLiteral("procedure %1 does not exist").arg(name), d);
     }
-    return mrl::db::runProcedure(*fn, std::move(db), name, params);
+    return mrl::db::runProcedure(*fn, std::move(db), name, params, transactionOf(name));
 }
 
 void installProcedures()

@@ -25,8 +25,9 @@ public:
 
     // Raises mrl::InternalError for an empty function, an invalid name or a
     // name registered already.
-    void registerProcedure(const QString &name, mrl::db::ProcedureFn fn);
+    void registerProcedure(const QString &name, mrl::db::ProcedureFn fn, mrl::db::ProcTx tx = mrl::db::ProcTx::Write);
     const mrl::db::ProcedureFn *find(const QString &name) const override;
+    mrl::db::ProcTx transactionOf(const QString &name) const override;
     // Registered names, upper case, sorted.
     QStringList names() const;
     // Runs the procedure Name of this registry as callProcedure() does
@@ -36,6 +37,7 @@ public:
 
 private:
     QHash<QString, mrl::db::ProcedureFn> m_procedures;
+    QHash<QString, mrl::db::ProcTx> m_transactions; // those other than Write
 };
 
 // Installs ProcedureRegistry::instance() as the library of callProcedure().

@@ -72,7 +72,7 @@ struct Database::State {
     QHash<QString, std::shared_ptr<const detail::KeptSql>> txStatements;
     // Texts parsed and rendered once for the connection (Query::prepareKept()).
     QHash<QString, std::shared_ptr<const detail::KeptSql>> keptStatements;
-    // The entries of the two caches above found last, with the text they
+    // The entries of the caches above found last, with the text they
     // were found by: a statement a procedure runs line after line, its
     // text one literal, is found again by the text's address, not its
     // hash. The copy of the text keeps its characters where they are.
@@ -80,6 +80,8 @@ struct Database::State {
     sqlite3_stmt *sqliteLastStatement = nullptr;
     QString txLastText;
     std::shared_ptr<const detail::KeptSql> txLastStatement;
+    QString keptLastText;
+    std::shared_ptr<const detail::KeptSql> keptLastStatement;
 
     void connect();
     void disconnect();

@@ -147,7 +147,7 @@ ProcedureRetries ProcedureRetryCount()
     return {g_serializationRetries.load(), g_deadlockRetries.load()};
 }
 
-ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name, const Params &params)
+ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name, const Params &params, ProcTx tx)
 {
     if (!fn)
         throw InternalError(QStringLiteral("Процедуре %1 не задана функция").arg(name));
@@ -159,9 +159,11 @@ ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name,
     for (int attempt = 1;; ++attempt) {
         context.setAttempt(attempt);
         try {
-            Transaction tx(db, TxMode::Write);
+            if (tx == ProcTx::Own)
+                return fn(context);
+            Transaction call(db, TxMode::Write);
             ProcResult result = fn(context);
-            tx.commit();
+            call.commit();
             return result;
         } catch (const SqlError &e) {
             if (retryable(e))
@@ -176,7 +178,7 @@ ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name,
 
 namespace {
 
-const ProcedureFn &findProcedure(const QString &name)
+const ProcedureFn &findProcedure(const QString &name, ProcTx *tx = nullptr)
 {
     const ProcedureLibrary *library = installedProcedureLibrary();
     if (!library)
@@ -187,6 +189,8 @@ const ProcedureFn &findProcedure(const QString &name)
         d.message = QStringLiteral("В базе данных нет процедуры %1").arg(name);
         throw SqlError(SqlError::Kind::UnknownObject, QStringLiteral("procedure %1 does not exist").arg(name), d);
     }
+    if (tx)
+        *tx = library->transactionOf(name);
     return *fn;
 }
 
@@ -196,7 +200,9 @@ ProcResult callProcedure(Database db, const QString &name, const Params &params)
 {
     if (UsesProcedureServer(db))
         return CallProcedureServer(db, {ProcCall{name, params}}).front();
-    return runProcedure(findProcedure(name), std::move(db), name, params);
+    ProcTx tx = ProcTx::Write;
+    const ProcedureFn &fn = findProcedure(name, &tx);
+    return runProcedure(fn, std::move(db), name, params, tx);
 }
 
 std::vector<ProcResult> callProcedures(Database db, const QList<ProcCall> &calls)

@@ -7,7 +7,8 @@
 //
 // Each call is one transaction on the caller's connection: BEGIN IMMEDIATE on
 // SQLite, READ COMMITTED on PostgreSQL, where a serialization failure or a
-// deadlock runs the procedure again, MaxProcedureAttempts times in all.
+// deadlock runs the procedure again, MaxProcedureAttempts times in all
+// (a procedure registered with ProcTx::Own begins its own where it writes).
 // Called inside the caller's transaction the procedure joins it and is not
 // retried (the caller's earlier work would be lost with the attempt).
 // A failure rolls the call's transaction back and propagates.
@@ -79,11 +80,24 @@ private:
 
 using ProcedureFn = std::function<ProcResult(ProcContext &)>;
 
+// How a procedure's calls run, as its registration says.
+enum class ProcTx {
+    // In a write transaction of the call (the usual).
+    Write,
+    // Without one: the procedure reads as plain statements do and begins a
+    // Transaction of its own where it writes. For a lookup that only now
+    // and then brings its own derived tables up to date, what it writes
+    // being no outcome a caller has to learn (retries as above).
+    Own
+};
+
 class ProcedureLibrary {
 public:
     virtual ~ProcedureLibrary() = default;
     // The procedure named Name (without regard to case, "dbo." ignored), or nullptr.
     virtual const ProcedureFn *find(const QString &name) const = 0;
+    // How the calls of Name run.
+    virtual ProcTx transactionOf(const QString &) const { return ProcTx::Write; }
 };
 
 // The library callProcedure() uses (not owned; nullptr uninstalls).
@@ -140,7 +154,9 @@ struct ProcedureRetries {
 };
 ProcedureRetries ProcedureRetryCount();
 
-// Runs Fn as a procedure call (transaction and retries as above).
-ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name, const Params &params = {});
+// Runs Fn as a procedure call (transaction and retries as above; with
+// ProcTx::Own the retries alone).
+ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name, const Params &params = {},
+                        ProcTx tx = ProcTx::Write);
 
 } // namespace mrl::db

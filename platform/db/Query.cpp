@@ -167,16 +167,22 @@ void Query::prepareKept(const QString &sql)
     // (a full run and the rest of each table); all go when it is full.
     constexpr qsizetype kKeptTexts = 64;
     Database::State &s = m_db.state();
-    auto found = s.keptStatements.constFind(sql);
-    if (found == s.keptStatements.cend()) {
-        if (s.keptStatements.size() >= kKeptTexts)
-            s.keptStatements.clear();
-        auto made = std::make_shared<detail::KeptSql>();
-        made->parsed = detail::parseSql(sql);
-        made->rendered = detail::renderSql(made->parsed, s.params.engine);
-        found = s.keptStatements.insert(sql, std::move(made));
+    // The text kept last again (a lookup run call after call) is known by
+    // its data, without hashing it.
+    if (!detail::sameTextData(s.keptLastText, sql) || !s.keptLastStatement) {
+        auto found = s.keptStatements.constFind(sql);
+        if (found == s.keptStatements.cend()) {
+            if (s.keptStatements.size() >= kKeptTexts)
+                s.keptStatements.clear();
+            auto made = std::make_shared<detail::KeptSql>();
+            made->parsed = detail::parseSql(sql);
+            made->rendered = detail::renderSql(made->parsed, s.params.engine);
+            found = s.keptStatements.insert(sql, std::move(made));
+        }
+        s.keptLastText = sql;
+        s.keptLastStatement = found.value();
     }
-    const std::shared_ptr<const detail::KeptSql> kept = found.value();
+    const std::shared_ptr<const detail::KeptSql> &kept = s.keptLastStatement;
     d->setText(sql, std::shared_ptr<const detail::ParsedSql>(kept, &kept->parsed), kept->rendered);
 }
 

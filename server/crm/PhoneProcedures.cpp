@@ -158,23 +158,49 @@ void RefreshPhoneDigits(Database db)
         refreshFew(db, all, queued);
 }
 
-QStringList OrganizationsByPhone(Database db, const QString &phone)
+namespace {
+
+// The codes of Digits and whether the queue held anything, read by one
+// statement, so both come from the same moment: an empty queue vouches for
+// the codes. The key makes each code found once. An organisation deleted
+// meanwhile keeps no row here once its delete is redone, and the EXISTS
+// keeps it out until then.
+QStringList codesOfDigits(Database db, const QString &digits, bool &queued)
 {
-    const QString digits = CleanPhoneNumber(phone);
-    if (digits.isEmpty())
-        return {};
-    RefreshPhoneDigits(db);
-    // An organisation deleted meanwhile keeps no row here once its delete
-    // is redone, and the join keeps it out until then.
     mrl::db::Query q(db);
-    q.prepareKept(QStringLiteral("SELECT DISTINCT D.PH_N_USER FROM CRM_PHONE_DIGITS D"
-                                 " JOIN _PARTNER P ON P.N_USER = D.PH_N_USER"
-                                 " WHERE D.PH_DIGITS = :digits ORDER BY D.PH_N_USER"));
-    q.bindAll({{"digits", digits.left(60)}});
+    q.prepareKept(QStringLiteral("SELECT (SELECT 1 FROM CRM_PHONE_STALE LIMIT 1), D.PH_N_USER FROM (SELECT 1 AS ONE) O"
+                                 " LEFT JOIN CRM_PHONE_DIGITS D ON D.PH_DIGITS = :digits"
+                                 " AND EXISTS (SELECT 1 FROM _PARTNER P WHERE P.N_USER = D.PH_N_USER)"
+                                 " ORDER BY D.PH_N_USER"));
+    q.bindAll({{"digits", digits}});
     q.exec();
     QStringList codes;
-    while (q.next())
-        codes << q.value(0).toString();
+    queued = false;
+    while (q.next()) {
+        queued = !q.isNull(0);
+        if (!q.isNull(1))
+            codes << q.value(1).toString();
+    }
+    return codes;
+}
+
+} // namespace
+
+QStringList OrganizationsByPhone(Database db, const QString &phone)
+{
+    const QString digits = CleanPhoneNumber(phone).left(60);
+    if (digits.isEmpty())
+        return {};
+    // Call after call finds the queue empty: then the lookup is one read,
+    // no transaction begun.
+    bool queued = false;
+    QStringList codes = codesOfDigits(db, digits, queued);
+    if (!queued)
+        return codes;
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    RefreshPhoneDigits(db);
+    codes = codesOfDigits(db, digits, queued);
+    tx.commit();
     return codes;
 }
 
@@ -195,7 +221,7 @@ mrl::db::ProcResult findByPhone(mrl::db::ProcContext &c)
 
 void RegisterCrmPhoneProcedures(ProcedureRegistry &registry)
 {
-    registry.registerProcedure(QStringLiteral("CRM_FIND_BY_PHONE"), &findByPhone);
+    registry.registerProcedure(QStringLiteral("CRM_FIND_BY_PHONE"), &findByPhone, mrl::db::ProcTx::Own);
 }
 
 } // namespace srv

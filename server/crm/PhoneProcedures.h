@@ -5,10 +5,11 @@
 // organisation and distinct number of its own phones and its contact
 // persons'. Triggers of _PARTNER and CRM_CONTACT_PEOPLE queue the codes
 // a write touched in CRM_PHONE_STALE (plain SQL, so every writer keeps the
-// queue); a lookup first redoes the queued codes in its transaction.
+// queue); a lookup that finds the queue holding codes redoes them first.
 //
 // CRM_FIND_BY_PHONE  @PHONE: the codes whose numbers reduce to the same
-//   digits as @PHONE, in code order (one result set, column N_USER).
+//   digits as @PHONE, in code order (one result set, column N_USER). Its
+//   calls begin a transaction only to redo the queue (ProcTx::Own).
 
 #include "platform/db/Database.h"
 
@@ -25,10 +26,11 @@ class ProcedureRegistry;
 // Empty for a text without digits.
 QString CleanPhoneNumber(const QString &phone);
 
-// Redoes the digits of every queued code and empties the queue.
+// Redoes the digits of every queued code and empties the queue (inside a
+// write transaction).
 void RefreshPhoneDigits(mrl::db::Database db);
 // The codes of Phone's digits, in code order (none for a phone without
-// digits).
+// digits); begins a write transaction only while the queue holds codes.
 QStringList OrganizationsByPhone(mrl::db::Database db, const QString &phone);
 
 void RegisterCrmPhoneProcedures(ProcedureRegistry &registry);

@@ -2,6 +2,7 @@
 // retries of serialization failures and deadlocks, joined transactions.
 
 #include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
 
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/Dialect.h"
@@ -201,6 +202,38 @@ TEST_P(ProcedureCallTest, SQLiteTakesTheWriteLockAtTheStart)
         return ProcResult{};
     });
     callProcedure(db(), "B_READ");
+}
+
+// A procedure registered to begin its own transactions reads without one
+// (on SQLite another workstation writes meanwhile) and is retried still.
+TEST_P(ProcedureCallTest, AProcedureOfItsOwnTransactionsReadsWithoutOne)
+{
+    Database other = otherConnection();
+    if (!isPostgres())
+        other.exec("PRAGMA busy_timeout = 50");
+    int calls = 0;
+    m_registry.registerProcedure(
+        "B_LOOKUP",
+        [&](ProcContext &c) {
+            ++calls;
+            EXPECT_FALSE(c.db().inTransaction());
+            other.exec("INSERT INTO DOCS (ID, NUM) VALUES (:id, 'other')", {{"id", 20 + calls}});
+            Transaction tx(c.db(), TxMode::Write);
+            c.db().exec("INSERT INTO DOCS (ID, NUM) VALUES (:id, 'own')", {{"id", c.attempt()}});
+            if (c.attempt() == 1)
+                throw SqlError(SqlError::Kind::Serialization, "simulated");
+            tx.commit();
+            return ProcResult{};
+        },
+        mrl::db::ProcTx::Own);
+    m_registry.registerProcedure("B_WRITE", [](ProcContext &) { return ProcResult{}; });
+    EXPECT_EQ(m_registry.transactionOf("dbo.b_lookup"), mrl::db::ProcTx::Own);
+    EXPECT_EQ(m_registry.transactionOf("B_WRITE"), mrl::db::ProcTx::Write);
+    callProcedure(db(), "B_LOOKUP");
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(db().inTransaction());
+    // The failed attempt's own row is gone; the other workstation was not held up.
+    EXPECT_EQ(marel::testing::RowsOf(otherConnection(), "SELECT ID FROM DOCS ORDER BY ID"), "2 | 21 | 22");
 }
 
 TEST(InstallProcedures, InstallsTheRegistry)

@@ -170,6 +170,26 @@ TEST_P(CallerLookupTest, AnImportsRefreshKeepsWhatAnotherWorkstationQueuesMeanwh
     }
 }
 
+// Call after call the queue is empty and a lookup only reads: it answers
+// at once while another workstation is saving phones, from what was
+// committed, and finds the new numbers once they are.
+TEST_P(CallerLookupTest, ALookupAnswersWhileAnotherWorkstationSavesPhones)
+{
+    partner("ALFA", "111-11-11");
+    ASSERT_EQ(find("1111111"), "ALFA");
+    mrl::db::Database other = otherConnection();
+    mrl::db::Transaction tx(other, mrl::db::TxMode::Write);
+    other.exec("UPDATE _PARTNER SET TEL1_USER = '222-22-22' WHERE N_USER = 'ALFA'");
+    other.exec("INSERT INTO _PARTNER (N_USER, NAME_USER, TEL1_USER) VALUES ('BETA', 'BETA', '8 111 11 11')");
+    EXPECT_EQ(find("1111111"), "ALFA");
+    EXPECT_EQ(find("2222222"), "");
+    tx.commit();
+    EXPECT_EQ(find("1111111"), "");
+    EXPECT_EQ(find("81111111"), "BETA");
+    EXPECT_EQ(find("2222222"), "ALFA");
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_PHONE_STALE"), "0");
+}
+
 TEST_P(CallerLookupTest, TheCardsDebtIsTheOneDefinitionAndTheSetFormEqualsIt)
 {
     partner("ALFA", "");
