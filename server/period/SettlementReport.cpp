@@ -30,8 +30,8 @@ struct MoveRow : SettlementLine {
 
 struct Partner {
     QString name;
-    double debt = 0, currencyDebt = 0;
-    QString type, currency, activity, contact;
+    double debt = 0; // the initial debt in this run's money
+    QString kind;    // what the organisation type filter compares, when it applies
     QDate control;
     QVariant credit;
 };
@@ -131,6 +131,7 @@ void Reader::readMovement()
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
+    m_orgs.reserve(m_orgs.size() + q.size());
     const int at = keys.size();
     // The lines come grouped by organisation: its block is looked up once.
     QString lastCode;
@@ -376,6 +377,7 @@ void Reader::readPayments()
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
+    m_orgs.reserve(m_orgs.size() + q.size());
     // The groups come by organisation: its block is looked up once.
     QString lastCode;
     Block *block = nullptr;
@@ -398,34 +400,40 @@ void Reader::readPayments()
 
 void Reader::readPartners()
 {
+    // Only the columns this run asks about: the currency's and the type's when they apply.
+    const bool byType = !m_letter.isEmpty();
+    QString sql = QStringLiteral("SELECT N_USER, NAME_USER, KNTRS_USER, KREDIT, ")
+        + (m_r.inCurrency ? QStringLiteral("DOLGVALUT, VALUTA") : QStringLiteral("DOLG"));
+    if (byType)
+        sql += m_r.orgType == 6 ? QStringLiteral(", CP_1") : m_r.orgType == 7 ? QStringLiteral(", CP_2") : QStringLiteral(", MY_ORGANIZ");
+    sql += QStringLiteral(" FROM _PARTNER _partner");
     mrl::db::Params params;
-    QString sql = QStringLiteral("SELECT N_USER, NAME_USER, DOLG, MY_ORGANIZ, DOLGVALUT, VALUTA, CP_1, CP_2, KNTRS_USER,"
-                                 " KREDIT FROM _PARTNER _partner");
     const QString cond = m_filter.partners().render(m_r.db.dialect(), params);
     if (!cond.isEmpty())
         sql += QStringLiteral(" WHERE ") + cond;
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
+    const int kindAt = m_r.inCurrency ? 6 : 5;
+    const bool initialDebts = !m_r.documentFilters;
+    if (initialDebts)
+        m_orgs.reserve(m_orgs.size() + q.size());
+    m_partners.reserve(q.size());
     while (q.next()) {
         Partner p;
         const QString code = orgKey(q.value(0));
         p.name = q.value(1).toString();
-        p.debt = q.value(2).toDouble();
-        p.type = q.value(3).toString().trimmed();
-        p.currencyDebt = q.value(4).toDouble();
-        p.currency = q.value(5).toString().trimmed().toUpper();
-        p.activity = q.value(6).toString();
-        p.contact = q.value(7).toString();
-        p.control = q.value(8).toDate();
-        p.credit = q.value(9);
+        p.control = q.value(2).toDate();
+        p.credit = q.value(3);
+        if (!m_r.inCurrency)
+            p.debt = q.value(4).toDouble();
+        else if (q.value(5).toString().trimmed().toUpper() == m_r.currency)
+            p.debt = q.value(4).toDouble();
+        if (byType)
+            p.kind = m_r.orgType == 6 || m_r.orgType == 7 ? q.value(kindAt).toString() : q.value(kindAt).toString().trimmed();
         // An initial debt is reported without documents, and only without document filters.
-        if (!m_r.documentFilters && m_r.organisations.passes(code)) {
-            const bool due = m_r.inCurrency ? p.currency == m_r.currency && std::abs(p.currencyDebt) > m_sumTol
-                                            : std::abs(p.debt) > m_sumTol;
-            if (due)
-                m_orgs[code]; // an organisation of its initial debt alone
-        }
+        if (initialDebts && std::abs(p.debt) > m_sumTol && m_r.organisations.passes(code))
+            m_orgs[code]; // an organisation of its initial debt alone
         m_partners.emplace(code, std::move(p));
     }
 }
@@ -437,16 +445,14 @@ void Reader::addOrganisation(const QString &code, Block &block, Settlement &out)
     bool included = m_r.organisations.passes(code);
     if (!m_letter.isEmpty())
         included = included && known
-            && (m_r.orgType == 6   ? found->activity == m_r.activity
-                : m_r.orgType == 7 ? found->contact == m_r.contactType
-                                   : found->type == m_letter);
+            && found->kind == (m_r.orgType == 6 ? m_r.activity : m_r.orgType == 7 ? m_r.contactType : m_letter);
     if (!included)
         return;
     SettlementOrganisation org;
     org.code = code;
     org.known = known;
     if (known && !m_r.documentFilters && (!m_hidden || m_r.countInitialDebts))
-        org.initial = m_r.inCurrency ? (found->currency == m_r.currency ? found->currencyDebt : 0) : found->debt;
+        org.initial = found->debt;
     org.initialShown = std::abs(org.initial) > m_sumTol;
     SettlementMeasures &total = org.total;
     total.open += org.initial;
@@ -480,7 +486,7 @@ void Reader::addOrganisation(const QString &code, Block &block, Settlement &out)
             AddSettlementLine(total, r);
     }
     org.shown = AnySettlementFigure(total, m_sumTol, m_qtyTol);
-    out.organisations << org;
+    out.organisations.push_back(std::move(org));
 }
 
 Settlement Reader::run()
