@@ -362,39 +362,40 @@ void Reader::readPayments()
     mrl::db::Params params;
     if (dateFilter)
         params.insert(QStringLiteral("org_popen"), mrl::db::StartOfDay(m_r.from));
-    // One group per organisation and kind with the rest before the period
-    // and in it side by side: grouped by a flag computed from the date the
-    // engine sorts every payment, grouped by the columns alone it need not.
+    // One group per organisation with its rests received and paid, before
+    // the period and in it, side by side: grouped by the organisation alone
+    // the engine can read the payments in the order of its index and sort
+    // nothing, and each organisation's block is looked up once.
     const QString rest = m_r.inCurrency ? QStringLiteral("scl_plat.NOTOVARVAL") : QStringLiteral("scl_plat.NOTOVAROST");
-    const QString sums = dateFilter
-        ? QStringLiteral("SUM(CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN %1 ELSE 0 END),"
-                         " SUM(CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 0 ELSE %1 END)")
-              .arg(rest)
-        : QStringLiteral("0, SUM(%1)").arg(rest);
-    const QString sql = QStringLiteral("SELECT scl_plat.ORG_PREDM, scl_plat.TYPE_POR, ") + sums
-        + QStringLiteral(" FROM SCL_PLAT scl_plat") + f.joinText() + f.whereClause(m_r.db.dialect(), params)
-        + QStringLiteral(" GROUP BY scl_plat.ORG_PREDM, scl_plat.TYPE_POR");
+    params.insert(QStringLiteral("org_recv"), true);
+    const auto sum = [&](bool opening, bool received) {
+        QString part = rest;
+        if (dateFilter)
+            part = opening ? QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN %1 ELSE 0 END").arg(rest)
+                           : QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 0 ELSE %1 END").arg(rest);
+        else if (opening)
+            return QStringLiteral("0");
+        return QStringLiteral("SUM(CASE WHEN scl_plat.TYPE_POR = :org_recv THEN %1 ELSE %2 END)")
+            .arg(received ? part : QStringLiteral("0"), received ? QStringLiteral("0") : part);
+    };
+    const QString sql = QStringLiteral("SELECT scl_plat.ORG_PREDM, ") + sum(true, false) + QStringLiteral(", ") + sum(true, true)
+        + QStringLiteral(", ") + sum(false, false) + QStringLiteral(", ") + sum(false, true) + QStringLiteral(" FROM SCL_PLAT scl_plat")
+        + f.joinText() + f.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY scl_plat.ORG_PREDM");
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
     m_orgs.reserve(m_orgs.size() + q.size());
-    // The groups come by organisation: its block is looked up once.
-    QString lastCode;
-    Block *block = nullptr;
     while (q.next()) {
-        const double before = q.value(2).toDouble(), in = q.value(3).toDouble();
-        if (before == 0 && in == 0)
+        // Before the period paid and received, in it paid and received.
+        double v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = q.value(i + 1).toDouble();
+        if (v[0] == 0 && v[1] == 0 && v[2] == 0 && v[3] == 0)
             continue;
-        const bool received = q.value(1).toBool();
-        const QString code = q.value(0).toString();
-        if (!block || code != lastCode) {
-            lastCode = code;
-            block = &m_orgs[orgKey(code)];
-        }
-        if (before != 0)
-            block->rests.add(true, received, before);
-        if (in != 0)
-            block->rests.add(false, received, in);
+        SettlementPaymentRests &rests = m_orgs[orgKey(q.value(0))].rests;
+        for (int i = 0; i < 4; ++i)
+            if (v[i] != 0)
+                rests.add(i < 2, i % 2 == 1, v[i]);
     }
 }
 
