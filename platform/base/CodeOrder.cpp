@@ -116,8 +116,9 @@ void SortCodes(QStringList &codes, bool version7)
     // The positions are sorted, not the items: a swap moves two numbers.
     std::vector<int> order(items.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&items, version7](int x, int y) {
-        const Item &a = items[size_t(x)], &b = items[size_t(y)];
+    const Item *item = items.data();
+    std::sort(order.data(), order.data() + order.size(), [item, version7](int x, int y) {
+        const Item &a = item[x], &b = item[y];
         return a.plain && b.plain ? a.key.compare(b.key) < 0 : CompareCodes(a.code, b.code, version7) < 0;
     });
     for (qsizetype i = 0; i < codes.size(); ++i)
