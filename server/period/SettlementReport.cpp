@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace srv {
 
@@ -417,8 +418,6 @@ void Reader::readPartners()
     q.exec();
     const int kindAt = m_r.inCurrency ? 6 : 5;
     const bool initialDebts = !m_r.documentFilters;
-    if (initialDebts)
-        m_orgs.reserve(m_orgs.size() + q.size());
     m_partners.reserve(q.size());
     while (q.next()) {
         Partner p;
@@ -468,7 +467,7 @@ void Reader::addOrganisation(const QString &code, Block &block, Settlement &out)
     if (m_r.goods) {
         const auto codeLess = [this](const QString &a, const QString &b) { return less(a, b); };
         std::map<QString, SettlementArticle, decltype(codeLess)> articles(codeLess);
-        for (const MoveRow &r : block.moves) {
+        for (const MoveRow &r : std::as_const(block.moves)) {
             SettlementArticle &a = articles[r.article];
             if (a.code.isEmpty())
                 a.code = r.articleCode;
@@ -483,7 +482,7 @@ void Reader::addOrganisation(const QString &code, Block &block, Settlement &out)
         }
     } else {
         total.add(block.summed);
-        for (const MoveRow &r : block.moves)
+        for (const MoveRow &r : std::as_const(block.moves))
             AddSettlementLine(total, r);
     }
     org.shown = AnySettlementFigure(total, m_sumTol, m_qtyTol);
