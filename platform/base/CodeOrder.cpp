@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <numeric>
 
 namespace mrl {
 
@@ -112,11 +113,16 @@ void SortCodes(QStringList &codes, bool version7)
         const bool plain = !hasSpecialChar(upper);
         items.push_back({c, plain, codeCollator().sortKey(plain ? upper : QString())});
     }
-    std::sort(items.begin(), items.end(), [version7](const Item &a, const Item &b) {
+    // The positions are sorted, not the items: a swap moves two numbers.
+    std::vector<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    const Item *item = items.data();
+    std::sort(order.data(), order.data() + order.size(), [item, version7](int x, int y) {
+        const Item &a = item[x], &b = item[y];
         return a.plain && b.plain ? a.key.compare(b.key) < 0 : CompareCodes(a.code, b.code, version7) < 0;
     });
     for (qsizetype i = 0; i < codes.size(); ++i)
-        codes[i] = items[size_t(i)].code;
+        codes[i] = std::move(items[size_t(order[size_t(i)])].code);
 }
 
 } // namespace mrl

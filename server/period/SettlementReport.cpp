@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace srv {
 
@@ -30,8 +31,8 @@ struct MoveRow : SettlementLine {
 
 struct Partner {
     QString name;
-    double debt = 0, currencyDebt = 0;
-    QString type, currency, activity, contact;
+    double debt = 0; // the initial debt in this run's money
+    QString kind;    // what the organisation type filter compares, when it applies
     QDate control;
     QVariant credit;
 };
@@ -131,6 +132,7 @@ void Reader::readMovement()
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
+    m_orgs.reserve(m_orgs.size() + q.size());
     const int at = keys.size();
     // The lines come grouped by organisation: its block is looked up once.
     QString lastCode;
@@ -361,71 +363,77 @@ void Reader::readPayments()
     mrl::db::Params params;
     if (dateFilter)
         params.insert(QStringLiteral("org_popen"), mrl::db::StartOfDay(m_r.from));
-    // One group per organisation and kind with the rest before the period
-    // and in it side by side: grouped by a flag computed from the date the
-    // engine sorts every payment, grouped by the columns alone it need not.
+    // One group per organisation with its rests received and paid, before
+    // the period and in it, side by side: grouped by the organisation alone
+    // the engine can read the payments in the order of its index and sort
+    // nothing, and each organisation's block is looked up once.
     const QString rest = m_r.inCurrency ? QStringLiteral("scl_plat.NOTOVARVAL") : QStringLiteral("scl_plat.NOTOVAROST");
-    const QString sums = dateFilter
-        ? QStringLiteral("SUM(CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN %1 ELSE 0 END),"
-                         " SUM(CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 0 ELSE %1 END)")
-              .arg(rest)
-        : QStringLiteral("0, SUM(%1)").arg(rest);
-    const QString sql = QStringLiteral("SELECT scl_plat.ORG_PREDM, scl_plat.TYPE_POR, ") + sums
-        + QStringLiteral(" FROM SCL_PLAT scl_plat") + f.joinText() + f.whereClause(m_r.db.dialect(), params)
-        + QStringLiteral(" GROUP BY scl_plat.ORG_PREDM, scl_plat.TYPE_POR");
+    params.insert(QStringLiteral("org_recv"), true);
+    const auto sum = [&](bool opening, bool received) {
+        QString part = rest;
+        if (dateFilter)
+            part = opening ? QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN %1 ELSE 0 END").arg(rest)
+                           : QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 0 ELSE %1 END").arg(rest);
+        else if (opening)
+            return QStringLiteral("0");
+        return QStringLiteral("SUM(CASE WHEN scl_plat.TYPE_POR = :org_recv THEN %1 ELSE %2 END)")
+            .arg(received ? part : QStringLiteral("0"), received ? QStringLiteral("0") : part);
+    };
+    const QString sql = QStringLiteral("SELECT scl_plat.ORG_PREDM, ") + sum(true, false) + QStringLiteral(", ") + sum(true, true)
+        + QStringLiteral(", ") + sum(false, false) + QStringLiteral(", ") + sum(false, true) + QStringLiteral(" FROM SCL_PLAT scl_plat")
+        + f.joinText() + f.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY scl_plat.ORG_PREDM");
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
-    // The groups come by organisation: its block is looked up once.
-    QString lastCode;
-    Block *block = nullptr;
+    m_orgs.reserve(m_orgs.size() + q.size());
     while (q.next()) {
-        const double before = q.value(2).toDouble(), in = q.value(3).toDouble();
-        if (before == 0 && in == 0)
+        // Before the period paid and received, in it paid and received.
+        double v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = q.value(i + 1).toDouble();
+        if (v[0] == 0 && v[1] == 0 && v[2] == 0 && v[3] == 0)
             continue;
-        const bool received = q.value(1).toBool();
-        const QString code = q.value(0).toString();
-        if (!block || code != lastCode) {
-            lastCode = code;
-            block = &m_orgs[orgKey(code)];
-        }
-        if (before != 0)
-            block->rests.add(true, received, before);
-        if (in != 0)
-            block->rests.add(false, received, in);
+        SettlementPaymentRests &rests = m_orgs[orgKey(q.value(0))].rests;
+        for (int i = 0; i < 4; ++i)
+            if (v[i] != 0)
+                rests.add(i < 2, i % 2 == 1, v[i]);
     }
 }
 
 void Reader::readPartners()
 {
+    // Only the columns this run asks about: the currency's and the type's when they apply.
+    const bool byType = !m_letter.isEmpty();
+    QString sql = QStringLiteral("SELECT N_USER, NAME_USER, KNTRS_USER, KREDIT, ")
+        + (m_r.inCurrency ? QStringLiteral("DOLGVALUT, VALUTA") : QStringLiteral("DOLG"));
+    if (byType)
+        sql += m_r.orgType == 6 ? QStringLiteral(", CP_1") : m_r.orgType == 7 ? QStringLiteral(", CP_2") : QStringLiteral(", MY_ORGANIZ");
+    sql += QStringLiteral(" FROM _PARTNER _partner");
     mrl::db::Params params;
-    QString sql = QStringLiteral("SELECT N_USER, NAME_USER, DOLG, MY_ORGANIZ, DOLGVALUT, VALUTA, CP_1, CP_2, KNTRS_USER,"
-                                 " KREDIT FROM _PARTNER _partner");
     const QString cond = m_filter.partners().render(m_r.db.dialect(), params);
     if (!cond.isEmpty())
         sql += QStringLiteral(" WHERE ") + cond;
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
+    const int kindAt = m_r.inCurrency ? 6 : 5;
+    const bool initialDebts = !m_r.documentFilters;
+    m_partners.reserve(q.size());
     while (q.next()) {
         Partner p;
         const QString code = orgKey(q.value(0));
         p.name = q.value(1).toString();
-        p.debt = q.value(2).toDouble();
-        p.type = q.value(3).toString().trimmed();
-        p.currencyDebt = q.value(4).toDouble();
-        p.currency = q.value(5).toString().trimmed().toUpper();
-        p.activity = q.value(6).toString();
-        p.contact = q.value(7).toString();
-        p.control = q.value(8).toDate();
-        p.credit = q.value(9);
+        p.control = q.value(2).toDate();
+        p.credit = q.value(3);
+        if (!m_r.inCurrency)
+            p.debt = q.value(4).toDouble();
+        else if (q.value(5).toString().trimmed().toUpper() == m_r.currency)
+            p.debt = q.value(4).toDouble();
+        if (byType)
+            p.kind = m_r.orgType == 6 || m_r.orgType == 7 ? q.value(kindAt).toString() : q.value(kindAt).toString().trimmed();
         // An initial debt is reported without documents, and only without document filters.
-        if (!m_r.documentFilters && m_r.organisations.passes(code)) {
-            const bool due = m_r.inCurrency ? p.currency == m_r.currency && std::abs(p.currencyDebt) > m_sumTol
-                                            : std::abs(p.debt) > m_sumTol;
-            if (due)
-                m_orgs[code]; // an organisation of its initial debt alone
-        }
+        if (initialDebts && std::abs(p.debt) > m_sumTol && m_r.organisations.passes(code))
+            m_orgs[code]; // an organisation of its initial debt alone
         m_partners.emplace(code, std::move(p));
     }
 }
@@ -437,16 +445,14 @@ void Reader::addOrganisation(const QString &code, Block &block, Settlement &out)
     bool included = m_r.organisations.passes(code);
     if (!m_letter.isEmpty())
         included = included && known
-            && (m_r.orgType == 6   ? found->activity == m_r.activity
-                : m_r.orgType == 7 ? found->contact == m_r.contactType
-                                   : found->type == m_letter);
+            && found->kind == (m_r.orgType == 6 ? m_r.activity : m_r.orgType == 7 ? m_r.contactType : m_letter);
     if (!included)
         return;
     SettlementOrganisation org;
     org.code = code;
     org.known = known;
     if (known && !m_r.documentFilters && (!m_hidden || m_r.countInitialDebts))
-        org.initial = m_r.inCurrency ? (found->currency == m_r.currency ? found->currencyDebt : 0) : found->debt;
+        org.initial = found->debt;
     org.initialShown = std::abs(org.initial) > m_sumTol;
     SettlementMeasures &total = org.total;
     total.open += org.initial;
@@ -461,7 +467,7 @@ void Reader::addOrganisation(const QString &code, Block &block, Settlement &out)
     if (m_r.goods) {
         const auto codeLess = [this](const QString &a, const QString &b) { return less(a, b); };
         std::map<QString, SettlementArticle, decltype(codeLess)> articles(codeLess);
-        for (const MoveRow &r : block.moves) {
+        for (const MoveRow &r : std::as_const(block.moves)) {
             SettlementArticle &a = articles[r.article];
             if (a.code.isEmpty())
                 a.code = r.articleCode;
@@ -476,11 +482,11 @@ void Reader::addOrganisation(const QString &code, Block &block, Settlement &out)
         }
     } else {
         total.add(block.summed);
-        for (const MoveRow &r : block.moves)
+        for (const MoveRow &r : std::as_const(block.moves))
             AddSettlementLine(total, r);
     }
     org.shown = AnySettlementFigure(total, m_sumTol, m_qtyTol);
-    out.organisations << org;
+    out.organisations.push_back(std::move(org));
 }
 
 Settlement Reader::run()

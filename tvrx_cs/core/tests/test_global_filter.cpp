@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace tvrx;
@@ -886,13 +887,20 @@ TEST(DomainRoutines, OrderOfCodes)
     for (const Row &r : rows)
         codes << QString::fromUtf8(r.a) << QString::fromUtf8(r.b);
     codes << QStringLiteral("ЖУК") << QStringLiteral("жук2") << QStringLiteral("Z9") << QStringLiteral("a-1");
-    for (bool version7 : {true, false}) {
-        SetServerVersion7(version7);
-        QStringList sorted = codes;
-        SortCodes(sorted);
-        for (qsizetype i = 1; i < sorted.size(); ++i)
-            EXPECT_LE(CompareCodes(sorted[i - 1], sorted[i]), 0) << s(sorted[i - 1]) << " / " << s(sorted[i]);
-    }
+    // And codes of digits and Latin letters alone, as most counterparty codes are.
+    const QStringList latin = {QStringLiteral("O10"), QStringLiteral("o9"), QStringLiteral("O1"), QStringLiteral("A1B"),
+                               QStringLiteral("1A"),  QStringLiteral("10"), QStringLiteral("9"),  QStringLiteral("AB"),
+                               QStringLiteral("a"),   QStringLiteral("Z"),  QStringLiteral("0"),  QStringLiteral("b10"),
+                               QStringLiteral("A10"), QStringLiteral("A9"), QStringLiteral("AZ1"), QStringLiteral("AA")};
+    for (const QStringList &list : {codes, latin})
+        for (bool version7 : {true, false}) {
+            SetServerVersion7(version7);
+            QStringList sorted = list;
+            SortCodes(sorted);
+            EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), list.begin(), list.end()));
+            for (qsizetype i = 1; i < sorted.size(); ++i)
+                EXPECT_LE(CompareCodes(sorted[i - 1], sorted[i]), 0) << s(sorted[i - 1]) << " / " << s(sorted[i]);
+        }
     SetServerVersion7(saved);
 }
 

@@ -161,13 +161,13 @@ void OrgReportBuilder::emitOrganisation(const srv::SettlementOrganisation &org, 
             TOrgReportRow sep;
             sep.indic = code + QStringLiteral("  ");
             sep.name = QString(199, QLatin1Char(' ')) + QLatin1Char('@');
-            out.rows << sep;
+            out.rows.push_back(std::move(sep));
         }
         TOrgReportRow head;
         head.indic = code + QStringLiteral(" !");
         head.code = code;
         head.name = OrgHeaderName(org.known ? org.name : code);
-        out.rows << head;
+        out.rows.push_back(std::move(head));
         if (org.initialShown) {
             TOrgReportRow debt;
             debt.indic = code + QStringLiteral(" \"");
@@ -176,7 +176,7 @@ void OrgReportBuilder::emitOrganisation(const srv::SettlementOrganisation &org, 
             SettlementMeasures m;
             m.open = org.initial;
             fillOrgValues(debt, m);
-            out.rows << debt;
+            out.rows.push_back(std::move(debt));
         }
         if (org.rests.any()) {
             TOrgReportRow pay;
@@ -186,7 +186,7 @@ void OrgReportBuilder::emitOrganisation(const srv::SettlementOrganisation &org, 
             SettlementMeasures m;
             org.rests.measuresInto(m);
             fillOrgValues(pay, m);
-            out.rows << pay;
+            out.rows.push_back(std::move(pay));
         }
         for (const srv::SettlementArticle &a : org.articles) {
             if (!a.shown)
@@ -196,13 +196,13 @@ void OrgReportBuilder::emitOrganisation(const srv::SettlementOrganisation &org, 
             row.code = a.code;
             row.name = a.name;
             fillOrgValues(row, a.m);
-            out.rows << row;
+            out.rows.push_back(std::move(row));
         }
         TOrgReportRow rule;
         rule.indic = code + QStringLiteral("яю");
         rule.code = QString(20, QLatin1Char('_'));
         rule.name = QString(200, QLatin1Char('_'));
-        out.rows << rule;
+        out.rows.push_back(std::move(rule));
     }
     m_total.add(org.total);
     const double closing = org.total.closing();
@@ -216,7 +216,7 @@ void OrgReportBuilder::emitOrganisation(const srv::SettlementOrganisation &org, 
     fillOrgValues(row, org.total);
     row.controlDate = org.controlDate;
     row.creditLimit = org.creditLimit;
-    out.rows << row;
+    out.rows.push_back(std::move(row));
 }
 
 void OrgReportBuilder::appendTotals(TOrgReport &out)
@@ -225,7 +225,7 @@ void OrgReportBuilder::appendTotals(TOrgReport &out)
     rule.indic = QString(9, QChar(0x044F)) + QChar(0x044E);
     rule.code = QString(20, QLatin1Char('_'));
     rule.name = QString(200, QLatin1Char('_'));
-    out.rows << rule;
+    out.rows.push_back(std::move(rule));
     TOrgReportRow total;
     total.indic = QString(10, QChar(0x044F));
     // The caption follows whether this run shows the name column.
@@ -233,7 +233,7 @@ void OrgReportBuilder::appendTotals(TOrgReport &out)
     total.code = nameShown ? QString() : QStringLiteral("ИТОГО");
     total.name = nameShown ? QStringLiteral("ИТОГО ПО ВСЕМ ОРГАНИЗАЦИЯМ") : QStringLiteral("ПО ВСЕМ ОРГАНИЗАЦИЯМ");
     fillOrgValues(total, m_total);
-    out.rows << total;
+    out.rows.push_back(std::move(total));
     TOrgReportRow pair;
     pair.indic = QString(10, QChar(0x044F));
     pair.code = QStringLiteral("Долг и переплата");
@@ -241,7 +241,7 @@ void OrgReportBuilder::appendTotals(TOrgReport &out)
     pair.hasValues = true;
     pair.v[OrgKonDolg] = m_debts;
     pair.v[OrgKonPereplata] = m_overpayments;
-    out.rows << pair;
+    out.rows.push_back(std::move(pair));
 }
 
 TOrgReport OrgReportBuilder::run()

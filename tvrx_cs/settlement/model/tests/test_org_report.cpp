@@ -244,6 +244,52 @@ TEST_P(OrgReportTest, EachKindOfDocumentAndPaymentMovesTheDebtItsWay)
     }
 }
 
+// The organisation type of the options keeps the organisations of that
+// letter, activity or contact type, in roubles and in a currency.
+TEST_P(OrgReportTest, TheOrganisationTypeKeepsItsOrganisationsOnly)
+{
+    partner(QStringLiteral("A"), 100, QStringLiteral("К"), 7, QStringLiteral("USD"));
+    partner(QStringLiteral("B"), 200, QStringLiteral("П"), 9, QStringLiteral("USD"));
+    db().exec(QStringLiteral("UPDATE _PARTNER SET CP_1 = 'Торговля', CP_2 = 'Звонок' WHERE N_USER = 'A'"));
+    db().exec(QStringLiteral("UPDATE _PARTNER SET CP_1 = 'Производство', CP_2 = 'Письмо' WHERE N_USER = 'B'"));
+    line({"Р", at(12, 5), "A", "X", 1, 10, 0, 0});
+    line({"Р", at(12, 6), "B", "X", 1, 20, 0, 0});
+    struct Case {
+        const char *what;
+        int type;
+        const char *activity, *contact;
+        bool currency;
+        double a, b; // closing nets; 0: not listed
+    };
+    const Case cases[] = {
+        {"all types", 0, "", "", false, 110, 220},
+        {"buyers", 4, "", "", false, 110, 0},
+        {"partners", 1, "", "", false, 0, 220},
+        {"an activity", 6, "Торговля", "", false, 110, 0},
+        {"a contact type", 7, "", "Письмо", false, 0, 220},
+        {"buyers in dollars", 4, "", "", true, 7, 0},
+        {"a contact type in dollars", 7, "", "Письмо", true, 0, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        options = TOrgReportOptions();
+        options.orgType = c.type;
+        options.activity = QString::fromUtf8(c.activity);
+        options.contactType = QString::fromUtf8(c.contact);
+        if (c.currency) {
+            options.currency = QStringLiteral("USD");
+            options.currencyOnly = true;
+        }
+        const TOrgReport report = BuildOrgReport(request());
+        for (const auto &[code, closing] : {std::pair{"A", c.a}, std::pair{"B", c.b}}) {
+            const TOrgReportRow *row = orgRow(report, QString::fromUtf8(code));
+            ASSERT_EQ(row != nullptr, closing != 0) << code;
+            if (row)
+                EXPECT_DOUBLE_EQ(net(*row), closing) << code;
+        }
+    }
+}
+
 // Payments counted by their own dates: the Part's cases of one invoice.
 TEST_P(OrgReportTest, PaymentsByDateMoveThePaidPartIntoTheirPeriod)
 {
