@@ -78,9 +78,12 @@ QList<TAbcItem> loadAbcItems(const mrl::db::Database &db, const TJournalFilterIn
     // up to the base of the shares, summed here as the rows are read (a
     // window sum over the names' join costs the server more than the
     // grouping of the lines).
+    // The base serves the markup alone; other measures leave it unsummed.
+    const QString base = s.measure == TAbcMeasure::Markup ? QStringLiteral("SUM(") + c.base + QLatin1Char(')')
+                                                          : QStringLiteral("0");
     const QString sql = QStringLiteral("WITH abc_items AS (SELECT ") + group + QStringLiteral(" AS abc_code, SUM(")
-        + c.measure + QStringLiteral(") AS abc_sum, SUM(") + c.base
-        + QStringLiteral(") AS abc_base, SUM(CASE WHEN ") + c.measure + QStringLiteral(" > 0 THEN ") + c.measure
+        + c.measure + QStringLiteral(") AS abc_sum, ") + base
+        + QStringLiteral(" AS abc_base, SUM(CASE WHEN ") + c.measure + QStringLiteral(" > 0 THEN ") + c.measure
         + QStringLiteral(" ELSE 0 END) AS abc_pos FROM SCL_MOVE scl_move") + f.sql.joinText()
         + f.sql.whereClause(db.dialect(), params) + QStringLiteral(" GROUP BY ") + group
         + QStringLiteral("), abc_names AS (") + names
@@ -96,7 +99,7 @@ QList<TAbcItem> loadAbcItems(const mrl::db::Database &db, const TJournalFilterIn
     double all = 0;
     bool read = false;
     while (q.next()) {
-        TAbcItem item;
+        TAbcItem &item = out.emplaceBack();
         item.code = q.value(0).toString();
         item.sum = q.value(1).toDouble();
         item.base = q.value(2).toDouble();
@@ -105,7 +108,6 @@ QList<TAbcItem> loadAbcItems(const mrl::db::Database &db, const TJournalFilterIn
         if (counted && !read)
             *universe = q.value(5).toInt();
         read = true;
-        out.append(std::move(item));
     }
     if (all > 0)
         for (TAbcItem &item : out)
@@ -180,7 +182,8 @@ TAbcResult DistributeAbc(const QList<TAbcItem> &items, const TAbcSettings &s, in
         current = item.share.toDouble();
         if (item.sum > 0)
             cumulative += current;
-        TAbcRow row;
+        // Filled in place: the list was reserved, so the reference holds.
+        TAbcRow &row = r.all.emplaceBack();
         row.recno = n;
         row.code = item.code;
         row.name = item.name;
@@ -199,7 +202,6 @@ TAbcResult DistributeAbc(const QList<TAbcItem> &items, const TAbcSettings &s, in
             g = 2;
         }
         r.groups[g].append(row);
-        r.all.append(std::move(row));
         ++n;
     }
     close(cumulative);

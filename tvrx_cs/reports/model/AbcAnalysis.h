@@ -41,9 +41,9 @@ struct TAbcSettings {
 // ("Обший процент равен 100!").
 bool ClampAbcBounds(int a, int &b);
 
-// One ranked item: its code, name, the measure's sum, the markup base and
-// its share of the positive sums in per cent (rounded to 0.01; null when
-// no line has a positive sum).
+// One ranked item: its code, name, the measure's sum, the markup base (0
+// but in markup mode) and its share of the positive sums in per cent
+// (rounded to 0.01; null when no line has a positive sum).
 struct TAbcItem {
     QString code;
     QString name;

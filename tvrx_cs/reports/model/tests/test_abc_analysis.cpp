@@ -234,6 +234,19 @@ TEST_P(AbcAnalysisTest, MeasuresCurrencyWarehousesAndBuyers)
     }
 }
 
+TEST_P(AbcAnalysisTest, TheMarkupIsOfTheItemsAccountingSums)
+{
+    // Markups 110, 0, 300 and -10 over accounting sums 490, 300, 0 and -40:
+    // C1 has no base, D1's negative markup over a negative base is 25 %.
+    TAbcSettings s;
+    s.measure = TAbcMeasure::Markup;
+    const TAbcResult r = DistributeAbc(LoadAbcItems(db(), inputs(), s), s, 5);
+    QStringList markups;
+    for (const TAbcRow &row : r.all)
+        markups << row.code + QLatin1Char('|') + abcCell(row.sum) + QLatin1Char('|') + abcCell(row.markup);
+    EXPECT_EQ(markups, (QStringList{"C1|300.00|-", "A1|110.00|22.45", "B1|0.00|0.00", "D1|-10.00|25.00"}));
+}
+
 TEST_P(AbcAnalysisTest, CountsDistinctArticlesOfTheChosenWarehouses)
 {
     // Z9 has no line and A1 is in both warehouses: the count is of the
