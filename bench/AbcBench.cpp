@@ -55,11 +55,11 @@ void runAbc(mrl::db::Database &db, const char *engine, int lineCount)
     double reportSum = 0;
     int items = 0;
     const double reportTime = bench::BestSeconds([&] {
-        const QList<tvrx::TAbcItem> ranked = tvrx::LoadAbcItems(db, in, s);
-        result = tvrx::DistributeAbc(ranked, s, tvrx::CountAbcUniverse(db, in, s.kind));
-        items = int(ranked.size());
+        const tvrx::TAbcItems ranked = tvrx::LoadAbcItemsAndUniverse(db, in, s);
+        result = tvrx::DistributeAbc(ranked.items, s, ranked.universe);
+        items = int(ranked.items.size());
         reportSum = 0;
-        for (const tvrx::TAbcItem &i : ranked)
+        for (const tvrx::TAbcItem &i : ranked.items)
             reportSum += i.sum;
     });
 

@@ -53,13 +53,22 @@ bool ClampAbcBounds(int a, int &b)
     return true;
 }
 
-QList<TAbcItem> LoadAbcItems(const mrl::db::Database &db, const TJournalFilterInputs &inputs, const TAbcSettings &s)
+namespace {
+
+// The ranked items; Universe, when given, gets CountAbcUniverse's N. With
+// every warehouse chosen the goods' names come from a grouping of the
+// whole catalogue, whose rows are the distinct article codes: the same
+// statement counts them, where a second pass over the catalogue took a
+// quarter of the report on PostgreSQL.
+QList<TAbcItem> loadAbcItems(const mrl::db::Database &db, const TJournalFilterInputs &inputs, const TAbcSettings &s,
+                             int *universe)
 {
     TJournalFilterOptions o;
     o.docKind = 1;
     const TJournalFilter f = BuildJournalFilterSQL(inputs, o);
     const AbcColumns c = abcColumns(s);
     const bool goods = s.kind == TAbcKind::Goods;
+    const bool counted = universe && goods && inputs.allWarehouses;
     const QString group = goods ? QStringLiteral("scl_move.NAME_PREDM") : QStringLiteral("scl_move.ORG_PREDM");
     const QString names = goods
         ? QStringLiteral("SELECT COD_ARTIC AS abc_key, MIN(NAME_ARTIC) AS abc_name FROM SCL_ARTC GROUP BY COD_ARTIC")
@@ -69,33 +78,59 @@ QList<TAbcItem> LoadAbcItems(const mrl::db::Database &db, const TJournalFilterIn
     // up to the base of the shares, summed here as the rows are read (a
     // window sum over the names' join costs the server more than the
     // grouping of the lines).
+    // The base serves the markup alone; other measures leave it unsummed.
+    const QString base = s.measure == TAbcMeasure::Markup ? QStringLiteral("SUM(") + c.base + QLatin1Char(')')
+                                                          : QStringLiteral("0");
     const QString sql = QStringLiteral("WITH abc_items AS (SELECT ") + group + QStringLiteral(" AS abc_code, SUM(")
-        + c.measure + QStringLiteral(") AS abc_sum, SUM(") + c.base
-        + QStringLiteral(") AS abc_base, SUM(CASE WHEN ") + c.measure + QStringLiteral(" > 0 THEN ") + c.measure
+        + c.measure + QStringLiteral(") AS abc_sum, ") + base
+        + QStringLiteral(" AS abc_base, SUM(CASE WHEN ") + c.measure + QStringLiteral(" > 0 THEN ") + c.measure
         + QStringLiteral(" ELSE 0 END) AS abc_pos FROM SCL_MOVE scl_move") + f.sql.joinText()
         + f.sql.whereClause(db.dialect(), params) + QStringLiteral(" GROUP BY ") + group
-        + QStringLiteral(") SELECT i.abc_code, i.abc_sum, i.abc_base, i.abc_pos, n.abc_name"
-                         " FROM abc_items i LEFT JOIN (")
-        + names + QStringLiteral(") n ON n.abc_key = i.abc_code ORDER BY i.abc_sum DESC, i.abc_code");
+        + QStringLiteral("), abc_names AS (") + names
+        + QStringLiteral(") SELECT i.abc_code, i.abc_sum, i.abc_base, i.abc_pos, n.abc_name")
+        + (counted ? QStringLiteral(", (SELECT COUNT(*) FROM abc_names) AS abc_universe") : QString())
+        + QStringLiteral(" FROM abc_items i LEFT JOIN abc_names n ON n.abc_key = i.abc_code"
+                         " ORDER BY i.abc_sum DESC, i.abc_code");
     mrl::db::Query q(db, sql);
     q.bindAll(params);
     q.exec();
     QList<TAbcItem> out;
     out.reserve(q.size());
     double all = 0;
+    bool read = false;
     while (q.next()) {
-        TAbcItem item;
+        TAbcItem &item = out.emplaceBack();
         item.code = q.value(0).toString();
         item.sum = q.value(1).toDouble();
         item.base = q.value(2).toDouble();
         all += q.value(3).toDouble();
         item.name = q.value(4).toString();
-        out.append(std::move(item));
+        if (counted && !read)
+            *universe = q.value(5).toInt();
+        read = true;
     }
     if (all > 0)
         for (TAbcItem &item : out)
             item.share = abcRound2(100.0 * (item.sum > 0 ? item.sum : 0.0) / all);
+    // No row carried the count (no lines in the period, or another universe).
+    if (universe && !(counted && read))
+        *universe = CountAbcUniverse(db, inputs, s.kind);
     return out;
+}
+
+} // namespace
+
+QList<TAbcItem> LoadAbcItems(const mrl::db::Database &db, const TJournalFilterInputs &inputs, const TAbcSettings &s)
+{
+    return loadAbcItems(db, inputs, s, nullptr);
+}
+
+TAbcItems LoadAbcItemsAndUniverse(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
+                                  const TAbcSettings &s)
+{
+    TAbcItems r;
+    r.items = loadAbcItems(db, inputs, s, &r.universe);
+    return r;
 }
 
 int CountAbcUniverse(const mrl::db::Database &db, const TJournalFilterInputs &inputs, TAbcKind kind)
@@ -142,11 +177,13 @@ TAbcResult DistributeAbc(const QList<TAbcItem> &items, const TAbcSettings &s, in
         r.groups[g].append(t);
         status();
     };
+    r.all.reserve(items.size());
     for (const TAbcItem &item : items) {
         current = item.share.toDouble();
         if (item.sum > 0)
             cumulative += current;
-        TAbcRow row;
+        // Filled in place: the list was reserved, so the reference holds.
+        TAbcRow &row = r.all.emplaceBack();
         row.recno = n;
         row.code = item.code;
         row.name = item.name;
@@ -154,7 +191,6 @@ TAbcResult DistributeAbc(const QList<TAbcItem> &items, const TAbcSettings &s, in
         if (markup && item.base != 0)
             row.markup = item.sum * 100.0 / item.base;
         row.share = item.share;
-        r.all.append(row);
         // The row that carries the share past a bound opens the next group;
         // a group still empty takes it all the same.
         if (g == 0 && cumulative > s.a && !r.groups[0].isEmpty()) {

@@ -5,8 +5,8 @@
 // closed by a total row.
 //
 //   TAbcSettings s;   // kind, roubles or currency, measure, A and B
-//   QList<TAbcItem> items = LoadAbcItems(db, inputs, s);
-//   TAbcResult r = DistributeAbc(items, s, CountAbcUniverse(db, inputs, s.kind));
+//   const TAbcItems items = LoadAbcItemsAndUniverse(db, inputs, s);
+//   TAbcResult r = DistributeAbc(items.items, s, items.universe);
 //   r.groups[0]  // group A with its total row; r.all: every item
 //
 // The database sums the lines per item in one grouped statement; the
@@ -41,9 +41,9 @@ struct TAbcSettings {
 // ("Обший процент равен 100!").
 bool ClampAbcBounds(int a, int &b);
 
-// One ranked item: its code, name, the measure's sum, the markup base and
-// its share of the positive sums in per cent (rounded to 0.01; null when
-// no line has a positive sum).
+// One ranked item: its code, name, the measure's sum, the markup base (0
+// but in markup mode) and its share of the positive sums in per cent
+// (rounded to 0.01; null when no line has a positive sum).
 struct TAbcItem {
     QString code;
     QString name;
@@ -77,6 +77,15 @@ struct TAbcResult {
     QList<TAbcRow> all;       // "Все": the items without total rows
     QString status;           // "Тек.-%4.2f ,общий-%4.2f" of the last row
 };
+
+// LoadAbcItems with CountAbcUniverse's N, in one statement when every
+// warehouse is chosen for goods.
+struct TAbcItems {
+    QList<TAbcItem> items;
+    int universe = 0;
+};
+TAbcItems LoadAbcItemsAndUniverse(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
+                                  const TAbcSettings &s);
 
 // Universe: N of CountAbcUniverse (0 shows 0.00%).
 TAbcResult DistributeAbc(const QList<TAbcItem> &items, const TAbcSettings &s, int universe);

@@ -166,8 +166,8 @@ QList<QVariantList> TFrmRptAbc::buildRows()
         const mrl::db::Database db = GetFreeDatabase();
         const TReportFilterSession session(db);
         const TAbcSettings s = settings();
-        const QList<TAbcItem> items = LoadAbcItems(db, session.inputs, s);
-        m_result = DistributeAbc(items, s, CountAbcUniverse(db, session.inputs, m_kind));
+        const TAbcItems items = LoadAbcItemsAndUniverse(db, session.inputs, s);
+        m_result = DistributeAbc(items.items, s, items.universe);
         m_status->setText(m_result.status);
     }
     m_fromResult = false;

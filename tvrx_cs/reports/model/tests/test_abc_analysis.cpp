@@ -234,11 +234,46 @@ TEST_P(AbcAnalysisTest, MeasuresCurrencyWarehousesAndBuyers)
     }
 }
 
+TEST_P(AbcAnalysisTest, TheMarkupIsOfTheItemsAccountingSums)
+{
+    // Markups 110, 0, 300 and -10 over accounting sums 490, 300, 0 and -40:
+    // C1 has no base, D1's negative markup over a negative base is 25 %.
+    TAbcSettings s;
+    s.measure = TAbcMeasure::Markup;
+    const TAbcResult r = DistributeAbc(LoadAbcItems(db(), inputs(), s), s, 5);
+    QStringList markups;
+    for (const TAbcRow &row : r.all)
+        markups << row.code + QLatin1Char('|') + abcCell(row.sum) + QLatin1Char('|') + abcCell(row.markup);
+    EXPECT_EQ(markups, (QStringList{"C1|300.00|-", "A1|110.00|22.45", "B1|0.00|0.00", "D1|-10.00|25.00"}));
+}
+
 TEST_P(AbcAnalysisTest, CountsDistinctArticlesOfTheChosenWarehouses)
 {
-    EXPECT_EQ(CountAbcUniverse(db(), inputs(true), TAbcKind::Goods), 5);
-    EXPECT_EQ(CountAbcUniverse(db(), inputs(false), TAbcKind::Goods), 4);
-    EXPECT_EQ(CountAbcUniverse(db(), inputs(false), TAbcKind::Organisations), 2);
+    // Z9 has no line and A1 is in both warehouses: the count is of the
+    // catalogue, not of the items, whether or not the period has lines.
+    const struct {
+        const char *name;
+        TAbcKind kind;
+        bool all;
+        QDate from;
+        int expected;
+    } cases[] = {
+        {"every warehouse", TAbcKind::Goods, true, QDate(2026, 3, 1), 5},
+        {"one warehouse", TAbcKind::Goods, false, QDate(2026, 3, 1), 4},
+        {"buyers", TAbcKind::Organisations, false, QDate(2026, 3, 1), 2},
+        {"buyers of every warehouse", TAbcKind::Organisations, true, QDate(2026, 3, 1), 2},
+        {"no lines in the period", TAbcKind::Goods, true, QDate(2026, 3, 30), 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        values.DateFrom = c.from;
+        TAbcSettings s;
+        s.kind = c.kind;
+        EXPECT_EQ(CountAbcUniverse(db(), inputs(c.all), c.kind), c.expected);
+        const TAbcItems read = LoadAbcItemsAndUniverse(db(), inputs(c.all), s);
+        EXPECT_EQ(read.universe, c.expected);
+        EXPECT_EQ(abcItemLines(read.items), abcItemLines(LoadAbcItems(db(), inputs(c.all), s)));
+    }
 }
 
 TEST_P(AbcAnalysisTest, AnOperationKindWithQuotesAndWildcardsIsBound)
