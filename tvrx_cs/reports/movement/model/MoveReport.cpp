@@ -816,6 +816,7 @@ void MoveReportBuilder::sortArticles()
     for (int i : m_order) {
         const MoveArticle &a = m_articles[std::size_t(i)];
         SortKey &k = keys[std::size_t(i)];
+        k.texts.reserve(m_levelCount + 3);
         if (sort == 0)
             for (int l = 0; l < m_levelCount; ++l)
                 k.texts << a.levels[l].toCaseFolded();
