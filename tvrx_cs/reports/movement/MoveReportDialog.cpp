@@ -15,7 +15,7 @@
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
 #include "platform/data/DataSet.h"
-#include "platform/data/MemoryProvider.h"
+#include "platform/data/DataProvider.h"
 #include "platform/ui/DataGrid.h"
 #include "clientui/HelpTopics.h"
 
@@ -42,6 +42,45 @@
 namespace tvrx {
 
 namespace {
+
+// The report's rows as the run made them: numbers and texts go into the
+// table's columns as they are, without a second row of values on the way.
+class MoveReportRows : public mrl::data::DataProvider {
+public:
+    MoveReportRows(QList<mrl::data::ColumnInfo> columns, QList<QVariantList> rows)
+        : m_columns(std::move(columns)), m_rows(std::move(rows))
+    {
+    }
+    void load(const QVariantMap &, mrl::data::RowLoader &loader) override
+    {
+        const std::vector<int> slotOf = loader.bind(m_columns);
+        std::vector<mrl::data::FieldType> types;
+        for (int slot : slotOf)
+            types.push_back(slot < 0 ? mrl::data::FieldType::String : loader.typeOf(slot));
+        loader.reserve(m_rows.size());
+        for (const QVariantList &row : m_rows) {
+            loader.addRow();
+            const qsizetype count = std::min(row.size(), qsizetype(slotOf.size()));
+            for (qsizetype i = 0; i < count; ++i) {
+                const int slot = slotOf[std::size_t(i)];
+                const QVariant &v = row.at(i);
+                if (slot < 0 || v.isNull())
+                    continue; // a new row's cells are nulls
+                const mrl::data::FieldType type = types[std::size_t(i)];
+                if (type == mrl::data::FieldType::Float && v.typeId() == QMetaType::Double)
+                    loader.putReal(slot, *static_cast<const double *>(v.constData()));
+                else if (type == mrl::data::FieldType::String && v.typeId() == QMetaType::QString)
+                    loader.putText(slot, *static_cast<const QString *>(v.constData()));
+                else
+                    loader.set(slot, v);
+            }
+        }
+    }
+
+private:
+    QList<mrl::data::ColumnInfo> m_columns;
+    QList<QVariantList> m_rows;
+};
 
 constexpr const char *MoveReportTableName = "tempotch";
 
@@ -286,12 +325,9 @@ bool TSetMoveOtchet::BuildReport(int tab)
             f.setDisplayWidth(std::clamp(c.size, 5, c.size >= 200 ? 40 : 25));
         columns << mrl::data::ColumnInfo{QLatin1String(c.name), type, c.size};
     }
-    auto rows = std::make_shared<mrl::data::MemoryProvider>(columns);
     // The report's rows are handed over, not copied.
-    for (QVariantList &row : result.rows)
-        rows->addRow(std::move(row));
+    table->setProvider(std::make_shared<MoveReportRows>(columns, std::move(result.rows)));
     result.rows.clear();
-    table->setProvider(rows);
     table->open();
     SetFloatDisplayFormats(*table);
     try {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -52,32 +53,112 @@ struct MoveRounding {
     double qty(double v) const { return std::round(v * qtyScale) / qtyScale + 0.0; }
 };
 
-int col(const char *name)
+// The 54 columns in their standard order.
+constexpr TMoveReportColumn MoveColumnTable[] = {
+    {"group_name", 30, "", 0},
+    {"Name_artic", 200, "Имя товара", 0},
+    {"Cod_Artic", 20, "Артикул", 0},
+    {"Uchet_Cena", 0, "Учет.цена", 11},
+    {"ValUchet_Cena", 0, "Вал.уч.ц.", 12},
+    {"CodValUchet_Cena", 3, "Вал, уч.", 0},
+    {"Nach_Kolch", 0, "Нач.колч.", 10},
+    {"Nach_sum", 0, "Нач.сумма", 11},
+    {"Nach_valsum", 0, "Нач.валют", 12},
+    {"Cod_valut", 3, "Вал", 0},
+    {"Prih_Kolch", 0, "Прих.Колч.", 10},
+    {"Prih_Sum", 0, "Прих.Сумма", 11},
+    {"Prih_UchSum", 0, "Прих.уч.сумма", 11},
+    {"Prih_ValSum", 0, "Прих.валют", 12},
+    {"Prih_UchValSum", 0, "Прих.уч.валют", 12},
+    {"Prih_AvgCena", 0, "Ср.цена прих.", 11},
+    {"Prih_AvgCenaVal", 0, "Ср.вал.цена прих.", 12},
+    {"Rash_Kolch", 0, "Расх.колч.", 10},
+    {"Rash_Sum", 0, "Расх.сумма", 11},
+    {"Rash_UchSum", 0, "Расх.уч.сумма", 11},
+    {"Rash_ValSum", 0, "Расх.валют", 12},
+    {"Rash_UchValSum", 0, "Расх.уч.валют", 12},
+    {"Rash_avgcena", 0, "Ср.цена расх.", 11},
+    {"Rash_avgcenaval", 0, "Ср.вал.цена расх.", 12},
+    {"Kon_Kolch", 0, "Кон.колч.", 10},
+    {"Kon_Sum", 0, "Кон.сумма", 11},
+    {"Kon_ValSum", 0, "Кон.валют", 12},
+    {"TorgNadb", 0, "Торг.надб.", 11},
+    {"edin_izm", 20, "ЕдИзм", 0},
+    {"Fasovka", 0, "Фасовка", 10},
+    {"cena_fas", 0, "Цена фасовки", 11},
+    {"nach_fas", 0, "Начало,фасовок", 10},
+    {"prih_fas", 0, "Приход, фасовок", 10},
+    {"rash_fas", 0, "Расход,фасовок", 10},
+    {"kon_fas", 0, "Конец,фасовок", 10},
+    {"TorgNadbbezNalog", 0, "Торговая надбавка без налога", 11},
+    {"Prih_Vkol", 0, "Возврат приход, кол.", 10},
+    {"Rash_Vkol", 0, "Возврат расход, кол.", 10},
+    {"Prih_vsum", 0, "Возврат приход, сумма", 11},
+    {"Rash_Vsum", 0, "Возврат расход, сумма", 11},
+    {"Postavschik", 50, "Поставщик", 0},
+    {"CENA_ARTIC", 0, "Розничная цена", 11},
+    {"KonSum_UCHET", 0, "Кон.сумма в учетн.ценах по справочнику", 11},
+    {"KonSum_OTPUCK", 0, "Кон.сумма в отпускн.ценах по справочнику", 11},
+    {"konKolSumPartUchet", 255, "Конечное кол.с разбивкой по учетным ценам", 0},
+    {"KonKolSumPartRozn", 255, "Конечное кол.с разбивкой по розн.ценам", 0},
+    {"OKDP_ARTIC", 20, "Код по ОКДП", 0},
+    {"prcnttorgnadb", 0, "%торг.надбавки к уч.сумме", 11},
+    {"prcnttorgnadb2", 0, "%торг.надбавки к фактич.сумме", 11},
+    {"Prih_kol_vozvr", 0, "Прих.кол-во за вычетом возвр.расх.", 10},
+    {"Prih_sum_vozvr", 0, "Прих.сумма за вычетом возвр.расх.", 11},
+    {"Rash_KOL_vozvr", 0, "Расх.кол-во за вычетом возвр.прих.", 10},
+    {"Rash_sum_vozvr", 0, "Расх.сумма за вычетом возвр.прих.", 11},
+    {"SrCenaOst", 0, "Средняя цена остатка", 11},
+};
+static_assert(std::size(MoveColumnTable) == MoveColumnCount);
+
+constexpr bool moveSameName(const char *a, const char *b)
 {
-    // Names are the program's literals: looked up once by their address.
-    static QHash<const void *, int> byAddress;
-    if (const auto found = byAddress.constFind(name); found != byAddress.cend())
-        return *found;
-    static QHash<QString, int> index = [] {
-        QHash<QString, int> h;
-        const QList<TMoveReportColumn> &c = MoveReportColumns();
-        for (int i = 0; i < c.size(); ++i)
-            h.insert(QString::fromLatin1(c[i].name).toLower(), i);
-        return h;
-    }();
-    const int i = index.value(QString::fromLatin1(name).toLower(), -1);
-    if (i < 0)
-        throw mrl::InternalError(QStringLiteral("Нет колонки отчета ") + QLatin1String(name));
-    byAddress.insert(name, i);
-    return i;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; *a && *b; ++a, ++b)
+        if (lower(*a) != lower(*b))
+            return false;
+    return *a == *b;
 }
 
-// One row being written, by column name.
+// A column named by the program's literal, found when it is compiled: a
+// name that is not a column does not build.
+struct MoveCol {
+    int index;
+    consteval MoveCol(const char *name) : index(-1)
+    {
+        for (int i = 0; i < MoveColumnCount; ++i)
+            if (moveSameName(MoveColumnTable[i].name, name))
+                index = i;
+        if (index < 0)
+            throw "not a column of the report";
+    }
+};
+
+constexpr std::size_t col(MoveCol c)
+{
+    return std::size_t(c.index);
+}
+
+// One row being written, by column. Its numbers are kept beside the values
+// for the totals; the row is handed over whole, so it is never copied.
 struct MoveRow {
     QVariantList v = QVariantList(MoveColumnCount);
-    MoveRow &set(const char *name, const QVariant &value)
+    QVariant *cells = v.data();
+    std::array<double, MoveColumnCount> numbers {};
+
+    MoveRow() = default;
+    MoveRow(const MoveRow &) = delete;
+    MoveRow &operator=(const MoveRow &) = delete;
+    MoveRow &set(MoveCol c, double value)
     {
-        v[col(name)] = value;
+        cells[c.index] = value;
+        numbers[std::size_t(c.index)] = value;
+        return *this;
+    }
+    MoveRow &set(MoveCol c, const QString &value)
+    {
+        cells[c.index] = value;
         return *this;
     }
 };
@@ -230,7 +311,8 @@ private:
     void writeTotals(int level, const QString &name);
     // The header of a group (level 0) or a subgroup level that starts.
     void writeHeader(int level, const QString &name);
-    void addRow(const MoveRow &row);
+    // Takes the row's values over.
+    void addRow(MoveRow &row);
     QString journalCaption() const;
     bool visible(const char *column) const { return MoveReportColumnVisible(m_o, QLatin1String(column)); }
 
@@ -283,18 +365,34 @@ QString MoveReportBuilder::identityKey(const QString &foldedCode, const QString 
 void MoveReportBuilder::readCatalogue()
 {
     const mrl::db::Dialect &dialect = m_run.db.dialect();
-    QString sql = QStringLiteral(
-        "SELECT scl_artc.COD_ARTIC, scl_artc.ID_SCLAD, scl_artc.NAME_ARTIC, scl_artc.EDIN_IZMER, scl_artc.NGROUP_TVR,"
-        " scl_artc.NGROUP_TV2, scl_artc.NGROUP_TV3, scl_artc.NGROUP_TV4, scl_artc.NGROUP_TV5, scl_artc.NGROUP_TV6,"
-        " scl_artc.DOP2_ARTIC, scl_artc.EDN_V_UPAK, scl_artc.CENA_ARTIC, scl_artc.UCHET_CENA, scl_artc.UCHET_0_C,"
-        " scl_artc.NACH_KOLCH, scl_artc.OKDP_ARTIC, scl_artc.COD_VALT, scl_artc.UCHET_VALT, scl_artc.TIP_TOVR"
-        " FROM SCL_ARTC scl_artc");
     {
         mrl::db::Query t(m_run.db);
         t.exec(QStringLiteral("SELECT SIGNIFIC FROM TIP_TOVR WHERE SHOW_OSTATOK = :hidden"), {{QStringLiteral("hidden"), false}});
         while (t.next())
             m_hiddenPurposes.insert(moveText(t.value(0)));
     }
+    // The columns every run reads, then those only some options use: the
+    // subgroups summed, the currencies, the purposes whose balance is hidden.
+    enum { Code, Warehouse, Name, Unit, Supplier, Pack, Rozn, Uch, UchOpen, Opening, Okdp, Level0 };
+    QString sql = QStringLiteral(
+        "SELECT scl_artc.COD_ARTIC, scl_artc.ID_SCLAD, scl_artc.NAME_ARTIC, scl_artc.EDIN_IZMER, scl_artc.DOP2_ARTIC,"
+        " scl_artc.EDN_V_UPAK, scl_artc.CENA_ARTIC, scl_artc.UCHET_CENA, scl_artc.UCHET_0_C, scl_artc.NACH_KOLCH,"
+        " scl_artc.OKDP_ARTIC, scl_artc.NGROUP_TVR");
+    int next = Level0 + 1;
+    static const char *const subgroups[] = {"NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"};
+    const int levels = std::clamp(m_levelCount, 1, 6);
+    for (int l = 1; l < levels; ++l, ++next)
+        sql += QStringLiteral(", scl_artc.") + QLatin1String(subgroups[l - 1]);
+    const bool currency = m_ao.currency;
+    const int currencyAt = currency ? next : -1;
+    if (currency) {
+        sql += QStringLiteral(", scl_artc.COD_VALT, scl_artc.UCHET_VALT");
+        next += 2;
+    }
+    const int purposeAt = m_hiddenPurposes.isEmpty() ? -1 : next;
+    if (purposeAt >= 0)
+        sql += QStringLiteral(", scl_artc.TIP_TOVR");
+    sql += QStringLiteral(" FROM SCL_ARTC scl_artc");
     SqlCondition w = moveGoodsCondition(m_in, m_o, markedCodes());
     if (!m_in.allWarehouses)
         w.add(SqlCondition::in(QStringLiteral("scl_artc.ID_SCLAD"), moveIds(m_in.warehouseIds), QStringLiteral("sclad")));
@@ -313,11 +411,11 @@ void MoveReportBuilder::readCatalogue()
     // its key needs is read before it is looked up.
     const auto keyText = [&q](bool part, int column) { return part ? moveText(q.value(column)) : QString(); };
     while (q.next()) {
-        const QString code = moveText(q.value(0));
-        const MoveCodeWarehouse place = moveCodeWarehouse(code, q.value(1));
-        const QString key = identityKey(place.first, keyText(m_idSupplier, 10), keyText(m_idGroup, 4),
-                                        keyText(m_idName, 2), keyText(m_idUnit, 3));
-        const double pack = moveNum(q.value(11)), rozn = moveNum(q.value(12)), uchOpen = moveNum(q.value(14));
+        const QString code = moveText(q.value(Code));
+        const MoveCodeWarehouse place = moveCodeWarehouse(code, q.value(Warehouse));
+        const QString key = identityKey(place.first, keyText(m_idSupplier, Supplier), keyText(m_idGroup, Level0),
+                                        keyText(m_idName, Name), keyText(m_idUnit, Unit));
+        const double pack = moveNum(q.value(Pack)), rozn = moveNum(q.value(Rozn)), uchOpen = moveNum(q.value(UchOpen));
         auto found = m_byKey.constFind(key);
         int index = 0;
         if (found == m_byKey.cend()) {
@@ -326,24 +424,26 @@ void MoveReportBuilder::readCatalogue()
             MoveArticle &a = m_articles.emplace_back();
             a.inCatalogue = true;
             a.code = code;
-            a.name = moveText(q.value(2));
-            a.unit = moveText(q.value(3));
-            for (int l = 0; l < 6; ++l)
-                a.levels[l] = moveText(q.value(4 + l));
-            a.supplier = moveText(q.value(10));
+            a.name = moveText(q.value(Name));
+            a.unit = moveText(q.value(Unit));
+            for (int l = 0; l < levels; ++l)
+                a.levels[l] = moveText(q.value(l == 0 ? int(Level0) : Level0 + l));
+            a.supplier = moveText(q.value(Supplier));
             a.pack = pack;
             a.price = rozn;
-            a.uchPrice = moveNum(q.value(13));
+            a.uchPrice = moveNum(q.value(Uch));
             a.uchOpenPrice = uchOpen;
-            a.okdp = moveText(q.value(16));
-            a.currency = moveText(q.value(17));
-            a.uchValPrice = moveNum(q.value(18));
-            a.showBalance = q.isNull(19) || !m_hiddenPurposes.contains(moveText(q.value(19)));
+            a.okdp = moveText(q.value(Okdp));
+            if (currencyAt >= 0) {
+                a.currency = moveText(q.value(currencyAt));
+                a.uchValPrice = moveNum(q.value(currencyAt + 1));
+            }
+            a.showBalance = purposeAt < 0 || q.isNull(purposeAt) || !m_hiddenPurposes.contains(moveText(q.value(purposeAt)));
         } else {
             index = *found;
         }
         MoveArticle &a = m_articles[std::size_t(index)];
-        double opening = moveNum(q.value(15));
+        double opening = moveNum(q.value(Opening));
         a.catalogueOpening += opening;
         a.catalogueRozn = rozn;
         a.catalogueUch = uchOpen;
@@ -716,6 +816,7 @@ void MoveReportBuilder::sortArticles()
     for (int i : m_order) {
         const MoveArticle &a = m_articles[std::size_t(i)];
         SortKey &k = keys[std::size_t(i)];
+        k.texts.reserve(m_levelCount + 3);
         if (sort == 0)
             for (int l = 0; l < m_levelCount; ++l)
                 k.texts << a.levels[l].toCaseFolded();
@@ -739,11 +840,12 @@ void MoveReportBuilder::sortArticles()
     });
 }
 
-void MoveReportBuilder::addRow(const MoveRow &row)
+void MoveReportBuilder::addRow(MoveRow &row)
 {
     if (m_run.onRow)
         m_run.onRow(row.v);
-    m_result.rows << row.v;
+    m_result.rows.push_back(std::move(row.v));
+    row.cells = nullptr;
 }
 
 void MoveReportBuilder::writeArticle(const MoveArticle &a)
@@ -805,17 +907,17 @@ void MoveReportBuilder::writeArticle(const MoveArticle &a)
     }
     const bool lots = m_ao.lots;
     if (lots && m_ao.lotFilterOn)
-        for (const char *c : {"Nach_Kolch", "Nach_sum", "Kon_Kolch", "Kon_Sum", "KonSum_UCHET", "KonSum_OTPUCK"})
+        for (const MoveCol c : std::initializer_list<MoveCol>{"Nach_Kolch", "Nach_sum", "Kon_Kolch", "Kon_Sum", "KonSum_UCHET",
+                                                             "KonSum_OTPUCK"})
             r.set(c, 0.0); // the batches carry them
     if (!totalsOnly)
         addRow(r);
 
     // Every numeric value of the article row goes into the sums of its levels.
-    std::array<double, MoveColumnCount> figures {};
-    const QList<TMoveReportColumn> &cols = MoveReportColumns();
+    std::array<double, MoveColumnCount> figures = r.numbers;
     for (int i = 0; i < MoveColumnCount; ++i)
-        if (cols[i].size == 0)
-            figures[std::size_t(i)] = r.v[i].toDouble();
+        if (MoveColumnTable[i].size > 0)
+            figures[std::size_t(i)] = 0;
 
     const bool currency = m_ao.currency;
     for (auto it = a.currencies.cbegin(); it != a.currencies.cend(); ++it) {
@@ -901,12 +1003,13 @@ void MoveReportBuilder::writeTotals(int level, const QString &name)
     const QList<TMoveReportColumn> &cols = MoveReportColumns();
     for (int i = 0; i < MoveColumnCount; ++i)
         if (cols[i].size == 0)
-            r.v[i] = cols[i].tag == 10 ? m_round.qty(s[std::size_t(i)]) : s[std::size_t(i)];
-    for (const char *price : {"Uchet_Cena", "ValUchet_Cena", "Prih_AvgCena", "Prih_AvgCenaVal", "Rash_avgcena",
-                              "Rash_avgcenaval", "Fasovka", "cena_fas", "CENA_ARTIC", "SrCenaOst", "Nach_valsum",
-                              "Prih_ValSum", "Prih_UchValSum", "Rash_ValSum", "Rash_UchValSum", "Kon_ValSum"})
+            r.cells[i] = cols[i].tag == 10 ? m_round.qty(s[std::size_t(i)]) : s[std::size_t(i)];
+    for (const MoveCol price : std::initializer_list<MoveCol>{
+             "Uchet_Cena", "ValUchet_Cena", "Prih_AvgCena", "Prih_AvgCenaVal", "Rash_avgcena", "Rash_avgcenaval", "Fasovka",
+             "cena_fas", "CENA_ARTIC", "SrCenaOst", "Nach_valsum", "Prih_ValSum", "Prih_UchValSum", "Rash_ValSum",
+             "Rash_UchValSum", "Kon_ValSum"})
         r.set(price, 0.0);
-    r.v[col("SrCenaOst")] = QVariant();
+    r.cells[col("SrCenaOst")] = QVariant();
     const double outUch = s[std::size_t(col("Rash_UchSum"))], outSum = s[std::size_t(col("Rash_Sum"))];
     const double margin = outSum - outUch - s[std::size_t(col("Prih_vsum"))];
     r.set("prcnttorgnadb", moveNonZero(outUch) && m_run.canSeeUch ? m_round.sum(margin * 100 / outUch) : 0.0);
@@ -1113,62 +1216,7 @@ TMoveReportResult MoveReportBuilder::build()
 
 const QList<TMoveReportColumn> &MoveReportColumns()
 {
-    static const QList<TMoveReportColumn> columns = {
-        {"group_name", 30, "", 0},
-        {"Name_artic", 200, "Имя товара", 0},
-        {"Cod_Artic", 20, "Артикул", 0},
-        {"Uchet_Cena", 0, "Учет.цена", 11},
-        {"ValUchet_Cena", 0, "Вал.уч.ц.", 12},
-        {"CodValUchet_Cena", 3, "Вал, уч.", 0},
-        {"Nach_Kolch", 0, "Нач.колч.", 10},
-        {"Nach_sum", 0, "Нач.сумма", 11},
-        {"Nach_valsum", 0, "Нач.валют", 12},
-        {"Cod_valut", 3, "Вал", 0},
-        {"Prih_Kolch", 0, "Прих.Колч.", 10},
-        {"Prih_Sum", 0, "Прих.Сумма", 11},
-        {"Prih_UchSum", 0, "Прих.уч.сумма", 11},
-        {"Prih_ValSum", 0, "Прих.валют", 12},
-        {"Prih_UchValSum", 0, "Прих.уч.валют", 12},
-        {"Prih_AvgCena", 0, "Ср.цена прих.", 11},
-        {"Prih_AvgCenaVal", 0, "Ср.вал.цена прих.", 12},
-        {"Rash_Kolch", 0, "Расх.колч.", 10},
-        {"Rash_Sum", 0, "Расх.сумма", 11},
-        {"Rash_UchSum", 0, "Расх.уч.сумма", 11},
-        {"Rash_ValSum", 0, "Расх.валют", 12},
-        {"Rash_UchValSum", 0, "Расх.уч.валют", 12},
-        {"Rash_avgcena", 0, "Ср.цена расх.", 11},
-        {"Rash_avgcenaval", 0, "Ср.вал.цена расх.", 12},
-        {"Kon_Kolch", 0, "Кон.колч.", 10},
-        {"Kon_Sum", 0, "Кон.сумма", 11},
-        {"Kon_ValSum", 0, "Кон.валют", 12},
-        {"TorgNadb", 0, "Торг.надб.", 11},
-        {"edin_izm", 20, "ЕдИзм", 0},
-        {"Fasovka", 0, "Фасовка", 10},
-        {"cena_fas", 0, "Цена фасовки", 11},
-        {"nach_fas", 0, "Начало,фасовок", 10},
-        {"prih_fas", 0, "Приход, фасовок", 10},
-        {"rash_fas", 0, "Расход,фасовок", 10},
-        {"kon_fas", 0, "Конец,фасовок", 10},
-        {"TorgNadbbezNalog", 0, "Торговая надбавка без налога", 11},
-        {"Prih_Vkol", 0, "Возврат приход, кол.", 10},
-        {"Rash_Vkol", 0, "Возврат расход, кол.", 10},
-        {"Prih_vsum", 0, "Возврат приход, сумма", 11},
-        {"Rash_Vsum", 0, "Возврат расход, сумма", 11},
-        {"Postavschik", 50, "Поставщик", 0},
-        {"CENA_ARTIC", 0, "Розничная цена", 11},
-        {"KonSum_UCHET", 0, "Кон.сумма в учетн.ценах по справочнику", 11},
-        {"KonSum_OTPUCK", 0, "Кон.сумма в отпускн.ценах по справочнику", 11},
-        {"konKolSumPartUchet", 255, "Конечное кол.с разбивкой по учетным ценам", 0},
-        {"KonKolSumPartRozn", 255, "Конечное кол.с разбивкой по розн.ценам", 0},
-        {"OKDP_ARTIC", 20, "Код по ОКДП", 0},
-        {"prcnttorgnadb", 0, "%торг.надбавки к уч.сумме", 11},
-        {"prcnttorgnadb2", 0, "%торг.надбавки к фактич.сумме", 11},
-        {"Prih_kol_vozvr", 0, "Прих.кол-во за вычетом возвр.расх.", 10},
-        {"Prih_sum_vozvr", 0, "Прих.сумма за вычетом возвр.расх.", 11},
-        {"Rash_KOL_vozvr", 0, "Расх.кол-во за вычетом возвр.прих.", 10},
-        {"Rash_sum_vozvr", 0, "Расх.сумма за вычетом возвр.прих.", 11},
-        {"SrCenaOst", 0, "Средняя цена остатка", 11},
-    };
+    static const QList<TMoveReportColumn> columns(std::begin(MoveColumnTable), std::end(MoveColumnTable));
     return columns;
 }
 
