@@ -3,7 +3,8 @@
 // of changed codes asked beside the digits index) beside the bare indexed
 // select of the same digits on the same connection; and the first lookup
 // after the phones of every organisation were written at once. PostgreSQL's
-// lookups are timed again once the emptied queue is vacuumed.
+// lookups are timed again once the emptied queue is vacuumed. Also timed:
+// 10,000 calls with no digits, which do no database work.
 //
 //   bench_crm_phone [--transport=procd]   (SQLite, then PostgreSQL when MAREL_TEST_PG_* are set)
 
@@ -74,6 +75,14 @@ void run(mrl::db::Database db, const char *engine, bool)
     // it; were its 300,000 rows deleted one by one, PostgreSQL would keep
     // them until vacuumed and every lookup's read of the queue would page
     // through them: the two timings on PostgreSQL show it.
+    // A number without digits is answered before any database work: its
+    // time is what a call costs apart from the lookup (through
+    // marel_procd, the round trip to the server and its hand-offs).
+    const double empty = bench::BestSeconds([&] {
+        for (int k = 0; k < 10000; ++k)
+            crm::FindOrganizationsByPhone(db, QString());
+    }, 3);
+    std::printf("%s: 10,000 calls without digits: %.1f ms (%.1f us a call)\n", engine, empty * 1000, empty * 100);
     lookups("right after the import");
     if (std::strcmp(engine, "PostgreSQL") == 0) {
         db.exec(QStringLiteral("VACUUM ANALYZE CRM_PHONE_STALE"));

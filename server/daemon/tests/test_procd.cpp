@@ -164,6 +164,16 @@ protected:
                 return true;
         return false;
     }
+    // Sends the save of Staging (an A1 line) on S while this test holds A1's
+    // row in a transaction of its own: true once the save waits for it.
+    bool sendSaveThatWaits(QLocalSocket &s, int staging)
+    {
+        db().exec("SELECT KON_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = 'A1' FOR UPDATE");
+        mrl::db::Params p{{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"},
+                          {"stnd_uchet", true}, {"brieforg", "ORG1"}, {"n_plat_por", QVariant()}};
+        send(s, mrl::db::wire::encodeCalls({{"INSERT_NAKL2", p}}));
+        return someCallWaitsForALock();
+    }
     QString documentRows(int id)
     {
         return rowsOf("SELECT TYPE_DOC, DATE_P_POR, SUM_POR, FAMILY FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}})
@@ -356,6 +366,71 @@ TEST_P(ProcdTest, BadFramesEndTheirSessionOnly)
     expectServing();
 }
 
+// Call after call at once each gets its own answer (the server's one
+// worker still busy with the last when the next comes), a reply larger
+// than the socket takes at once arrives whole, and a call sent before its
+// reply ends the session with nothing of the running call stored and no
+// reply after the refusal.
+TEST_P(ProcdTest, EveryCallGetsItsOwnReplyWholeAndInOrder)
+{
+    const auto articleOf = [](const QCborMap &reply, int i) {
+        const mrl::db::ProcResult r = mrl::db::wire::decodeResult(reply.value(QLatin1String("results")).toArray().at(i));
+        return r.resultSets.empty() || r.resultSet().rowCount() != 1 ? QString() : r.resultSet().value(0, "COD_ARTIC").toString();
+    };
+    const auto info = [this](const char *article) {
+        return mrl::db::ProcCall{"I_GET_TOVAR_INFO", {{"artic", article}, {"sclad", sclad[0]}}};
+    };
+    auto s = rawSocket();
+    send(*s, hello(clerk, password));
+    ASSERT_TRUE(readReply(*s).value(QLatin1String("ok")).toBool());
+    for (int i = 0; i < 300; ++i) {
+        const char *article = i % 2 ? "A2" : "A1";
+        send(*s, mrl::db::wire::encodeCalls({info(article)}));
+        const QCborMap reply = readReply(*s);
+        ASSERT_EQ(articleOf(reply, 0), QLatin1String(article)) << "call " << i;
+    }
+
+    QList<mrl::db::ProcCall> many;
+    for (int i = 0; i < 600; ++i)
+        many << info(i % 2 ? "A2" : "A1");
+    const QByteArray request = mrl::db::wire::encodeCalls(many).toCborValue().toCbor();
+    ASSERT_LT(request.size(), 65536);
+    s->write(mrl::net::EncodeFrame(request));
+    s->waitForBytesWritten(5000);
+    QThread::msleep(500); // the worker meets a full socket
+    QByteArray bytes;
+    mrl::net::FrameDecoder decoder(mrl::db::wire::MaxReply);
+    mrl::net::FrameDecoder::Output out;
+    for (const QDeadlineTimer deadline(20000); out.frames.isEmpty() && !deadline.hasExpired();) {
+        s->waitForReadyRead(100);
+        const QByteArray got = s->readAll();
+        bytes += got;
+        decoder.feed(got, out);
+    }
+    ASSERT_EQ(out.frames.size(), 1);
+    EXPECT_GT(bytes.size(), 512 * 1024);
+    const QCborMap large = mrl::db::wire::parseFrame(out.frames.front());
+    ASSERT_EQ(large.value(QLatin1String("results")).toArray().size(), 600);
+    for (int i = 0; i < 600; i += 149)
+        EXPECT_EQ(articleOf(large, i), QLatin1String(i % 2 ? "A2" : "A1")) << "result " << i;
+    // The session goes on after it.
+    send(*s, mrl::db::wire::encodeCalls({info("A2")}));
+    EXPECT_EQ(articleOf(readReply(*s), 0), QLatin1String("A2"));
+
+    Database far = remote(clerk, password);
+    const int staging = stage(far, {goodsLine(1, "A1", 5, sclad[0])});
+    {
+        mrl::db::Transaction hold(db(), mrl::db::TxMode::Write);
+        ASSERT_TRUE(sendSaveThatWaits(*s, staging));
+        send(*s, mrl::db::wire::encodeCalls({info("A1")}));
+        EXPECT_EQ(errorText(readReply(*s)), QStringLiteral("Неверный кадр протокола сервера процедур: запрос до ответа на предыдущий"));
+        hold.commit();
+    }
+    EXPECT_TRUE(s->state() != QLocalSocket::ConnectedState || !s->waitForReadyRead(3000) || readReply(*s).isEmpty());
+    expectServing();
+    EXPECT_EQ(count("SCL_NAKL"), 0);
+}
+
 TEST_P(ProcdTest, AServerThatCannotBeReachedSaysSo)
 {
     mrl::db::ConnectionParams p = paramsAs(clerk, password);
@@ -381,11 +456,7 @@ TEST_P(ProcdTest, AClientThatLeavesMidCallStoresNothing)
     {
         // The goods row is held: the save waits on it.
         mrl::db::Transaction hold(db(), mrl::db::TxMode::Write);
-        db().exec("SELECT KON_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = 'A1' FOR UPDATE");
-        mrl::db::Params p{{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"},
-                          {"stnd_uchet", true}, {"brieforg", "ORG1"}, {"n_plat_por", QVariant()}};
-        send(*s, mrl::db::wire::encodeCalls({{"INSERT_NAKL2", p}}));
-        ASSERT_TRUE(someCallWaitsForALock());
+        ASSERT_TRUE(sendSaveThatWaits(*s, staging));
         s->abort();
         QThread::msleep(300);
         hold.commit();
