@@ -151,6 +151,8 @@ TEST_F(CallCentreTest, ACampaignReachesTheSuiteWithTheNumbersOfItsRows)
 TEST_F(CallCentreTest, ACancelledOrEmptyCampaignSubmitsNothing)
 {
     auto suite = MakeBusCallCentre();
+    // The stand-in keeps the campaigns of earlier cases of this run.
+    const qsizetype earlier = campaigns().size();
     const QList<TCampaignRow> rows{{"ALFA", "111", ""}, {"BETA", "222", ""}, {"GAMMA", "333", ""}};
     for (int stopAt : {1, 3}) {
         SCOPED_TRACE(stopAt);
@@ -161,8 +163,9 @@ TEST_F(CallCentreTest, ACancelledOrEmptyCampaignSubmitsNothing)
     const TCampaignRun none = CallAll(*suite, {{"NONE", "", ""}}, QDateTime::currentDateTime());
     EXPECT_FALSE(none.submitted);
     EXPECT_EQ(CampaignSentText({}), "Заявка на обзвон сформирована и отправлена в CallCenter");
-    for (const QJsonValue &c : campaigns())
-        EXPECT_FALSE(c.toObject()["submitted"].toBool());
+    const QJsonArray all = campaigns();
+    for (qsizetype i = earlier; i < all.size(); ++i)
+        EXPECT_FALSE(all.at(i).toObject()["submitted"].toBool()) << i;
 }
 
 TEST_F(CallCentreTest, AStandInThatIsGoneIsAClearFailure)
