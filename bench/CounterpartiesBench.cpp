@@ -11,11 +11,14 @@
 //   Look-up: a typed code located in the open list (without regard to case),
 //            against the bare query of that row by its code.
 //
-// The aim for each is at most 1.5 times the bare work. The heap is set up as
-// tvrx_cs sets it at its start (--system-heap: glibc's defaults).
+// The first screen is painted once, by the events the show posted
+// (bench::PaintPending). The aim for each is at most 1.5 times the bare
+// work. The heap is set up as tvrx_cs sets it at its start (--system-heap:
+// glibc's defaults).
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
+#include "bench/BenchPaint.h"
 #include "Schema/SchemaCreate.h"
 #include "platform/base/Allocator.h"
 #include "platform/base/TimeZone.h"
@@ -83,8 +86,7 @@ int main(int argc, char **argv)
         tvrx::TOrganization form(db);
         form.resize(1000, 700);
         form.show();
-        QApplication::processEvents();
-        form.grid()->viewport()->grab();
+        bench::PaintPending(form.grid()->viewport());
         rows = form.list().rowCount();
         sql = form.list().sql();
         params = form.list().params();

@@ -10,11 +10,14 @@
 //            rebuilt and painted;
 //   Re-sort: the order by name chosen and the list rebuilt and painted.
 //
-// The aim for each is at most 1.5 times the bare load.
+// The screen is painted once a step, by the events the step posted, as the
+// program's event loop paints it (bench::PaintPending). The aim for each is
+// at most 1.5 times the bare load.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
 #include "bench/BenchGoods.h"
+#include "bench/BenchPaint.h"
 #include "Schema/SchemaCreate.h"
 #include "platform/base/TimeZone.h"
 #include "platform/data/SqlDataSet.h"
@@ -39,8 +42,7 @@ constexpr int DefaultGoods = 50000;
 
 void paintGoods(tvrx::TForm202 &form)
 {
-    QApplication::processEvents();
-    form.grid()->viewport()->grab();
+    bench::PaintPending(form.grid()->viewport());
 }
 
 // The same text and parameters the window ran, loaded into a bare data set.

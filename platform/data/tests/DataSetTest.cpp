@@ -909,6 +909,46 @@ TEST(DataSetMemory, ManyRowsCrossStorageBlocks)
     EXPECT_EQ(ds.fieldByName("N").asInteger(), 0);
 }
 
+// A load past the first storage block: the rows that set a column keep their
+// values and the rows that leave it (every row of a calculated column no
+// hook fills) read null, on both sides of each block's edge.
+TEST(DataSetMemory, UnsetValuesStayNullAcrossStorageBlocks)
+{
+    auto table = std::make_shared<MemoryProvider>(QList<ColumnInfo>{{"N", FieldType::Integer},
+                                                                    {"F", FieldType::Float},
+                                                                    {"S", FieldType::String, 10},
+                                                                    {"D", FieldType::Date},
+                                                                    {"B", FieldType::Bool}});
+    const int rows = 20000;
+    const QDate day(2026, 12, 31);
+    for (int i = 0; i < rows; ++i)
+        table->addRow(i % 2 ? QVariantList{i} : QVariantList{i, i / 4.0, QString::number(i), day, false});
+    DataSet ds;
+    ds.addField("N", FieldType::Integer);
+    ds.addField("F", FieldType::Float);
+    ds.addField("S", FieldType::String, 10);
+    ds.addField("D", FieldType::Date);
+    ds.addField("B", FieldType::Bool);
+    ds.addCalculatedField("C", FieldType::Currency).setLazy(true);
+    ds.setProvider(table);
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), rows);
+    for (const int row : {0, 1, 8190, 8191, 8192, 8193, 16383, 16384, rows - 2, rows - 1}) {
+        SCOPED_TRACE(row);
+        ds.setRecNo(row + 1);
+        EXPECT_EQ(ds.fieldByName("N").asInteger(), row);
+        EXPECT_TRUE(ds.fieldByName("C").isNull());
+        for (const char *name : {"F", "S", "D", "B"})
+            EXPECT_EQ(ds.fieldByName(name).isNull(), row % 2 == 1) << name;
+        if (row % 2 == 0) {
+            EXPECT_DOUBLE_EQ(ds.fieldByName("F").asFloat(), row / 4.0);
+            EXPECT_EQ(ds.fieldByName("S").asString(), QString::number(row));
+            EXPECT_EQ(ds.fieldByName("D").value(), QVariant(day));
+            EXPECT_EQ(ds.fieldByName("B").value(), QVariant(false));
+        }
+    }
+}
+
 // Rows handed over or copied in are held in their columns' storage types,
 // short rows padded with nulls and long ones cut; a field of its column's
 // type reads them as they are, a field of another type converts them.
