@@ -18,16 +18,32 @@ namespace {
 
 const QString kMixedCurrencies = QStringLiteral("???");
 
+// The result's columns (DebtHistory.h), in order; in document mode the
+// document columns follow, then the organisation's code when asked.
+const QStringList kHistoryColumns{
+    QStringLiteral("DATE_P_POR"), QStringLiteral("TYPE_DOC"),   QStringLiteral("N_PLAT_POR"), QStringLiteral("OSNOVANIE"),
+    QStringLiteral("SUM_POR"),    QStringLiteral("SUM_VAL"),    QStringLiteral("COD_VAL"),    QStringLiteral("UNICUM"),
+    QStringLiteral("DIR_SCLAD"),  QStringLiteral("NAME_SCLAD"), QStringLiteral("VID_DOC"),    QStringLiteral("SUM_ROZN"),
+    QStringLiteral("MY_ORGANIZ"), QStringLiteral("NUMSCHETPL"), QStringLiteral("SCH_DATE"),   QStringLiteral("CONTRLDATE"),
+    QStringLiteral("ORGANIZNKL"), QStringLiteral("CONTR_POR"),  QStringLiteral("OTMETKA")};
+const QStringList kDocumentColumns{QStringLiteral("OPL_NAL"), QStringLiteral("OPL_BEZNAL"), QStringLiteral("SUM_KASS"),
+                                   QStringLiteral("SUM_BANK")};
+
+// Positions in a result row.
+enum HistoryColumn {
+    hDate = 0, hType = 1, hNumber = 2, hBasis = 3, hRub = 4, hVal = 5, hCode = 6, hUnicum = 7, hDir = 8, hRozn = 11,
+    hMyOrg = 12, hPaidCash = 19, hPaidBank = 20, hCash = 21, hBank = 22
+};
+
+// A history row: what it is sorted and summed by, and its result row,
+// built once as the statement is read and moved into the result.
 struct THistoryRow {
-    QString org;
+    int org = 0; // of the reader's codes
     QDate date;
-    QString type;
-    QVariant number, basis;
-    double rub = 0, val = 0, rozn = 0;
-    QString code;
+    QString type, code;
     int unicum = 0;
-    QVariant dir, warehouse, kind, myOrg, invoice, invoiceDate, controlDate, orgName, contract, mark;
-    double paidCash = 0, paidBank = 0, cash = 0, bank = 0;
+    double rub = 0, val = 0, rozn = 0;
+    QVariantList values; // empty when the reader only sums
 };
 
 // Payment kinds as the payment register names them.
@@ -47,15 +63,35 @@ QString numberText(const QVariant &number, const QVariant &extra)
     return text;
 }
 
-// The columns documents and payments share, from First on: warehouse
-// directory and name, operation kind, own firm, tax invoice and its date,
-// control date, organisation name, contract, mark.
-void readHeader(const mrl::db::Query &q, int first, THistoryRow &r)
+// The result row of R's keys and sums, every other column null; Width
+// columns, those of document mode at 0.
+QVariantList keyValues(const THistoryRow &r, int width, bool documents)
 {
-    QVariant *to[] = {&r.dir,         &r.warehouse, &r.kind,    &r.myOrg,    &r.invoice,
-                      &r.invoiceDate, &r.controlDate, &r.orgName, &r.contract, &r.mark};
-    for (QVariant *v : to)
-        *v = q.value(first++);
+    QVariantList v(width);
+    QVariant *p = v.data();
+    if (r.date.isValid())
+        p[hDate] = r.date;
+    p[hType] = r.type;
+    p[hRub] = r.rub;
+    p[hVal] = r.val;
+    p[hCode] = r.code;
+    p[hUnicum] = r.unicum;
+    p[hRozn] = r.rozn;
+    if (documents)
+        for (int c = hPaidCash; c <= hBank; ++c)
+            p[c] = 0.0;
+    return v;
+}
+
+// The columns documents and payments share, from First of the statement
+// on: warehouse directory and name, operation kind, then own firm, tax
+// invoice and its date, control date, organisation name, contract, mark.
+void readHeader(const mrl::db::Query &q, int first, QVariant *p)
+{
+    for (int c = hDir; c < hRozn; ++c)
+        p[c] = q.value(first++);
+    for (int c = hMyOrg; c < hPaidCash; ++c)
+        p[c] = q.value(first++);
 }
 
 // Up to this many codes the organisation index is used.
@@ -63,11 +99,16 @@ constexpr int kHistorySeekCodes = 50;
 
 class THistoryReader {
 public:
-    THistoryReader(Database db, const QStringList &orgs, const QDate &next, const TDebtScope &scope, bool documents)
-        : m_db(db), m_documents(documents)
+    // Width: the columns of each result row (the organisation's code
+    // after the history's own); 0 to sum the rows without them.
+    THistoryReader(Database db, const QStringList &orgs, const QDate &next, const TDebtScope &scope, bool documents,
+                   int width)
+        : m_db(db), m_documents(documents), m_width(width)
     {
-        for (const QString &org : orgs)
+        for (const QString &org : orgs) {
             m_codes << org;
+            m_orgs.insert(org, int(m_orgs.size())); // a code given twice keeps its first place
+        }
         m_params = {{QStringLiteral("outgoing"), QStringLiteral("Р")},
                     {QStringLiteral("incoming"), QStringLiteral("П")}};
         if (next.isValid()) {
@@ -81,37 +122,47 @@ public:
         }
     }
 
-    // The rows of every organisation, each in date order.
-    QHash<QString, std::vector<THistoryRow>> read()
+    // Reads the rows of every organisation, each organisation's together
+    // and in date order.
+    void read()
     {
         std::vector<THistoryRow> rows;
         readDocuments(rows);
         readPayments(rows);
-        // Grouped by organisation first, then each group put in date order
-        // through an index, each row moved once.
-        QHash<QString, std::vector<size_t>> byOrg;
-        for (size_t i = 0; i < rows.size(); ++i)
-            byOrg[rows[i].org].push_back(i);
-        QHash<QString, std::vector<THistoryRow>> out;
-        out.reserve(byOrg.size());
-        for (auto it = byOrg.begin(); it != byOrg.end(); ++it) {
-            std::vector<size_t> &order = it.value();
-            std::stable_sort(order.begin(), order.end(), [&rows](size_t x, size_t y) {
-                const THistoryRow &a = rows[x], &b = rows[y];
-                if (a.date != b.date)
-                    return a.date < b.date;
-                if (a.type != b.type)
-                    return a.type < b.type;
-                if (a.unicum != b.unicum)
-                    return a.unicum < b.unicum;
-                return a.code < b.code; // a document's currencies
-            });
-            std::vector<THistoryRow> &sorted = out[it.key()];
-            sorted.reserve(order.size());
-            for (size_t i : order)
-                sorted.push_back(std::move(rows[i]));
+        std::vector<size_t> order(rows.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&rows](size_t x, size_t y) {
+            const THistoryRow &a = rows[x], &b = rows[y];
+            if (a.org != b.org)
+                return a.org < b.org;
+            if (a.date != b.date)
+                return a.date < b.date;
+            if (a.type != b.type)
+                return a.type < b.type;
+            if (a.unicum != b.unicum)
+                return a.unicum < b.unicum;
+            return a.code < b.code; // a document's currencies
+        });
+        m_rows.clear();
+        m_rows.reserve(rows.size());
+        m_starts.assign(size_t(m_orgs.size()) + 1, 0);
+        for (size_t i : order) {
+            ++m_starts[size_t(rows[i].org) + 1];
+            m_rows.push_back(std::move(rows[i]));
         }
-        return out;
+        for (size_t o = 1; o < m_starts.size(); ++o)
+            m_starts[o] += m_starts[o - 1];
+    }
+
+    // The rows read of Org (one of the reader's codes), in date order.
+    std::pair<THistoryRow *, THistoryRow *> rowsOf(const QString &org)
+    {
+        const auto it = m_orgs.constFind(org);
+        if (it == m_orgs.cend())
+            return {nullptr, nullptr};
+        THistoryRow *first = m_rows.data();
+        return {first + m_starts[size_t(*it)], first + m_starts[size_t(*it) + 1]};
     }
 
 private:
@@ -142,6 +193,14 @@ private:
         return sql;
     }
 
+    // The place among the reader's codes of the organisation in Column
+    // of the current row; -1 for a code not asked.
+    int orgOf(const mrl::db::Query &q, int column) const
+    {
+        const auto it = m_orgs.constFind(q.value(column).toString());
+        return it == m_orgs.cend() ? -1 : *it;
+    }
+
     void readDocuments(std::vector<THistoryRow> &rows)
     {
         // The lines make the sums (the chosen warehouses' lines only); the
@@ -168,11 +227,14 @@ private:
         q.bindAll(m_params);
         q.exec();
         QHash<int, std::pair<double, double>> paid;
-        if (m_documents)
+        if (m_documents && m_width > 0)
             paid = paidParts();
+        rows.reserve(rows.size() + size_t(q.size()));
         while (q.next()) {
             THistoryRow r;
-            r.org = q.value(20).toString();
+            r.org = orgOf(q, 20);
+            if (r.org < 0)
+                continue;
             r.unicum = q.value(0).toInt();
             r.date = DateOfValue(q.value(1));
             r.type = q.value(2).toString().trimmed();
@@ -180,12 +242,16 @@ private:
             r.rub = q.value(4).toDouble();
             r.val = q.value(5).toDouble();
             r.rozn = q.value(6).toDouble();
-            r.number = numberText(q.value(7), q.value(8));
-            r.basis = q.value(9);
-            readHeader(q, 10, r);
-            if (const auto it = paid.constFind(r.unicum); it != paid.cend()) {
-                r.paidCash = it->first;
-                r.paidBank = it->second;
+            if (m_width > 0) {
+                r.values = keyValues(r, m_width, m_documents);
+                QVariant *p = r.values.data();
+                p[hNumber] = numberText(q.value(7), q.value(8));
+                p[hBasis] = q.value(9);
+                readHeader(q, 10, p);
+                if (const auto it = paid.constFind(r.unicum); it != paid.cend()) {
+                    p[hPaidCash] = it->first;
+                    p[hPaidBank] = it->second;
+                }
             }
             rows.push_back(std::move(r));
         }
@@ -223,35 +289,46 @@ private:
         mrl::db::Query q(m_db, sql);
         q.bindAll(m_params);
         q.exec();
+        rows.reserve(rows.size() + size_t(q.size()));
         while (q.next()) {
             THistoryRow r;
-            r.org = q.value(19).toString();
+            r.org = orgOf(q, 19);
+            if (r.org < 0)
+                continue;
             r.unicum = q.value(0).toInt();
             r.date = DateOfValue(q.value(1));
             const bool received = q.value(2).toBool(), bank = q.value(3).toBool();
             r.type = paymentKind(received, bank);
-            r.number = numberText(q.value(4), {});
-            r.basis = q.value(5);
             const double sign = received ? -1 : 1;
             r.rub = sign * q.value(6).toDouble();
             r.val = sign * q.value(7).toDouble();
             r.rozn = r.rub;
             r.code = q.value(8).toString().trimmed();
-            readHeader(q, 9, r);
-            if (m_documents)
-                (bank ? r.bank : r.cash) = -r.rub;
+            if (m_width > 0) {
+                r.values = keyValues(r, m_width, m_documents);
+                QVariant *p = r.values.data();
+                p[hNumber] = numberText(q.value(4), {});
+                p[hBasis] = q.value(5);
+                readHeader(q, 9, p);
+                if (m_documents)
+                    p[bank ? hBank : hCash] = -r.rub;
+            }
             rows.push_back(std::move(r));
         }
     }
 
     Database m_db;
     bool m_documents;
+    int m_width;
     QVariantList m_codes;
+    QHash<QString, int> m_orgs;
     QString m_orgText;
     QVariantMap m_params;
     QString m_before;
     bool m_restricted = false;
     QVariantList m_warehouseIds;
+    std::vector<THistoryRow> m_rows; // by organisation, each in date order
+    std::vector<size_t> m_starts;    // where each organisation's rows begin
 };
 
 // The register's own opening debts.
@@ -277,27 +354,6 @@ QHash<QString, THistoryBalance> registerOpenings(Database db, const QStringList 
     return out;
 }
 
-const QStringList kHistoryColumns{
-    QStringLiteral("DATE_P_POR"), QStringLiteral("TYPE_DOC"),   QStringLiteral("N_PLAT_POR"), QStringLiteral("OSNOVANIE"),
-    QStringLiteral("SUM_POR"),    QStringLiteral("SUM_VAL"),    QStringLiteral("COD_VAL"),    QStringLiteral("UNICUM"),
-    QStringLiteral("DIR_SCLAD"),  QStringLiteral("NAME_SCLAD"), QStringLiteral("VID_DOC"),    QStringLiteral("SUM_ROZN"),
-    QStringLiteral("MY_ORGANIZ"), QStringLiteral("NUMSCHETPL"), QStringLiteral("SCH_DATE"),   QStringLiteral("CONTRLDATE"),
-    QStringLiteral("ORGANIZNKL"), QStringLiteral("CONTR_POR"),  QStringLiteral("OTMETKA")};
-const QStringList kDocumentColumns{QStringLiteral("OPL_NAL"), QStringLiteral("OPL_BEZNAL"), QStringLiteral("SUM_KASS"),
-                                   QStringLiteral("SUM_BANK")};
-
-QVariantList rowValues(const THistoryRow &r, bool documents)
-{
-    QVariantList v;
-    v.reserve(kHistoryColumns.size() + kDocumentColumns.size() + 1); // and the organisation
-    v << (r.date.isValid() ? QVariant(r.date) : QVariant()) << r.type << r.number << r.basis << r.rub << r.val << r.code
-      << r.unicum << r.dir << r.warehouse << r.kind << r.rozn << r.myOrg << r.invoice << r.invoiceDate << r.controlDate
-      << r.orgName << r.contract << r.mark;
-    if (documents)
-        v << r.paidCash << r.paidBank << r.cash << r.bank;
-    return v;
-}
-
 } // namespace
 
 void THistoryBalance::add(double sumRub, double sumVal, double sumRozn, const QString &code)
@@ -312,28 +368,29 @@ void THistoryBalance::add(double sumRub, double sumVal, double sumRozn, const QS
 namespace {
 
 // The history of one organisation into T: its rows from the request's
-// first day, then its opening row; OrgColumn adds the code to each row.
-void appendHistory(mrl::db::ResultTable &t, const std::vector<THistoryRow> &rows, THistoryBalance opening,
-                   const TDebtHistoryRequest &request, const QString &orgColumn)
+// first day, then its opening row; OrgColumn, when not null, fills the
+// last of the Width columns of each row.
+void appendHistory(mrl::db::ResultTable &t, std::pair<THistoryRow *, THistoryRow *> rows, THistoryBalance opening,
+                   const TDebtHistoryRequest &request, const QString &orgColumn, int width)
 {
-    const auto add = [&](const THistoryRow &r) {
-        QVariantList v = rowValues(r, request.documents);
+    for (THistoryRow *r = rows.first; r != rows.second; ++r) {
+        if (request.from.isValid() && r->date < request.from) {
+            opening.add(r->rub, r->val, r->rozn, r->code);
+            continue;
+        }
         if (!orgColumn.isNull())
-            v << orgColumn;
-        t.rows.push_back(std::move(v));
-    };
-    for (const THistoryRow &r : rows) {
-        if (request.from.isValid() && r.date < request.from)
-            opening.add(r.rub, r.val, r.rozn, r.code);
-        else
-            add(r);
+            r->values.data()[width - 1] = orgColumn;
+        t.rows.push_back(r->values); // shared: a code asked twice gets its rows twice
     }
     THistoryRow open;
     open.rub = opening.rub;
     open.val = opening.val;
     open.rozn = opening.rozn;
     open.code = opening.currency;
-    add(open);
+    QVariantList v = keyValues(open, width, request.documents);
+    if (!orgColumn.isNull())
+        v.data()[width - 1] = orgColumn;
+    t.rows.push_back(std::move(v));
 }
 
 mrl::db::ResultTable historyTable(bool documents)
@@ -354,9 +411,11 @@ mrl::db::ResultTable ReadDebtHistory(Database db, const TDebtHistoryRequest &req
 {
     const QDate next = request.to.isValid() ? request.to.addDays(1) : QDate();
     const QStringList orgs{request.org};
-    const auto rows = THistoryReader(db, orgs, next, request.scope, request.documents).read();
     mrl::db::ResultTable t = historyTable(request.documents);
-    appendHistory(t, rows.value(request.org), registerOpenings(db, orgs).value(request.org), request, QString());
+    const int width = int(t.fields.size());
+    THistoryReader reader(db, orgs, next, request.scope, request.documents, width);
+    reader.read();
+    appendHistory(t, reader.rowsOf(request.org), registerOpenings(db, orgs).value(request.org), request, QString(), width);
     return t;
 }
 
@@ -365,15 +424,14 @@ mrl::db::ResultTable ReadDebtHistories(Database db, const QStringList &orgs, con
     const QDate next = request.to.isValid() ? request.to.addDays(1) : QDate();
     mrl::db::ResultTable t = historyTable(request.documents);
     t.fields << kHistoryOrgColumn;
+    const int width = int(t.fields.size());
     for (qsizetype start = 0; start < orgs.size(); start += kHistoryOrgBatch) {
         const QStringList batch = orgs.mid(start, kHistoryOrgBatch);
-        const auto rows = THistoryReader(db, batch, next, request.scope, request.documents).read();
+        THistoryReader reader(db, batch, next, request.scope, request.documents, width);
+        reader.read();
         const QHash<QString, THistoryBalance> openings = registerOpenings(db, batch);
-        static const std::vector<THistoryRow> none;
-        for (const QString &org : batch) {
-            const auto own = rows.constFind(org);
-            appendHistory(t, own == rows.cend() ? none : *own, openings.value(org), request, org);
-        }
+        for (const QString &org : batch)
+            appendHistory(t, reader.rowsOf(org), openings.value(org), request, org, width);
     }
     return t;
 }
@@ -382,8 +440,11 @@ THistoryBalance DebtBefore(Database db, const QString &org, const QDate &next, c
 {
     const QStringList orgs{org};
     THistoryBalance b = registerOpenings(db, orgs).value(org);
-    for (const THistoryRow &r : THistoryReader(db, orgs, next, scope, false).read().value(org))
-        b.add(r.rub, r.val, r.rozn, r.code);
+    THistoryReader reader(db, orgs, next, scope, false, 0);
+    reader.read();
+    const auto [first, last] = reader.rowsOf(org);
+    for (const THistoryRow *r = first; r != last; ++r)
+        b.add(r->rub, r->val, r->rozn, r->code);
     return b;
 }
 

@@ -378,9 +378,14 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
                 continue;
             }
         }
+        // Written in place: the rows are many, each value passes once.
         QVariantList values(kFieldCount);
+        QVariant *to = values.data();
+        const QVariant *from = row.constData();
+        const int width = int(row.size());
         for (const auto &[c, column] : copied)
-            values[c] = assignable(row.value(column), kFields[c].type, kFields[c].size);
+            if (column < width)
+                to[c] = assignable(from[column], kFields[c].type, kFields[c].size);
         work.push_back(std::move(values));
     }
     work[0][cSum] = opening.rub;
@@ -395,7 +400,7 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     std::vector<TSortKey> keys;
     keys.reserve(work.size());
     for (const QVariantList &row : work)
-        keys.push_back({row[cDate].toDate().toJulianDay(), row[cType].toString()});
+        keys.push_back({row.at(cDate).toDate().toJulianDay(), row.at(cType).toString()});
     std::vector<size_t> order(work.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -424,7 +429,7 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     open[cSaldoVal] = t.saldoVal;
     open[cSaldoRozn] = t.saldoRozn;
     open[cCode] = t.currency;
-    const auto turnover = [](QVariantList &row, double amount, int rshCol, int prhCol, double &rsh, double &prh) {
+    const auto turnover = [](QVariant *row, double amount, int rshCol, int prhCol, double &rsh, double &prh) {
         if (amount > 0) {
             row[rshCol] = amount;
             rsh += amount;
@@ -434,7 +439,7 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
         }
     };
     for (size_t i = 1; i < rows.size(); ++i) {
-        QVariantList &row = rows[i];
+        QVariant *row = rows[i].data(); // each row its own, of kFieldCount values
         const double sum = num(row[cSum]), val = num(row[cSumVal]), rozn = num(row[cSumRozn]);
         t.saldo += sum;
         row[cSaldo] = t.saldo;
