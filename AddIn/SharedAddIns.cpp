@@ -121,15 +121,13 @@ void TProgramAddInInfo::BeginGuardedCall()
     m_moduleTransaction = false;
 }
 
-bool TProgramAddInInfo::EndGuardedCall()
+void TProgramAddInInfo::EndGuardedCall()
 {
-    const bool open = m_moduleTransaction;
-    if (open) {
+    if (m_moduleTransaction) {
         m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kModuleSavepoint);
         m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + kModuleSavepoint);
     }
     m_guarded = m_moduleTransaction = false;
-    return open;
 }
 
 QString TProgramAddInInfo::QueryValue(const QString &sql, const QVariantMap &params)

@@ -51,9 +51,8 @@ public:
     // savepoint of its own (a failing one undoes only itself), and the
     // module's own "BEGIN", "COMMIT" and "ROLLBACK" kept apart inside it.
     void BeginGuardedCall();
-    // The call ended; true when the module left its own transaction open,
-    // which is then rolled back.
-    bool EndGuardedCall();
+    // The call ended; a transaction the module left open is rolled back.
+    void EndGuardedCall();
 
 protected:
     MRL_HRESULT Announce(const QString &description, const QUuid &type, const QByteArray &initData) override;

@@ -113,8 +113,6 @@ TviewWayBill::TviewWayBill(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
         tab.grid = LogisticsGrid(captions, lines);
         lines->addTab(tab.grid, tab.kind == TWayBillLinks::Requests ? QStringLiteral("По заявкам") : QStringLiteral("По заказам"));
     }
-    m_offerLines = m_links[0].grid;
-    m_orderLines = m_links[1].grid;
     // Rows are added by hand only with the right to edit the registers.
     if (m_rights.HasRight(srv::orderitem::AdminRegisterEdit))
         for (TLinkTab &tab : m_links)
@@ -340,7 +338,7 @@ void TviewWayBill::linkCellChanged(TLinkTab &tab, int row)
     }
     const TWayBillProduct p = currentProduct();
     if (tvrx::GuardedCall([&] {
-            mrl::db::callProcedure(m_db, QStringLiteral("SCM_DISTRIBUTION_EDIT"), WayBillLinkInsert(tab.kind, CurrentWayBill(), p, texts));
+            EditOfferStage(m_db, WayBillLinkInsert(tab.kind, CurrentWayBill(), p, texts));
         }))
         showLinks(tab);
 }

@@ -61,8 +61,8 @@ public:
     QMenu *ReportsMenu() const { return m_reports; }
     QTableWidget *ListGrid() const { return m_list; }
     QTableWidget *ProductsGrid() const { return m_products; }
-    QTableWidget *OfferLinesGrid() const { return m_offerLines; }
-    QTableWidget *OrderLinesGrid() const { return m_orderLines; }
+    QTableWidget *OfferLinesGrid() const { return m_links[0].grid; }
+    QTableWidget *OrderLinesGrid() const { return m_links[1].grid; }
     // With the right to edit the registers: an empty row in "По заявкам" or
     // "По заказам" on the current product, its parcel and invoice, written
     // through the server (which asks the right again) once the request or
@@ -95,7 +95,7 @@ private:
     int m_filterHandler = 0;
     QList<TWayBillRow> m_rows;
     QList<TWayBillProduct> m_productRows;
-    QTableWidget *m_list, *m_products, *m_offerLines, *m_orderLines;
+    QTableWidget *m_list, *m_products;
     std::array<TLinkTab, 2> m_links{{{TWayBillLinks::Requests}, {TWayBillLinks::Orders}}};
     std::unique_ptr<TKeptGridLayouts> m_layouts;
     std::unique_ptr<TKeptSplitters> m_splits;

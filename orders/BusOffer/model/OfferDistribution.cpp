@@ -189,13 +189,19 @@ QList<TStageRow> ReadDistributionRows(mrl::db::Database db, const QString &sql, 
     return rows;
 }
 
+mrl::db::Params DistributionInsert(const char *grid, const QList<TStageColumn> &columns, const QStringList &texts)
+{
+    mrl::db::Params p{{QStringLiteral("grid"), QLatin1String(grid)}, {QStringLiteral("action"), QStringLiteral("insert")}};
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].entered)
+            p.insert(QLatin1String(columns[c].field), DistributionValueOf(columns[c], texts.value(c)));
+    return p;
+}
+
 mrl::db::Params OfferStageInsert(TOfferStage stage, qint64 request, qint64 product, const QStringList &texts)
 {
     const TStageSpec &spec = specOf(stage);
-    mrl::db::Params p = editOf(spec, "insert");
-    for (int c = 0; c < spec.columns.size(); ++c)
-        if (spec.columns[c].entered)
-            p.insert(QLatin1String(spec.columns[c].field), DistributionValueOf(spec.columns[c], texts.value(c)));
+    mrl::db::Params p = DistributionInsert(spec.grid, spec.columns, texts);
     p.insert(QLatin1String(spec.requestKey), request);
     p.insert(QLatin1String(spec.productKey), product);
     return p;

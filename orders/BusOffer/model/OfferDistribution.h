@@ -54,6 +54,8 @@ QVariant DistributionValueOf(const TStageColumn &column, const QString &text);
 // negative quantity ("«…» меньше нуля") and an entered column left empty
 // ("Не заполнено поле «…»").
 mrl::db::Params OfferStageInsert(TOfferStage stage, qint64 request, qint64 product, const QStringList &texts);
+// A new row of Grid from Texts, before the grid's own keys are added.
+mrl::db::Params DistributionInsert(const char *grid, const QList<TStageColumn> &columns, const QStringList &texts);
 mrl::db::Params OfferStageUpdate(TOfferStage stage, const TStageRow &row, const QStringList &texts);
 mrl::db::Params OfferStageDelete(TOfferStage stage, const TStageRow &row);
 void EditOfferStage(mrl::db::Database db, const mrl::db::Params &edit);

@@ -215,10 +215,7 @@ QList<TStageRow> ReadWayBillLinks(mrl::db::Database db, TWayBillLinks kind, qint
 mrl::db::Params WayBillLinkInsert(TWayBillLinks kind, qint64 swbId, const TWayBillProduct &product, const QStringList &texts)
 {
     const TLinkSpec &spec = linkSpec(kind);
-    mrl::db::Params p{{QStringLiteral("grid"), QLatin1String(spec.grid)}, {QStringLiteral("action"), QStringLiteral("insert")}};
-    for (int c = 0; c < spec.columns.size(); ++c)
-        if (spec.columns[c].entered)
-            p.insert(QLatin1String(spec.columns[c].field), DistributionValueOf(spec.columns[c], texts.value(c)));
+    mrl::db::Params p = DistributionInsert(spec.grid, spec.columns, texts);
     p.insert(QLatin1String(spec.swb), swbId);
     p.insert(QLatin1String(spec.invoice), product.invoice);
     p.insert(QLatin1String(spec.product), product.product);
