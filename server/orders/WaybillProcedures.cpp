@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 #include <functional>
@@ -700,12 +701,15 @@ ProcResult loadOrderToWaybill(ProcContext &c)
         QString name, articul;
         QVariant date;
         Fixed4 amount, sum, sumValut;
+        QVariantList shown; // pr_dop1..3 and the supplier's article, as the parcel's own load gives them
     };
     std::vector<Left> left;
     mrl::db::Query q(db);
     q.exec(QStringLiteral("SELECT A.soa_pr_id, P.pr_name, P.pr_articul, A.soa_deliverydate, A.soa_amount, A.soa_sum,"
                           " A.soa_sum_valut, COALESCE((SELECT SUM(I.sdi_amount) FROM scm_order_invoice I WHERE I.sdi_suo_id = A.soa_suo_id"
-                          " AND I.sdi_pr_id = A.soa_pr_id AND I.sdi_soa_deliverydate = A.soa_deliverydate), 0)"
+                          " AND I.sdi_pr_id = A.soa_pr_id AND I.sdi_soa_deliverydate = A.soa_deliverydate), 0),"
+                          " P.pr_dop1, P.pr_dop2, P.pr_dop3, (SELECT MIN(M.sam_artc) FROM scm_artcmap M JOIN SCM_supplier_order O"
+                          " ON O.suo_supplier = M.sam_prv_id WHERE O.suo_id = A.soa_suo_id AND M.sam_pr_id = A.soa_pr_id)"
                           " FROM scm_so_accepted A LEFT JOIN CRM_PRODUCT P ON P.pr_id = A.soa_pr_id WHERE A.soa_suo_id = :s"
                           " ORDER BY P.pr_articul, A.soa_pr_id, A.soa_deliverydate"),
            {{"s", order}});
@@ -720,9 +724,19 @@ ProcResult loadOrderToWaybill(ProcContext &c)
             return rest == amount ? sum : sum * rest / amount;
         };
         left.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3), rest, share(q.value(5)),
-                        share(q.value(6))});
+                        share(q.value(6)), {q.value(8), q.value(9), q.value(10), q.value(11)}});
     }
     q.finish();
+    // What the offers hold of each line, read once for the order and handed out in the lines' order.
+    QHash<QPair<qint64, QDate>, QList<QVariantList>> held;
+    if (!left.empty()) {
+        q.exec(QStringLiteral("SELECT boa_pr_id, boa_soa_deliverydate, boa_bof_id, boa_amount FROM scm_bo_accepted"
+                              " WHERE boa_suo_id = :s AND boa_amount > 0 ORDER BY boa_pr_id, boa_soa_deliverydate, boa_bof_id"),
+               {{"s", order}});
+        while (q.next())
+            held[{q.value(0).toLongLong(), DateOfValue(q.value(1))}].push_back({q.value(2).toLongLong(), q.value(3).toLongLong()});
+        q.finish();
+    }
     ProcResult r;
     if (left.empty())
         r.resultSets.push_back(tableOf(db, QStringLiteral("SELECT suo_supplier, suo_cod_valut, suo_dg_id, suo_stage_id, suo_id_sclad"
@@ -733,24 +747,20 @@ ProcResult loadOrderToWaybill(ProcContext &c)
                                                           " FROM SCM_supplier_order WHERE suo_id = :s"),
                                        {{"s", order}}));
     ResultTable products, dates, accepted;
-    products.fields = {"soa_pr_id", "pr_name", "pr_articul", "soa_amount", "soa_sum", "soa_sum_valut"};
+    products.fields = {"soa_pr_id", "pr_name", "pr_articul", "soa_amount", "soa_sum", "soa_sum_valut", "pr_dop1", "pr_dop2", "pr_dop3", "sam_artc"};
     dates.fields = {"soa_pr_id", "soa_deliverydate", "soa_amount"};
     accepted.fields = {"pr_id", "soa_deliverydate", "bof_id", "boa_amount"};
     for (size_t i = 0; i < left.size(); ++i) {
         const Left &l = left[i];
         if (i == 0 || left[i - 1].product != l.product)
-            products.rows.push_back({l.product, l.name, l.articul, qint64(0), qint64(0), qint64(0)});
+            products.rows.push_back(QVariantList{l.product, l.name, l.articul, qint64(0), qint64(0), qint64(0)} + l.shown);
         QVariantList &row = products.rows.back();
         row[3] = row[3].toLongLong() + l.amount.units();
         row[4] = row[4].toLongLong() + l.sum.units();
         row[5] = row[5].toLongLong() + l.sumValut.units();
         dates.rows.push_back({l.product, l.date, l.amount.units()});
-        mrl::db::Query a(db);
-        a.exec(QStringLiteral("SELECT boa_bof_id, boa_amount FROM scm_bo_accepted WHERE boa_suo_id = :s AND boa_pr_id = :p"
-                              " AND boa_soa_deliverydate = :d AND boa_amount > 0 ORDER BY boa_bof_id"),
-               {{"s", order}, {"p", l.product}, {"d", l.date}});
-        while (a.next())
-            accepted.rows.push_back({l.product, l.date, a.value(0).toLongLong(), a.value(1).toLongLong()});
+        for (const QVariantList &offer : held.value({l.product, DateOfValue(l.date)}))
+            accepted.rows.push_back({l.product, l.date, offer[0], offer[1]});
     }
     r.resultSets.push_back(std::move(products));
     r.resultSets.push_back(std::move(dates));

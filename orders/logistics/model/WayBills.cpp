@@ -536,7 +536,8 @@ void Tdm_WayBills::AddOrder(qint64 suoId, bool asNewInvoice)
             p.productId = productId;
             p.name = v("pr_name").toString();
             p.articul = v("pr_articul").toString();
-            lookUpShownProperties(p, supplier);
+            p.dop = {v("pr_dop1").toString(), v("pr_dop2").toString(), v("pr_dop3").toString()};
+            p.supplierArticul = v("sam_artc").toString();
             m_products << p;
             row = int(m_products.size()) - 1;
         } else {

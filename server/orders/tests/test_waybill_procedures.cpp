@@ -320,9 +320,13 @@ TEST_P(WaybillProcTest, TheLoadsReadTheParcelAndWhatIsLeftOfAnOrder)
         }
         return sets.join(" / ").toStdString();
     };
-    EXPECT_EQ(leftOf(), "1 USD    / 1 Товар 1 A-1 140000 14000000 140000 / 1 1 100000 | 1 2 40000 / 1 1 1 60000 | 1 1 2 40000 | 1 2 1 40000");
+    // The shown properties come with the product: the order's supplier's article, not another's.
+    db().exec("UPDATE CRM_PRODUCT SET pr_dop2 = 'оцинк.' WHERE pr_id = 1");
+    db().exec("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, sam_artc) VALUES (1, 2, 'S2-A'), (1, 1, 'S1-A')");
+    EXPECT_EQ(leftOf(), "1 USD    / 1 Товар 1 A-1 140000 14000000 140000  оцинк.  S1-A / 1 1 100000 | 1 2 40000"
+                        " / 1 1 1 60000 | 1 1 2 40000 | 1 2 1 40000");
     const mrl::db::ProcResult saved = newParcel(db(), 10, 6, 4);
-    EXPECT_EQ(leftOf(), "1 USD    / 1 Товар 1 A-1 40000 4000000 40000 / 1 2 40000 / 1 2 1 40000");
+    EXPECT_EQ(leftOf(), "1 USD    / 1 Товар 1 A-1 40000 4000000 40000  оцинк.  S1-A / 1 2 40000 / 1 2 1 40000");
     save(db(), 0, head(), list({invoice("insert", 9)}), list({product("insert", 9, 0, 4 * U)}),
          list({orderLine("insert", 9, 0, day2, 4 * U)}), list({offerLine("insert", 9, 0, day2, 1, 4 * U)}));
     EXPECT_EQ(leftOf(), " /  /  / ") << "nothing left: the head is empty";
