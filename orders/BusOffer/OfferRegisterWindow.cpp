@@ -135,21 +135,12 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
 // adds a row, Ctrl+Delete deletes one.
 void TviewBusinesOffers::makeStageEditable(TStageTab &tab)
 {
-    tab.grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                              | QAbstractItemView::AnyKeyPressed);
+    MakeGridRowsEditable(
+        tab.grid, [this, &tab] { AddStageRow(tab.stage); }, [this, &tab](int row) { DeleteStageRow(tab.stage, row); });
     connect(tab.grid, &QTableWidget::cellChanged, this, [this, &tab](int row, int column) {
         if (!m_stagesFilling)
             stageCellChanged(tab, row, column);
     });
-    auto *add = new QAction(QStringLiteral("Добавить"), tab.grid);
-    add->setShortcut(QKeySequence(Qt::Key_Insert));
-    connect(add, &QAction::triggered, this, [this, &tab] { AddStageRow(tab.stage); });
-    auto *remove = new QAction(QStringLiteral("Удалить"), tab.grid);
-    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    connect(remove, &QAction::triggered, this, [this, &tab] { DeleteStageRow(tab.stage, tab.grid->currentRow()); });
-    for (QAction *a : {add, remove})
-        a->setShortcutContext(Qt::WidgetShortcut);
-    tab.grid->addActions({add, remove});
 }
 
 QList<qint64> TviewBusinesOffers::readRows()
@@ -329,7 +320,7 @@ void TviewBusinesOffers::AddStageRow(TOfferStage stage)
     if (!m_stageEdit || tab.adding || currentProduct() <= 0)
         return;
     const QList<TStageColumn> &columns = OfferStageColumns(stage);
-    AddTypedRow(tab.grid, [&](int c) { return c < columns.size() && columns[c].entered; });
+    AddTypedRow(tab.grid, EnteredStageColumn(columns));
     tab.adding = true;
 }
 
@@ -341,14 +332,9 @@ void TviewBusinesOffers::stageCellChanged(TStageTab &tab, int row, int column)
     if (tab.adding && row == tab.rows.size()) {
         // Written once every column it needs is filled in; until then, and
         // when refused, it stays as typed.
-        QStringList texts;
-        bool complete = true;
         const QList<TStageColumn> &columns = OfferStageColumns(tab.stage);
-        for (int c = 0; c < columns.size(); ++c) {
-            texts << tab.grid->item(row, c)->text();
-            complete = complete && (!columns[c].entered || !texts.constLast().trimmed().isEmpty());
-        }
-        if (complete && tvrx::GuardedCall([&] { EditOfferStage(m_db, OfferStageInsert(tab.stage, CurrentId(), product, texts)); })) {
+        const std::optional<QStringList> texts = TypedRowTexts(tab.grid, row, int(columns.size()), EnteredStageColumn(columns));
+        if (texts && tvrx::GuardedCall([&] { EditOfferStage(m_db, OfferStageInsert(tab.stage, CurrentId(), product, *texts)); })) {
             written();
             showStage(tab, true);
         }

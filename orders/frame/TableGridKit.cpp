@@ -215,6 +215,35 @@ int AddTypedRow(QTableWidget *grid, const std::function<bool(int column)> &typed
     return row;
 }
 
+void MakeGridRowsEditable(QTableWidget *grid, std::function<void()> onInsert, std::function<void(int row)> onDelete)
+{
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    const auto action = [grid](const QString &caption, const QKeySequence &key) {
+        auto *a = new QAction(caption, grid);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        grid->addAction(a);
+        return a;
+    };
+    QObject::connect(action(QStringLiteral("Добавить"), QKeySequence(Qt::Key_Insert)), &QAction::triggered, grid,
+                     [onInsert = std::move(onInsert)] { onInsert(); });
+    if (onDelete)
+        QObject::connect(action(QStringLiteral("Удалить"), QKeySequence(Qt::CTRL | Qt::Key_Delete)), &QAction::triggered, grid,
+                         [grid, onDelete = std::move(onDelete)] { onDelete(grid->currentRow()); });
+}
+
+std::optional<QStringList> TypedRowTexts(const QTableWidget *grid, int row, int count, const std::function<bool(int column)> &required)
+{
+    QStringList texts;
+    for (int c = 0; c < count; ++c) {
+        const QTableWidgetItem *item = grid->item(row, c);
+        texts << (item ? item->text() : QString());
+        if (required(c) && texts.constLast().trimmed().isEmpty())
+            return std::nullopt;
+    }
+    return texts;
+}
+
 void SetSelectedRowColour(QTableWidget *grid, std::function<QColor(int row)> background)
 {
     TKitDelegate::of(grid).background = std::move(background);

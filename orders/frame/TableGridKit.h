@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QTableWidget;
@@ -58,6 +59,16 @@ void AddGridSearchSort(QTableWidget *grid, std::function<void(const QList<int> &
 // A new last row of empty cells, editable in the Typed columns alone,
 // without cellChanged; the current cell goes to its first typed column.
 int AddTypedRow(QTableWidget *grid, const std::function<bool(int column)> &typed);
+
+// The grid typed into (a double click, F2 or any key); Insert calls OnInsert
+// and, given OnDelete, Ctrl+Delete calls it with the current row, both as the
+// grid's own shortcuts ("Добавить", "Удалить").
+void MakeGridRowsEditable(QTableWidget *grid, std::function<void()> onInsert, std::function<void(int row)> onDelete = {});
+
+// The texts of Row's first Count cells (a missing cell reads empty), or
+// nothing while a column Required names is still blank: a typed row is
+// written once every column it needs is filled in.
+std::optional<QStringList> TypedRowTexts(const QTableWidget *grid, int row, int count, const std::function<bool(int column)> &required);
 
 // The selected row of Grid on Background(row), with the highlight text;
 // an invalid colour keeps the highlight. Rows are the grid's own.

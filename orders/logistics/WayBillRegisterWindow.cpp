@@ -304,13 +304,8 @@ void TviewWayBill::showLinks(TLinkTab &tab)
 
 void TviewWayBill::makeLinksEditable(TLinkTab &tab)
 {
-    tab.grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    MakeGridRowsEditable(tab.grid, [this, &tab] { AddLinkRow(tab.kind); });
     connect(tab.grid, &QTableWidget::cellChanged, this, [this, &tab](int row, int) { linkCellChanged(tab, row); });
-    auto *add = new QAction(QStringLiteral("Добавить"), tab.grid);
-    add->setShortcut(Qt::Key_Insert);
-    add->setShortcutContext(Qt::WidgetShortcut);
-    connect(add, &QAction::triggered, this, [this, &tab] { AddLinkRow(tab.kind); });
-    tab.grid->addAction(add);
 }
 
 void TviewWayBill::AddLinkRow(TWayBillLinks kind)
@@ -319,7 +314,7 @@ void TviewWayBill::AddLinkRow(TWayBillLinks kind)
     if (!m_rights.HasRight(srv::orderitem::AdminRegisterEdit) || tab.adding || !currentProduct().product)
         return;
     const QList<TStageColumn> &columns = WayBillLinkColumns(kind);
-    AddTypedRow(tab.grid, [&](int c) { return c < columns.size() && columns[c].entered; });
+    AddTypedRow(tab.grid, EnteredStageColumn(columns));
     tab.adding = true;
 }
 
@@ -330,16 +325,11 @@ void TviewWayBill::linkCellChanged(TLinkTab &tab, int row)
     if (!tab.adding || row != tab.grid->rowCount() - 1)
         return;
     const QList<TStageColumn> &columns = WayBillLinkColumns(tab.kind);
-    QStringList texts;
-    for (int c = 0; c < columns.size(); ++c) {
-        texts << (tab.grid->item(row, c) ? tab.grid->item(row, c)->text() : QString());
-        if (columns[c].entered && texts.constLast().trimmed().isEmpty())
-            return;
-    }
+    const std::optional<QStringList> texts = TypedRowTexts(tab.grid, row, int(columns.size()), EnteredStageColumn(columns));
+    if (!texts)
+        return;
     const TWayBillProduct p = currentProduct();
-    if (tvrx::GuardedCall([&] {
-            EditOfferStage(m_db, WayBillLinkInsert(tab.kind, CurrentWayBill(), p, texts));
-        }))
+    if (tvrx::GuardedCall([&] { EditOfferStage(m_db, WayBillLinkInsert(tab.kind, CurrentWayBill(), p, *texts)); }))
         showLinks(tab);
 }
 

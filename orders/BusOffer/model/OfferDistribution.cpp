@@ -189,6 +189,11 @@ QList<TStageRow> ReadDistributionRows(mrl::db::Database db, const QString &sql, 
     return rows;
 }
 
+std::function<bool(int column)> EnteredStageColumn(const QList<TStageColumn> &columns)
+{
+    return [&columns](int c) { return c >= 0 && c < columns.size() && columns[c].entered; };
+}
+
 mrl::db::Params DistributionInsert(const char *grid, const QList<TStageColumn> &columns, const QStringList &texts)
 {
     mrl::db::Params p{{QStringLiteral("grid"), QLatin1String(grid)}, {QStringLiteral("action"), QStringLiteral("insert")}};

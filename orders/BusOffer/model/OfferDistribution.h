@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orders {
 
 enum class TOfferStage { Ordered, Accepted, Shipped };
@@ -26,6 +28,10 @@ struct TStageColumn {
     Kind kind;
     bool entered;      // typed for a new row
 };
+
+// Whether a new row types the grid's Column, over Columns kept for as long as
+// the test is used (the stage lists are).
+std::function<bool(int column)> EnteredStageColumn(const QList<TStageColumn> &columns);
 
 // The tab's caption and columns as shown.
 QString OfferStageCaption(TOfferStage stage);
