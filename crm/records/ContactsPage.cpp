@@ -95,17 +95,12 @@ void TContactsPage::SetOrganization(const QString &code)
 void TContactsPage::reload(int locateId)
 {
     guarded([&] {
-        m_rows->close();
-        QVariantMap params{{QStringLiteral("history"), m_history}, {QStringLiteral("N_USER"), m_code}};
-        const QString sql = m_filters->Statement(TContactRegister::SelectText(m_history),
-                                                 TablesOf({CrmTable::Partner, CrmTable::Contacts, CrmTable::Dogovors, CrmTable::Stage}),
-                                                 QStringLiteral("(CN_HISTORY = :history) AND (CN_PL_N_USER = :N_USER)"), m_session.Db().dialect(), params);
         // The sort column is one of the statement's own (SortBy checks it).
-        m_rows->SetSql(sql + QStringLiteral(" ORDER BY %1%2, CN_ID%2").arg(m_sortField, option("nSortDetail") ? QStringLiteral(" DESC") : QString()));
-        m_rows->clearParams();
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            m_rows->setParam(it.key(), it.value());
-        m_rows->open();
+        m_filters->Open(*m_rows, m_session.Db(), TContactRegister::SelectText(m_history),
+                        TablesOf({CrmTable::Partner, CrmTable::Contacts, CrmTable::Dogovors, CrmTable::Stage}),
+                        QStringLiteral("(CN_HISTORY = :history) AND (CN_PL_N_USER = :N_USER)"),
+                        QStringLiteral(" ORDER BY %1%2, CN_ID%2").arg(m_sortField, option("nSortDetail") ? QStringLiteral(" DESC") : QString()),
+                        {{QStringLiteral("history"), m_history}, {QStringLiteral("N_USER"), m_code}});
         m_grid->setDataSet(m_rows.get());
         if (locateId > 0)
             m_rows->locate(QStringLiteral("CN_ID"), locateId);

@@ -490,15 +490,10 @@ void TContractsPage::SetOrganization(const QString &code)
         m_contracts->PartnerCode = code;
         // Newest first with "Сортировать аналитику в обратном порядке".
         const QString order = Option && Option(QStringLiteral("nSortDetail")) ? QStringLiteral(" DESC") : QString();
-        QVariantMap params{{QStringLiteral("org"), code}};
-        const QString sql = m_filters->Statement(TContractRegister::SelectText(), TablesOf({CrmTable::DogovorLinks, CrmTable::Dogovors}),
-                                                 QStringLiteral("(DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)"), m_session.Db().dialect(), params);
         // The sort column is one of the register's own (SortBy checks it).
-        m_contracts->setSql(sql + QStringLiteral(" ORDER BY %1%2, DG_ID%2").arg(m_sortField, order));
-        m_contracts->clearParams();
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            m_contracts->setParam(it.key(), it.value());
-        m_contracts->open();
+        m_filters->Open(*m_contracts, m_session.Db(), TContractRegister::SelectText(), TablesOf({CrmTable::DogovorLinks, CrmTable::Dogovors}),
+                        QStringLiteral("(DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)"),
+                        QStringLiteral(" ORDER BY %1%2, DG_ID%2").arg(m_sortField, order), {{QStringLiteral("org"), code}});
         m_contractGrid->setDataSet(m_contracts.get());
         reloadStages();
     });

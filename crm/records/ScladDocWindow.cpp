@@ -192,18 +192,12 @@ void TfScladDoc::LoadContracts(const QString &field)
     guarded([&] {
         m_layouts[0]->BeforeClose();
         m_contracts->close();
-        QVariantMap params;
-        const QString sql = m_vars->Statement(TContractRegister::SelectText(), TablesOf({CrmTable::DogovorLinks, CrmTable::Dogovors}),
-                                              QStringLiteral("(DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)"), m_session.Db().dialect(), params);
-        // The sort column is one of the register's own (checked above).
-        m_contracts->setSql(sql + QStringLiteral(" ORDER BY %1, DG_ID").arg(m_sortField));
-        m_contracts->clearParams();
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            m_contracts->setParam(it.key(), it.value());
         m_contracts->PartnerCode = m_org;
-        m_contracts->setParam(QStringLiteral("org"), m_org);
         m_shipped.clear();
-        m_contracts->open();
+        // The sort column is one of the register's own (checked above).
+        m_vars->Open(*m_contracts, m_session.Db(), TContractRegister::SelectText(), TablesOf({CrmTable::DogovorLinks, CrmTable::Dogovors}),
+                     QStringLiteral("(DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)"), QStringLiteral(" ORDER BY %1, DG_ID").arg(m_sortField),
+                     {{QStringLiteral("org"), m_org}});
         m_shipped = QList<double>(m_contracts->recordCount() + 1, -1);
         m_contractGrid->setDataSet(m_contracts.get());
         contractChanged();

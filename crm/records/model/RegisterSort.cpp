@@ -80,18 +80,23 @@ TFilteredRegister::~TFilteredRegister()
     m_vars->RemoveChangeHandler(m_handler);
 }
 
-QString TFilteredRegister::OpenFiltered(mrl::data::SqlDataSet &rows, mrl::db::Database db, const QString &select, TOtborTables tables,
-                                        const QString &fixed, const QString &tail, const QVariantMap &fixedParams)
+QString OpenFilteredRows(mrl::data::SqlDataSet &rows, mrl::db::Database db, const tvrx::TVarList &list, const QString &select,
+                         TOtborTables tables, const QString &fixed, const QString &tail, QVariantMap params)
 {
     rows.close();
-    QVariantMap params = fixedParams;
-    const QString sql = FilteredStatement(Vars(), select, tables, fixed, db.dialect(), params) + m_sort.OrderBy() + tail;
+    const QString sql = FilteredStatement(list, select, tables, fixed, db.dialect(), params) + tail;
     rows.setSql(sql);
     rows.clearParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         rows.setParam(it.key(), it.value());
     rows.open();
     return sql;
+}
+
+QString TFilteredRegister::OpenFiltered(mrl::data::SqlDataSet &rows, mrl::db::Database db, const QString &select, TOtborTables tables,
+                                        const QString &fixed, const QString &tail, const QVariantMap &fixedParams)
+{
+    return OpenFilteredRows(rows, db, Vars(), select, tables, fixed, m_sort.OrderBy() + tail, fixedParams);
 }
 
 bool TFilteredRegister::SortBy(const QString &column)

@@ -47,6 +47,11 @@ class TCrmOtbors;
 QString FilteredStatement(const tvrx::TVarList &list, const QString &select, TOtborTables tables, const QString &fixed,
                           const mrl::db::Dialect &dialect, QVariantMap &params);
 
+// Rows closed and opened again on FilteredStatement + Tail (the order),
+// Params and the conditions' values bound; the statement run.
+QString OpenFilteredRows(mrl::data::SqlDataSet &rows, mrl::db::Database db, const tvrx::TVarList &list, const QString &select,
+                         TOtborTables tables, const QString &fixed, const QString &tail, QVariantMap params = {});
+
 // The filters of one organisation's own lists (the organisations window's
 // history, planned contacts and contracts, the warehouse documents of an
 // organisation's contracts): the own-records restriction alone.
@@ -55,10 +60,10 @@ public:
     explicit TDetailFilters(TCrmOtbors &otbors);
     ~TDetailFilters();
     tvrx::TVarList &Vars() { return *m_vars; }
-    QString Statement(const QString &select, TOtborTables tables, const QString &fixed, const mrl::db::Dialect &dialect,
-                      QVariantMap &params) const
+    QString Open(mrl::data::SqlDataSet &rows, mrl::db::Database db, const QString &select, TOtborTables tables, const QString &fixed,
+                 const QString &tail, const QVariantMap &params) const
     {
-        return FilteredStatement(*m_vars, select, tables, fixed, dialect, params);
+        return OpenFilteredRows(rows, db, *m_vars, select, tables, fixed, tail, params);
     }
 
 private:
