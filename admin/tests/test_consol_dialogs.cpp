@@ -8,14 +8,11 @@
 #include "clientui/HelpTopics.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "testing/HelpPages.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -119,19 +116,8 @@ TEST_F(ConsolDialogsTest, TheBackupAndReplaceDialogsRefuseAMissingFileAndStayOpe
 
 TEST_F(ConsolDialogsTest, TheBackupRestoreAndReplaceDialogsOpenTheirHelpTopicsOnF1)
 {
-    QTemporaryDir dir;
-    qputenv("MAREL_PROGRAM_DIR", dir.path().toUtf8());
-    tvrx::SetHelpFile(QStringLiteral("MARADM"));
-    QDir(dir.path()).mkpath(QStringLiteral("help/MARADM"));
-    for (int context : {44, 45}) {
-        QFile page(dir.filePath(QStringLiteral("help/MARADM/%1.html").arg(context)));
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    }
-    QStringList opened;
-    const tvrx::THelpOpener previous = tvrx::SetHelpOpener([&](const QUrl &url) {
-        opened << QFileInfo(url.toLocalFile()).completeBaseName();
-        return true;
-    });
+    marel::testing::THelpPages help(QStringLiteral("MARADM"), QStringLiteral("MARADM"), {44, 45});
+    ASSERT_TRUE(help.written);
     const struct {
         const char *name;
         std::function<QDialog *()> make;
@@ -146,12 +132,10 @@ TEST_F(ConsolDialogsTest, TheBackupRestoreAndReplaceDialogsOpenTheirHelpTopicsOn
         std::unique_ptr<QDialog> d(c.make());
         d->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
-        opened.clear();
+        help.opened.clear();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d.get(), Qt::Key_F1);
-        EXPECT_EQ(opened, QStringList{c.topic});
+        EXPECT_EQ(help.opened, QStringList{c.topic});
     }
-    tvrx::SetHelpOpener(previous);
-    qunsetenv("MAREL_PROGRAM_DIR");
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 

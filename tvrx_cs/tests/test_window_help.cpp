@@ -2,7 +2,6 @@
 // the topics beside the program; where the topic follows a page, the page
 // shown decides.
 
-#include "clientui/HelpTopics.h"
 #include "tvrx_cs/catalogue/Codval.h"
 #include "tvrx_cs/catalogue/SelContrInform.h"
 #include "tvrx_cs/catalogue/SelTovarDlg.h"
@@ -25,13 +24,11 @@
 #include "client/DBPool.h"
 #include "client/LocalTables.h"
 #include "server/goods/DemoGoodsCard.h"
+#include "testing/HelpPages.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTabWidget>
 #include <QTest>
 
@@ -49,34 +46,20 @@ protected:
         if (IsSkipped())
             return;
         keepDialogsOpen();
-        qputenv("MAREL_PROGRAM_DIR", m_dir.path().toUtf8());
-        SetHelpFile(QStringLiteral("tvrx.hlp"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("help/tvrx"));
-        for (int context : {2090, 3020, 3040, 3060, 3070, 4040, 4070, 5040, 5050, 5074, 5075, 5078, 5080, 5114, 5116, 5119, 5139, 10075, 10076,
-                            10089, 10098, 10103, 10136, 10150}) {
-            QFile page(m_dir.filePath(QStringLiteral("help/tvrx/%1.html").arg(context)));
-            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        }
-        // The contents stand for a dialog without a topic of its own.
-        QFile contents(m_dir.filePath(QStringLiteral("help/tvrx/index.html")));
-        ASSERT_TRUE(contents.open(QIODevice::WriteOnly));
-        m_previous = SetHelpOpener([this](const QUrl &url) {
-            opened << QFileInfo(url.toLocalFile()).completeBaseName();
-            return true;
-        });
+        m_help = std::make_unique<marel::testing::THelpPages>(
+            QStringLiteral("tvrx.hlp"), QStringLiteral("tvrx"),
+            std::initializer_list<int>{2090, 3020, 3040, 3060, 3070, 4040, 4070, 5040, 5050, 5074, 5075, 5078, 5080, 5114, 5116, 5119,
+                                       5139, 10075, 10076, 10089, 10098, 10103, 10136, 10150});
+        ASSERT_TRUE(m_help->written);
     }
     void TearDown() override
     {
-        SetHelpOpener(m_previous);
-        qunsetenv("MAREL_PROGRAM_DIR");
+        m_help.reset();
         ProgramSessionTest::TearDown();
     }
 
-    QStringList opened;
-
-private:
-    QTemporaryDir m_dir;
-    THelpOpener m_previous;
+    // The contents (index) stand for a dialog without a topic of its own.
+    std::unique_ptr<marel::testing::THelpPages> m_help;
 };
 
 QAbstractButton *buttonCaptioned(QWidget &w, const QString &caption)
@@ -157,7 +140,7 @@ TEST_P(WindowHelpTest, HelpButtonAndF1OpenTheWindowsTopic)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         if (c.before)
             c.before(*w);
-        opened.clear();
+        m_help->opened.clear();
         QStringList expected;
         if (c.button) {
             QAbstractButton *help = buttonCaptioned(*w, QString::fromUtf8(c.button));
@@ -170,7 +153,7 @@ TEST_P(WindowHelpTest, HelpButtonAndF1OpenTheWindowsTopic)
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_F1);
         expected << c.keyTopic;
-        EXPECT_EQ(opened, expected);
+        EXPECT_EQ(m_help->opened, expected);
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }

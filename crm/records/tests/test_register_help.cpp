@@ -4,16 +4,16 @@
 #include "crm/records/ContactWindows.h"
 #include "crm/records/ContractWindows.h"
 
-#include "clientui/HelpTopics.h"
 #include "crm/shell/tests/CrmWindowTest.h"
+#include "testing/HelpPages.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace crm {
 namespace {
@@ -26,28 +26,16 @@ protected:
         addCrmUsers();
         openSession("CRM_help");
         catchMessages();
-        qputenv("MAREL_PROGRAM_DIR", dir.path().toUtf8());
-        tvrx::SetHelpFile(QStringLiteral("crm.hlp"));
-        QDir(dir.path()).mkpath(QStringLiteral("help/crm"));
-        for (int context : {6010, 6020, 6030, 6040, 6050}) {
-            QFile page(dir.filePath(QStringLiteral("help/crm/%1.html").arg(context)));
-            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        }
-        m_previousOpener = tvrx::SetHelpOpener([this](const QUrl &url) {
-            opened << QFileInfo(url.toLocalFile()).fileName();
-            return true;
-        });
+        m_help = std::make_unique<marel::testing::THelpPages>(QStringLiteral("crm.hlp"), QStringLiteral("crm"),
+                                                             std::initializer_list<int>{6010, 6020, 6030, 6040, 6050});
+        ASSERT_TRUE(m_help->written);
     }
     void TearDown() override
     {
-        tvrx::SetHelpOpener(m_previousOpener);
-        qunsetenv("MAREL_PROGRAM_DIR");
+        m_help.reset();
         CrmWindowTest::TearDown();
     }
-    QStringList opened;
-
-private:
-    tvrx::THelpOpener m_previousOpener;
+    std::unique_ptr<marel::testing::THelpPages> m_help;
 };
 
 TEST_P(RegisterHelpTest, EachRegisterOpensItsOwnTopic)
@@ -57,11 +45,11 @@ TEST_P(RegisterHelpTest, EachRegisterOpensItsOwnTopic)
         std::function<QWidget *()> make;
         const char *topic;
     } cases[] = {
-        {"persons", [&] { return new TfContactPeople(*session); }, "6010.html"},
-        {"history", [&] { return new TfContactRegister(*session, true); }, "6020.html"},
-        {"contacts", [&] { return new TfContactRegister(*session, false); }, "6030.html"},
-        {"contracts", [&] { return new TfDogovors(*session); }, "6040.html"},
-        {"stages", [&] { return new TfStage(*session); }, "6050.html"},
+        {"persons", [&] { return new TfContactPeople(*session); }, "6010"},
+        {"history", [&] { return new TfContactRegister(*session, true); }, "6020"},
+        {"contacts", [&] { return new TfContactRegister(*session, false); }, "6030"},
+        {"contracts", [&] { return new TfDogovors(*session); }, "6040"},
+        {"stages", [&] { return new TfStage(*session); }, "6050"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,12 +58,12 @@ TEST_P(RegisterHelpTest, EachRegisterOpensItsOwnTopic)
         ASSERT_GE(tools.size(), 2);
         EXPECT_EQ(tools[tools.size() - 2]->text(), "Помощь");
         EXPECT_EQ(tools.last()->text(), "Выход");
-        opened.clear();
+        m_help->opened.clear();
         tools[tools.size() - 2]->trigger();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w.get(), Qt::Key_F1);
-        EXPECT_EQ(opened, QStringList({c.topic, c.topic}));
+        EXPECT_EQ(m_help->opened, QStringList({c.topic, c.topic}));
         EXPECT_TRUE(told.isEmpty()) << told.join(" / ").toStdString();
     }
 }

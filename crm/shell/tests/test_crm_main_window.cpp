@@ -31,7 +31,6 @@
 #include "server/crm/DemoCrm.h"
 
 #include "clientui/GridExport.h"
-#include "clientui/HelpTopics.h"
 #include "clientui/MessageDlg.h"
 #include "client/ConfigType.h"
 #include "clientui/ReportDialogs.h"
@@ -52,13 +51,13 @@
 #include "platform/print/StoredReport.h"
 #include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
+#include "testing/HelpPages.h"
 #include "testing/QStringPrinter.h"
 #include "testing/SmtpSink.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -150,32 +149,22 @@ TEST_P(CrmMainWindowTest, AdminSeesEveryMenuTheSellerHis)
 
     // "О Марел" and "Наши координаты" are topics of the program's help, crm.hlp;
     // without it the user is told so.
-    QStringList helpTopics;
-    const tvrx::THelpOpener opener = tvrx::SetHelpOpener([&](const QUrl &url) {
-        helpTopics << url.fileName();
-        return true;
-    });
-    QTemporaryDir programDir;
-    qputenv("MAREL_PROGRAM_DIR", programDir.path().toUtf8());
-    QDir(programDir.path()).mkpath(QStringLiteral("help/crm"));
-    for (const char *page : {"10.html", "12.html"}) {
-        QFile file(programDir.filePath(QStringLiteral("help/crm/") + QString::fromLatin1(page)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    {
+        marel::testing::THelpPages help(std::nullopt, QStringLiteral("crm"), {10, 12});
+        ASSERT_TRUE(help.written);
+        s.Action(QStringLiteral("&Помощь"), QStringLiteral("О Марел"))->trigger();
+        s.Action(QStringLiteral("&Помощь"), QStringLiteral("Наши координаты"))->trigger();
+        EXPECT_EQ(help.opened, QStringList({"10", "12"}));
+        QDir(help.programDir() + QStringLiteral("/help")).removeRecursively();
+        QStringList helpSaid;
+        const tvrx::TMessageResponder helpResponder = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+            helpSaid << r.text;
+            return QMessageBox::Ok;
+        });
+        s.Action(QStringLiteral("&Помощь"), QStringLiteral("О Марел"))->trigger();
+        tvrx::SetMessageResponder(helpResponder);
+        EXPECT_EQ(helpSaid, QStringList{"Файл помощи crm.hlp не найден"});
     }
-    s.Action(QStringLiteral("&Помощь"), QStringLiteral("О Марел"))->trigger();
-    s.Action(QStringLiteral("&Помощь"), QStringLiteral("Наши координаты"))->trigger();
-    EXPECT_EQ(helpTopics, QStringList({"10.html", "12.html"}));
-    QDir(programDir.filePath(QStringLiteral("help"))).removeRecursively();
-    QStringList helpSaid;
-    const tvrx::TMessageResponder helpResponder = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
-        helpSaid << r.text;
-        return QMessageBox::Ok;
-    });
-    s.Action(QStringLiteral("&Помощь"), QStringLiteral("О Марел"))->trigger();
-    tvrx::SetMessageResponder(helpResponder);
-    tvrx::SetHelpOpener(opener);
-    qunsetenv("MAREL_PROGRAM_DIR");
-    EXPECT_EQ(helpSaid, QStringList{"Файл помощи crm.hlp не найден"});
 
     // The seller sees only his own records; the administrator everyone's.
     EXPECT_TRUE(clerk->Otbors().Var("SecUser")->Active());

@@ -7,18 +7,14 @@
 #include "orders/logistics/CurrencyWindows.h"
 
 #include "client/IniStorage.h"
-#include "clientui/HelpTopics.h"
 #include "clientui/MessageDlg.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
+#include "testing/HelpPages.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -38,17 +34,8 @@ protected:
         srv::installProcedures();
         m_name = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(QStringLiteral("MarelOrder"));
-        tvrx::SetHelpFile({});
-        qputenv("MAREL_PROGRAM_DIR", m_dir.path().toUtf8());
-        QDir(m_dir.path()).mkpath(QStringLiteral("help/MarelOrder"));
-        for (int context : {3060, 5000, 5020}) {
-            QFile page(m_dir.filePath(QStringLiteral("help/MarelOrder/%1.html").arg(context)));
-            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        }
-        m_opener = tvrx::SetHelpOpener([this](const QUrl &url) {
-            opened << QFileInfo(url.toLocalFile()).completeBaseName();
-            return true;
-        });
+        m_help = std::make_unique<marel::testing::THelpPages>(QString(), QStringLiteral("MarelOrder"), std::initializer_list<int>{3060, 5000, 5020});
+        ASSERT_TRUE(m_help->written);
         m_boxes = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
             messages << r.text;
             return QMessageBox::Ok;
@@ -57,19 +44,17 @@ protected:
     void TearDown() override
     {
         if (!m_name.isEmpty()) {
-            tvrx::SetHelpOpener(m_opener);
+            m_help.reset();
             tvrx::SetMessageResponder(m_boxes);
             QCoreApplication::setApplicationName(m_name);
-            qunsetenv("MAREL_PROGRAM_DIR");
         }
         CompanyDbTest::TearDown();
     }
-    QStringList opened, messages;
+    QStringList messages;
+    std::unique_ptr<marel::testing::THelpPages> m_help;
 
 private:
-    QTemporaryDir m_dir;
     QString m_name;
-    tvrx::THelpOpener m_opener;
     tvrx::TMessageResponder m_boxes;
 };
 
@@ -91,7 +76,7 @@ TEST_P(OrderWindowHelpTest, EachWindowOpensItsTopic)
         std::unique_ptr<QWidget> w(c.make());
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        opened.clear();
+        m_help->opened.clear();
         QStringList expected;
         if (c.tool) {
             QAction *help = nullptr;
@@ -106,7 +91,7 @@ TEST_P(OrderWindowHelpTest, EachWindowOpensItsTopic)
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_F1);
         expected << c.topic;
-        EXPECT_EQ(opened, expected);
+        EXPECT_EQ(m_help->opened, expected);
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }

@@ -4,7 +4,6 @@
 // the quote's colour, the typed sums, the totals by rate, the basis
 // settings, the lines' layouts and the goods picked from the goods list.
 
-#include "clientui/HelpTopics.h"
 #include "tvrx_cs/payments/PaymentEntry.h"
 
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
@@ -28,9 +27,8 @@
 
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "testing/HelpPages.h"
 
-#include <QFile>
-#include <QDir>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -39,7 +37,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -179,26 +176,13 @@ TEST_P(PaymentEntryFormsTest, TheWindowMenuRepeatsTheButtonsUnderTheirKeys)
     EXPECT_TRUE(middle->isVisible());
 
     // "Помощь" opens the program's help at the window's topic.
-    QTemporaryDir programDir;
-    qputenv("MAREL_PROGRAM_DIR", programDir.path().toUtf8());
-    QDir(programDir.path()).mkpath("help/tvrx");
-    QFile topic(programDir.filePath("help/tvrx/2080.html"));
-    ASSERT_TRUE(topic.open(QIODevice::WriteOnly));
-    SetHelpFile("tvrx.hlp");
-    QStringList helped;
-    const THelpOpener opener = SetHelpOpener([&helped](const QUrl &url) {
-        helped << url.fileName();
-        return true;
-    });
-    const auto noHelp = qScopeGuard([opener] {
-        SetHelpOpener(opener);
-        qunsetenv("MAREL_PROGRAM_DIR");
-    });
+    marel::testing::THelpPages pages(QStringLiteral("tvrx.hlp"), QStringLiteral("tvrx"), {2080});
+    ASSERT_TRUE(pages.written);
     auto *help = form.findChild<QPushButton *>("BitBtnHelp");
     ASSERT_TRUE(help);
     EXPECT_EQ(help->text(), "Помощь");
     help->click();
-    EXPECT_EQ(helped, QStringList{"2080.html"});
+    EXPECT_EQ(pages.opened, QStringList{"2080"});
 
     // The line items need a line.
     auto *main = form.findChild<QMenu *>("PopupMenuMain");
