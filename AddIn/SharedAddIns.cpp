@@ -102,17 +102,7 @@ const QString kModuleSavepoint = QStringLiteral("addin_module_tx");
 
 QString QueryInSavepoint(mrl::db::Database db, const std::function<QString()> &query)
 {
-    db.exec(QStringLiteral("SAVEPOINT addin_query"));
-    QString result;
-    try {
-        result = query();
-    } catch (const mrl::Error &) {
-        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT addin_query"));
-        db.exec(QStringLiteral("RELEASE SAVEPOINT addin_query"));
-        throw;
-    }
-    db.exec(QStringLiteral("RELEASE SAVEPOINT addin_query"));
-    return result;
+    return mrl::db::inSavepoint(db, QStringLiteral("addin_query"), query);
 }
 
 void TProgramAddInInfo::BeginGuardedCall()
@@ -123,10 +113,8 @@ void TProgramAddInInfo::BeginGuardedCall()
 
 void TProgramAddInInfo::EndGuardedCall()
 {
-    if (m_moduleTransaction) {
-        m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kModuleSavepoint);
-        m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + kModuleSavepoint);
-    }
+    if (m_moduleTransaction)
+        mrl::db::rollBackSavepoint(m_db, kModuleSavepoint);
     m_guarded = m_moduleTransaction = false;
 }
 
@@ -155,10 +143,8 @@ QString TProgramAddInInfo::QueryValue(const QString &sql, const QVariantMap &par
         m_moduleTransaction = false;
         return {};
     case TModuleTxWord::Rollback:
-        if (m_moduleTransaction) {
-            m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kModuleSavepoint);
-            m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + kModuleSavepoint);
-        }
+        if (m_moduleTransaction)
+            mrl::db::rollBackSavepoint(m_db, kModuleSavepoint);
         m_moduleTransaction = false;
         return {};
     case TModuleTxWord::None:

@@ -464,20 +464,20 @@ bool holdTableAlone(Database db, const QString &table)
     const QString lock = db.dialect().holdTableAloneNoWait(table);
     if (lock.isEmpty())
         return true;
-    // A failed statement spoils the whole transaction on PostgreSQL but for
-    // what a savepoint fences off.
-    db.exec(QStringLiteral("SAVEPOINT hold_table_alone"));
     try {
-        db.exec(lock);
+        inSavepoint(db, QStringLiteral("hold_table_alone"), [&] { db.exec(lock); });
     } catch (const SqlError &e) {
         if (e.kind() != SqlError::Kind::Busy)
             throw;
-        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT hold_table_alone"));
-        db.exec(QStringLiteral("RELEASE SAVEPOINT hold_table_alone"));
         return false;
     }
-    db.exec(QStringLiteral("RELEASE SAVEPOINT hold_table_alone"));
     return true;
+}
+
+void rollBackSavepoint(Database db, const QString &name)
+{
+    db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    db.exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
 void runReadOnly(Database db, const std::function<void()> &work)

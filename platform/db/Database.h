@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QSqlDatabase;
 
@@ -158,6 +159,16 @@ private:
     bool m_active = false;
 };
 
+// Inside a transaction: Work run in the savepoint Name (an identifier of the
+// program's own), released when it returns; when it throws, what it did is
+// rolled back and the savepoint released, the transaction going on (on
+// PostgreSQL too, where a failed statement spoils all but what a savepoint
+// fences off), and the exception goes on.
+template <typename Work>
+auto inSavepoint(Database db, const QString &name, Work &&work) -> decltype(work());
+// The savepoint Name rolled back to and released.
+void rollBackSavepoint(Database db, const QString &name);
+
 // Inside a write transaction: true when it holds Table alone from now until
 // it ends, nobody else reading or adding rows meanwhile; false at once, the
 // transaction going on unharmed, while another session holds any lock on it.
@@ -187,5 +198,24 @@ private:
 // throws; a statement of Work that writes fails with SqlError. Used where
 // text the program did not write runs (user formulas, stored queries).
 void runReadOnly(Database db, const std::function<void()> &work);
+
+template <typename Work>
+auto inSavepoint(Database db, const QString &name, Work &&work) -> decltype(work())
+{
+    db.exec(QStringLiteral("SAVEPOINT ") + name);
+    try {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            db.exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        } else {
+            auto result = work();
+            db.exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+            return result;
+        }
+    } catch (...) {
+        rollBackSavepoint(db, name);
+        throw;
+    }
+}
 
 } // namespace mrl::db

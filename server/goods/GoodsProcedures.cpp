@@ -309,16 +309,13 @@ ProcResult insertTovar(ProcContext &c)
     const double opening = c.param(QStringLiteral("NACH_KOLCH")).toDouble();
     // Two workstations saving one new code: the second waits for the
     // first's row and is answered by the key.
-    db.exec(QStringLiteral("SAVEPOINT insert_tovar"));
     try {
-        insertArticle(db, articleValues(c, true), code, sclad, opening);
+        mrl::db::inSavepoint(db, QStringLiteral("insert_tovar"), [&] { insertArticle(db, articleValues(c, true), code, sclad, opening); });
     } catch (const mrl::db::SqlError &e) {
         if (e.kind() != mrl::db::SqlError::Kind::UniqueKey)
             throw;
-        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT insert_tovar"));
         return withResult(2);
     }
-    db.exec(QStringLiteral("RELEASE SAVEPOINT insert_tovar"));
     const Assignments shared = articleValues(c, false);
     for (int id : scope)
         if (id != sclad && !codeTakenIn(db, {id}, code))

@@ -374,6 +374,32 @@ TEST_P(TransactionTest, ACommitAfterAFailedStatement)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T WHERE ID = 7").toInt(), 1);
 }
 
+// A failure inside a savepoint undoes only what the savepoint did, and the
+// transaction goes on to commit the rest, on either engine.
+TEST_P(TransactionTest, ASavepointFencesOffAFailedStatement)
+{
+    Transaction tx(db(), TxMode::Write);
+    insert(1);
+    EXPECT_EQ(inSavepoint(db(), "kept", [&] {
+                  insert(2);
+                  return 42;
+              }),
+              42);
+    EXPECT_THROW(inSavepoint(db(), "undone", [&] {
+                     insert(3);
+                     insert(1); // the key is taken
+                 }),
+                 SqlError);
+    EXPECT_THROW(inSavepoint(db(), "undone", [&] {
+                     insert(4);
+                     throw mrl::Error("stopped");
+                 }),
+                 mrl::Error);
+    insert(5);
+    tx.commit();
+    EXPECT_EQ(otherConnection().scalar("SELECT COUNT(*) || ':' || SUM(ID) FROM T").toString(), "3:8");
+}
+
 TEST_P(TransactionTest, TheSessionRunsOnTheWorkstationsClock)
 {
     if (!isPostgres())

@@ -317,20 +317,17 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
                 }
                 for (auto it = keyValues.cbegin(); it != keyValues.cend(); ++it)
                     values.insert(it.key(), it.value());
-                const QString point = QStringLiteral("catalogue_row_%1").arg(++savepoint);
-                db.exec(QStringLiteral("SAVEPOINT %1").arg(point));
                 try {
-                    if (exists)
-                        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where), values);
-                    else
-                        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(table, names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
-                                values);
-                    db.exec(QStringLiteral("RELEASE SAVEPOINT %1").arg(point));
+                    mrl::db::inSavepoint(db, QStringLiteral("catalogue_row_%1").arg(++savepoint), [&] {
+                        if (exists)
+                            db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where), values);
+                        else
+                            db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(table, names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
+                                    values);
+                    });
                     ++result.posted;
                 } catch (const mrl::Error &e) {
-                    db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(point));
-                    db.exec(QStringLiteral("RELEASE SAVEPOINT %1").arg(point));
                     result.log << QStringLiteral("таблица %1 ошибка %2").arg(table, e.message());
                 }
             }
