@@ -257,10 +257,15 @@ std::vector<ProcResult> runProcedures(Database db, const QList<ProcCall> &calls,
 {
     std::vector<const ProcedureFn *> fns;
     QStringList names;
+    ProcTx tx = ProcTx::Write;
     for (const ProcCall &call : calls) {
-        fns.push_back(&findProcedure(call.name));
+        fns.push_back(&findProcedure(call.name, &tx));
         names << call.name;
     }
+    // A call alone of a procedure that keeps its own transactions runs as a
+    // single call does: no batch transaction to commit or to check before.
+    if (calls.size() == 1 && tx == ProcTx::Own && calls.front().failureText.isEmpty())
+        return {runProcedure(*fns.front(), std::move(db), calls.front().name, calls.front().params, tx)};
     std::vector<ProcResult> results;
     const ProcedureFn all = [&](ProcContext &c) {
         results.clear();

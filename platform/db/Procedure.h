@@ -141,7 +141,9 @@ QVariant EarlierOutput(int call, const QString &output);
 // transaction of the caller's: the batch is the transaction.
 std::vector<ProcResult> callProcedures(Database db, const QList<ProcCall> &calls);
 // The same in this process; BeforeCommit, when set, runs after the last
-// call and may raise to roll them all back.
+// call and may raise to roll them all back. A call alone of a procedure that
+// keeps its own transactions (ProcTx::Own) runs outside any, as
+// callProcedure runs it, and BeforeCommit does not apply.
 std::vector<ProcResult> runProcedures(Database db, const QList<ProcCall> &calls,
                                       const std::function<void()> &beforeCommit = {});
 

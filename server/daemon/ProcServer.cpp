@@ -235,12 +235,6 @@ private:
         c.role = role;
     }
 
-    static bool runsOwnTransactions(const QString &name)
-    {
-        const mrl::db::ProcedureLibrary *library = mrl::db::installedProcedureLibrary();
-        return library && library->transactionOf(name) == mrl::db::ProcTx::Own;
-    }
-
     static QByteArray runCalls(Connection &c, const ProcServer::Job &job)
     {
         struct Acting {
@@ -258,12 +252,9 @@ private:
             c.db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
             c.db.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(job.readOnlyMs));
             results = mrl::db::runProcedures(c.db, job.calls);
-        } else if (const mrl::db::ProcCall &one = job.calls.front();
-                   job.calls.size() == 1 && one.failureText.isEmpty() && runsOwnTransactions(one.name)) {
-            // A lookup that writes only to bring its own tables up to date
-            // runs as it runs in-process: one read while they are current.
-            results.push_back(mrl::db::callProcedure(c.db, one.name, one.params));
         } else {
+            // A lookup that writes only to bring its own tables up to date
+            // (a procedure of its own transactions) is not held to the check.
             results = mrl::db::runProcedures(c.db, job.calls, [&gone] {
                 // A client that left gets nothing stored: it cannot learn the outcome.
                 if (gone->load())

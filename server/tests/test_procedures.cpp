@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace mrl::db;
 
 #include <optional>
@@ -211,15 +213,15 @@ TEST_P(ProcedureCallTest, AProcedureOfItsOwnTransactionsReadsWithoutOne)
     Database other = otherConnection();
     if (!isPostgres())
         other.exec("PRAGMA busy_timeout = 50");
-    int calls = 0;
+    int calls = 0, run = 0;
     m_registry.registerProcedure(
         "B_LOOKUP",
         [&](ProcContext &c) {
             ++calls;
             EXPECT_FALSE(c.db().inTransaction());
-            other.exec("INSERT INTO DOCS (ID, NUM) VALUES (:id, 'other')", {{"id", 20 + calls}});
+            other.exec("INSERT INTO DOCS (ID, NUM) VALUES (:id, 'other')", {{"id", 20 * run + calls}});
             Transaction tx(c.db(), TxMode::Write);
-            c.db().exec("INSERT INTO DOCS (ID, NUM) VALUES (:id, 'own')", {{"id", c.attempt()}});
+            c.db().exec("INSERT INTO DOCS (ID, NUM) VALUES (:id, 'own')", {{"id", 20 * run + 10 + c.attempt()}});
             if (c.attempt() == 1)
                 throw SqlError(SqlError::Kind::Serialization, "simulated");
             tx.commit();
@@ -229,11 +231,19 @@ TEST_P(ProcedureCallTest, AProcedureOfItsOwnTransactionsReadsWithoutOne)
     m_registry.registerProcedure("B_WRITE", [](ProcContext &) { return ProcResult{}; });
     EXPECT_EQ(m_registry.transactionOf("dbo.b_lookup"), mrl::db::ProcTx::Own);
     EXPECT_EQ(m_registry.transactionOf("B_WRITE"), mrl::db::ProcTx::Write);
-    callProcedure(db(), "B_LOOKUP");
-    EXPECT_EQ(calls, 2);
-    EXPECT_FALSE(db().inTransaction());
-    // The failed attempt's own row is gone; the other workstation was not held up.
-    EXPECT_EQ(marel::testing::RowsOf(otherConnection(), "SELECT ID FROM DOCS ORDER BY ID"), "2 | 21 | 22");
+    // Called alone or as a batch of one, the same.
+    const std::function<void()> ways[] = {[&] { callProcedure(db(), "B_LOOKUP"); },
+                                          [&] { runProcedures(db(), {ProcCall{"B_LOOKUP", {}}}); }};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(run);
+        calls = 0;
+        way();
+        EXPECT_EQ(calls, 2);
+        EXPECT_FALSE(db().inTransaction());
+        ++run;
+    }
+    // The failed attempts' own rows are gone; the other workstation was not held up.
+    EXPECT_EQ(marel::testing::RowsOf(otherConnection(), "SELECT ID FROM DOCS ORDER BY ID"), "1 | 2 | 12 | 21 | 22 | 32");
 }
 
 TEST(InstallProcedures, InstallsTheRegistry)
