@@ -38,14 +38,27 @@ QString TPagedRows::boundaryCondition(bool before, bool atNull) const
 
 // Nulls are ordered first by a flag of their own, as the engines order them
 // differently; the key breaks ties so that every row has one place.
+QString TPagedRows::orderBy(bool descending) const
+{
+    const QString key = m_db.dialect().quoteIdentifier(m_keyField);
+    const QString desc = descending ? QStringLiteral(" DESC") : QString();
+    return m_sortField.isEmpty() ? key + desc
+                                 : QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END%3, %1%3, %2%3").arg(sortExpr(), key, desc);
+}
+
+// The values boundaryCondition names, of Row.
+void TPagedRows::bindBoundary(mrl::db::Query &q, int row, bool atNull) const
+{
+    q.bind(QStringLiteral("last_key"), value(row, m_keyField));
+    if (!m_sortField.isEmpty() && !atNull)
+        q.bind(QStringLiteral("last_sort"), value(row, m_sortField));
+}
+
 QString TPagedRows::orderedSql(bool after, bool afterNull) const
 {
-    const mrl::db::Dialect &d = m_db.dialect();
-    const QString key = d.quoteIdentifier(m_keyField);
-    const QString order = m_sortField.isEmpty() ? key : QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, %2").arg(sortExpr(), key);
     return QStringLiteral("SELECT * FROM (%1) paged_rows%2 ORDER BY %3 ")
-               .arg(m_sql, after ? QStringLiteral(" WHERE ") + boundaryCondition(false, afterNull) : QString(), order)
-         + d.limit(m_pageSize);
+               .arg(m_sql, after ? QStringLiteral(" WHERE ") + boundaryCondition(false, afterNull) : QString(), orderBy(false))
+         + m_db.dialect().limit(m_pageSize);
 }
 
 int TPagedRows::findText(const QString &field, const QString &text, bool contains, bool backward, int current)
@@ -59,19 +72,12 @@ int TPagedRows::findText(const QString &field, const QString &text, bool contain
     QString where = d.ilike(d.quoteIdentifier(field), QStringLiteral(":pattern")) + mrl::db::SqlCondition::likeEscape();
     if (from)
         where += QStringLiteral(" AND ") + boundaryCondition(backward, atNull);
-    const QString desc = backward ? QStringLiteral(" DESC") : QString();
-    const QString order = m_sortField.isEmpty()
-        ? key + desc
-        : QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END%3, %1%3, %2%3").arg(sortExpr(), key, desc);
-    mrl::db::Query q(m_db, QStringLiteral("SELECT %1 FROM (%2) paged_rows WHERE %3 ORDER BY %4 ").arg(key, m_sql, where, order)
+    mrl::db::Query q(m_db, QStringLiteral("SELECT %1 FROM (%2) paged_rows WHERE %3 ORDER BY %4 ").arg(key, m_sql, where, orderBy(backward))
                                + d.limit(1));
     const QString escaped = mrl::db::SqlCondition::escapeLike(text);
     q.bind(QStringLiteral("pattern"), contains ? u'%' + escaped + u'%' : escaped + u'%');
-    if (from) {
-        q.bind(QStringLiteral("last_key"), value(current, m_keyField));
-        if (!m_sortField.isEmpty() && !atNull)
-            q.bind(QStringLiteral("last_sort"), value(current, m_sortField));
-    }
+    if (from)
+        bindBoundary(q, current, atNull);
     q.exec();
     if (!q.next())
         return -1;
@@ -101,11 +107,8 @@ int TPagedRows::fetchMore()
     const bool after = !m_rows.empty();
     const bool afterNull = after && !m_sortField.isEmpty() && value(rowCount() - 1, m_sortField).isNull();
     mrl::db::Query q(m_db, orderedSql(after, afterNull));
-    if (after) {
-        q.bind(QStringLiteral("last_key"), value(rowCount() - 1, m_keyField));
-        if (!m_sortField.isEmpty() && !afterNull)
-            q.bind(QStringLiteral("last_sort"), value(rowCount() - 1, m_sortField));
-    }
+    if (after)
+        bindBoundary(q, rowCount() - 1, afterNull);
     q.exec();
     if (m_columns.isEmpty()) {
         for (const mrl::db::FieldInfo &f : q.fields())

@@ -22,6 +22,10 @@
 
 #include <vector>
 
+namespace mrl::db {
+class Query;
+}
+
 namespace tvrx {
 
 class TPagedRows {
@@ -64,6 +68,8 @@ public:
 private:
     QString orderedSql(bool after, bool afterNull) const;
     QString boundaryCondition(bool before, bool atNull) const;
+    QString orderBy(bool descending) const;
+    void bindBoundary(mrl::db::Query &q, int row, bool atNull) const;
     QString sortExpr() const;
 
     mutable mrl::db::Database m_db;
