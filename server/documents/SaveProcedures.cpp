@@ -789,18 +789,54 @@ void insertValues(Database &db, const QString &table, const mrl::db::Params &val
     InsertRows(db, table, {values});
 }
 
-// The columns of a stored line: those carried from staging, then the rest
-// in the order insertLines gives them (an archive line leads with RECNO).
+// What every line of a stored document shares.
+struct StoredDocument {
+    const Header &h;
+    int doc;
+    int warehouseOverride;
+    const QString &kindOverride;
+    QVariant org, suffix;
+    QVariant flags[4]; // NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR
+    QVariant kind;
+};
+
+// A stored line's columns after those carried from staging, each beside its
+// value, so that the two cannot part.
+const struct {
+    const char *column;
+    QVariant (*value)(const Line &, const StoredDocument &);
+} kStoredTail[] = {
+    {"UNICUM_NUM", [](const Line &, const StoredDocument &d) { return QVariant(d.doc); }},
+    {"NUM_PREDMT", [](const Line &l, const StoredDocument &) { return QVariant(l.number); }},
+    {"NAME_PREDM", [](const Line &l, const StoredDocument &) { return QVariant(l.key.article); }},
+    {"ID_SCLAD", [](const Line &l, const StoredDocument &d) { return QVariant(d.warehouseOverride > 0 ? d.warehouseOverride : l.key.warehouse); }},
+    {"TYPDOCM_PR", [](const Line &l, const StoredDocument &d) { return QVariant(d.kindOverride.isEmpty() ? l.kind : d.kindOverride); }},
+    {"KOLC_PREDM", [](const Line &l, const StoredDocument &) { return QVariant(l.quantity); }},
+    {"KOLTREB_PR", [](const Line &l, const StoredDocument &) { return QVariant(l.requested); }},
+    {"PARTIA", [](const Line &l, const StoredDocument &) { return textOrNull(l.key.lot); }},
+    {"SROK", [](const Line &l, const StoredDocument &) { return l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant(); }},
+    {"DATE_PREDM", [](const Line &, const StoredDocument &d) { return QVariant(d.h.date); }},
+    {"ORG_PREDM", [](const Line &, const StoredDocument &d) { return d.org; }},
+    {"STND_UCHET", [](const Line &, const StoredDocument &d) { return QVariant(d.h.accounted); }},
+    {"NUMDOCM_PR", [](const Line &, const StoredDocument &d) { return QVariant(d.h.number); }},
+    {"NUMDCM_DOP", [](const Line &, const StoredDocument &d) { return d.suffix; }},
+    {"NOT_NAL", [](const Line &, const StoredDocument &d) { return d.flags[0]; }},
+    {"VALUTROUBL", [](const Line &, const StoredDocument &d) { return d.flags[1]; }},
+    {"OPLATA_SCH", [](const Line &, const StoredDocument &d) { return d.flags[2]; }},
+    {"VOZVRAT_PR", [](const Line &, const StoredDocument &d) { return d.flags[3]; }},
+    {"VID_DOC", [](const Line &, const StoredDocument &d) { return d.kind; }},
+};
+
+// The columns of a stored line: those carried from staging, then the tail
+// (an archive line leads with RECNO).
 const QStringList &storedLineColumns(bool archive)
 {
-    static const QStringList tail{QStringLiteral("UNICUM_NUM"), QStringLiteral("NUM_PREDMT"), QStringLiteral("NAME_PREDM"),
-                                  QStringLiteral("ID_SCLAD"),   QStringLiteral("TYPDOCM_PR"), QStringLiteral("KOLC_PREDM"),
-                                  QStringLiteral("KOLTREB_PR"), QStringLiteral("PARTIA"),     QStringLiteral("SROK"),
-                                  QStringLiteral("DATE_PREDM"), QStringLiteral("ORG_PREDM"),  QStringLiteral("STND_UCHET"),
-                                  QStringLiteral("NUMDOCM_PR"), QStringLiteral("NUMDCM_DOP"), QStringLiteral("NOT_NAL"),
-                                  QStringLiteral("VALUTROUBL"), QStringLiteral("OPLATA_SCH"), QStringLiteral("VOZVRAT_PR"),
-                                  QStringLiteral("VID_DOC")};
-    static const QStringList moved = kLineColumns + tail;
+    static const QStringList moved = [] {
+        QStringList l = kLineColumns;
+        for (const auto &t : kStoredTail)
+            l << QString::fromLatin1(t.column);
+        return l;
+    }();
     static const QStringList archived = QStringList{QStringLiteral("RECNO")} + moved;
     return archive ? archived : moved;
 }
@@ -811,15 +847,15 @@ void insertLines(Database &db, const QString &table, int doc, const Header &h, c
 {
     const bool archive = table == QLatin1String("SCL_ARCM");
     const QStringList &columns = storedLineColumns(archive);
-    // What every line of the document shares.
-    const QVariant org = textOrNull(h.org.left(8));
-    const QVariant suffix = textOrNull(h.suffix);
-    const QVariant date = h.date;
-    const QVariant flags[] = {h.columns.value(QStringLiteral("NOT_NAL")).toBool(),
-                              h.columns.value(QStringLiteral("VALUTROUBL")).toBool(),
-                              h.columns.value(QStringLiteral("OPLATA_SCH")).toBool(),
-                              h.columns.value(QStringLiteral("VOZVRAT_PR")).toBool()};
-    const QVariant kind = h.columns.value(QStringLiteral("VID_DOC"));
+    const auto flag = [&](const char *column) { return QVariant(h.columns.value(QLatin1String(column)).toBool()); };
+    const StoredDocument d{h,
+                           doc,
+                           warehouseOverride,
+                           kindOverride,
+                           textOrNull(h.org.left(8)),
+                           textOrNull(h.suffix),
+                           {flag("NOT_NAL"), flag("VALUTROUBL"), flag("OPLATA_SCH"), flag("VOZVRAT_PR")},
+                           h.columns.value(QStringLiteral("VID_DOC"))};
     std::vector<QVariantList> rows;
     rows.reserve(lines.size());
     int recno = archiveBase;
@@ -830,13 +866,8 @@ void insertLines(Database &db, const QString &table, int doc, const Header &h, c
             row << ++recno;
         for (const QVariant &v : l.values)
             row << v;
-        row << doc << l.number << l.key.article << (warehouseOverride > 0 ? warehouseOverride : l.key.warehouse)
-            << (kindOverride.isEmpty() ? l.kind : kindOverride) << l.quantity << l.requested << textOrNull(l.key.lot)
-            << (l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant()) << date << org << h.accounted << h.number
-            << suffix;
-        for (const QVariant &flag : flags)
-            row << flag;
-        row << kind;
+        for (const auto &t : kStoredTail)
+            row << t.value(l, d);
         rows.push_back(std::move(row));
     }
     InsertRows(db, table, columns, rows);
