@@ -350,7 +350,6 @@ void TOrganization::showEvent(QShowEvent *event)
     command(QStringLiteral("NManyMail"))->setChecked(m_options.nmanymail);
     command(QStringLiteral("NSendNow"))->setChecked(m_options.nSendNow);
     applyViewOptions();
-    m_mail = LoadMailParams(GetClientDataFolder(), common.ReadString(QStringLiteral("sSub"), QString()));
     command(QStringLiteral("NPeople"))->setVisible(database().catalogue().tableExists(QStringLiteral("CRM_PARTNER_PEOPLE")));
     TPartnerChooserContext &context = PartnerChooserContext();
     command(QStringLiteral("NSelect"))->setEnabled(context.callerCode > 0);
@@ -359,6 +358,15 @@ void TOrganization::showEvent(QShowEvent *event)
     const int start = m_types.startTab(context.rememberedTab, [this](const QString &c) { return allowed(c); });
     if (start >= 0)
         SelectTab(start);
+}
+
+TMailParams &TOrganization::mailParams()
+{
+    // Not read at open: finding the files lists the whole client folder.
+    if (!m_mail)
+        m_mail = LoadMailParams(GetClientDataFolder(),
+                                TSaveConfig::Create(DestWorkstation, QStringLiteral("Common")).ReadString(QStringLiteral("sSub"), QString()));
+    return *m_mail;
 }
 
 bool TOrganization::SelectTab(int index)
@@ -1098,7 +1106,8 @@ void TOrganization::saveOptions()
         common.WriteInteger(QStringLiteral("GroupBoxPlWidth"), m_payers->width());
     common.WriteBool(QStringLiteral("nmanymail"), m_options.nmanymail);
     common.WriteBool(QStringLiteral("nSendNow"), m_options.nSendNow);
-    common.WriteString(QStringLiteral("sSub"), m_mail.subject);
+    if (m_mail)
+        common.WriteString(QStringLiteral("sSub"), m_mail->subject);
     saveViewOptions(common);
 }
 
