@@ -50,6 +50,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -212,8 +213,8 @@ void TOrganization::buildWidgets()
     m_list.hooks.afterScroll = [this](mrl::data::DataSet &) {
         updateCount();
         fillDetails();
-        // The panel follows the list.
-        if (m_payers->isVisibleTo(this))
+        // The panel follows the list; a reload of the list reloads it once, at its end.
+        if (m_payers->isVisibleTo(this) && !m_reopening)
             m_payers->Reload(m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString()
                                                                     : QString());
     };
@@ -406,6 +407,8 @@ void TOrganization::ReopenList(bool keepRow)
     if (keepRow && m_list.isActive() && !m_list.isEmpty())
         m_returnTo = m_list.fieldByName(QStringLiteral("N_USER")).asString();
     mrl::ui::WaitCursor wait;
+    m_reopening = true;
+    const auto reopened = qScopeGuard([this] { m_reopening = false; });
     mrl::db::Database db = database();
     TPartnerListRequest request;
     request.tab = m_tab;

@@ -245,6 +245,7 @@ private:
     QLabel *m_banner = nullptr;
     TfOrganiz_Edit *m_edit = nullptr;
     bool m_watchesArea = false;
+    bool m_reopening = false; // inside ReopenList
     TOrganizGroups *m_groups = nullptr;
     TOrganizPayers *m_payers = nullptr;
     int m_group = -1;
