@@ -190,21 +190,29 @@ ColumnStore::ColumnStore(const std::vector<FieldType> &types)
 void ColumnStore::growTo(qsizetype capacity)
 {
     // The values of rows not stored yet are never read; only their state
-    // (null) is filled in.
+    // (null) is filled in. A column whose values were never set gets its
+    // value arrays with its first value.
     for (Column &c : m_columns) {
         c.state.growTo(capacity, Null, m_slab);
-        switch (c.kind) {
-        case Kind::Integers: c.integers.growTo(capacity, 0, m_slab); break;
-        case Kind::Reals: c.reals.growTo(capacity, 0, m_slab); break;
-        case Kind::Texts:
-            c.texts.growTo(capacity, nullptr, m_slab);
-            c.lengths.growTo(capacity, 0, m_slab);
-            break;
-        case Kind::Stamps: c.stamps.growTo(capacity); break;
-        case Kind::Blobs: c.blobs.growTo(capacity); break;
-        }
+        if (c.valueCapacity > 0)
+            growValues(c, capacity);
     }
     m_capacity = capacity;
+}
+
+void ColumnStore::growValues(Column &c, qsizetype capacity)
+{
+    switch (c.kind) {
+    case Kind::Integers: c.integers.growTo(capacity, 0, m_slab); break;
+    case Kind::Reals: c.reals.growTo(capacity, 0, m_slab); break;
+    case Kind::Texts:
+        c.texts.growTo(capacity, nullptr, m_slab);
+        c.lengths.growTo(capacity, 0, m_slab);
+        break;
+    case Kind::Stamps: c.stamps.growTo(capacity); break;
+    case Kind::Blobs: c.blobs.growTo(capacity); break;
+    }
+    c.valueCapacity = capacity;
 }
 
 void ColumnStore::reserve(qsizetype rows)
@@ -323,12 +331,15 @@ void ColumnStore::set(qsizetype row, int column, QVariant &&value)
     Column &c = m_columns[std::size_t(column)];
     if (value.isNull()) {
         setState(c, row, Null);
-        if (c.kind == Kind::Stamps)
-            c.stamps[row] = QDateTime();
-        else if (c.kind == Kind::Blobs)
-            c.blobs[row] = QByteArray();
+        if (row < c.valueCapacity) {
+            if (c.kind == Kind::Stamps)
+                c.stamps[row] = QDateTime();
+            else if (c.kind == Kind::Blobs)
+                c.blobs[row] = QByteArray();
+        }
         return;
     }
+    needValues(c);
     const int id = value.metaType().id();
     bool fits = false;
     switch (c.kind) {
@@ -391,6 +402,7 @@ void ColumnStore::set(qsizetype row, int column, QVariant &&value)
 void ColumnStore::setInteger(qsizetype row, int column, qint64 value)
 {
     Column &c = m_columns[std::size_t(column)];
+    needValues(c);
     c.integers[row] = value;
     setState(c, row, Value);
 }
@@ -398,6 +410,7 @@ void ColumnStore::setInteger(qsizetype row, int column, qint64 value)
 void ColumnStore::setReal(qsizetype row, int column, double value)
 {
     Column &c = m_columns[std::size_t(column)];
+    needValues(c);
     c.reals[row] = value;
     setState(c, row, Value);
 }
@@ -405,6 +418,7 @@ void ColumnStore::setReal(qsizetype row, int column, double value)
 void ColumnStore::setText(qsizetype row, int column, QStringView value)
 {
     Column &c = m_columns[std::size_t(column)];
+    needValues(c);
     c.texts[row] = addText(value);
     c.lengths[row] = qint32(value.size());
     setState(c, row, Value);
@@ -413,6 +427,7 @@ void ColumnStore::setText(qsizetype row, int column, QStringView value)
 void ColumnStore::setTextUtf8(qsizetype row, int column, const char *utf8, qsizetype bytes)
 {
     Column &c = m_columns[std::size_t(column)];
+    needValues(c);
     // UTF-8 never needs more UTF-16 units than it has bytes.
     char16_t *out = reserveText(bytes);
     const qsizetype used = decodeUtf8(reinterpret_cast<const unsigned char *>(utf8), bytes, out);
@@ -425,6 +440,7 @@ void ColumnStore::setTextUtf8(qsizetype row, int column, const char *utf8, qsize
 void ColumnStore::setDate(qsizetype row, int column, const QDate &value)
 {
     Column &c = m_columns[std::size_t(column)];
+    needValues(c);
     c.integers[row] = value.toJulianDay();
     setState(c, row, value.isValid() ? Value : Null);
 }
@@ -432,6 +448,7 @@ void ColumnStore::setDate(qsizetype row, int column, const QDate &value)
 void ColumnStore::setDateTime(qsizetype row, int column, QDateTime &&value)
 {
     Column &c = m_columns[std::size_t(column)];
+    needValues(c);
     const bool valid = value.isValid();
     c.stamps[row] = std::move(value);
     setState(c, row, valid ? Value : Null);

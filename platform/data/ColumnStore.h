@@ -182,11 +182,22 @@ private:
         Blocks<QDateTime> stamps;         // DateTime
         Blocks<QByteArray> blobs;         // Blob
         QHash<qsizetype, QVariant> raw;
+        // Rows the value arrays have room for: none until a value is first
+        // stored, so a column no row sets (a calculated one during a load)
+        // costs only its states.
+        qsizetype valueCapacity = 0;
     };
 
     static Kind kindOf(FieldType type);
     void setState(Column &c, qsizetype row, State state);
     void growTo(qsizetype capacity);
+    void growValues(Column &c, qsizetype capacity);
+    // Room in the value arrays of C for every row the store has room for.
+    void needValues(Column &c)
+    {
+        if (c.valueCapacity < m_capacity)
+            growValues(c, m_capacity);
+    }
     // Room for Units characters of text; commitText() takes what was used.
     char16_t *reserveText(qsizetype units);
     void commitText(qsizetype used) { m_textUsed += used; }

@@ -229,6 +229,10 @@ GoodsListPanes::~GoodsListPanes()
 
 void GoodsListPanes::setDatabase(mrl::db::Database db)
 {
+    // Every rebuild of the list hands the database again: the panes keep
+    // their data sets and grids while it is the same one.
+    if (m_chainLinks && db == m_db)
+        return;
     m_db = std::move(db);
     m_supplierGrid->setDatabase(m_db);
     m_chainGrid->setDataSet(nullptr);

@@ -50,6 +50,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -212,8 +213,8 @@ void TOrganization::buildWidgets()
     m_list.hooks.afterScroll = [this](mrl::data::DataSet &) {
         updateCount();
         fillDetails();
-        // The panel follows the list.
-        if (m_payers->isVisibleTo(this))
+        // The panel follows the list; a reload of the list reloads it once, at its end.
+        if (m_payers->isVisibleTo(this) && !m_reopening)
             m_payers->Reload(m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString()
                                                                     : QString());
     };
@@ -350,7 +351,6 @@ void TOrganization::showEvent(QShowEvent *event)
     command(QStringLiteral("NManyMail"))->setChecked(m_options.nmanymail);
     command(QStringLiteral("NSendNow"))->setChecked(m_options.nSendNow);
     applyViewOptions();
-    m_mail = LoadMailParams(GetClientDataFolder(), common.ReadString(QStringLiteral("sSub"), QString()));
     command(QStringLiteral("NPeople"))->setVisible(database().catalogue().tableExists(QStringLiteral("CRM_PARTNER_PEOPLE")));
     TPartnerChooserContext &context = PartnerChooserContext();
     command(QStringLiteral("NSelect"))->setEnabled(context.callerCode > 0);
@@ -359,6 +359,15 @@ void TOrganization::showEvent(QShowEvent *event)
     const int start = m_types.startTab(context.rememberedTab, [this](const QString &c) { return allowed(c); });
     if (start >= 0)
         SelectTab(start);
+}
+
+TMailParams &TOrganization::mailParams()
+{
+    // Not read at open: finding the files lists the whole client folder.
+    if (!m_mail)
+        m_mail = LoadMailParams(GetClientDataFolder(),
+                                TSaveConfig::Create(DestWorkstation, QStringLiteral("Common")).ReadString(QStringLiteral("sSub"), QString()));
+    return *m_mail;
 }
 
 bool TOrganization::SelectTab(int index)
@@ -398,6 +407,8 @@ void TOrganization::ReopenList(bool keepRow)
     if (keepRow && m_list.isActive() && !m_list.isEmpty())
         m_returnTo = m_list.fieldByName(QStringLiteral("N_USER")).asString();
     mrl::ui::WaitCursor wait;
+    m_reopening = true;
+    const auto reopened = qScopeGuard([this] { m_reopening = false; });
     mrl::db::Database db = database();
     TPartnerListRequest request;
     request.tab = m_tab;
@@ -1098,7 +1109,8 @@ void TOrganization::saveOptions()
         common.WriteInteger(QStringLiteral("GroupBoxPlWidth"), m_payers->width());
     common.WriteBool(QStringLiteral("nmanymail"), m_options.nmanymail);
     common.WriteBool(QStringLiteral("nSendNow"), m_options.nSendNow);
-    common.WriteString(QStringLiteral("sSub"), m_mail.subject);
+    if (m_mail)
+        common.WriteString(QStringLiteral("sSub"), m_mail->subject);
     saveViewOptions(common);
 }
 

@@ -14,6 +14,8 @@
 #include <QPoint>
 #include <QVariantMap>
 
+#include <optional>
+
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -165,7 +167,9 @@ public:
     QLineEdit *findEdit() const { return m_findEdit; }
     void CopyCardToPayers();
     void OpenDiscounts();
-    TMailParams &mailParams() { return m_mail; }
+    // The mailing's subject, text and attachments, read from the settings and the
+    // client folder when the mailing first needs them.
+    TMailParams &mailParams();
 
     mrl::data::SqlDataSet &list() { return m_list; }
     mrl::ui::DataGrid *grid() const { return m_grid; }
@@ -241,13 +245,14 @@ private:
     QLabel *m_banner = nullptr;
     TfOrganiz_Edit *m_edit = nullptr;
     bool m_watchesArea = false;
+    bool m_reopening = false; // inside ReopenList
     TOrganizGroups *m_groups = nullptr;
     TOrganizPayers *m_payers = nullptr;
     int m_group = -1;
     QList<int> m_groupIds;
     bool m_linkRight = false;
     QPoint m_dragFrom;
-    TMailParams m_mail;
+    std::optional<TMailParams> m_mail;
     QGroupBox *m_details = nullptr;
     QHash<QString, QLabel *> m_detailValues;
     QHash<QString, QLabel *> m_shortValues;

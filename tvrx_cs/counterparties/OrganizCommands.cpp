@@ -234,7 +234,8 @@ void TOrganization::OpenPeople()
 void TOrganization::EditMailParams()
 {
     TfMailParams dialog(this);
-    dialog.setParams(m_mail);
+    TMailParams &mail = mailParams();
+    dialog.setParams(mail);
     if (ExecModal(dialog) != QDialog::Accepted)
         return;
     const TMailParams taken = dialog.params();
@@ -244,11 +245,11 @@ void TOrganization::EditMailParams()
         ShowError(e.message());
     }
     // A blank body or list keeps what the files hold.
-    m_mail.subject = taken.subject;
+    mail.subject = taken.subject;
     if (!taken.body.trimmed().isEmpty())
-        m_mail.body = taken.body;
+        mail.body = taken.body;
     if (!taken.attachments.join(QString()).trimmed().isEmpty())
-        m_mail.attachments = taken.attachments;
+        mail.attachments = taken.attachments;
 }
 
 void TOrganization::sendMailing(const QStringList &addresses, bool many)
@@ -258,7 +259,7 @@ void TOrganization::sendMailing(const QStringList &addresses, bool many)
     const TSaveConfig settings = TSaveConfig::Create(DestWorkstation, QStringLiteral("Mail"));
     const QString host = settings.ReadString(QStringLiteral("SmtpHost"), QString()).trimmed();
     const QString from = settings.ReadString(QStringLiteral("SmtpFrom"), QString()).trimmed();
-    const QList<mrl::net::MailMessage> messages = PlanMailing(m_mail, addresses, many, from);
+    const QList<mrl::net::MailMessage> messages = PlanMailing(mailParams(), addresses, many, from);
     try {
         if (m_options.nSendNow && !host.isEmpty()) {
             mrl::ui::WaitCursor wait;

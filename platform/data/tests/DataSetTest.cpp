@@ -949,6 +949,64 @@ TEST(DataSetMemory, UnsetValuesStayNullAcrossStorageBlocks)
     }
 }
 
+// A column whose first value comes late (in a load past several storage
+// blocks, or typed after it) holds that value and leaves every row before
+// and after it null, for every kind of storage; a descending sort by it puts
+// its values before the nulls.
+TEST(DataSetMemory, AColumnsFirstValueMayComeLateInTheRows)
+{
+    const QList<ColumnInfo> columns{{"N", FieldType::Integer},  {"I", FieldType::Integer}, {"F", FieldType::Float},
+                                    {"S", FieldType::String, 10}, {"D", FieldType::Date},  {"T", FieldType::DateTime},
+                                    {"X", FieldType::Blob},       {"E", FieldType::DateTime}};
+    auto table = std::make_shared<MemoryProvider>(columns);
+    const int rows = 20000;
+    const int late = 17000; // the only row of the load that sets I, F, S, D, T and X
+    const QDate day(2026, 12, 31);
+    const QDateTime stamp(day, QTime(23, 59, 59));
+    for (int i = 0; i < rows; ++i)
+        table->addRow(i == late ? QVariantList{i, -i, i / 4.0, "поздно", day, stamp, QByteArray("x")} : QVariantList{i});
+    DataSet ds;
+    for (const ColumnInfo &c : columns)
+        ds.addField(c.name, c.type, c.size);
+    ds.setProvider(table);
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), rows);
+    const QStringList lateColumns = {"I", "F", "S", "D", "T", "X"};
+    for (const int row : {0, 8191, 8192, late - 1, late, late + 1, rows - 1}) {
+        SCOPED_TRACE(row);
+        ds.setRecNo(row + 1);
+        for (const QString &name : lateColumns)
+            EXPECT_EQ(ds.fieldByName(name).isNull(), row != late) << qPrintable(name);
+    }
+    ds.setRecNo(late + 1);
+    EXPECT_EQ(ds.fieldByName("I").asInteger(), -late);
+    EXPECT_EQ(ds.fieldByName("S").asString(), "поздно");
+    EXPECT_EQ(ds.fieldByName("T").value(), QVariant(stamp));
+    EXPECT_EQ(ds.fieldByName("X").value(), QVariant(QByteArray("x")));
+
+    // Cleared after the load, in columns with and without values.
+    ds.setRecNo(9001);
+    ds.edit();
+    for (const char *name : {"T", "X", "E"})
+        ds.fieldByName(name).clear();
+    ds.post();
+    for (const char *name : {"T", "X", "E"})
+        EXPECT_TRUE(ds.fieldByName(name).isNull()) << name;
+    ds.setRecNo(late + 1);
+    EXPECT_TRUE(ds.fieldByName("E").isNull());
+    ds.setRecNo(3);
+    ds.edit();
+    ds.fieldByName("F").setValue(0.5);
+    ds.post();
+    ds.setSort({{"F", true}});
+    ds.first();
+    EXPECT_EQ(ds.fieldByName("N").asInteger(), late);
+    ds.next();
+    EXPECT_EQ(ds.fieldByName("N").asInteger(), 2);
+    ds.next();
+    EXPECT_TRUE(ds.fieldByName("F").isNull());
+}
+
 // Rows handed over or copied in are held in their columns' storage types,
 // short rows padded with nulls and long ones cut; a field of its column's
 // type reads them as they are, a field of another type converts them.

@@ -3,6 +3,7 @@
 // change records.
 
 #include "tvrx_cs/counterparties/Organiz.h"
+#include "tvrx_cs/counterparties/OrganizDialogs.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/dialogs/Searching.h"
 
@@ -449,6 +450,43 @@ TEST_P(OrganizWindowTest, TheSortListOrdersTheTabAndIsKeptForTheNextOpening)
         form.close();
     }
     EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "Common").ReadString("fsOrder", ""), "N_USER");
+}
+
+TEST_P(OrganizWindowTest, TheMailingTextsComeFromTheClientFolderAndTheSubjectIsKept)
+{
+    TSaveConfig::Create(DestWorkstation, "Common").WriteString("sSub", "Прайс");
+    QFile body(QDir(GetClientDataFolder()).filePath("!BODY.txt"));
+    ASSERT_TRUE(body.open(QIODevice::WriteOnly));
+    body.write("Добрый день\n");
+    body.close();
+    TMailParams shown;
+    SetModalRunner([&](QDialog &dialog) {
+        auto &mail = static_cast<TfMailParams &>(dialog);
+        shown = mail.params();
+        mail.setParams({"Новый прайс", "", {}});
+        return int(QDialog::Accepted);
+    });
+    const struct {
+        bool edit;           // "Текущий текст для рассылки ..." run before closing
+        const char *subject; // Common/sSub after the close
+    } cases[] = {{false, "Прайс"}, {true, "Новый прайс"}, {false, "Новый прайс"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.subject);
+        shown = {};
+        {
+            TOrganization form(db());
+            form.show();
+            if (c.edit) {
+                form.command("NMailParams")->trigger();
+                EXPECT_EQ(shown.subject, "Прайс");
+                EXPECT_EQ(shown.body, "Добрый день");
+                // A blank text in the dialog keeps the file's.
+                EXPECT_EQ(form.mailParams().body, "Добрый день");
+            }
+            form.close();
+        }
+        EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "Common").ReadString("sSub", ""), QString::fromUtf8(c.subject));
+    }
 }
 
 TEST_P(OrganizWindowTest, TheSearchItemsWalkTheListWithTheSearchDialog)

@@ -78,6 +78,14 @@ TEST_P(OrganizPayersTest, ThePanelFollowsTheListAndHandsThePayerOnlyWhenFocused)
     EXPECT_TRUE(panel.payers().isEmpty());
     ASSERT_TRUE(form.LocateCode("АЛЬФА"));
     ASSERT_EQ(panel.payers().rowCount(), 1);
+    // Refreshing the list keeps its row and reads that row's payers again.
+    db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, NAMEP_USER, UNIC_CODE) VALUES ('АЛЬФА', 'Офис', 'ООО Альфа', '2')");
+    form.command("NRefresh")->trigger();
+    EXPECT_EQ(form.list().fieldByName("N_USER").asString(), "АЛЬФА");
+    EXPECT_EQ(panel.payers().rowCount(), 2);
+    db().exec("DELETE FROM _PARTNER_PL WHERE UNIC_CODE = '2'");
+    form.command("NRefresh")->trigger();
+    ASSERT_EQ(panel.payers().rowCount(), 1);
 
     focusIn(panel.grid());
     form.ChoosePartner();
