@@ -75,6 +75,17 @@ std::array<QString, 5> levelPath(const std::array<QString, 5> &sub, int level)
     return path;
 }
 
+struct VolumeKey {
+    const TScaleStep *scale;
+    int kind;
+    bool operator==(const VolumeKey &o) const { return scale == o.scale && kind == o.kind; }
+};
+
+std::size_t qHash(const VolumeKey &k, std::size_t seed = 0)
+{
+    return qHashMulti(seed, k.scale, k.kind);
+}
+
 class Walk {
 public:
     Walk(QList<TDiscountLine> &lines, IDiscountScales &scales, const TDiscountContext &context)
@@ -160,21 +171,12 @@ private:
         const int volumeKind = scale.isEmpty() ? 0 : scale.first().volumeKind;
         const bool general =
             kind == ScaleKind::General || (kind != ScaleKind::Article && (current.mark & MarkFellBack));
-        // The marks that decide a volume change only when a line falls back
-        // to the general scale, which drops the cached volumes.
-        QString &key = m_volumeKey;
-        key.resize(0);
-        key += QChar(general ? u'g' : QChar(u'a' + int(kind)));
-        key += QChar(u'0' + volumeKind);
-        key += kind == ScaleKind::Article ? current.article : QString();
-        key += QChar(1);
-        key += supplier;
-        key += QChar(1);
-        key += group;
-        for (const QString &sub : path) {
-            key += QChar(1);
-            key += sub;
-        }
+        // A scale answers one look-up (its seller, supplier, group path or
+        // article) and stays where it is for the walk: its steps' address
+        // stands for the look-up. The marks that decide a volume change only
+        // when a line falls back to the general scale, which drops the
+        // cached volumes.
+        const VolumeKey key{scale.constData(), int(kind) * 2 + (general ? 1 : 0)};
         if (const auto it = m_volumes.constFind(key); it != m_volumes.constEnd())
             return *it;
         double v = 0;
@@ -434,8 +436,7 @@ private:
     bool m_afterIndividual = false;
     int m_flags = 0;
     std::optional<double> m_general;
-    mutable QHash<QString, double> m_volumes;
-    mutable QString m_volumeKey; // the look-up's key, in one buffer for the walk
+    mutable QHash<VolumeKey, double> m_volumes;
 };
 
 } // namespace

@@ -92,8 +92,9 @@ struct TDiscountLine {
     std::array<QString, 5> scope;
 };
 
-// The scales a walk reads; the database one reads each scale once. The
-// scales answered stay valid as long as the object.
+// The scales a walk reads; the database one reads each scale once. A scale
+// answered stays where it is as long as the object: the walk knows the
+// scale of a look-up by its steps' address.
 class IDiscountScales {
 public:
     virtual ~IDiscountScales() = default;
