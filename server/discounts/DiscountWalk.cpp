@@ -180,25 +180,45 @@ private:
         if (const auto it = m_volumes.constFind(key); it != m_volumes.constEnd())
             return *it;
         double v = 0;
-        const auto sum = [&](auto counts) {
-            for (const TDiscountLine &l : m_lines)
-                if (counts(l))
+        // Over the lines of the article, group or supplier only (in their
+        // order, so the sums are the same to the last bit).
+        const auto sum = [&](const QList<int> &among, auto counts) {
+            for (const int i : among)
+                if (const TDiscountLine &l = m_lines[i]; counts(l))
                     v += lineVolume(l, volumeKind);
         };
         if (kind == ScaleKind::Article)
-            sum([&](const TDiscountLine &l) { return (l.mark & MarkArticle) && l.article == current.article; });
+            sum(linesOf(m_byArticle, &TDiscountLine::article, current.article),
+                [](const TDiscountLine &l) { return l.mark & MarkArticle; });
         else if (general)
-            sum([](const TDiscountLine &l) { return l.mark & (MarkGeneral | MarkFellBack); });
+            sum(linesOf(m_all, nullptr, QString()), [](const TDiscountLine &l) { return l.mark & (MarkGeneral | MarkFellBack); });
         else if (kind == ScaleKind::SupplierGroup)
-            sum([&](const TDiscountLine &l) {
-                return (l.mark & MarkSupplierGroup) && l.supplier == supplier && l.group == group && samePath(l, path);
+            sum(linesOf(m_byGroup, &TDiscountLine::group, group), [&](const TDiscountLine &l) {
+                return (l.mark & MarkSupplierGroup) && l.supplier == supplier && samePath(l, path);
             });
         else if (kind == ScaleKind::Group)
-            sum([&](const TDiscountLine &l) { return (l.mark & MarkGroup) && l.group == group && samePath(l, path); });
+            sum(linesOf(m_byGroup, &TDiscountLine::group, group),
+                [&](const TDiscountLine &l) { return (l.mark & MarkGroup) && samePath(l, path); });
         else
-            sum([&](const TDiscountLine &l) { return (l.mark & MarkSupplier) && l.supplier == supplier; });
+            sum(linesOf(m_bySupplier, &TDiscountLine::supplier, supplier),
+                [](const TDiscountLine &l) { return l.mark & MarkSupplier; });
         m_volumes.insert(key, v);
         return v;
+    }
+
+    // The lines whose Field is Value, by an index made at its first use
+    // (Field null: all lines); none of those fields changes in a walk.
+    using LineIndex = std::optional<QHash<QString, QList<int>>>;
+    const QList<int> &linesOf(LineIndex &index, QString TDiscountLine::*field, const QString &value) const
+    {
+        static const QList<int> none;
+        if (!index) {
+            index.emplace();
+            for (int i = 0; i < int(m_lines.size()); ++i)
+                (*index)[field ? m_lines[i].*field : QString()] << i;
+        }
+        const auto it = index->constFind(value);
+        return it == index->cend() ? none : *it;
     }
 
     // The step the volume reaches (Start when none); Last its SUMMA.
@@ -437,6 +457,7 @@ private:
     int m_flags = 0;
     std::optional<double> m_general;
     mutable QHash<VolumeKey, double> m_volumes;
+    mutable LineIndex m_all, m_byArticle, m_byGroup, m_bySupplier;
 };
 
 } // namespace
