@@ -212,22 +212,28 @@ void packLine(QString &packed, PackedEnds &ends, const TStagingLine &line)
         packed += v;
         ends[part++] = packed.size();
     };
-    const auto number = [&](double v) {
-        char buffer[32];
-        const qsizetype n = packedNumber(buffer, v);
+    const auto put = [&](const char *buffer, qsizetype n) {
         packed += QChar(int(n) + 1);
         packed += QLatin1StringView(buffer, n);
         ends[part++] = packed.size();
+    };
+    const auto number = [&](double v) {
+        char buffer[32];
+        put(buffer, packedNumber(buffer, v));
+    };
+    const auto integer = [&](int v) {
+        char buffer[16];
+        put(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr - buffer);
     };
     text(line.article);
     text(line.currency);
     text(line.lot);
     text(line.expiry);
-    number(line.number);
+    integer(line.number);
     for (const double v : {line.requested, line.quantity, line.price, line.sum, line.currencyPrice, line.currencySum,
                            line.markup, line.tax, line.currencyTax, line.retailSum})
         number(v);
-    number(line.warehouse);
+    integer(line.warehouse);
     number(line.salesTax);
     number(line.currencySalesTax);
 }

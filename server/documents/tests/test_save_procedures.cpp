@@ -323,18 +323,25 @@ TEST_P(SaveProceduresTest, StagedNumbersAreReadExactlyAndNoNumberIsRefused)
 TEST_P(SaveProceduresTest, PackedNumbersAreWrittenAsQtWritesThemAndReadBackExactly)
 {
     // Other programs read the texts: each number as QString::number(v, 'g', shortest) spells it.
+    const auto valuesOf = [](const TStagingLine &line) {
+        const QString packed = srv::PackStagingLine(line);
+        QStringList values;
+        for (qsizetype pos = 2; pos < packed.size(); pos += packed.at(pos).unicode())
+            values << packed.mid(pos + 1, packed.at(pos).unicode() - 1);
+        EXPECT_EQ(values.size(), 18);
+        return values;
+    };
+    // The line number and the warehouse are written whole, never as 1e+05.
+    const QStringList whole = valuesOf(goodsLine(100000, "A1", 1, 2000000));
+    EXPECT_EQ(whole.value(4), "100000");
+    EXPECT_EQ(whole.value(15), "2000000");
     const double values[] = {0,    -0.0,  0.1,    -2.675,  1234567.89, 1e-7, 123456789012345.6, 999999999999999,
                              1e15, -1e16, 1.5e21, 2.0 / 3, 1000000,    -42,  3.5e-300,          1.5e300};
     for (const double v : values) {
         SCOPED_TRACE(QString::number(v, 'g', 17).toStdString());
         TStagingLine line = goodsLine(1, "A1", v, sclad[0]);
         line.sum = line.requested = 0;
-        const QString packed = srv::PackStagingLine(line);
-        qsizetype pos = 2;
-        for (int skip = 0; skip < 6; ++skip) // article, currency, lot, expiry, number, requested
-            pos += packed.at(pos).unicode();
-        const QString quantity = packed.mid(pos + 1, packed.at(pos).unicode() - 1);
-        EXPECT_EQ(quantity, QString::number(v, 'g', QLocale::FloatingPointShortest));
+        EXPECT_EQ(valuesOf(line)[6], QString::number(v, 'g', QLocale::FloatingPointShortest)); // the quantity
         const int staging = stage(db(), {line});
         EXPECT_EQ(db().scalar("SELECT KOLC_PREDM FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toDouble(), v);
     }
