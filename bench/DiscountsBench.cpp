@@ -73,15 +73,11 @@ QList<srv::TStagingLine> invoice()
     return lines;
 }
 
+// As the entry window stages its lines: the calls of INS_TMP_MOV3 in one
+// batch, which is one transaction (and one round trip to a procedure server).
 int stage(mrl::db::Database db, const QList<srv::TStagingLine> &lines)
 {
-    int staging = 0;
-    for (const QStringList &texts : srv::PackStagingCalls(lines)) {
-        const mrl::db::ProcResult r = mrl::db::callProcedure(
-            db, "INS_TMP_MOV3", {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
-        staging = r.output("unicum_num").toInt();
-    }
-    return staging;
+    return mrl::db::callProcedures(db, srv::StagingCalls(lines)).back().output("unicum_num").toInt();
 }
 
 void readScales(mrl::db::Database db)

@@ -190,6 +190,11 @@ bool bindsAsNull(const QVariant &v);
 
 // Text form of dates for SQLite.
 QString sqliteDateTimeText(const QDateTime &dt);
+// "yyyy-MM-dd" of a valid date, with " HH:mm:ss" (".zzz" when Millis) of T
+// when given; "HH:mm:ss[.zzz]" of a valid time: Qt's ISO forms, made
+// without parsing a format for every value bound.
+QByteArray isoDateTimeLatin1(const QDate &d, const QTime *t = nullptr, bool millis = false);
+QByteArray timeLatin1(const QTime &t, bool millis);
 QString timeText(const QTime &t);
 QDate parseIsoDate(const QString &text);
 QDateTime parseIsoDateTime(const QString &text);

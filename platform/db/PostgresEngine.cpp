@@ -49,16 +49,22 @@ Param toParam(const QVariant &v)
         if (!d.isValid())
             p.null = true;
         else
-            p.data = d.toString(Qt::ISODate).toLatin1();
+            p.data = isoDateTimeLatin1(d);
         return p;
     }
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         p.type = TimestampOid;
-        if (!dt.isValid())
+        if (!dt.isValid()) {
             p.null = true;
-        else
-            p.data = dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        } else {
+            const QDateTime local = dt.toLocalTime();
+            const QTime t = local.time();
+            const int year = local.date().year();
+            p.data = year >= 1 && year <= 9999
+                         ? isoDateTimeLatin1(local.date(), &t, true)
+                         : local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        }
         return p;
     }
     case QMetaType::QTime: {
@@ -67,7 +73,7 @@ Param toParam(const QVariant &v)
         if (!t.isValid())
             p.null = true;
         else
-            p.data = t.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+            p.data = timeLatin1(t, true);
         return p;
     }
     case QMetaType::Bool:

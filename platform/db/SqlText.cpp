@@ -172,9 +172,62 @@ QMetaType::Type typeOfDeclaration(const QString &declared, int *length, int *pre
     return QMetaType::QString;
 }
 
+namespace {
+
+char *putDigits(char *p, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        p[i] = char('0' + value % 10);
+    return p + width;
+}
+
+char *putTime(char *p, const QTime &t, bool millis)
+{
+    p = putDigits(p, t.hour(), 2);
+    *p++ = ':';
+    p = putDigits(p, t.minute(), 2);
+    *p++ = ':';
+    p = putDigits(p, t.second(), 2);
+    if (millis) {
+        *p++ = '.';
+        p = putDigits(p, t.msec(), 3);
+    }
+    return p;
+}
+
+} // namespace
+
+QByteArray isoDateTimeLatin1(const QDate &d, const QTime *t, bool millis)
+{
+    if (d.year() < 0 || d.year() > 9999) {
+        // Outside four digits the forms are Qt's own.
+        QByteArray text = d.toString(Qt::ISODate).toLatin1();
+        if (t)
+            text += ' ' + t->toString(millis ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss")).toLatin1();
+        return text;
+    }
+    char buffer[24];
+    char *p = putDigits(buffer, d.year(), 4);
+    *p++ = '-';
+    p = putDigits(p, d.month(), 2);
+    *p++ = '-';
+    p = putDigits(p, d.day(), 2);
+    if (t) {
+        *p++ = ' ';
+        p = putTime(p, *t, millis);
+    }
+    return QByteArray(buffer, p - buffer);
+}
+
+QByteArray timeLatin1(const QTime &t, bool millis)
+{
+    char buffer[12];
+    return QByteArray(buffer, putTime(buffer, t, millis) - buffer);
+}
+
 QString timeText(const QTime &t)
 {
-    return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    return QString::fromLatin1(timeLatin1(t, t.msec() != 0));
 }
 
 bool bindsAsNull(const QVariant &v)
@@ -184,7 +237,8 @@ bool bindsAsNull(const QVariant &v)
 
 QString sqliteDateTimeText(const QDateTime &dt)
 {
-    return dt.date().toString(Qt::ISODate) + u' ' + timeText(dt.time());
+    const QTime t = dt.time();
+    return QString::fromLatin1(isoDateTimeLatin1(dt.date(), &t, t.msec() != 0));
 }
 
 QDate parseIsoDate(const QString &text)

@@ -18,6 +18,11 @@ int bindText(sqlite3_stmt *st, int i, const QString &text)
     return sqlite3_bind_text(st, i, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+int bindLatin1(sqlite3_stmt *st, int i, const QByteArray &text)
+{
+    return sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 int sqliteBind(sqlite3_stmt *st, int i, const QVariant &v)
@@ -27,20 +32,21 @@ int sqliteBind(sqlite3_stmt *st, int i, const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::QDate: {
         const QDate d = v.toDate();
-        return d.isValid() ? bindText(st, i, d.toString(Qt::ISODate)) : sqlite3_bind_null(st, i);
+        return d.isValid() ? bindLatin1(st, i, isoDateTimeLatin1(d)) : sqlite3_bind_null(st, i);
     }
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid())
             return sqlite3_bind_null(st, i);
         const QDateTime local = dt.toLocalTime();
-        if (local.time() == QTime(0, 0))
-            return bindText(st, i, local.date().toString(Qt::ISODate));
-        return bindText(st, i, sqliteDateTimeText(local));
+        const QTime t = local.time();
+        if (t == QTime(0, 0))
+            return bindLatin1(st, i, isoDateTimeLatin1(local.date()));
+        return bindLatin1(st, i, isoDateTimeLatin1(local.date(), &t, t.msec() != 0));
     }
     case QMetaType::QTime: {
         const QTime t = v.toTime();
-        return t.isValid() ? bindText(st, i, timeText(t)) : sqlite3_bind_null(st, i);
+        return t.isValid() ? bindLatin1(st, i, timeLatin1(t, t.msec() != 0)) : sqlite3_bind_null(st, i);
     }
     case QMetaType::Bool:
         return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);

@@ -1,6 +1,7 @@
 #include "server/discounts/DiscountWalk.h"
 
 #include "server/ParamDates.h"
+#include "server/documents/RowBatches.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -11,7 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <functional>
+#include <map>
 
 namespace srv {
 
@@ -27,6 +28,11 @@ constexpr double kMaximumStart = -3000;
 
 const QString kIndividualText = QStringLiteral("Индивидуальная");
 const QString kLimitText = QStringLiteral("Предельная скидка поставщика");
+const QString kGroupText = QStringLiteral("Скидка по (под)группе");
+const QString kGroupFirstText = QStringLiteral("Скидка по (под)группе (приоритетная)");
+const QString kSupplierGroupText = QStringLiteral("Скидка по поставщику и (под)группе");
+const QString kSupplierGroupFirstText = QStringLiteral("Скидка по поставщику и (под)группе (приоритетная)");
+const QString kNone; // the scales of no supplier
 
 int ruleBitsOf(int rubVal)
 {
@@ -69,6 +75,17 @@ std::array<QString, 5> levelPath(const std::array<QString, 5> &sub, int level)
     return path;
 }
 
+struct VolumeKey {
+    const TScaleStep *scale;
+    int kind;
+    bool operator==(const VolumeKey &o) const { return scale == o.scale && kind == o.kind; }
+};
+
+std::size_t qHash(const VolumeKey &k, std::size_t seed = 0)
+{
+    return qHashMulti(seed, k.scale, k.kind);
+}
+
 class Walk {
 public:
     Walk(QList<TDiscountLine> &lines, IDiscountScales &scales, const TDiscountContext &context)
@@ -86,8 +103,14 @@ public:
             l.byContract = false;
             l.individual = false;
         }
-        const std::optional<int> own = m_context.org.isEmpty() ? std::nullopt : m_scales.salerFlags(m_context.org);
         const QString contractKey = ContractScaleKey(m_context.contract);
+        QStringList expected{QString()};
+        if (!m_context.org.isEmpty())
+            expected << m_context.org;
+        if (!contractKey.isEmpty())
+            expected << contractKey;
+        m_scales.expect(expected);
+        const std::optional<int> own = m_context.org.isEmpty() ? std::nullopt : m_scales.salerFlags(m_context.org);
         const QString generalKey =
             !m_context.contract.isEmpty() && m_scales.salerFlags(contractKey) ? contractKey : QString();
         if (own) {
@@ -105,11 +128,12 @@ public:
 private:
     double &target(TDiscountLine &l) { return m_individualPass ? l.working : l.nacenka; }
 
-    void say(TDiscountLine &l, QString text, DiscountSource source)
+    void say(TDiscountLine &l, const QString &text, DiscountSource source)
     {
         if (m_individualPass && text != kIndividualText && text != kLimitText)
-            text += QStringLiteral("(индив.)");
-        l.text = text;
+            l.text = text + QStringLiteral("(индив.)");
+        else
+            l.text = text;
         if (m_individualPass)
             l.workingSource = source;
         else {
@@ -147,42 +171,54 @@ private:
         const int volumeKind = scale.isEmpty() ? 0 : scale.first().volumeKind;
         const bool general =
             kind == ScaleKind::General || (kind != ScaleKind::Article && (current.mark & MarkFellBack));
-        // The marks that decide a volume change only when a line falls back
-        // to the general scale, which drops the cached volumes.
-        QString key;
-        key.reserve(64);
-        key += QChar(general ? u'g' : QChar(u'a' + int(kind)));
-        key += QChar(u'0' + volumeKind);
-        key += kind == ScaleKind::Article ? current.article : QString();
-        key += QChar(1);
-        key += supplier;
-        key += QChar(1);
-        key += group;
-        for (const QString &sub : path) {
-            key += QChar(1);
-            key += sub;
-        }
+        // A scale answers one look-up (its seller, supplier, group path or
+        // article) and stays where it is for the walk: its steps' address
+        // stands for the look-up. The marks that decide a volume change only
+        // when a line falls back to the general scale, which drops the
+        // cached volumes.
+        const VolumeKey key{scale.constData(), int(kind) * 2 + (general ? 1 : 0)};
         if (const auto it = m_volumes.constFind(key); it != m_volumes.constEnd())
             return *it;
-        std::function<bool(const TDiscountLine &)> counts;
-        if (kind == ScaleKind::Article)
-            counts = [&](const TDiscountLine &l) { return (l.mark & MarkArticle) && l.article == current.article; };
-        else if (general)
-            counts = [](const TDiscountLine &l) { return l.mark & (MarkGeneral | MarkFellBack); };
-        else if (kind == ScaleKind::SupplierGroup)
-            counts = [&](const TDiscountLine &l) {
-                return (l.mark & MarkSupplierGroup) && l.supplier == supplier && l.group == group && samePath(l, path);
-            };
-        else if (kind == ScaleKind::Group)
-            counts = [&](const TDiscountLine &l) { return (l.mark & MarkGroup) && l.group == group && samePath(l, path); };
-        else
-            counts = [&](const TDiscountLine &l) { return (l.mark & MarkSupplier) && l.supplier == supplier; };
         double v = 0;
-        for (const TDiscountLine &l : m_lines)
-            if (counts(l))
-                v += lineVolume(l, volumeKind);
+        // Over the lines of the article, group or supplier only (in their
+        // order, so the sums are the same to the last bit).
+        const auto sum = [&](const QList<int> &among, auto counts) {
+            for (const int i : among)
+                if (const TDiscountLine &l = m_lines[i]; counts(l))
+                    v += lineVolume(l, volumeKind);
+        };
+        if (kind == ScaleKind::Article)
+            sum(linesOf(m_byArticle, &TDiscountLine::article, current.article),
+                [](const TDiscountLine &l) { return l.mark & MarkArticle; });
+        else if (general)
+            sum(linesOf(m_all, nullptr, QString()), [](const TDiscountLine &l) { return l.mark & (MarkGeneral | MarkFellBack); });
+        else if (kind == ScaleKind::SupplierGroup)
+            sum(linesOf(m_byGroup, &TDiscountLine::group, group), [&](const TDiscountLine &l) {
+                return (l.mark & MarkSupplierGroup) && l.supplier == supplier && samePath(l, path);
+            });
+        else if (kind == ScaleKind::Group)
+            sum(linesOf(m_byGroup, &TDiscountLine::group, group),
+                [&](const TDiscountLine &l) { return (l.mark & MarkGroup) && samePath(l, path); });
+        else
+            sum(linesOf(m_bySupplier, &TDiscountLine::supplier, supplier),
+                [](const TDiscountLine &l) { return l.mark & MarkSupplier; });
         m_volumes.insert(key, v);
         return v;
+    }
+
+    // The lines whose Field is Value, by an index made at its first use
+    // (Field null: all lines); none of those fields changes in a walk.
+    using LineIndex = std::optional<QHash<QString, QList<int>>>;
+    const QList<int> &linesOf(LineIndex &index, QString TDiscountLine::*field, const QString &value) const
+    {
+        static const QList<int> none;
+        if (!index) {
+            index.emplace();
+            for (int i = 0; i < int(m_lines.size()); ++i)
+                (*index)[field ? m_lines[i].*field : QString()] << i;
+        }
+        const auto it = index->constFind(value);
+        return it == index->cend() ? none : *it;
     }
 
     // The step the volume reaches (Start when none); Last its SUMMA.
@@ -233,7 +269,7 @@ private:
     {
         l.scope = l.subgroups;
         l.mark = 0;
-        const TScale article = m_scales.articleScale(l.article, m_key);
+        const TScale &article = m_scales.articleScale(l.article, m_key);
         if (!article.isEmpty()) {
             const TScaleStep &f = article.first();
             l.mark = MarkArticle | (f.uchAll ? MarkGeneral : 0) | (f.uchPost ? MarkSupplier : 0) |
@@ -243,24 +279,23 @@ private:
             return;
         }
         if (!l.group.isEmpty()) {
-            QStringList suppliers;
-            if (!l.supplier.isEmpty())
-                suppliers << l.supplier;
-            suppliers << QString();
-            for (const QString &supplier : suppliers)
+            for (const QString *supplier : std::array<const QString *, 2>{&l.supplier, &kNone}) {
+                if (supplier->isEmpty() && supplier != &kNone)
+                    continue;
                 for (int level = deepestLevel(l.scope); level >= 1; --level) {
-                    const TScale s = m_scales.groupScale(m_key, supplier, l.group, levelPath(l.scope, level));
+                    const TScale &s = m_scales.groupScale(m_key, *supplier, l.group, levelPath(l.scope, level));
                     if (s.isEmpty())
                         continue;
                     l.scope = levelPath(l.scope, level);
                     const TScaleStep &f = s.first();
-                    l.mark = (supplier.isEmpty() ? MarkGroup : MarkSupplierGroup | (f.uchPost ? MarkSupplier : 0))
+                    l.mark = (supplier->isEmpty() ? MarkGroup : MarkSupplierGroup | (f.uchPost ? MarkSupplier : 0))
                              | scaleMark(f);
                     return;
                 }
+            }
         }
         if (!l.supplier.isEmpty()) {
-            const TScale s = m_scales.groupScale(m_key, l.supplier, QString(), {});
+            const TScale &s = m_scales.groupScale(m_key, l.supplier, QString(), {});
             if (!s.isEmpty()) {
                 l.mark = MarkSupplier | scaleMark(s.first());
                 return;
@@ -300,29 +335,27 @@ private:
             taken = true;
         }
         if (taken || (l.mark & (MarkGroup | MarkSupplierGroup))) {
-            QStringList suppliers;
-            if (l.mark & MarkSupplierGroup)
-                suppliers << l.supplier;
-            suppliers << QString();
-            for (const QString &supplier : suppliers)
+            for (const QString *supplierOfLine : std::array<const QString *, 2>{&l.supplier, &kNone}) {
+                if (supplierOfLine != &kNone && !(l.mark & MarkSupplierGroup))
+                    continue;
+                const QString &supplier = *supplierOfLine;
                 for (int level = deepestLevel(l.scope); level >= 1; --level) {
                     const std::array<QString, 5> path = levelPath(l.scope, level);
                     const ScaleKind kind = supplier.isEmpty() ? ScaleKind::Group : ScaleKind::SupplierGroup;
                     if (!walk(l, m_scales.groupScale(m_key, supplier, l.group, path), kind, d, v, supplier, l.group, path))
                         continue;
                     const bool plain = supplier.isEmpty();
-                    const QString text = plain ? QStringLiteral("Скидка по (под)группе")
-                                               : QStringLiteral("Скидка по поставщику и (под)группе");
                     const DiscountSource source = plain ? DiscountSource::Group : DiscountSource::SupplierGroup;
                     if (!rules) {
                         d = v;
-                        say(l, text + QStringLiteral(" (приоритетная)"), source);
+                        say(l, plain ? kGroupFirstText : kSupplierGroupFirstText, source);
                         setTarget(l, d, rules);
                         return;
                     }
-                    say(l, text, source);
+                    say(l, plain ? kGroupText : kSupplierGroupText, source);
                     taken = true;
                 }
+            }
         }
         if (l.mark & MarkSupplier) {
             const double before = d;
@@ -423,7 +456,8 @@ private:
     bool m_afterIndividual = false;
     int m_flags = 0;
     std::optional<double> m_general;
-    mutable QHash<QString, double> m_volumes;
+    mutable QHash<VolumeKey, double> m_volumes;
+    mutable LineIndex m_all, m_byArticle, m_byGroup, m_bySupplier;
 };
 
 } // namespace
@@ -440,104 +474,157 @@ QString ContractScaleKey(const QString &contract)
     return contract.isEmpty() ? QString() : contract + kScaleNbsp;
 }
 
-TDbDiscountScales::TDbDiscountScales(Database db) : m_db(std::move(db)) {}
+// The scales of one SALER: the group scales by group and supplier, each
+// with the levels of subgroups it has, and the article scales.
+struct TDbDiscountScales::Saler {
+    struct Key {
+        QString group, supplier;
+    };
+    struct KeyView {
+        QStringView group, supplier;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(const Key &k) const { return (*this)(KeyView{k.group, k.supplier}); }
+        std::size_t operator()(const KeyView &k) const { return qHash(k.group) * 31 + qHash(k.supplier); }
+    };
+    struct Same {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A &a, const B &b) const
+        {
+            return QStringView(a.group) == QStringView(b.group) && QStringView(a.supplier) == QStringView(b.supplier);
+        }
+    };
+    struct Level {
+        std::array<QString, 5> subgroups;
+        TScale scale;
+    };
+    std::unordered_map<Key, std::vector<Level>, Hash, Same> groups;
+    QHash<QString, TScale> articles;
+    std::optional<int> flags;
+
+    TScale &addGroupScale(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups)
+    {
+        std::vector<Level> &levels = groups[Key{group, supplier}];
+        for (Level &l : levels)
+            if (l.subgroups == subgroups)
+                return l.scale;
+        levels.push_back(Level{subgroups, {}});
+        return levels.back().scale;
+    }
+
+    const TScale *groupScale(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups) const
+    {
+        const auto it = groups.find(KeyView{group, supplier});
+        if (it == groups.end())
+            return nullptr;
+        for (const Level &l : it->second)
+            if (l.subgroups == subgroups)
+                return &l.scale;
+        return nullptr;
+    }
+};
 
 namespace {
 
-void appendPathKey(QString &key, const QString &supplier, const QString &group,
-                   const std::array<QString, 5> &subgroups)
-{
-    key += supplier;
-    key += QChar(1);
-    key += group;
-    for (const QString &sub : subgroups) {
-        key += QChar(1);
-        key += sub;
-    }
-}
+const TScale kNoScale;
 
-QString pathKeyOf(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups)
-{
-    QString key;
-    key.reserve(64);
-    appendPathKey(key, supplier, group, subgroups);
-    return key;
-}
-
-TScaleStep stepOf(Query &q, bool withGroupFlag)
+TScaleStep stepOf(Query &q, int first, bool withGroupFlag)
 {
     TScaleStep st;
-    st.summa = q.value(0).toDouble();
-    st.skidka = q.value(1).toDouble();
-    st.uchAll = q.value(2).toBool();
-    st.uchPost = q.value(3).toBool();
-    st.rubVal = q.value(4).toInt();
-    st.volumeKind = VolumeKindOfSrok(q.value(5));
+    st.summa = q.value(first).toDouble();
+    st.skidka = q.value(first + 1).toDouble();
+    st.uchAll = q.value(first + 2).toBool();
+    st.uchPost = q.value(first + 3).toBool();
+    st.rubVal = q.value(first + 4).toInt();
+    st.volumeKind = VolumeKindOfSrok(q.value(first + 5));
     if (withGroupFlag)
-        st.uchGroup = q.value(6).toBool();
+        st.uchGroup = q.value(first + 6).toBool();
     return st;
 }
 
 } // namespace
 
-const QString &TDbDiscountScales::pathKey(const QString &supplier, const QString &group,
-                                          const std::array<QString, 5> &subgroups)
+TDbDiscountScales::TDbDiscountScales(Database db) : m_db(std::move(db)) {}
+
+TDbDiscountScales::~TDbDiscountScales() = default;
+
+void TDbDiscountScales::load(const QStringList &keys)
 {
-    m_pathKey.resize(0);
-    appendPathKey(m_pathKey, supplier, group, subgroups);
-    return m_pathKey;
+    // Each row finds its seller by its place among the keys, as SQL compares them.
+    const int count = int(keys.size());
+    const QString seller = QStringLiteral("COALESCE(SALER, '')");
+    std::vector<Saler *> salers;
+    for (const QString &key : keys)
+        salers.push_back((m_salers[key] = std::make_unique<Saler>()).get());
+    const auto run = [&](Query &q) {
+        for (int i = 0; i < count; ++i)
+            q.bind(QStringLiteral("k%1").arg(i), keys[i]);
+        q.exec();
+    };
+    Query q = KeptStatement(m_db, QStringLiteral("discount groups|%1").arg(count), [&] {
+        return QStringLiteral("SELECT %1, SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, POSTAV, NGROUP, NGROUP2, NGROUP3,"
+                              " NGROUP4, NGROUP5, NGROUP6 FROM SCL_SKID WHERE %2 IN (%3) ORDER BY SUMMA")
+            .arg(KeyPlace(seller, count), seller, KeyList(count));
+    });
+    run(q);
+    std::array<QString, 5> sub;
+    while (q.next()) {
+        Saler &s = *salers[std::size_t(q.value(0).toInt())];
+        const TScaleStep st = stepOf(q, 1, false);
+        for (int k = 0; k < 5; ++k)
+            sub[std::size_t(k)] = q.value(9 + k).toString().trimmed();
+        s.addGroupScale(q.value(7).toString().trimmed(), q.value(8).toString().trimmed(), sub) << st;
+        s.flags = std::max(s.flags.value_or(0), st.rubVal);
+    }
+    Query a = KeptStatement(m_db, QStringLiteral("discount articles|%1").arg(count), [&] {
+        return QStringLiteral("SELECT %1, SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, UCH_GROUP, COD_ARTIC FROM SCL_SKART"
+                              " WHERE %2 IN (%3) AND COALESCE(PARTIA, '') = '' AND COALESCE(COD_ARTIC, '') <> ''"
+                              " ORDER BY SUMMA")
+            .arg(KeyPlace(seller, count), seller, KeyList(count));
+    });
+    run(a);
+    while (a.next())
+        salers[std::size_t(a.value(0).toInt())]->articles[a.value(8).toString()] << stepOf(a, 1, true);
+}
+
+void TDbDiscountScales::expect(const QStringList &keys)
+{
+    QStringList missing;
+    for (const QString &key : keys)
+        if (!m_salers.count(key) && !missing.contains(key))
+            missing << key;
+    if (!missing.isEmpty())
+        load(missing);
 }
 
 const TDbDiscountScales::Saler &TDbDiscountScales::saler(const QString &key)
 {
     if (m_last && *m_lastKey == key)
         return *m_last;
-    if (const auto it = m_salers.find(key); it != m_salers.end()) {
-        m_lastKey = &it->first;
-        m_last = &it->second;
-        return it->second;
+    auto it = m_salers.find(key);
+    if (it == m_salers.end()) {
+        load({key});
+        it = m_salers.find(key);
     }
-    Saler s;
-    Query q(m_db, QStringLiteral("SELECT SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, POSTAV, NGROUP, NGROUP2, NGROUP3,"
-                                 " NGROUP4, NGROUP5, NGROUP6 FROM SCL_SKID WHERE COALESCE(SALER, '') = :k ORDER BY SUMMA"));
-    q.bindAll({{"k", key}});
-    q.exec();
-    bool any = false;
-    int flags = 0;
-    while (q.next()) {
-        const TScaleStep st = stepOf(q, false);
-        std::array<QString, 5> sub;
-        for (int k = 0; k < 5; ++k)
-            sub[k] = q.value(8 + k).toString().trimmed();
-        s.groups[pathKeyOf(q.value(6).toString().trimmed(), q.value(7).toString().trimmed(), sub)] << st;
-        any = true;
-        flags = std::max(flags, st.rubVal);
-    }
-    if (any)
-        s.flags = flags;
-    Query a(m_db, QStringLiteral("SELECT SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, UCH_GROUP, COD_ARTIC FROM SCL_SKART"
-                                 " WHERE COALESCE(SALER, '') = :k AND COALESCE(PARTIA, '') = ''"
-                                 " AND COALESCE(COD_ARTIC, '') <> '' ORDER BY SUMMA"));
-    a.bindAll({{"k", key}});
-    a.exec();
-    while (a.next())
-        s.articles[a.value(7).toString()] << stepOf(a, true);
-    const auto it = m_salers.insert_or_assign(key, std::move(s)).first;
     m_lastKey = &it->first;
-    m_last = &it->second;
-    return it->second;
+    m_last = it->second.get();
+    return *m_last;
 }
 
-TScale TDbDiscountScales::groupScale(const QString &salerKey, const QString &supplier, const QString &group,
-                                     const std::array<QString, 5> &subgroups)
+const TScale &TDbDiscountScales::groupScale(const QString &salerKey, const QString &supplier, const QString &group,
+                                            const std::array<QString, 5> &subgroups)
+{
+    const TScale *s = saler(salerKey).groupScale(supplier, group, subgroups);
+    return s ? *s : kNoScale;
+}
+
+const TScale &TDbDiscountScales::articleScale(const QString &article, const QString &salerKey)
 {
     const Saler &s = saler(salerKey);
-    return s.groups.value(pathKey(supplier, group, subgroups));
-}
-
-TScale TDbDiscountScales::articleScale(const QString &article, const QString &salerKey)
-{
-    return saler(salerKey).articles.value(article);
+    const auto it = s.articles.constFind(article);
+    return it == s.articles.cend() ? kNoScale : *it;
 }
 
 std::optional<int> TDbDiscountScales::salerFlags(const QString &salerKey)
@@ -547,16 +634,51 @@ std::optional<int> TDbDiscountScales::salerFlags(const QString &salerKey)
 
 std::optional<double> TDbDiscountScales::supplierLimit(const QString &supplier)
 {
-    const Saler &s = saler(QString());
-    for (const TScaleStep &st : s.groups.value(pathKey(supplier, QString(), {})))
-        if (st.rubVal & 1)
-            return st.skidka;
+    if (const TScale *scale = saler(QString()).groupScale(supplier, QString(), {}))
+        for (const TScaleStep &st : *scale)
+            if (st.rubVal & 1)
+                return st.skidka;
     return std::nullopt;
 }
 
 void DiscountWalk(QList<TDiscountLine> &lines, IDiscountScales &scales, const TDiscountContext &context)
 {
     Walk(lines, scales, context).run();
+}
+
+void ReadDiscountGoods(Database db, QList<TDiscountLine> &lines, const QList<int> &warehouses)
+{
+    std::map<std::pair<int, QString>, QList<qsizetype>> linesOf;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        linesOf[{warehouses.value(i), lines[i].article}] << i;
+    std::vector<std::pair<int, QString>> keys;
+    for (const auto &entry : linesOf)
+        keys.push_back(entry.first);
+    ForEachWarehouseRun(keys, [](const auto &k) { return k.first; }, [&](std::size_t first, std::size_t last) {
+        const int count = int(last - first);
+        Query q = KeptStatement(db, QStringLiteral("discount goods|%1").arg(count), [count] {
+            return QStringLiteral("SELECT %1, DOP2_ARTIC, NGROUP_TVR, NGROUP_TV2, NGROUP_TV3, NGROUP_TV4, NGROUP_TV5,"
+                                  " NGROUP_TV6, VES_EDINIC, EDN_V_UPAK FROM SCL_ARTC WHERE ID_SCLAD = :s"
+                                  " AND COD_ARTIC IN (%2)")
+                .arg(KeyPlace(QStringLiteral("COD_ARTIC"), count), KeyList(count));
+        });
+        for (int i = 0; i < count; ++i)
+            q.bind(QStringLiteral("k%1").arg(i), keys[first + std::size_t(i)].second);
+        q.bind(QStringLiteral("s"), keys[first].first);
+        q.exec();
+        while (q.next()) {
+            for (const qsizetype i : linesOf[keys[first + std::size_t(q.value(0).toInt())]]) {
+                TDiscountLine &l = lines[i];
+                l.supplier = q.value(1).toString().trimmed();
+                l.group = q.value(2).toString().trimmed();
+                for (int k = 0; k < 5; ++k)
+                    l.subgroups[std::size_t(k)] = q.value(3 + k).toString().trimmed();
+                l.unitWeight = q.value(8).toDouble();
+                const double pack = q.value(9).toDouble();
+                l.packFactor = pack > 0 ? pack : pack < 0 ? 1 / -pack : 1;
+            }
+        }
+    });
 }
 
 QString DiscountCode(const TDiscountLine &line)

@@ -23,6 +23,7 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -91,49 +92,50 @@ struct TDiscountLine {
     std::array<QString, 5> scope;
 };
 
-// The scales a walk reads; the database one reads each scale once.
+// The scales a walk reads; the database one reads each scale once. A scale
+// answered stays where it is as long as the object: the walk knows the
+// scale of a look-up by its steps' address.
 class IDiscountScales {
 public:
     virtual ~IDiscountScales() = default;
-    virtual TScale groupScale(const QString &saler, const QString &supplier, const QString &group,
-                              const std::array<QString, 5> &subgroups) = 0;
-    virtual TScale articleScale(const QString &article, const QString &saler) = 0;
+    virtual const TScale &groupScale(const QString &saler, const QString &supplier, const QString &group,
+                                     const std::array<QString, 5> &subgroups) = 0;
+    virtual const TScale &articleScale(const QString &article, const QString &saler) = 0;
     // The largest RUB_VAL of the rows with this SALER; nullopt when none.
     virtual std::optional<int> salerFlags(const QString &saler) = 0;
     // SKIDKA of the supplier's limit row (empty SALER and groups, RUB_VAL bit 1).
     virtual std::optional<double> supplierLimit(const QString &supplier) = 0;
+    // The sellers a walk is about to ask for: read together where that is cheaper.
+    virtual void expect(const QStringList &salers) { Q_UNUSED(salers); }
 };
 
-// Reads all rows of one SALER at its first use (two queries) and answers
-// every scale of it from them.
+// Reads all rows of the sellers a walk expects (or of one SALER at its
+// first use) in one query of each scale table, and answers every scale of
+// them from those rows.
 class TDbDiscountScales final : public IDiscountScales {
 public:
     explicit TDbDiscountScales(mrl::db::Database db);
+    ~TDbDiscountScales() override;
     TDbDiscountScales(const TDbDiscountScales &) = delete;
     TDbDiscountScales &operator=(const TDbDiscountScales &) = delete;
-    TScale groupScale(const QString &saler, const QString &supplier, const QString &group,
-                      const std::array<QString, 5> &subgroups) override;
-    TScale articleScale(const QString &article, const QString &saler) override;
+    const TScale &groupScale(const QString &saler, const QString &supplier, const QString &group,
+                             const std::array<QString, 5> &subgroups) override;
+    const TScale &articleScale(const QString &article, const QString &saler) override;
     std::optional<int> salerFlags(const QString &saler) override;
     std::optional<double> supplierLimit(const QString &supplier) override;
+    void expect(const QStringList &salers) override;
+
+    struct Saler;
 
 private:
-    struct Saler {
-        QHash<QString, TScale> groups;   // by supplier and path
-        QHash<QString, TScale> articles; // by article
-        std::optional<int> flags;
-    };
     const Saler &saler(const QString &key);
-    // The key of a supplier and group path, built in a buffer kept for the
-    // walk's many look-ups.
-    const QString &pathKey(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups);
+    void load(const QStringList &keys);
 
     mrl::db::Database m_db;
-    std::unordered_map<QString, Saler> m_salers; // its entries stay where they are
+    std::unordered_map<QString, std::unique_ptr<Saler>> m_salers;
     // A walk asks for one seller's scales line after line.
     const QString *m_lastKey = nullptr;
     const Saler *m_last = nullptr;
-    QString m_pathKey;
 };
 
 struct TDiscountContext {
@@ -146,6 +148,11 @@ struct TDiscountContext {
 QString ContractScaleKey(const QString &contract);
 
 void DiscountWalk(QList<TDiscountLine> &lines, IDiscountScales &scales, const TDiscountContext &context);
+
+// The supplier, groups, unit weight and pack of each line from the goods row
+// of its article in Warehouses[i] (SCL_ARTC, trimmed as I_CALC_SKID reads
+// them), 64 goods a statement; a line without its row keeps its values.
+void ReadDiscountGoods(mrl::db::Database db, QList<TDiscountLine> &lines, const QList<int> &warehouses);
 
 // The I_CALC_SKID code of a walked line: the source digit, then "1" for a
 // contract's scale, "2" for the buyer's own, else "0"; empty when nothing applied.

@@ -142,9 +142,10 @@ std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::s
             return QStringLiteral("SELECT %1 FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%2)")
                 .arg(KeyPlace(QStringLiteral("COD_ARTIC"), count), KeyList(count));
         });
-        q.bind(QStringLiteral("s"), keys[first].first);
+        // By place: :k0 .. :k<count - 1> come first in the text, then :s.
         for (int i = 0; i < count; ++i)
-            q.bind(QStringLiteral("k%1").arg(i), keys[first + std::size_t(i)].second);
+            q.bindAt(i, keys[first + std::size_t(i)].second);
+        q.bindAt(count, keys[first].first);
         q.exec();
         while (q.next())
             known.insert(keys[first + std::size_t(q.value(0).toInt())]);

@@ -50,10 +50,22 @@ constexpr double kEps = 1e-9;
 // Half a kopeck: sums that round alike are equal.
 constexpr double kPaidSumEps = 0.005;
 
-// The shortest text that reads back as the same double: nothing is lost on the way to the server.
-QString packedNumber(double v)
+// The shortest text that reads back as the same double, as
+// QString::number(V, 'g', QLocale::FloatingPointShortest) writes it: nothing
+// is lost on the way to the server. Below 1e15 std::to_chars writes the same
+// characters without the locale's machinery (Qt writes -0 as "0"); Buffer
+// holds 32 characters.
+qsizetype packedNumber(char *buffer, double v)
 {
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+    if (v == 0) {
+        buffer[0] = '0';
+        return 1;
+    }
+    if (std::abs(v) < 1e15)
+        return std::to_chars(buffer, buffer + 32, v).ptr - buffer;
+    const QByteArray text = QByteArray::number(v, 'g', QLocale::FloatingPointShortest);
+    std::copy(text.cbegin(), text.cbegin() + std::min<qsizetype>(text.size(), 32), buffer);
+    return std::min<qsizetype>(text.size(), 32);
 }
 
 QDate parseDate(const QVariant &v)
@@ -182,24 +194,48 @@ TStagingLine unpackLine(PackedReader &r)
     return line;
 }
 
-QStringList packedValues(const TStagingLine &line)
-{
-    return {line.article, line.currency, line.lot, line.expiry, QString::number(line.number),
-            packedNumber(line.requested), packedNumber(line.quantity), packedNumber(line.price), packedNumber(line.sum),
-            packedNumber(line.currencyPrice), packedNumber(line.currencySum), packedNumber(line.markup), packedNumber(line.tax),
-            packedNumber(line.currencyTax), packedNumber(line.retailSum), QString::number(line.warehouse),
-            packedNumber(line.salesTax), packedNumber(line.currencySalesTax)};
-}
+// The packed parts of Line one after another in Packed: chr(flags + 1)
+// and the kind letter, then each value as chr(length + 1) and its text;
+// part I ends at Ends[I]. One buffer for all lines of a document.
+using PackedEnds = std::array<qsizetype, kPackedValues + 1>;
 
-QString packFlags(const TStagingLine &line)
+void packLine(QString &packed, PackedEnds &ends, const TStagingLine &line)
 {
+    packed.resize(0);
     const int flags = (line.paid ? 1 : 0) + (line.keepMark ? 2 : 0) + (line.testFact ? 4 : 0) + (line.testFree ? 8 : 0);
-    return QString(QChar(flags + 1)) + (line.kind.isEmpty() ? QStringLiteral(" ") : line.kind.left(1));
-}
-
-QString packValue(const QString &value)
-{
-    return QString(QChar(int(value.size()) + 1)) + value;
+    packed += QChar(flags + 1);
+    packed += line.kind.isEmpty() ? QChar(u' ') : line.kind.at(0);
+    std::size_t part = 0;
+    ends[part++] = packed.size();
+    const auto text = [&](const QString &v) {
+        packed += QChar(int(v.size()) + 1);
+        packed += v;
+        ends[part++] = packed.size();
+    };
+    const auto put = [&](const char *buffer, qsizetype n) {
+        packed += QChar(int(n) + 1);
+        packed += QLatin1StringView(buffer, n);
+        ends[part++] = packed.size();
+    };
+    const auto number = [&](double v) {
+        char buffer[32];
+        put(buffer, packedNumber(buffer, v));
+    };
+    const auto integer = [&](int v) {
+        char buffer[16];
+        put(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr - buffer);
+    };
+    text(line.article);
+    text(line.currency);
+    text(line.lot);
+    text(line.expiry);
+    integer(line.number);
+    for (const double v : {line.requested, line.quantity, line.price, line.sum, line.currencyPrice, line.currencySum,
+                           line.markup, line.tax, line.currencyTax, line.retailSum})
+        number(v);
+    integer(line.warehouse);
+    number(line.salesTax);
+    number(line.currencySalesTax);
 }
 
 bool articleKnown(Database &db, const QString &article, int warehouse)
@@ -230,7 +266,7 @@ const QStringList &stagingColumns()
     return columns;
 }
 
-QVariantList stagingRow(int staging, const TStagingLine &l)
+QVariantList stagingRow(int staging, const TStagingLine &l, const QVariant &stagedAt)
 {
     // KOLTREB_PR of a payment line ("L"): the goods line it pays.
     return {staging,
@@ -263,7 +299,7 @@ QVariantList stagingRow(int staging, const TStagingLine &l)
             0,
             l.salesTax,
             l.currencySalesTax,
-            QDateTime::currentDateTime()};
+            stagedAt};
 }
 
 ProcResult insTmpMov3(ProcContext &c)
@@ -298,12 +334,22 @@ ProcResult insTmpMov3(ProcContext &c)
         staging = TakeIds(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM")).front();
     std::vector<QVariantList> rows;
     rows.reserve(std::size_t(lines.size()));
+    const QVariant stagedAt = QDateTime::currentDateTime();
     for (const TStagingLine &line : lines)
-        rows.push_back(stagingRow(staging, line));
+        rows.push_back(stagingRow(staging, line, stagedAt));
     InsertRows(db, QStringLiteral("TMP_MOVE"), stagingColumns(), rows);
     r.setOutput(QStringLiteral("unicum_num"), staging);
-    r.setOutput(QStringLiteral("total_kol"),
-                db.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}}).toInt());
+    // The count walks every row staged so far: only for the caller that
+    // sends @total_kol, whose out value it is (a thousand lines staged four
+    // at a time would walk half a million rows).
+    if (c.hasParam(QStringLiteral("total_kol"))) {
+        Query count = KeptStatement(db, QStringLiteral("staged lines"), [] {
+            return QStringLiteral("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u");
+        });
+        count.bindAt(0, staging);
+        count.exec();
+        r.setOutput(QStringLiteral("total_kol"), count.scalar().toInt());
+    }
     return r;
 }
 
@@ -1949,9 +1995,9 @@ void MoveStoredDocumentStock(Database &db, int doc)
 
 QString PackStagingLine(const TStagingLine &line)
 {
-    QString text = packFlags(line);
-    for (const QString &v : packedValues(line))
-        text += packValue(v);
+    QString text;
+    PackedEnds ends;
+    packLine(text, ends, line);
     return text;
 }
 
@@ -1959,32 +2005,39 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
 {
     QList<QStringList> calls;
     QStringList texts{QString()};
-    std::array<QString, kPackedValues + 1> parts;
+    QString packed;
+    PackedEnds ends;
     for (const TStagingLine &line : lines) {
-        parts[0] = packFlags(line);
-        const QStringList values = packedValues(line);
-        for (int i = 0; i < kPackedValues; ++i)
-            parts[std::size_t(i) + 1] = packValue(values[i]);
+        packLine(packed, ends, line);
+        const auto part = [&](std::size_t i) {
+            const qsizetype from = i ? ends[i - 1] : 0;
+            return QStringView(packed).mid(from, ends[i] - from);
+        };
         // A line goes whole into one call: into these texts, or into the next call's.
         qsizetype count = texts.size();
         qsizetype filled = texts.constLast().size();
-        for (const QString &part : parts) {
-            if (part.size() > kPackedLimit)
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            const qsizetype size = part(i).size();
+            if (size > kPackedLimit)
                 throw mrl::Error(QStringLiteral("Слишком длинное значение в строке %1").arg(line.number));
-            if (filled + part.size() > kPackedLimit) {
+            if (filled + size > kPackedLimit) {
                 ++count;
                 filled = 0;
             }
-            filled += part.size();
+            filled += size;
         }
         if (count > kPackedTexts) {
             calls << texts;
             texts = QStringList{QString()};
         }
-        for (const QString &part : parts) {
-            if (texts.constLast().size() + part.size() > kPackedLimit)
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            const QStringView p = part(i);
+            if (texts.constLast().size() + p.size() > kPackedLimit)
                 texts << QString();
-            texts.last() += part;
+            QString &last = texts.last();
+            if (last.isEmpty())
+                last.reserve(kPackedLimit);
+            last += p;
         }
     }
     if (!texts.constLast().isEmpty() || texts.size() > 1)

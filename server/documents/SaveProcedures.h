@@ -5,7 +5,9 @@
 //
 //   INS_TMP_MOV3 (@unicum_num in/out, @total_kol in/out, @p1..@p4)
 //     stages the packed lines of @p1..@p4 (PackStagingLine) under
-//     @unicum_num (0: a new staging number from the id counters).
+//     @unicum_num (0: a new staging number from the id counters); @total_kol,
+//     when sent, is the number of lines in the call and comes back as the
+//     number staged under @unicum_num.
 //     Result 0; 2 with @cod_artic and @nn for an article that is not in the
 //     catalogue of the line's warehouse. A damaged packed text raises an
 //     error and stages nothing of the call.

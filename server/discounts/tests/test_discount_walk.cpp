@@ -125,6 +125,21 @@ protected:
     QStringList both(const QString &org, const QString &contract)
     {
         QList<srv::TDiscountLine> walked = lines();
+        // The window reads the goods rows of the articles itself, one statement for them all.
+        QList<srv::TDiscountLine> read;
+        for (const srv::TDiscountLine &l : walked)
+            read << srv::TDiscountLine{l.article};
+        read << srv::TDiscountLine{"NONE"} << srv::TDiscountLine{walked[1].article};
+        read.last().packFactor = 7;
+        srv::ReadDiscountGoods(db(), read, QList<int>(read.size() - 1, w) << w + 1);
+        for (int i = 0; i < walked.size(); ++i) {
+            EXPECT_EQ(read[i].supplier, walked[i].supplier) << "line " << i;
+            EXPECT_EQ(read[i].group, walked[i].group) << "line " << i;
+            EXPECT_EQ(read[i].subgroups, walked[i].subgroups) << "line " << i;
+            EXPECT_EQ(read[i].packFactor, 1) << "line " << i;
+        }
+        EXPECT_TRUE(read[walked.size()].group.isEmpty()) << "no goods row";
+        EXPECT_TRUE(read.last().group.isEmpty() && read.last().packFactor == 7) << "another warehouse's goods";
         srv::TDbDiscountScales scales(db());
         srv::DiscountWalk(walked, scales, {org, 0, contract});
         const QList<srv::TServerDiscount> server =

@@ -195,6 +195,21 @@ TEST_P(SaveProceduresTest, StagingRefusesUnknownGoodsAndDamagedTexts)
     ASSERT_GT(srv::PackStagingCalls(many).size(), 1);
     const int staging = stage(db(), many);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toInt(), 120);
+
+    // A caller that sends @total_kol (the lines of its call) gets back the lines staged so far.
+    const auto call = [&](int unicum, const QList<TStagingLine> &lines) {
+        const QStringList texts = srv::PackStagingCalls(lines).first();
+        return mrl::db::callProcedure(db(), "INS_TMP_MOV3",
+                                      {{"unicum_num", unicum}, {"total_kol", int(lines.size())}, {"p1", texts[0]},
+                                       {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
+    };
+    const mrl::db::ProcResult first = call(0, {goodsLine(1, "A1", 1, sclad[0]), goodsLine(2, "A3", 1, sclad[0])});
+    EXPECT_EQ(first.output("total_kol").toInt(), 2);
+    const mrl::db::ProcResult second = call(first.output("unicum_num").toInt(), {goodsLine(3, "A1", 2, sclad[0])});
+    EXPECT_EQ(second.output("unicum_num"), first.output("unicum_num"));
+    EXPECT_EQ(second.output("total_kol").toInt(), 3);
+    EXPECT_THROW(mrl::db::callProcedure(db(), "INS_TMP_MOV3", {{"unicum_num", 0}, {"total_kol", 2}, {"p1", good}}),
+                 mrl::Error);
 }
 
 // The whole lines of one call's texts; a part that runs on into the next text fails.
@@ -302,6 +317,33 @@ TEST_P(SaveProceduresTest, StagedNumbersAreReadExactlyAndNoNumberIsRefused)
         const int staging = mrl::db::callProcedure(db(), "INS_TMP_MOV3", params).output("unicum_num").toInt();
         EXPECT_EQ(db().scalar("SELECT KOLC_PREDM FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toDouble(),
                   c.stored);
+    }
+}
+
+TEST_P(SaveProceduresTest, PackedNumbersAreWrittenAsQtWritesThemAndReadBackExactly)
+{
+    // Other programs read the texts: each number as QString::number(v, 'g', shortest) spells it.
+    const auto valuesOf = [](const TStagingLine &line) {
+        const QString packed = srv::PackStagingLine(line);
+        QStringList values;
+        for (qsizetype pos = 2; pos < packed.size(); pos += packed.at(pos).unicode())
+            values << packed.mid(pos + 1, packed.at(pos).unicode() - 1);
+        EXPECT_EQ(values.size(), 18);
+        return values;
+    };
+    // The line number and the warehouse are written whole, never as 1e+05.
+    const QStringList whole = valuesOf(goodsLine(100000, "A1", 1, 2000000));
+    EXPECT_EQ(whole.value(4), "100000");
+    EXPECT_EQ(whole.value(15), "2000000");
+    const double values[] = {0,    -0.0,  0.1,    -2.675,  1234567.89, 1e-7, 123456789012345.6, 999999999999999,
+                             1e15, -1e16, 1.5e21, 2.0 / 3, 1000000,    -42,  3.5e-300,          1.5e300};
+    for (const double v : values) {
+        SCOPED_TRACE(QString::number(v, 'g', 17).toStdString());
+        TStagingLine line = goodsLine(1, "A1", v, sclad[0]);
+        line.sum = line.requested = 0;
+        EXPECT_EQ(valuesOf(line)[6], QString::number(v, 'g', QLocale::FloatingPointShortest)); // the quantity
+        const int staging = stage(db(), {line});
+        EXPECT_EQ(db().scalar("SELECT KOLC_PREDM FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toDouble(), v);
     }
 }
 

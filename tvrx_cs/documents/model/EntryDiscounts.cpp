@@ -156,6 +156,7 @@ void WindowDiscountWalk(mrl::db::Database db, TDocEntryModel &entry, int page,
     DataSet &lines = entry.doc.lines(page);
     PostIfEditing(lines);
     QList<srv::TDiscountLine> walked;
+    QList<int> warehouses;
     for (int row = 0; row < lines.rowCount(); ++row) {
         lines.setCurrentRow(row);
         srv::TDiscountLine l;
@@ -163,23 +164,11 @@ void WindowDiscountWalk(mrl::db::Database db, TDocEntryModel &entry, int page,
         l.quantity = LineNumber(lines, "KOLC_PREDM");
         l.retailSum = LineNumber(lines, "SUM_ROZN");
         l.nacenka = LineNumber(lines, "Nacenka");
-        // The goods row's groups, as the server's walk reads them.
-        mrl::db::Query q(db);
-        q.prepare(QStringLiteral("SELECT DOP2_ARTIC, NGROUP_TVR, NGROUP_TV2, NGROUP_TV3, NGROUP_TV4, NGROUP_TV5,"
-                                 " NGROUP_TV6, VES_EDINIC, EDN_V_UPAK FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD = :w"));
-        q.bindAll({{"c", l.article}, {"w", int(LineNumber(lines, "ID_SCLAD"))}});
-        q.exec();
-        if (q.next()) {
-            l.supplier = q.value(0).toString().trimmed();
-            l.group = q.value(1).toString().trimmed();
-            for (int k = 0; k < 5; ++k)
-                l.subgroups[std::size_t(k)] = q.value(2 + k).toString().trimmed();
-            l.unitWeight = q.value(7).toDouble();
-            const double pack = q.value(8).toDouble();
-            l.packFactor = pack > 0 ? pack : pack < 0 ? 1 / -pack : 1;
-        }
         walked << l;
+        warehouses << int(LineNumber(lines, "ID_SCLAD"));
     }
+    // The goods rows' groups, as the server's walk reads them.
+    srv::ReadDiscountGoods(db, walked, warehouses);
     srv::TDiscountContext context;
     context.org = entry.doc.values(page).OrgCode.trimmed();
     context.contract = entry.doc.comboText(page, TGoodsDocument::ComboText::Contract).trimmed();
