@@ -276,6 +276,8 @@ TEST_F(FormDocumentTest, ChangedValuesTheStreamLackedAndNewElementsAreWritten)
     label->Left = 16;
     label->Alignment = QStringLiteral("taCenter");
     label->font()->Style = QStringList{QStringLiteral("fsBold")};
+    label->Transparent = true;
+    label->Width = 65; // its class's own value: nothing to write
     auto *band = doc->findElement(QStringLiteral("Band1"));
     auto *added = qobject_cast<pr::TProgLabel *>(pr::CreateFormElement("TQRLabel"));
     ASSERT_TRUE(added);
@@ -291,6 +293,8 @@ TEST_F(FormDocumentTest, ChangedValuesTheStreamLackedAndNewElementsAreWritten)
     EXPECT_TRUE(saved.contains("Alignment = taCenter")) << saved.constData();
     EXPECT_TRUE(saved.contains("Font.Style = [fsBold]")) << saved.constData();
     EXPECT_TRUE(saved.contains("TargetBand = Band1")) << saved.constData();
+    EXPECT_TRUE(saved.contains("Transparent = True")) << saved.constData();
+    EXPECT_FALSE(saved.contains("Width")) << saved.constData();
     EXPECT_FALSE(saved.contains("Font.Size")) << "the size is the height's other face";
     for (const bool binary : {true, false}) {
         auto back = pr::LoadRunDocument(doc->save(binary, "A.RPT"), binary);
@@ -300,6 +304,7 @@ TEST_F(FormDocumentTest, ChangedValuesTheStreamLackedAndNewElementsAreWritten)
         EXPECT_EQ(l1->Left, 16);
         EXPECT_EQ(l1->Alignment, QStringLiteral("taCenter"));
         EXPECT_EQ(l1->font()->Style, QStringList{QStringLiteral("fsBold")});
+        EXPECT_TRUE(l1->Transparent);
         EXPECT_EQ(l2->Top, 24);
         EXPECT_EQ(l2->Caption, QStringLiteral("Итого: <<СУММА>>"));
         EXPECT_EQ(l2->TargetBand, back->findElement(QStringLiteral("Band1")));
