@@ -117,6 +117,7 @@ struct FormPropertyRef {
     QObject *target = nullptr;
     QMetaProperty property;
     QByteArray upper; // the path upper-cased, as the loaded values are kept
+    int index = -1;   // the property's index in the target's class
     bool known() const { return target && property.isValid(); }
 };
 
@@ -178,7 +179,7 @@ FormPropertyRef formResolvePathOnce(QObject *element, const QByteArray &path, Fo
     plan = steps;
     if (steps.last().index < 0)
         return {};
-    return {target, p, path.toUpper()};
+    return {target, p, path.toUpper(), steps.last().index};
 }
 
 // The same, its plan kept per class and spelling: a form names the same few
@@ -206,7 +207,7 @@ FormPropertyRef formResolvePath(QObject *element, const QByteArray &path)
         if (step.index < 0)
             return {};
         if (i + 1 == it->size())
-            return {target, step.property, kept->upper};
+            return {target, step.property, kept->upper, step.index};
         target = formReadObject(target, step.index);
         if (!qobject_cast<FormPart *>(target))
             return {};
@@ -423,19 +424,19 @@ QVariant formComparable(QObject *target, const QMetaProperty &p)
 // read with or its class's default), compared in the property's own type
 // where that is a plain one: the save asks this of every property of every
 // element, and a QVariant for each answer costs more than the comparison.
-bool formStillHolds(QObject *target, const FormPropertyStep &step, const QVariant &had)
+bool formStillHolds(QObject *target, const QMetaProperty &property, int index, const QVariant &had)
 {
-    const QMetaType type = step.property.metaType();
+    const QMetaType type = property.metaType();
     if (type.flags() & QMetaType::PointerToQObject) {
         if (had.metaType().id() != QMetaType::QString)
-            return formComparable(target, step.property) == had;
-        const auto *e = qobject_cast<FormElement *>(formReadObject(target, step.index));
+            return formComparable(target, property) == had;
+        const auto *e = qobject_cast<FormElement *>(formReadObject(target, index));
         return (e ? e->objectName() : QString()) == *static_cast<const QString *>(had.constData());
     }
     if (had.metaType() != type)
-        return formComparable(target, step.property) == had;
+        return formComparable(target, property) == had;
     const auto same = [&]<class T>(T *) {
-        return formReadAs<T>(target, step.index) == *static_cast<const T *>(had.constData());
+        return formReadAs<T>(target, index) == *static_cast<const T *>(had.constData());
     };
     switch (type.id()) {
     case QMetaType::Int:
@@ -449,8 +450,35 @@ bool formStillHolds(QObject *target, const FormPropertyStep &step, const QVarian
     case QMetaType::QByteArray:
         return same(static_cast<QByteArray *>(nullptr));
     default:
-        return formComparable(target, step.property) == had;
+        return formComparable(target, property) == had;
     }
+}
+
+// A resolved property's value as a QVariant, read straight through its
+// index (a QMetaProperty read finds the index again on every call).
+QVariant formRead(const FormPropertyRef &ref)
+{
+    const QMetaType type = ref.property.metaType();
+    QVariant value;
+    if (type.id() != QMetaType::QVariant)
+        value = QVariant(type);
+    int status = -1;
+    void *argv[] = {type.id() == QMetaType::QVariant ? &value : value.data(), &value, &status};
+    QMetaObject::metacall(ref.target, QMetaObject::ReadProperty, ref.index, argv);
+    return value;
+}
+
+// Writes Value, already of the property's type, through its index; any
+// other value goes through QMetaProperty, which converts it.
+bool formWrite(const FormPropertyRef &ref, QVariant &value)
+{
+    const QMetaType type = ref.property.metaType();
+    if (type.id() != QMetaType::QVariant && value.metaType() != type)
+        return ref.property.write(ref.target, value);
+    int status = -1, flags = 0;
+    void *argv[] = {type.id() == QMetaType::QVariant ? &value : value.data(), &value, &status, &flags};
+    QMetaObject::metacall(ref.target, QMetaObject::WriteProperty, ref.index, argv);
+    return true;
 }
 
 // What each property holds before a record is applied: a property the
@@ -608,9 +636,9 @@ private:
                 continue;
             }
             QVariant v = formToVariant(p.value, ref.property.metaType());
-            if (!v.isValid() || !ref.property.write(ref.target, v))
+            if (!v.isValid() || !formWrite(ref, v))
                 badValue(e, p);
-            e.loaded.insert(ref.upper, ref.property.read(ref.target));
+            e.loaded.insert(ref.upper, formRead(ref));
         }
     }
 
@@ -691,9 +719,8 @@ FormObject formRecordOf(const FormElement &e)
                 value.type = FormValueType::Nil;
             continue;
         }
-        const QVariant now = ref.property.read(ref.target);
-        if (now != was)
-            record.properties[i].value = formFromVariant(now, p.value);
+        if (!formStillHolds(ref.target, ref.property, ref.index, was))
+            record.properties[i].value = formFromVariant(formRead(ref), p.value);
     }
     const QHash<QByteArray, QVariant> *defaults = formHasClassDefaults(e) ? formClassDefaults(e) : nullptr;
     const FormSavePlan &plan = formSavePlan(e.metaObject(), defaults);
@@ -710,7 +737,7 @@ FormObject formRecordOf(const FormElement &e)
     formEachProperty(const_cast<FormElement *>(&e), [&record, &was, &steps](const FormPropertyStep &step,
                                                                              QObject *target, const QMetaProperty &p) {
         const QVariant *had = was[std::size_t(&step - steps.constData())];
-        if (!had || formStillHolds(target, step, *had))
+        if (!had || formStillHolds(target, step.property, step.index, *had))
             return;
         const QVariant now = formComparable(target, p);
         for (const FormProperty &listed : record.properties)
