@@ -730,10 +730,10 @@ FormObject formRecordOf(const FormElement &e)
         for (std::size_t i = 0; i < plan.defaults.size(); ++i)
             if (plan.defaults[i])
                 was[i] = &*plan.defaults[i];
-    for (auto l = e.loaded.cbegin(); l != e.loaded.cend(); ++l)
-        if (const auto at = plan.steps.constFind(l.key()); at != plan.steps.cend())
+    for (const auto &[upper, value] : e.loaded)
+        if (const auto at = plan.steps.constFind(upper); at != plan.steps.cend())
             for (const qsizetype i : *at)
-                was[std::size_t(i)] = &l.value();
+                was[std::size_t(i)] = &value;
     formEachProperty(const_cast<FormElement *>(&e), [&record, &was, &steps](const FormPropertyStep &step,
                                                                              QObject *target, const QMetaProperty &p) {
         const QVariant *had = was[std::size_t(&step - steps.constData())];
