@@ -806,8 +806,9 @@ void TIFormDesigner::deleteSelected()
     QList<pr::FormElement *> gone{e};
     for (qsizetype i = 0; i < gone.size(); ++i)
         gone.append(gone[i]->elements());
-    for (pr::FormElement *g : gone)
-        if (QWidget *w = d->views.take(g)) {
+    // the innermost first: a view frees the views inside it with itself
+    for (auto g = gone.crbegin(); g != gone.crend(); ++g)
+        if (QWidget *w = d->views.take(*g)) {
             for (DesignHandleWidget *h : d->handles)
                 if (w->isAncestorOf(h))
                     h->setParent(d->surface);

@@ -286,6 +286,17 @@ TEST_F(FormDesignerTest, DeleteFreesTheElementAndItsHolderAndSelectsItsParent)
     EXPECT_FALSE(label);
     EXPECT_EQ(w->selected(), w->document().findElement(QStringLiteral("Title")));
     EXPECT_FALSE(w->document().save(false, {}).contains("Label2"));
+
+    // the band itself, with the label it still holds and its view
+    QPointer<pr::FormElement> band = w->document().findElement(QStringLiteral("Title"));
+    QPointer<QWidget> bandView = w->elementWidget(band), labelView = w->elementWidget(control(w, "Label1"));
+    ASSERT_TRUE(bandView && labelView);
+    w->deleteSelected();
+    EXPECT_FALSE(band);
+    EXPECT_FALSE(bandView);
+    EXPECT_FALSE(labelView);
+    EXPECT_FALSE(w->document().findElement(QStringLiteral("Label1")));
+    EXPECT_EQ(w->selected(), nullptr);
 }
 
 TEST_F(FormDesignerTest, TheContextMenuDependsOnTheSelection)
