@@ -448,10 +448,10 @@ struct TIFormDesigner::Private {
         // stacked as if built in stream order: under the next sibling's view,
         // and on the page under the holders
         QWidget *above = nullptr;
-        const QList<pr::FormElement *> siblings = parentElement ? parentElement->elements()
-                                                                : QList<pr::FormElement *>{};
+        const QObjectList siblings = parentElement ? parentElement->children() : QObjectList{};
         for (qsizetype i = siblings.indexOf(e) + 1; i > 0 && i < siblings.size() && !above; ++i)
-            if (QWidget *v = viewOf(siblings[i]); dynamic_cast<DesignElementView *>(v) && v->parentWidget() == host)
+            if (QWidget *v = views.value(qobject_cast<pr::FormElement *>(siblings[i]));
+                dynamic_cast<DesignElementView *>(v) && v->parentWidget() == host)
                 above = v;
         if (!above && host == surface)
             for (QObject *child : surface->children())
