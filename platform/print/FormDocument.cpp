@@ -116,6 +116,8 @@ namespace {
 struct FormPropertyRef {
     QObject *target = nullptr;
     QMetaProperty property;
+    QByteArray upper; // the path upper-cased, as the loaded values are kept
+    int index = -1;   // the property's index in the target's class
     bool known() const { return target && property.isValid(); }
 };
 
@@ -124,13 +126,34 @@ QMetaProperty formFindProperty(const QObject *object, const QByteArray &name)
     return mrl::FindPropertyNoCase(object, name);
 }
 
+// A property's value read straight into its own type T (index: the
+// property's index in the object's class), without the QVariant a
+// QMetaProperty read builds.
+template <class T>
+T formReadAs(QObject *object, int index)
+{
+    T value{};
+    int status = -1;
+    void *argv[] = {&value, nullptr, &status};
+    QMetaObject::metacall(object, QMetaObject::ReadProperty, index, argv);
+    return value;
+}
+
+// A sub-object or reference property (a pointer to a QObject class).
+QObject *formReadObject(QObject *object, int index) { return formReadAs<QObject *>(object, index); }
+
 // How a path resolves on one class: for each step the class it is read on
 // and the property's index there (-1 on the last: the class has none).
 struct FormPathStep {
     const QMetaObject *meta;
     int index;
+    QMetaProperty property; // kept: making one walks the class's bases
 };
 using FormPathPlan = QList<FormPathStep>;
+struct FormKeptPath {
+    FormPathPlan plan;
+    QByteArray upper;
+};
 
 // The object and property a path names: "Font.Style" is Style of Font.
 // Empty Plan when the answer depends on the values met (a sub-object unset).
@@ -141,38 +164,39 @@ FormPropertyRef formResolvePathOnce(QObject *element, const QByteArray &path, Fo
     FormPathPlan steps;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         const QMetaProperty p = formFindProperty(target, parts[i]);
-        steps.append({target->metaObject(), p.isValid() ? p.propertyIndex() : -1});
+        steps.append({target->metaObject(), p.isValid() ? p.propertyIndex() : -1, p});
         if (!p.isValid() || !(p.metaType().flags() & QMetaType::PointerToQObject) || p.isWritable()) {
             steps.last().index = -1;
             plan = steps;
             return {};
         }
-        target = p.read(target).value<QObject *>();
+        target = formReadObject(target, steps.last().index);
         if (!qobject_cast<FormPart *>(target))
             return {};
     }
     const QMetaProperty p = formFindProperty(target, parts.last());
-    steps.append({target->metaObject(), p.isValid() && p.isWritable() ? p.propertyIndex() : -1});
+    steps.append({target->metaObject(), p.isValid() && p.isWritable() ? p.propertyIndex() : -1, p});
     plan = steps;
     if (steps.last().index < 0)
         return {};
-    return {target, p};
+    return {target, p, path.toUpper(), steps.last().index};
 }
 
 // The same, its plan kept per class and spelling: a form names the same few
 // paths on hundreds of elements.
 FormPropertyRef formResolvePath(QObject *element, const QByteArray &path)
 {
-    thread_local QHash<const QMetaObject *, QHash<QByteArray, FormPathPlan>> plans;
-    QHash<QByteArray, FormPathPlan> &byPath = plans[element->metaObject()];
-    const auto it = byPath.constFind(path);
-    if (it == byPath.cend()) {
+    thread_local QHash<const QMetaObject *, QHash<QByteArray, FormKeptPath>> plans;
+    QHash<QByteArray, FormKeptPath> &byPath = plans[element->metaObject()];
+    const auto kept = byPath.constFind(path);
+    if (kept == byPath.cend()) {
         FormPathPlan plan;
         const FormPropertyRef ref = formResolvePathOnce(element, path, plan);
         if (!plan.isEmpty())
-            byPath.insert(path, plan);
+            byPath.insert(path, {plan, path.toUpper()});
         return ref;
     }
+    const FormPathPlan *it = &kept->plan;
     QObject *target = element;
     for (qsizetype i = 0; i < it->size(); ++i) {
         const FormPathStep &step = it->at(i);
@@ -182,10 +206,9 @@ FormPropertyRef formResolvePath(QObject *element, const QByteArray &path)
         }
         if (step.index < 0)
             return {};
-        const QMetaProperty p = step.meta->property(step.index);
         if (i + 1 == it->size())
-            return {target, p};
-        target = p.read(target).value<QObject *>();
+            return {target, step.property, kept->upper, step.index};
+        target = formReadObject(target, step.index);
         if (!qobject_cast<FormPart *>(target))
             return {};
     }
@@ -322,8 +345,9 @@ QString formElementLabel(const FormElement &e)
 // its upper-cased path and the read-only sub-object properties leading to it.
 struct FormPropertyStep {
     QByteArray path, upper;
-    QList<int> parts; // property indexes of the sub-objects, outermost first
-    int index;        // the property on the last of them
+    QList<int> parts;       // property indexes of the sub-objects, outermost first
+    int index;              // the property on the last of them
+    QMetaProperty property; // that property, kept: making one walks the class's bases
 };
 
 void formPlanOf(const QMetaObject *meta, const QByteArray &prefix, QList<int> parts, QList<FormPropertyStep> &out,
@@ -344,7 +368,7 @@ void formPlanOf(const QMetaObject *meta, const QByteArray &prefix, QList<int> pa
             }
             continue;
         }
-        out.append({path, path.toUpper(), parts, i});
+        out.append({path, path.toUpper(), parts, i, p});
     }
 }
 
@@ -360,9 +384,10 @@ const QList<FormPropertyStep> &formPlan(const QMetaObject *meta)
     return *it;
 }
 
-// Every stored property of an element with the object that holds it.
-void formEachProperty(QObject *object,
-                      const std::function<void(const FormPropertyStep &, QObject *, const QMetaProperty &)> &visit)
+// Every stored property of an element with the object that holds it:
+// Visit(step, target, property).
+template <class Visit>
+void formEachProperty(QObject *object, Visit &&visit)
 {
     // a sub-object's properties follow one another in the plan: it is read once for them
     const QList<int> *lastParts = nullptr;
@@ -374,7 +399,7 @@ void formEachProperty(QObject *object,
                 lastParts = &step.parts;
                 lastTarget = object;
                 for (int part : step.parts) {
-                    lastTarget = lastTarget->metaObject()->property(part).read(lastTarget).value<QObject *>();
+                    lastTarget = formReadObject(lastTarget, part);
                     if (!lastTarget)
                         break;
                 }
@@ -382,7 +407,7 @@ void formEachProperty(QObject *object,
             target = lastTarget;
         }
         if (target)
-            visit(step, target, target->metaObject()->property(step.index));
+            visit(step, target, step.property);
     }
 }
 
@@ -393,6 +418,67 @@ QVariant formComparable(QObject *target, const QMetaProperty &p)
         return e ? e->objectName() : QString();
     }
     return p.read(target);
+}
+
+// Whether the property of a plan's step still holds Had (the value it was
+// read with or its class's default), compared in the property's own type
+// where that is a plain one: the save asks this of every property of every
+// element, and a QVariant for each answer costs more than the comparison.
+bool formStillHolds(QObject *target, const QMetaProperty &property, int index, const QVariant &had)
+{
+    const QMetaType type = property.metaType();
+    if (type.flags() & QMetaType::PointerToQObject) {
+        if (had.metaType().id() != QMetaType::QString)
+            return formComparable(target, property) == had;
+        const auto *e = qobject_cast<FormElement *>(formReadObject(target, index));
+        return (e ? e->objectName() : QString()) == *static_cast<const QString *>(had.constData());
+    }
+    if (had.metaType() != type)
+        return formComparable(target, property) == had;
+    const auto same = [&]<class T>(T *) {
+        return formReadAs<T>(target, index) == *static_cast<const T *>(had.constData());
+    };
+    switch (type.id()) {
+    case QMetaType::Int:
+        return same(static_cast<int *>(nullptr));
+    case QMetaType::Bool:
+        return same(static_cast<bool *>(nullptr));
+    case QMetaType::QString:
+        return same(static_cast<QString *>(nullptr));
+    case QMetaType::QStringList:
+        return same(static_cast<QStringList *>(nullptr));
+    case QMetaType::QByteArray:
+        return same(static_cast<QByteArray *>(nullptr));
+    default:
+        return formComparable(target, property) == had;
+    }
+}
+
+// A resolved property's value as a QVariant, read straight through its
+// index (a QMetaProperty read finds the index again on every call).
+QVariant formRead(const FormPropertyRef &ref)
+{
+    const QMetaType type = ref.property.metaType();
+    QVariant value;
+    if (type.id() != QMetaType::QVariant)
+        value = QVariant(type);
+    int status = -1;
+    void *argv[] = {type.id() == QMetaType::QVariant ? &value : value.data(), &value, &status};
+    QMetaObject::metacall(ref.target, QMetaObject::ReadProperty, ref.index, argv);
+    return value;
+}
+
+// Writes Value, already of the property's type, through its index; any
+// other value goes through QMetaProperty, which converts it.
+bool formWrite(const FormPropertyRef &ref, QVariant &value)
+{
+    const QMetaType type = ref.property.metaType();
+    if (type.id() != QMetaType::QVariant && value.metaType() != type)
+        return ref.property.write(ref.target, value);
+    int status = -1, flags = 0;
+    void *argv[] = {type.id() == QMetaType::QVariant ? &value : value.data(), &value, &status, &flags};
+    QMetaObject::metacall(ref.target, QMetaObject::WriteProperty, ref.index, argv);
+    return true;
 }
 
 // What each property holds before a record is applied: a property the
@@ -533,26 +619,26 @@ private:
             if (formIsReference(ref.property)) {
                 if (p.value.type == FormValueType::Nil) {
                     ref.property.write(ref.target, QVariant::fromValue<FormElement *>(nullptr));
-                    e.loaded.insert(p.name.toUpper(), QString());
+                    e.loaded.insert(ref.upper, QString());
                     continue;
                 }
                 if (p.value.type != FormValueType::Ident)
                     badValue(e, p);
                 m_pending.append({&e, p.name, ref.target, ref.property, formIdentText(p.value)});
-                e.loaded.insert(p.name.toUpper(), formIdentText(p.value));
+                e.loaded.insert(ref.upper, formIdentText(p.value));
                 continue;
             }
             if (p.value.type == FormValueType::Collection
                 && ref.property.metaType().id() == QMetaType::QByteArray) {
                 // a parameter list (ParamData) as its writer streams it:
                 // read from stored, written back as read
-                e.loaded.insert(p.name.toUpper(), ref.property.read(ref.target));
+                e.loaded.insert(ref.upper, ref.property.read(ref.target));
                 continue;
             }
             QVariant v = formToVariant(p.value, ref.property.metaType());
-            if (!v.isValid() || !ref.property.write(ref.target, v))
+            if (!v.isValid() || !formWrite(ref, v))
                 badValue(e, p);
-            e.loaded.insert(p.name.toUpper(), ref.property.read(ref.target));
+            e.loaded.insert(ref.upper, formRead(ref));
         }
     }
 
@@ -617,7 +703,7 @@ FormObject formRecordOf(const FormElement &e)
         const FormPropertyRef ref = formResolvePath(const_cast<FormElement *>(&e), p.name);
         if (!ref.known())
             continue;
-        const QVariant was = e.loaded.value(p.name.toUpper());
+        const QVariant was = e.loaded.value(ref.upper);
         if (formIsReference(ref.property)) {
             const auto *target = qobject_cast<FormElement *>(ref.property.read(ref.target).value<QObject *>());
             const QString name = target ? target->objectName() : QString();
@@ -633,9 +719,8 @@ FormObject formRecordOf(const FormElement &e)
                 value.type = FormValueType::Nil;
             continue;
         }
-        const QVariant now = ref.property.read(ref.target);
-        if (now != was)
-            record.properties[i].value = formFromVariant(now, p.value);
+        if (!formStillHolds(ref.target, ref.property, ref.index, was))
+            record.properties[i].value = formFromVariant(formRead(ref), p.value);
     }
     const QHash<QByteArray, QVariant> *defaults = formHasClassDefaults(e) ? formClassDefaults(e) : nullptr;
     const FormSavePlan &plan = formSavePlan(e.metaObject(), defaults);
@@ -645,18 +730,16 @@ FormObject formRecordOf(const FormElement &e)
         for (std::size_t i = 0; i < plan.defaults.size(); ++i)
             if (plan.defaults[i])
                 was[i] = &*plan.defaults[i];
-    for (auto l = e.loaded.cbegin(); l != e.loaded.cend(); ++l)
-        if (const auto at = plan.steps.constFind(l.key()); at != plan.steps.cend())
+    for (const auto &[upper, value] : e.loaded)
+        if (const auto at = plan.steps.constFind(upper); at != plan.steps.cend())
             for (const qsizetype i : *at)
-                was[std::size_t(i)] = &l.value();
+                was[std::size_t(i)] = &value;
     formEachProperty(const_cast<FormElement *>(&e), [&record, &was, &steps](const FormPropertyStep &step,
                                                                              QObject *target, const QMetaProperty &p) {
         const QVariant *had = was[std::size_t(&step - steps.constData())];
-        if (!had)
+        if (!had || formStillHolds(target, step.property, step.index, *had))
             return;
         const QVariant now = formComparable(target, p);
-        if (now == *had)
-            return;
         for (const FormProperty &listed : record.properties)
             if (listed.name.compare(step.path, Qt::CaseInsensitive) == 0)
                 return;

@@ -28,6 +28,32 @@ void TFont::setSize(int points)
     Height = -int(std::lround(points * 96.0 / 72.0));
 }
 
+void FormLoadedValues::insert(const QByteArray &upper, const QVariant &value)
+{
+    for (auto &[path, was] : m_values)
+        if (path == upper) {
+            was = value;
+            return;
+        }
+    if (m_values.isEmpty())
+        m_values.reserve(8);
+    m_values.append({upper, value});
+}
+
+const QVariant *FormLoadedValues::find(const QByteArray &upper) const
+{
+    for (const auto &[path, value] : m_values)
+        if (path == upper)
+            return &value;
+    return nullptr;
+}
+
+QVariant FormLoadedValues::value(const QByteArray &upper) const
+{
+    const QVariant *v = find(upper);
+    return v ? *v : QVariant();
+}
+
 QList<FormElement *> FormElement::elements() const
 {
     QList<FormElement *> out;

@@ -110,6 +110,20 @@ public:
     QByteArray Data; // class name of the graphic, then its bytes
 };
 
+// The values an element's known properties had when they were read, by
+// their upper-cased paths: a handful each, kept in the order read.
+class FormLoadedValues {
+public:
+    void insert(const QByteArray &upper, const QVariant &value); // replaces one of the same path
+    const QVariant *find(const QByteArray &upper) const;
+    QVariant value(const QByteArray &upper) const;
+    auto begin() const { return m_values.cbegin(); }
+    auto end() const { return m_values.cend(); }
+
+private:
+    QList<std::pair<QByteArray, QVariant>> m_values;
+};
+
 // Any element of a document.
 class FormElement : public QObject {
     Q_OBJECT
@@ -128,7 +142,7 @@ public:
     // The record it was read from (properties as read), for writing back.
     FormObject stored;
     // The value each known property had when it was read.
-    QHash<QByteArray, QVariant> loaded;
+    FormLoadedValues loaded;
 
 private:
     QByteArray m_className;

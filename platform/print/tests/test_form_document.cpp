@@ -151,6 +151,52 @@ TEST_F(FormDocumentTest, ChangedValueKeepsItsPlaceAndTakesTheTypeItNeeds)
     EXPECT_EQ(root.properties.at(2).value.type, pr::FormValueType::Extended);
 }
 
+// Each kind of value a template holds reaches its member as read (the
+// members of type QVariant included), and changed ones are read back.
+TEST_F(FormDocumentTest, EachKindOfValueReachesItsMemberAndComesBackChanged)
+{
+    const QByteArray text = "object TIDesignForm\n"
+                            "  object QuickReport1: TQuickReport\n    LeftMarginMM = 12.5\n    PaperSize = A4\n  end\n"
+                            "  object Band1: TQRBand\n    Height = 40\n    ForceNewPage = True\n    Color = 255\n"
+                            "    BandType = rbDetail\n    Font.Color = clRed\n    Font.Style = [fsBold, fsItalic]\n"
+                            "    Frame.DrawTop = True\n  end\n"
+                            "end\n";
+    auto doc = fromText(text);
+    auto *report = qobject_cast<pr::TQuickReport *>(doc->findElement(QStringLiteral("QuickReport1")));
+    auto *band = qobject_cast<pr::TQRBand *>(doc->findElement(QStringLiteral("Band1")));
+    ASSERT_TRUE(report && band);
+    EXPECT_DOUBLE_EQ(report->LeftMarginMM, 12.5);
+    EXPECT_EQ(report->PaperSize, QVariant(QStringLiteral("A4")));
+    EXPECT_EQ(band->Height, 40);
+    EXPECT_TRUE(band->ForceNewPage);
+    EXPECT_EQ(band->Color, QVariant(qlonglong(255)));
+    EXPECT_EQ(band->BandType, QStringLiteral("rbDetail"));
+    EXPECT_EQ(band->font()->Color, QVariant(QStringLiteral("clRed")));
+    EXPECT_EQ(band->font()->Style, (QStringList{QStringLiteral("fsBold"), QStringLiteral("fsItalic")}));
+    EXPECT_TRUE(band->frame()->DrawTop);
+    EXPECT_EQ(doc->save(false, {}), pr::formToText(pr::formFromText(text))) << "unchanged: as read";
+
+    report->LeftMarginMM = 20;
+    report->PaperSize = QStringLiteral("A5");
+    band->ForceNewPage = false;
+    band->Color = qlonglong(65280);
+    band->font()->Color = QStringLiteral("clBlue");
+    band->font()->Style = QStringList{QStringLiteral("fsItalic")};
+    band->frame()->DrawBottom = true;
+    auto back = pr::LoadRunDocument(doc->save(true, "A.RPT"), true);
+    report = qobject_cast<pr::TQuickReport *>(back->findElement(QStringLiteral("QuickReport1")));
+    band = qobject_cast<pr::TQRBand *>(back->findElement(QStringLiteral("Band1")));
+    ASSERT_TRUE(report && band);
+    EXPECT_DOUBLE_EQ(report->LeftMarginMM, 20);
+    EXPECT_EQ(report->PaperSize, QVariant(QStringLiteral("A5")));
+    EXPECT_FALSE(band->ForceNewPage);
+    EXPECT_EQ(band->Color, QVariant(qlonglong(65280)));
+    EXPECT_EQ(band->font()->Color, QVariant(QStringLiteral("clBlue")));
+    EXPECT_EQ(band->font()->Style, QStringList{QStringLiteral("fsItalic")});
+    EXPECT_TRUE(band->frame()->DrawTop);
+    EXPECT_TRUE(band->frame()->DrawBottom);
+}
+
 TEST_F(FormDocumentTest, BadTemplatesNameFileAndElement)
 {
     struct Case {
@@ -276,6 +322,8 @@ TEST_F(FormDocumentTest, ChangedValuesTheStreamLackedAndNewElementsAreWritten)
     label->Left = 16;
     label->Alignment = QStringLiteral("taCenter");
     label->font()->Style = QStringList{QStringLiteral("fsBold")};
+    label->Transparent = true;
+    label->Width = 65; // its class's own value: nothing to write
     auto *band = doc->findElement(QStringLiteral("Band1"));
     auto *added = qobject_cast<pr::TProgLabel *>(pr::CreateFormElement("TQRLabel"));
     ASSERT_TRUE(added);
@@ -291,6 +339,8 @@ TEST_F(FormDocumentTest, ChangedValuesTheStreamLackedAndNewElementsAreWritten)
     EXPECT_TRUE(saved.contains("Alignment = taCenter")) << saved.constData();
     EXPECT_TRUE(saved.contains("Font.Style = [fsBold]")) << saved.constData();
     EXPECT_TRUE(saved.contains("TargetBand = Band1")) << saved.constData();
+    EXPECT_TRUE(saved.contains("Transparent = True")) << saved.constData();
+    EXPECT_FALSE(saved.contains("Width")) << saved.constData();
     EXPECT_FALSE(saved.contains("Font.Size")) << "the size is the height's other face";
     for (const bool binary : {true, false}) {
         auto back = pr::LoadRunDocument(doc->save(binary, "A.RPT"), binary);
@@ -300,6 +350,7 @@ TEST_F(FormDocumentTest, ChangedValuesTheStreamLackedAndNewElementsAreWritten)
         EXPECT_EQ(l1->Left, 16);
         EXPECT_EQ(l1->Alignment, QStringLiteral("taCenter"));
         EXPECT_EQ(l1->font()->Style, QStringList{QStringLiteral("fsBold")});
+        EXPECT_TRUE(l1->Transparent);
         EXPECT_EQ(l2->Top, 24);
         EXPECT_EQ(l2->Caption, QStringLiteral("Итого: <<СУММА>>"));
         EXPECT_EQ(l2->TargetBand, back->findElement(QStringLiteral("Band1")));

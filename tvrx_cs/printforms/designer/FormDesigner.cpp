@@ -411,7 +411,103 @@ struct TIFormDesigner::Private {
     bool closing = false;
     SaveHook saveHook;
 
+    // the stacked bands' tops on the page, views built or not
+    QHash<const pr::FormElement *, int> bandTops;
+    TIFormDesigner *window = nullptr;
+
+    // The view built so far (null: none yet, or the element has none).
     QWidget *viewOf(const pr::FormElement *e) const { return views.value(const_cast<pr::FormElement *>(e)); }
+    // Whether the element shows in the window: a placed element or a
+    // holder of the document's tree (what a goods document brings does not).
+    bool shows(const pr::FormElement *e) const
+    {
+        if (!e || e == document.get() || (!designerIsPlaced(e) && !IsDesignComponent(*e)))
+            return false;
+        for (const QObject *a = e; a; a = a->parent()) {
+            if (a == document.get())
+                return true;
+            if (qobject_cast<const pr::TDummDataSource *>(a))
+                return false;
+        }
+        return false;
+    }
+    // Placed elements get their views once they come into sight or are
+    // asked for (a page holds hundreds of elements, a window shows a few).
+    QWidget *ensureView(pr::FormElement *e)
+    {
+        if (QWidget *v = viewOf(e))
+            return v;
+        if (!shows(e))
+            return nullptr;
+        auto *parentElement = qobject_cast<pr::FormElement *>(e->parent());
+        QWidget *host = shows(parentElement) ? ensureView(parentElement) : surface;
+        auto *view = new DesignElementView(e, host);
+        const auto *c = static_cast<const pr::FormControl *>(e);
+        view->setGeometry(c->Left, isStackedBand(e) ? bandTops.value(e) : c->Top, std::max(1, c->Width),
+                          std::max(1, c->Height));
+        // stacked as if built in stream order: under the next sibling's view,
+        // and on the page under the holders
+        QWidget *above = nullptr;
+        const QObjectList siblings = parentElement ? parentElement->children() : QObjectList{};
+        for (qsizetype i = siblings.indexOf(e) + 1; i > 0 && i < siblings.size() && !above; ++i)
+            if (QWidget *v = views.value(qobject_cast<pr::FormElement *>(siblings[i]));
+                dynamic_cast<DesignElementView *>(v) && v->parentWidget() == host)
+                above = v;
+        if (!above && host == surface)
+            for (QObject *child : surface->children())
+                if (auto *holder = dynamic_cast<TPictureHolder *>(child)) {
+                    above = holder;
+                    break;
+                }
+        if (above)
+            view->stackUnder(above);
+        view->installEventFilter(window);
+        view->show();
+        views.insert(e, view);
+        return view;
+    }
+    // The part of the page the scroll area shows.
+    QRect visibleArea() const
+    {
+        const QWidget *port = scroll->viewport();
+        return QRect(surface->mapFrom(port, QPoint(0, 0)), port->size()) & surface->rect();
+    }
+    // Builds the views of the placed elements in sight (Area: page
+    // coordinates; Origin: where the elements' host sits on the page).
+    void buildInSight(pr::FormElement *parentElement, QPoint origin, const QRect &area)
+    {
+        for (pr::FormElement *e : parentElement->elements()) {
+            if (qobject_cast<pr::TDummDataSource *>(e))
+                continue;
+            if (designerIsPlaced(e)) {
+                const auto *c = static_cast<const pr::FormControl *>(e);
+                QWidget *v = viewOf(e);
+                const QRect r = v ? QRect(v->mapTo(surface, QPoint(0, 0)), v->size())
+                                  : QRect(origin + QPoint(c->Left, isStackedBand(e) ? bandTops.value(e) : c->Top),
+                                          QSize(std::max(1, c->Width), std::max(1, c->Height)));
+                // what it holds is clipped to it
+                if (r.intersects(area)) {
+                    ensureView(e);
+                    buildInSight(e, r.topLeft(), area & r);
+                }
+            } else if (QWidget *holder = viewOf(e)) {
+                // holders sit on the page itself
+                const QRect r(holder->pos(), holder->size());
+                if (const QRect full = visibleArea(); r.intersects(full))
+                    buildInSight(e, r.topLeft(), full & r);
+            } else {
+                buildInSight(e, QPoint(0, 0), visibleArea());
+            }
+        }
+    }
+    void buildInSight()
+    {
+        const std::size_t before = std::size_t(views.size());
+        buildInSight(document.get(), QPoint(0, 0), visibleArea());
+        // a new view may cover the grab handles: they are raised again
+        if (std::size_t(views.size()) != before && selected)
+            window->requestHandleUpdate();
+    }
     pr::FormElement *elementOf(QObject *widget) const
     {
         if (auto *v = dynamic_cast<DesignElementView *>(widget))
@@ -425,12 +521,18 @@ struct TIFormDesigner::Private {
     void restackBands()
     {
         int y = 0;
+        bandTops.clear();
         for (pr::FormElement *e : document->elements())
-            if (auto *band = qobject_cast<pr::TQRBand *>(e))
+            if (auto *band = qobject_cast<pr::TQRBand *>(e)) {
+                bandTops.insert(band, y);
                 if (QWidget *v = viewOf(band)) {
                     v->move(band->Left, y);
                     y += v->height();
+                } else {
+                    y += std::max(1, band->Height);
                 }
+            }
+        buildInSight();
     }
     bool isStackedBand(const pr::FormElement *e) const
     {
@@ -450,6 +552,7 @@ TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidg
     if (!document)
         throw mrl::InternalError(QStringLiteral("Конструктор форм без документа"));
     d->document = std::move(document);
+    d->window = this;
     if (!d->document->designing())
         d->document->CreateWithDesigner();
     setObjectName(QStringLiteral("TIFormDesigner"));
@@ -480,19 +583,13 @@ TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidg
     // the page is the document's client area
     pr::TIDesignForm &doc = *d->document;
     d->surface->resize(std::max(doc.Width, 200), std::max(doc.Height, 200));
+    // the holders now, above the page's elements; the placed elements' views
+    // as they come into sight (restackBands builds the first)
     std::function<void(pr::FormElement *)> build = [&](pr::FormElement *parentElement) {
         for (pr::FormElement *e : parentElement->elements()) {
             if (qobject_cast<pr::TDummDataSource *>(e))
                 continue;
-            if (designerIsPlaced(e)) {
-                QWidget *host = d->viewOf(parentElement);
-                auto *view = new DesignElementView(e, host ? host : d->surface);
-                const auto *c = static_cast<pr::FormControl *>(e);
-                view->setGeometry(c->Left, c->Top, std::max(1, c->Width), std::max(1, c->Height));
-                view->installEventFilter(this);
-                view->show();
-                d->views.insert(e, view);
-            } else if (IsDesignComponent(*e)) {
+            if (!designerIsPlaced(e) && IsDesignComponent(*e)) {
                 auto *holder = new TPictureHolder(e, d->surface);
                 holder->move(designerDesignPos(*e));
                 holder->installEventFilter(this);
@@ -503,10 +600,12 @@ TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidg
         }
     };
     build(&doc);
-    d->restackBands();
     for (QWidget *w : std::as_const(d->views))
-        if (dynamic_cast<TPictureHolder *>(w))
-            w->raise();
+        w->raise();
+    d->scroll->viewport()->installEventFilter(this);
+    for (QScrollBar *bar : {d->scroll->horizontalScrollBar(), d->scroll->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { d->buildInSight(); });
+    d->restackBands();
     setWindowTitle(doc.windowCaption());
     resize(900, 640);
     designerState().open.append(this);
@@ -514,6 +613,10 @@ TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidg
 
 TIFormDesigner::~TIFormDesigner()
 {
+    // no views are built while the window's widgets go
+    d->scroll->viewport()->removeEventFilter(this);
+    for (QScrollBar *bar : {d->scroll->horizontalScrollBar(), d->scroll->verticalScrollBar()})
+        disconnect(bar, nullptr, this, nullptr);
     DesignerState &s = designerState();
     s.open.removeAll(this);
     s.open.removeAll(nullptr);
@@ -540,7 +643,7 @@ void TIFormDesigner::setModified(bool modified)
 void TIFormDesigner::select(QObject *element)
 {
     auto *e = qobject_cast<pr::FormElement *>(element);
-    if (e == d->document.get() || (e && !d->views.contains(e)))
+    if (!d->shows(e))
         e = nullptr;
     if (d->selected == e)
         return;
@@ -561,7 +664,7 @@ void TIFormDesigner::requestHandleUpdate()
 void TIFormDesigner::placeHandles()
 {
     d->handlesQueued = false;
-    QWidget *control = d->selected ? d->viewOf(d->selected) : nullptr;
+    QWidget *control = d->selected ? d->ensureView(d->selected) : nullptr;
     if (!control || d->closing) {
         for (DesignHandleWidget *h : d->handles)
             h->hide();
@@ -591,7 +694,7 @@ QList<QWidget *> TIFormDesigner::handleWidgets() const
 
 QWidget *TIFormDesigner::elementWidget(QObject *element) const
 {
-    return d->viewOf(qobject_cast<pr::FormElement *>(element));
+    return d->ensureView(qobject_cast<pr::FormElement *>(element));
 }
 
 QWidget *TIFormDesigner::page() const { return d->surface; }
@@ -607,6 +710,15 @@ void TIFormDesigner::elementChanged(QObject *element)
         w->update();
         if (d->isStackedBand(e))
             d->restackBands();
+        else
+            d->buildInSight();
+        if (e == d->selected)
+            requestHandleUpdate();
+    } else if (d->shows(e)) { // not yet in sight: it may have come into it
+        if (d->isStackedBand(e))
+            d->restackBands();
+        else
+            d->buildInSight();
         if (e == d->selected)
             requestHandleUpdate();
     }
@@ -686,7 +798,7 @@ void TIFormDesigner::deleteSelected()
     if (d->dragging || d->menuOpen || !d->selected)
         return;
     pr::FormElement *e = d->selected;
-    QWidget *view = d->viewOf(e);
+    QWidget *view = d->ensureView(e);
     // the control's parent becomes selected; for a holder, the document
     pr::FormElement *parentElement = dynamic_cast<DesignElementView *>(view) ? d->elementOf(view->parentWidget()) : nullptr;
     select(parentElement);
@@ -694,8 +806,9 @@ void TIFormDesigner::deleteSelected()
     QList<pr::FormElement *> gone{e};
     for (qsizetype i = 0; i < gone.size(); ++i)
         gone.append(gone[i]->elements());
-    for (pr::FormElement *g : gone)
-        if (QWidget *w = d->views.take(g)) {
+    // the innermost first: a view frees the views inside it with itself
+    for (auto g = gone.crbegin(); g != gone.crend(); ++g)
+        if (QWidget *w = d->views.take(*g)) {
             for (DesignHandleWidget *h : d->handles)
                 if (w->isAncestorOf(h))
                     h->setParent(d->surface);
@@ -808,7 +921,7 @@ void TIFormDesigner::beginDrag(QPoint pagePoint)
 {
     if (d->dragging)
         return;
-    QWidget *control = d->selected ? d->viewOf(d->selected) : nullptr;
+    QWidget *control = d->selected ? d->ensureView(d->selected) : nullptr;
     if (!control) {
         d->handleKind = HandleNone;
         return;
@@ -843,7 +956,7 @@ void TIFormDesigner::endDrag()
     d->dragging = false;
     d->rubber->hide();
     d->handleKind = HandleNone;
-    QWidget *control = d->selected ? d->viewOf(d->selected) : nullptr;
+    QWidget *control = d->selected ? d->ensureView(d->selected) : nullptr;
     if (!control)
         return;
     // back into the coordinates of the control's parent
@@ -887,6 +1000,11 @@ bool TIFormDesigner::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || !d->surface)
         return QWidget::eventFilter(watched, event);
+    if (widget == d->scroll->viewport()) {
+        if (event->type() == QEvent::Resize)
+            d->buildInSight();
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *me = static_cast<QMouseEvent *>(event);

@@ -286,6 +286,17 @@ TEST_F(FormDesignerTest, DeleteFreesTheElementAndItsHolderAndSelectsItsParent)
     EXPECT_FALSE(label);
     EXPECT_EQ(w->selected(), w->document().findElement(QStringLiteral("Title")));
     EXPECT_FALSE(w->document().save(false, {}).contains("Label2"));
+
+    // the band itself, with the label it still holds and its view
+    QPointer<pr::FormElement> band = w->document().findElement(QStringLiteral("Title"));
+    QPointer<QWidget> bandView = w->elementWidget(band), labelView = w->elementWidget(control(w, "Label1"));
+    ASSERT_TRUE(bandView && labelView);
+    w->deleteSelected();
+    EXPECT_FALSE(band);
+    EXPECT_FALSE(bandView);
+    EXPECT_FALSE(labelView);
+    EXPECT_FALSE(w->document().findElement(QStringLiteral("Label1")));
+    EXPECT_EQ(w->selected(), nullptr);
 }
 
 TEST_F(FormDesignerTest, TheContextMenuDependsOnTheSelection)
@@ -412,6 +423,61 @@ TEST_F(FormDesignerTest, HoldersSitAtTheirDesignPositionsAlsoAfterASaveWhileScro
     EXPECT_EQ(again->elementWidget(again->document().findElement(QStringLiteral("DataSource2")))->pos(),
               QPoint(340, 8));
     EXPECT_FALSE(again->modified());
+}
+
+// A page longer than the window: what scrolls or is moved into sight shows
+// in its place, a later element of the stream over an earlier one and the
+// holders over the page's elements.
+TEST_F(FormDesignerTest, WhatComesIntoSightShowsInItsPlaceAndOrder)
+{
+    const QByteArray text = "object TIDesignForm\n  Width = 640\n  Height = 2000\n"
+                            "  object QuickReport1: TQuickReport\n    Left = 8\n    Top = 1610\n  end\n"
+                            "  object Head: TQRBand\n    Width = 600\n    Height = 100\n  end\n"
+                            "  object Body: TQRBand\n    Width = 600\n    Height = 1500\n"
+                            "    object Under: TProgLabel\n      Left = 16\n      Top = 1200\n      Width = 120\n"
+                            "      Caption = 'under'\n    end\n"
+                            "    object Over: TProgLabel\n      Left = 40\n      Top = 1204\n      Width = 120\n"
+                            "      Caption = 'over'\n    end\n"
+                            "    object Later: TProgLabel\n      Left = 16\n      Top = 300\n    end\n"
+                            "  end\n"
+                            "  object Foot: TQRBand\n    Width = 600\n    Height = 100\n  end\n"
+                            "  object Query1: TQuery\n    Left = 48\n    Top = 1610\n  end\n"
+                            "  object Query2: TQuery\n    Left = 88\n    Top = 1610\n  end\n"
+                            "  object Query3: TQuery\n    Left = 128\n    Top = 1610\n  end\n"
+                            "end\n";
+    TIFormDesigner *w = open(text);
+    w->resize(300, 200);
+    QApplication::processEvents();
+    auto *scroll = w->findChild<QScrollArea *>();
+    QWidget *page = w->page();
+    const auto at = [page](int x, int y) { return page->childAt(x, y); };
+    const auto view = [w](const char *name) {
+        return w->elementWidget(w->document().findElement(QLatin1String(name)));
+    };
+
+    // the two labels overlap at page y 1304..1316 (the body's top is 100)
+    scroll->verticalScrollBar()->setValue(1250);
+    QApplication::processEvents();
+    QWidget *overlap = at(50, 1306), *underOnly = at(20, 1302);
+    EXPECT_EQ(overlap, view("Over"));
+    EXPECT_EQ(underOnly, view("Under"));
+    EXPECT_EQ(view("Over")->mapTo(page, QPoint(0, 0)), QPoint(40, 1304));
+
+    // the foot band under the body, the holders over it
+    scroll->verticalScrollBar()->setValue(1550);
+    QApplication::processEvents();
+    EXPECT_EQ(view("Foot")->pos(), QPoint(0, 1600));
+    for (const char *holder : {"QuickReport1", "Query1", "Query2", "Query3"}) {
+        QWidget *hit = at(view(holder)->x() + 14, 1624);
+        EXPECT_EQ(hit, view(holder)) << holder;
+    }
+
+    // a label moved into sight from outside the window
+    auto *later = control(w, "Later");
+    later->Top = 1470;
+    w->elementChanged(later);
+    QWidget *moved = at(20, 1575);
+    EXPECT_EQ(moved, view("Later"));
 }
 
 TEST_F(FormDesignerTest, ClosingAModifiedFormAsksAndStaysOpenUnlessSavedOrDropped)
