@@ -20,6 +20,28 @@ inline QDateTime ndsAt(int y, int m, int d)
     return QDateTime(QDate(y, m, d), QTime(12, 0));
 }
 
+inline void InsertVatRateDocument(mrl::db::Database db, int id, int number, const char *kind, bool returned,
+                                  const QDateTime &date, double sum)
+{
+    db.exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, DATE_P_POR, SUM_POR, ORGANIZNKL, BRIEFORG,"
+            " MY_ORGANIZ, NUMSCHETPL, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR,"
+            " OTMETKA, ID_SCLAD) VALUES (:id, :n, :k, :d, :s, 'Покупатель', 'ORG', 'Я', '  7', :f, :f, :f, :f,"
+            " :f, :r, :f, 1)",
+            {{"id", id}, {"n", number}, {"k", QString::fromUtf8(kind)}, {"d", date}, {"s", sum}, {"f", false},
+             {"r", returned}});
+}
+
+// A line of Doc with its VAT stored negative, as the documents keep it.
+inline void InsertVatRateLine(mrl::db::Database db, int recno, int doc, const char *article, int warehouse, double sum,
+                              double vat)
+{
+    db.exec("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, ID_SCLAD, SUM_PREDM, NALOGMONEY, NAL_PR_RUB,"
+            " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
+            " VALUES (:r, :doc, :a, :w, :s, :v, 0, :f, :f, :f, :f, :f, :f)",
+            {{"r", recno}, {"doc", doc}, {"a", QString::fromUtf8(article)}, {"w", warehouse}, {"s", sum}, {"v", -vat},
+             {"f", false}});
+}
+
 inline void FillVatRateDocuments(mrl::db::Database db)
 {
     const struct {
@@ -33,12 +55,7 @@ inline void FillVatRateDocuments(mrl::db::Database db)
                 // After the period.
                 {5, 15, "Р", false, ndsAt(2004, 2, 10), 118}};
     for (const auto &d : docs)
-        db.exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, DATE_P_POR, SUM_POR, ORGANIZNKL, BRIEFORG,"
-                " MY_ORGANIZ, NUMSCHETPL, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR,"
-                " OTMETKA, ID_SCLAD) VALUES (:id, :n, :k, :d, :s, 'Покупатель', 'ORG', 'Я', '  7', :f, :f, :f, :f,"
-                " :f, :r, :f, 1)",
-                {{"id", d.id}, {"n", d.number}, {"k", QString::fromUtf8(d.kind)}, {"d", d.date}, {"s", d.sum},
-                 {"f", false}, {"r", d.returned}});
+        InsertVatRateDocument(db, d.id, d.number, d.kind, d.returned, d.date, d.sum);
     const struct {
         int doc;
         const char *article;
@@ -57,11 +74,7 @@ inline void FillVatRateDocuments(mrl::db::Database db)
                  {5, "A", 118, 18}};
     int recno = 0;
     for (const auto &l : lines)
-        db.exec("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, ID_SCLAD, SUM_PREDM, NALOGMONEY, NAL_PR_RUB,"
-                " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
-                " VALUES (:r, :doc, :a, 1, :s, :v, 0, :f, :f, :f, :f, :f, :f)",
-                {{"r", ++recno}, {"doc", l.doc}, {"a", QString::fromUtf8(l.article)}, {"s", l.sum}, {"v", -l.vat},
-                 {"f", false}});
+        InsertVatRateLine(db, ++recno, l.doc, l.article, 1, l.sum, l.vat);
     const struct {
         int id;
         bool received, bank;
