@@ -70,13 +70,14 @@ int ndsBucketOf(int rateClass)
 // The part of a paid line: 1 paid after shipment (on or after the paid
 // document's day, not a bill) within the period, 2 after it outside the
 // period, 3 a prepayment paid before 2004, 4 one paid from 2004. Days, not
-// moments: a payment of the shipment's day is no prepayment at any hour.
+// moments: a payment of the shipment's day is no prepayment at any hour (a
+// payment's moment from the start of the line's day on).
 QString ndsPaidPart(const mrl::db::Dialect &d, const QString &withinPeriod)
 {
-    return QStringLiteral("CASE WHEN %1 >= %2 AND COALESCE(pm.TYPDOCM_PR, '') <> 'С'"
-                          " THEN CASE WHEN %3 THEN 1 ELSE 2 END"
+    return QStringLiteral("CASE WHEN p.DATE_P_POR >= %1 AND COALESCE(pm.TYPDOCM_PR, '') <> 'С'"
+                          " THEN CASE WHEN %2 THEN 1 ELSE 2 END"
                           " WHEN p.DATE_P_POR < :nds_2004 THEN 3 ELSE 4 END")
-        .arg(d.dateOnly(QStringLiteral("p.DATE_P_POR")), d.dateOnly(QStringLiteral("pm.DATE_PREDM")), withinPeriod);
+        .arg(d.dateOnly(QStringLiteral("pm.DATE_PREDM")), withinPeriod);
 }
 
 // The aggregate a paid line counts in besides all lines. By document, the
@@ -289,7 +290,7 @@ public:
         while (q.next()) {
             TVatRateRow r;
             r.unicum_num = q.value(0);
-            NdsSums s = byId.value(q.value(0).toInt());
+            NdsSums s = byId.value(r.unicum_num.toInt());
             (documents ? readDocument(q, r, s) : readPayment(q, r, s));
             report.rows << r;
         }
@@ -446,13 +447,13 @@ private:
         std::vector<NdsLineValues> lines;
         int document = 0;
         while (q.next()) {
-            const int id = q.value(0).toInt();
+            const int id = int(q.number(0));
             if (id != document && !lines.empty())
                 addLineGroups(byId[document], lines);
             document = id;
             const QVariant warehouse = q.value(2);
             lines.push_back({q.value(1).toString(), warehouse.isNull() ? kNoWarehouse : warehouse.toLongLong(),
-                             q.value(3).toDouble(), std::abs(q.value(4).toDouble()), std::abs(q.value(5).toDouble())});
+                             q.number(3), std::abs(q.number(4)), std::abs(q.number(5))});
         }
         if (!lines.empty())
             addLineGroups(byId[document], lines);
@@ -466,11 +467,11 @@ private:
         q.bindAll(used(params, q));
         q.exec();
         while (q.next()) {
-            const double sum = q.value(1).toDouble(), vat = std::abs(q.value(2).toDouble());
-            const int part = q.value(4).toInt();
-            const int own = ndsPaidAggregate(ndsRateClass(sum, vat, std::abs(q.value(3).toDouble())), byDocument,
-                                             q.value(5).toInt() == 1, q.value(6).toInt() == 1);
-            NdsSums &s = byId[q.value(0).toInt()];
+            const double sum = q.number(1), vat = std::abs(q.number(2));
+            const int part = int(q.number(4));
+            const int own = ndsPaidAggregate(ndsRateClass(sum, vat, std::abs(q.number(3))), byDocument,
+                                             q.number(5) == 1, q.number(6) == 1);
+            NdsSums &s = byId[int(q.number(0))];
             for (int b : {int(NdsAll), own}) {
                 if (b < 0)
                     continue;
@@ -505,7 +506,7 @@ private:
         r.organiznkl = ndsText(q.value(6));
         r.brieforg = ndsText(q.value(7));
         r.my_organiz = ndsText(q.value(8));
-        s.sumPor = q.value(9).toDouble();
+        s.sumPor = q.number(9);
         s.from2004 = q.value(3).toDateTime().date() >= kNds2004;
         r.amounts = ndsDocumentAmounts(s, m_o.prepaymentTopRate);
         // A return of the other kind: minus, but the VAT to reverse and the
@@ -530,9 +531,9 @@ private:
         r.organiznkl = ndsText(q.value(6));
         r.brieforg = ndsText(q.value(7));
         r.my_organiz = ndsText(q.value(8));
-        s.sumPor = q.value(9).toDouble();
-        s.tax = q.value(10).toDouble();
-        s.rest = q.value(11).toDouble();
+        s.sumPor = q.number(9);
+        s.tax = q.number(10);
+        s.rest = q.number(11);
         s.from2004 = q.value(4).toDateTime().date() >= kNds2004;
         r.amounts = ndsPaymentAmounts(s, m_o.prepaymentTopRate);
     }
