@@ -363,11 +363,13 @@ private:
 
     // The lines of the selected documents in the order of the lines' index
     // by document, each document's lines together: they are grouped by
-    // article and warehouse as they are read, without a sort by the engine.
+    // article and warehouse as they are read, without a sort by the engine
+    // (within a document in the order the engine gives, as its grouping
+    // summed them).
     static QString documentLines()
     {
         return QStringLiteral(" SELECT m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD, m.SUM_PREDM, m.NALOGMONEY, m.NAL_PR_RUB"
-                              " FROM SCL_MOVE m WHERE m.UNICUM_NUM IN (SELECT id FROM d) ORDER BY m.UNICUM_NUM, m.RECNO");
+                              " FROM SCL_MOVE m WHERE m.UNICUM_NUM IN (SELECT id FROM d) ORDER BY m.UNICUM_NUM");
     }
 
     // The paid lines of the documents up to the period's end, or of the
@@ -402,7 +404,7 @@ private:
 
     // The document's line groups (article, warehouse), each classed by the
     // group's rate: VAT of all, then the sums and VAT of 0 %, 10 % and the
-    // top rate. The lines of a group are summed in their order.
+    // top rate. The lines of a group are summed in the order read.
     static void addLineGroups(NdsSums &s, std::vector<NdsLineValues> &lines)
     {
         std::stable_sort(lines.begin(), lines.end(), [](const NdsLineValues &a, const NdsLineValues &b) {
