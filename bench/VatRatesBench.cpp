@@ -57,17 +57,19 @@ void fillVatRateYear(mrl::db::Database &db, const char *engine, int lineCount, c
                            " ID_SCLAD, SUM_POR, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
                            " SELECT %1, %1, %2, CASE WHEN %1 % 4 = 0 THEN 'П' ELSE 'Р' END, 'ORG', 'ООО «Покупатель»', 1,"
                            " 1500, %3, %4, %4, %4, %4, %4, %4 FROM BENCH_N a, BENCH_N b WHERE %1 <= %5")
-                .arg(id, d.addDays(QStringLiteral(":start"), QStringLiteral("(%1 * 37 % 365)").arg(id), false), t, f)
+                .arg(id, d.addDays(QStringLiteral(":start"), QStringLiteral("((%1 - 1) * 365 / %2)").arg(id).arg(documents), false), t, f)
                 .arg(documents),
             {{QStringLiteral("start"), QDateTime(start, QTime(10, 0))}});
-    // Lines by their number: 18 %, 10 % or no VAT, the VAT inside the sum.
+    // Lines by their number: 18 %, 10 % or no VAT, the VAT inside the sum;
+    // each document's lines stored together, as its save writes them.
     db.exec(QStringLiteral("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM,"
                            " KOLC_PREDM, SUM_PREDM, NALOGMONEY, NAL_PR_RUB, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH,"
                            " VOZVRAT_PR, OTMETKA)"
                            " SELECT n.UNICUM_NUM, k.I, 'A' || CAST((n.UNICUM_NUM * 7 + k.I * 131) % 20000 + 1 AS VARCHAR(10)),"
                            " 1, n.TYPE_DOC, n.DATE_P_POR, k.I, 100 * k.I,"
                            " CASE k.I % 3 WHEN 0 THEN 100 * k.I * 18 / 118.0 WHEN 1 THEN 100 * k.I * 10 / 110.0 ELSE 0 END,"
-                           " 0, %1, %2, %2, %2, %2, %2 FROM SCL_NAKL n, BENCH_N k WHERE k.I <= %3")
+                           " 0, %1, %2, %2, %2, %2, %2 FROM SCL_NAKL n, BENCH_N k WHERE k.I <= %3"
+                           " ORDER BY n.UNICUM_NUM, k.I")
                 .arg(t, f)
                 .arg(NdsLinesPerDocument));
     // Every second document paid by a payment of its own over its first
@@ -81,7 +83,7 @@ void fillVatRateYear(mrl::db::Database &db, const char *engine, int lineCount, c
                            " NALOGMONEY, NAL_PR_RUB, TYPDOCM_PR, DATE_PREDM, STND_UCHET)"
                            " SELECT m.UNICUM_NUM, m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD, m.KOLC_PREDM, m.SUM_PREDM,"
                            " m.NALOGMONEY, 0, m.TYPDOCM_PR, m.DATE_PREDM, %1 FROM SCL_MOVE m"
-                           " WHERE m.UNICUM_NUM % 2 = 1 AND m.NUM_PREDMT <= 3")
+                           " WHERE m.UNICUM_NUM % 2 = 1 AND m.NUM_PREDMT <= 3 ORDER BY m.UNICUM_NUM, m.NUM_PREDMT")
                 .arg(f));
     db.exec(QStringLiteral("DROP TABLE BENCH_N"));
     tx.commit();

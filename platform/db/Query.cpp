@@ -366,6 +366,27 @@ QVariant Query::value(int column) const
     return detail::convertValue(raw, type);
 }
 
+double Query::number(int column) const
+{
+    const Impl &q = *d;
+    if (q.executed && q.current >= 0 && q.current < q.rowCount && column >= 0 && column < q.result.columns) {
+        const QVariant &raw = q.result.cells[std::size_t(q.current) * std::size_t(q.result.columns) + std::size_t(column)];
+        const QMetaType::Type type = q.result.fields.at(column).type;
+        // The cells the engines give for floating point and whole numbers,
+        // read as value() would convert them for their column's type (a
+        // typed empty cell holds 0 as well).
+        if (const int from = raw.typeId(); from == QMetaType::UnknownType) {
+            return 0;
+        } else if (from == QMetaType::Double && type == QMetaType::Double) {
+            return *static_cast<const double *>(raw.constData());
+        } else if (from == QMetaType::LongLong
+                   && (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)) {
+            return double(*static_cast<const qlonglong *>(raw.constData()));
+        }
+    }
+    return value(column).toDouble();
+}
+
 QVariant Query::value(const QString &column) const
 {
     const int i = indexOf(column);

@@ -103,6 +103,9 @@ public:
 
     QVariant value(int column) const;
     QVariant value(const QString &column) const; // InternalError for an unknown column
+    // value(Column).toDouble() (0 for NULL) without a value made for it: for
+    // reports that read the numbers of large results.
+    double number(int column) const;
     bool isNull(int column) const;
     bool isNull(const QString &column) const;
 

@@ -264,6 +264,59 @@ TEST_P(QueryTest, NullSafeEqualityMatchesMissingValues)
 
 // A computed column keeps every row's value whole, whichever row comes
 // first: a group summed to a whole number does not round the others.
+// number() reads what value().toDouble() gives for every column type,
+// NULL as 0 and a fraction stored in a whole-number column as its column's
+// whole number.
+TEST_P(QueryTest, NumbersReadAsTheirColumnsValues)
+{
+    db().exec("CREATE TABLE NUMS (ID " + type("int") + " PRIMARY KEY, I " + type("int") + ", B8 " + type("bigint")
+              + ", F " + type("float") + ", M " + type("money") + ", FLAG " + type("bit") + ", S " + type("varchar(20)")
+              + ", D " + type("date") + ")");
+    const struct Case {
+        const char *column;
+        QVariant in;
+        double number;
+        bool sqliteOnly = false; // PostgreSQL refuses the value
+    } cases[] = {
+        {"I", -2147483647, -2147483647.0},
+        {"I", 2.5, 3, true},
+        {"I", QVariant(), 0},
+        {"B8", qlonglong(1) << 40, 1099511627776.0},
+        {"F", -0.1, -0.1},
+        {"F", 3, 3},
+        {"F", QVariant(), 0},
+        {"M", 19.99, 19.99},
+        {"FLAG", true, 1},
+        {"S", QString("12.5"), 12.5},
+        {"S", QString("x"), 0},
+        {"D", QDate(2024, 2, 29), 0},
+    };
+    int id = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.in.toString().toStdString());
+        if (c.sqliteOnly && db().engine() != Engine::SQLite)
+            continue;
+        db().exec(QString("INSERT INTO NUMS (ID, %1) VALUES (:id, :v)").arg(c.column), {{"id", ++id}, {"v", c.in}});
+        const bool summed = QByteArrayList{"I", "B8", "F", "M"}.contains(c.column);
+        Query q(db(), QString(summed ? "SELECT %1, SUM(%1), ID FROM NUMS WHERE ID = :id GROUP BY %1, ID"
+                                     : "SELECT %1, NULL, ID FROM NUMS WHERE ID = :id")
+                          .arg(c.column));
+        q.bind("id", id);
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_DOUBLE_EQ(q.number(0), c.number);
+        EXPECT_DOUBLE_EQ(q.number(0), q.value(0).toDouble());
+        // A computed column of the same value, and a whole number.
+        EXPECT_DOUBLE_EQ(q.number(1), q.value(1).toDouble());
+        EXPECT_DOUBLE_EQ(q.number(2), id);
+    }
+    Query q(db(), "SELECT ID FROM NUMS WHERE ID = 1");
+    q.exec();
+    EXPECT_THROW(q.number(0), mrl::InternalError); // not on a row yet
+    ASSERT_TRUE(q.next());
+    EXPECT_THROW(q.number(1), mrl::InternalError);
+}
+
 TEST_P(QueryTest, ComputedColumnsKeepTheFractionsOfLaterRows)
 {
     db().exec("CREATE TABLE SUMS (GRP " + type("int") + ", V " + type("float") + ")");

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include <QHash>
 
@@ -29,32 +31,33 @@ enum NdsLine { NdsLineVat, NdsLineSum0, NdsLineSum10, NdsLineVat10, NdsLineSumTo
 
 const QDate kNds2004(2004, 1, 1);
 
-// The rate of a value set in per cent: VAT × 100 / (sum − VAT − sales
-// tax), no rate for a zero divisor.
-QString ndsRate(const QString &sum, const QString &vat, const QString &salesTax)
+// The rate's class of a sum with its VAT and sales tax: the rate in per
+// cent, VAT × 100 / (sum − VAT − sales tax), 0 and 10 their buckets, 18 up
+// to 19 %, then above 19 % (or without a rate, a zero divisor): 19 below
+// 0.59 (the 18 % bucket), 20 above it, 21 at exactly 0.59 (no bucket); -1
+// between 12.49999999 and 12.5. The edges give a float's last bits (1e-11)
+// either way, so that 12.5 % computed as 12.499999999999998 stays 12.5 %.
+int ndsRateClass(double sum, double vat, double salesTax)
 {
-    return QStringLiteral("(%2 * 100.0 / NULLIF(%1 - %2 - %3, 0))").arg(sum, vat, salesTax);
-}
-
-// The rate's class, one CASE per line: 0 and 10 their buckets, 18 up to
-// 19 %, then above 19 %: 19 below 0.59 (the 18 % bucket), 20 above it, 21
-// at exactly 0.59 (no bucket); -1 between 12.49999999 and 12.5, NULL
-// without a rate. The edges give a float's last bits (1e-11) either way,
-// so that 12.5 % computed as 12.499999999999998 stays 12.5 %.
-QString ndsRateClass(const QString &r, const QString &sum)
-{
-    return QStringLiteral("CASE WHEN %1 < 0.00999999999 THEN 0 WHEN %1 <= 12.49999999001 THEN 10"
-                          " WHEN %1 < 12.49999999999 THEN -1 WHEN %1 <= 19.00000000001 THEN 18"
-                          " WHEN %2 < 0.59 THEN 19 WHEN %2 > 0.59 THEN 20 ELSE 21 END")
-        .arg(r, sum);
+    const double divisor = sum - vat - salesTax;
+    if (divisor != 0) {
+        const double r = vat * 100.0 / divisor;
+        if (r < 0.00999999999)
+            return 0;
+        if (r <= 12.49999999001)
+            return 10;
+        if (r < 12.49999999999)
+            return -1;
+        if (r <= 19.00000000001)
+            return 18;
+    }
+    return sum < 0.59 ? 19 : sum > 0.59 ? 20 : 21;
 }
 
 // The bucket of a rate class (-1 for none).
-int ndsBucketOf(const QVariant &rateClass)
+int ndsBucketOf(int rateClass)
 {
-    if (rateClass.isNull())
-        return -1;
-    switch (rateClass.toInt()) {
+    switch (rateClass) {
     case 0: return 0;
     case 10: return 10;
     case 18:
@@ -67,22 +70,23 @@ int ndsBucketOf(const QVariant &rateClass)
 // The part of a paid line: 1 paid after shipment (on or after the paid
 // document's day, not a bill) within the period, 2 after it outside the
 // period, 3 a prepayment paid before 2004, 4 one paid from 2004. Days, not
-// moments: a payment of the shipment's day is no prepayment at any hour.
+// moments: a payment of the shipment's day is no prepayment at any hour (a
+// payment's moment from the start of the line's day on).
 QString ndsPaidPart(const mrl::db::Dialect &d, const QString &withinPeriod)
 {
-    return QStringLiteral("CASE WHEN %1 >= %2 AND COALESCE(pm.TYPDOCM_PR, '') <> 'С'"
-                          " THEN CASE WHEN %3 THEN 1 ELSE 2 END"
+    return QStringLiteral("CASE WHEN p.DATE_P_POR >= %1 AND COALESCE(pm.TYPDOCM_PR, '') <> 'С'"
+                          " THEN CASE WHEN %2 THEN 1 ELSE 2 END"
                           " WHEN p.DATE_P_POR < :nds_2004 THEN 3 ELSE 4 END")
-        .arg(d.dateOnly(QStringLiteral("p.DATE_P_POR")), d.dateOnly(QStringLiteral("pm.DATE_PREDM")), withinPeriod);
+        .arg(d.dateOnly(QStringLiteral("pm.DATE_PREDM")), withinPeriod);
 }
 
 // The aggregate a paid line counts in besides all lines. By document, the
 // 18 % one takes the lines of documents from 2004 at 18 %, and those above
 // 19 % paid up to 2004-01-01; the 20 % one those of documents before 2004.
-int ndsPaidAggregate(const QVariant &rateClass, bool byDocument, bool documentFrom2004, bool paidBy20040101)
+int ndsPaidAggregate(int rateClass, bool byDocument, bool documentFrom2004, bool paidBy20040101)
 {
     const int bucket = ndsBucketOf(rateClass);
-    const bool above19 = !rateClass.isNull() && rateClass.toInt() >= 19;
+    const bool above19 = rateClass >= 19;
     if (byDocument && documentFrom2004 && (bucket == 18 || (above19 && paidBy20040101)))
         return Nds18;
     if (byDocument && (bucket == 18 || bucket == 20))
@@ -266,26 +270,27 @@ public:
                       {QStringLiteral("nds_2004b"), StartOfDay(kNds2004.addDays(1))}};
         const QString selection = documents ? documentSelection(params) : paymentSelection(params);
         const QString header = documents ? documentHeader() : paymentHeader();
-        const QString sums = documents ? documentSums(params) : paymentSums();
         // The selection is planned where it is used, with the tables' statistics.
-        report.sql = QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2;\nWITH d AS NOT MATERIALIZED (%1)%3").arg(selection, header, sums);
+        const auto over = [&selection](const QString &statement) {
+            return QStringLiteral("WITH d AS NOT MATERIALIZED (%1)%2").arg(selection, statement);
+        };
+        const QString lines = documents ? over(documentLines()) : QString();
+        const QString paid = over(paidLines(params, documents));
+        const QString rows = over(header);
+        report.sql = rows + QStringLiteral(";\n") + (documents ? lines + QStringLiteral(";\n") : QString()) + paid;
 
         // The sums first, by row id, then the rows in their order.
         QHash<int, NdsSums> byId;
-        {
-            mrl::db::Query q(m_db, QStringLiteral("WITH d AS NOT MATERIALIZED (%1)%2").arg(selection, sums));
-            q.bindAll(used(params, q));
-            q.exec();
-            while (q.next())
-                addSums(byId[q.value(1).toInt()], q, documents);
-        }
-        mrl::db::Query q(m_db, QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2").arg(selection, header));
+        if (documents)
+            readLineGroups(byId, lines, params);
+        readPaidLines(byId, paid, params, documents);
+        mrl::db::Query q(m_db, rows);
         q.bindAll(used(params, q));
         q.exec();
         while (q.next()) {
             TVatRateRow r;
             r.unicum_num = q.value(0);
-            NdsSums s = byId.value(q.value(0).toInt());
+            NdsSums s = byId.value(r.unicum_num.toInt());
             (documents ? readDocument(q, r, s) : readPayment(q, r, s));
             report.rows << r;
         }
@@ -344,115 +349,151 @@ private:
 
     static QString documentHeader()
     {
-        return QStringLiteral("SELECT n.UNICUM_NUM, n.TYPE_DOC, n.N_PLAT_POR, n.DATE_P_POR, n.NUMSCHETPL, n.SCH_DATE,"
+        return QStringLiteral(" SELECT n.UNICUM_NUM, n.TYPE_DOC, n.N_PLAT_POR, n.DATE_P_POR, n.NUMSCHETPL, n.SCH_DATE,"
                               " n.ORGANIZNKL, n.BRIEFORG, n.MY_ORGANIZ, n.SUM_POR, n.VOZVRAT_PR"
                               " FROM SCL_NAKL n JOIN d ON d.id = n.UNICUM_NUM ORDER BY n.DATE_P_POR, n.UNICUM_NUM");
     }
 
     static QString paymentHeader()
     {
-        return QStringLiteral("SELECT p.UNICUM_PLT, p.TYPE_POR, p.NOT_NAL, p.N_PLAT_POR, p.DATE_P_POR, p.N_SF_POR,"
+        return QStringLiteral(" SELECT p.UNICUM_PLT, p.TYPE_POR, p.NOT_NAL, p.N_PLAT_POR, p.DATE_P_POR, p.N_SF_POR,"
                               " p.L_NAME_POR, p.ORG_PREDM, p.MY_ORG, p.SUM_POR, p.NALOG_POR, p.NOTOVAROST"
                               " FROM SCL_PLAT p JOIN d ON d.id = p.UNICUM_PLT ORDER BY p.DATE_P_POR, p.UNICUM_PLT");
     }
 
-    // Union part 0: the document's line groups (document, article, warehouse)
-    // classed by the group's rate, one record per document; union part 1: its
-    // paid lines up to the period's end by rate class, part and the 2004
-    // flags. Columns: part, id, class, paid part, two flags, sum, VAT, and
-    // for part 0 the sums and VAT by bucket.
-    QString documentSums(Params &params) const
+    // The lines of the selected documents in the order of the lines' index
+    // by document, each document's lines together: they are grouped by
+    // article and warehouse as they are read, without a sort by the engine
+    // (within a document in the order the engine gives, as its grouping
+    // summed them).
+    static QString documentLines()
     {
-        const NdsPeriod period = ndsPeriod(m_in.documents);
+        return QStringLiteral(" SELECT m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD, m.SUM_PREDM, m.NALOGMONEY, m.NAL_PR_RUB"
+                              " FROM SCL_MOVE m WHERE m.UNICUM_NUM IN (SELECT id FROM d) ORDER BY m.UNICUM_NUM");
+    }
+
+    // The paid lines of the documents up to the period's end, or of the
+    // payments (all of the period): the row's id, sum, VAT, sales tax, part
+    // and the 2004 flags.
+    QString paidLines(Params &params, bool documents) const
+    {
         QString within = QStringLiteral("1 = 1"), upToEnd;
-        if (period.set) {
+        const NdsPeriod period = ndsPeriod(m_in.documents);
+        if (documents && period.set) {
             params.insert(QStringLiteral("nds_from"), StartOfDay(period.from));
             params.insert(QStringLiteral("nds_to"), StartOfDay(period.to.addDays(1)));
             within = QStringLiteral("p.DATE_P_POR >= :nds_from");
             upToEnd = QStringLiteral(" AND p.DATE_P_POR < :nds_to");
         }
-        // Each line group is classed where it is made and summed into its
-        // document's record at once: a grouping by document and class
-        // between the two would sort the groups once more.
-        return paidLines(QStringLiteral("pm.UNICUM_NUM"), within, upToEnd)
-            + QStringLiteral(
-                  " SELECT 0, c.id, 0, 0, 0, 0, SUM(c.s), SUM(c.v), SUM(CASE WHEN c.k = 0 THEN c.s END),"
-                  " SUM(CASE WHEN c.k = 10 THEN c.s END), SUM(CASE WHEN c.k = 10 THEN c.v END),"
-                  " SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.s END), SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.v END)"
-                  " FROM (SELECT m.UNICUM_NUM AS id, SUM(COALESCE(m.SUM_PREDM, 0)) AS s,"
-                  " SUM(ABS(COALESCE(m.NALOGMONEY, 0))) AS v, %1 AS k FROM SCL_MOVE m"
-                  " WHERE m.UNICUM_NUM IN (SELECT id FROM d) GROUP BY m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD) c"
-                  " GROUP BY c.id"
-                  " UNION ALL SELECT 1, id, %2, part, from2004, by20040101, SUM(s), SUM(v), 0, 0, 0, 0, 0"
-                  " FROM nds_paid GROUP BY 1, 2, 3, 4, 5, 6")
-                  .arg(ndsRateClass(ndsRate(QStringLiteral("SUM(COALESCE(m.SUM_PREDM, 0))"),
-                                            QStringLiteral("SUM(ABS(COALESCE(m.NALOGMONEY, 0)))"),
-                                            QStringLiteral("SUM(ABS(COALESCE(m.NAL_PR_RUB, 0)))")),
-                                    QStringLiteral("SUM(COALESCE(m.SUM_PREDM, 0))")),
-                       ndsRateClass(QStringLiteral("r"), QStringLiteral("s")));
-    }
-
-    // The paid lines of each payment (all of the period) by bucket and part.
-    QString paymentSums() const
-    {
-        return paidLines(QStringLiteral("pm.UNICUM_PLT"), QStringLiteral("1 = 1"), QString())
-            + QStringLiteral(" SELECT 1, id, %1, part, 0, 0, SUM(s), SUM(v), 0, 0, 0, 0, 0 FROM nds_paid GROUP BY 1, 2, 3, 4")
-                  .arg(ndsRateClass(QStringLiteral("r"), QStringLiteral("s")));
-    }
-
-    // The paid lines of the selected rows (idColumn in d), each with its sum,
-    // VAT, rate, part and the 2004 flags. Kept apart from their grouping so
-    // that the rate is worked out once a line: as an expression of the
-    // grouping both engines would work it out again for each test of its
-    // class.
-    QString paidLines(const QString &idColumn, const QString &within, const QString &upToEnd) const
-    {
-        const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
-        return QStringLiteral(", nds_paid AS MATERIALIZED (SELECT %1 AS id, %2 AS s, %3 AS v, %4 AS r, %5 AS part,"
-                              " CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 1 ELSE 0 END AS from2004,"
-                              " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END AS by20040101"
+        const QString id = documents ? QStringLiteral("pm.UNICUM_NUM") : QStringLiteral("pm.UNICUM_PLT");
+        return QStringLiteral(" SELECT %1, pm.SUM_PREDM, pm.NALOGMONEY, pm.NAL_PR_RUB, %2,"
+                              " CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 1 ELSE 0 END,"
+                              " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END"
                               " FROM SCL_PMOV pm JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
-                              " WHERE %1 IN (SELECT id FROM d)%6)")
-            .arg(idColumn, sum, vat, ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")),
-                 ndsPaidPart(dialect(), within), upToEnd);
+                              " WHERE %1 IN (SELECT id FROM d)%3")
+            .arg(id, ndsPaidPart(dialect(), within), upToEnd);
     }
 
-    // One record of the sums into the row's aggregates.
-    static void addSums(NdsSums &s, const mrl::db::Query &q, bool byDocument)
+    // One line of a document, as its groups need it.
+    struct NdsLineValues {
+        QString article;
+        qint64 warehouse; // kNoWarehouse for none
+        double sum, vat, salesTax;
+    };
+    static constexpr qint64 kNoWarehouse = std::numeric_limits<qint64>::min();
+
+    // The document's line groups (article, warehouse), each classed by the
+    // group's rate: VAT of all, then the sums and VAT of 0 %, 10 % and the
+    // top rate. The lines of a group are summed in the order read.
+    static void addLineGroups(NdsSums &s, std::vector<NdsLineValues> &lines)
     {
-        const double sum = q.value(6).toDouble(), vat = q.value(7).toDouble();
-        if (q.value(0).toInt() == 0) {
-            // The document's line groups, one record: VAT of all, then the
-            // sums and VAT of 0 %, 10 % and the top rate.
+        std::stable_sort(lines.begin(), lines.end(), [](const NdsLineValues &a, const NdsLineValues &b) {
+            if (const int c = QString::compare(a.article, b.article); c != 0)
+                return c < 0;
+            return a.warehouse < b.warehouse;
+        });
+        for (size_t i = 0; i < lines.size();) {
+            double sum = 0, vat = 0, salesTax = 0;
+            size_t j = i;
+            for (; j < lines.size() && lines[j].warehouse == lines[i].warehouse && lines[j].article == lines[i].article; ++j) {
+                sum += lines[j].sum;
+                vat += lines[j].vat;
+                salesTax += lines[j].salesTax;
+            }
+            i = j;
             s.line[NdsLineVat] += vat;
-            s.line[NdsLineSum0] += q.value(8).toDouble();
-            s.line[NdsLineSum10] += q.value(9).toDouble();
-            s.line[NdsLineVat10] += q.value(10).toDouble();
-            s.line[NdsLineSumTop] += q.value(11).toDouble();
-            s.line[NdsLineVatTop] += q.value(12).toDouble();
-            return;
-        }
-        const int part = q.value(3).toInt();
-        const int own = ndsPaidAggregate(q.value(2), byDocument, q.value(4).toInt() == 1, q.value(5).toInt() == 1);
-        for (int b : {int(NdsAll), own}) {
-            if (b < 0)
-                continue;
-            double *x = s.x[b];
-            switch (part) {
-            case 1:
-                x[NdsSo] += sum;
-                x[NdsNo] += vat;
+            switch (ndsRateClass(sum, vat, salesTax)) {
+            case 0: s.line[NdsLineSum0] += sum; break;
+            case 10:
+                s.line[NdsLineSum10] += sum;
+                s.line[NdsLineVat10] += vat;
                 break;
-            case 3:
-            case 4:
-                x[NdsSp] += sum;
-                // By document the 18 % aggregate counts a prepayment before
-                // 2004 at 18/118 of its sum.
-                x[NdsNp] += byDocument && b == Nds18 && part == 3 ? sum * 18.0 / 118 : vat;
-                x[part == 3 ? NdsSp3 : NdsSp4] += sum;
-                x[part == 3 ? NdsNp3 : NdsNp4] += vat;
+            case 18:
+            case 19:
+            case 20:
+                s.line[NdsLineSumTop] += sum;
+                s.line[NdsLineVatTop] += vat;
                 break;
             default: break;
+            }
+        }
+        lines.clear();
+    }
+
+    // The documents' line groups into their sums, one document at a time.
+    void readLineGroups(QHash<int, NdsSums> &byId, const QString &statement, const Params &params) const
+    {
+        mrl::db::Query q(m_db, statement);
+        q.bindAll(used(params, q));
+        q.exec();
+        std::vector<NdsLineValues> lines;
+        int document = 0;
+        while (q.next()) {
+            const int id = int(q.number(0));
+            if (id != document && !lines.empty())
+                addLineGroups(byId[document], lines);
+            document = id;
+            const QVariant warehouse = q.value(2);
+            lines.push_back({q.value(1).toString(), warehouse.isNull() ? kNoWarehouse : warehouse.toLongLong(),
+                             q.number(3), std::abs(q.number(4)), std::abs(q.number(5))});
+        }
+        if (!lines.empty())
+            addLineGroups(byId[document], lines);
+    }
+
+    // The paid lines into their rows' sums: each line in all lines'
+    // aggregate and in its rate's by the line's part.
+    void readPaidLines(QHash<int, NdsSums> &byId, const QString &statement, const Params &params, bool byDocument) const
+    {
+        mrl::db::Query q(m_db, statement);
+        q.bindAll(used(params, q));
+        q.exec();
+        while (q.next()) {
+            const double sum = q.number(1), vat = std::abs(q.number(2));
+            const int part = int(q.number(4));
+            const int own = ndsPaidAggregate(ndsRateClass(sum, vat, std::abs(q.number(3))), byDocument,
+                                             q.number(5) == 1, q.number(6) == 1);
+            NdsSums &s = byId[int(q.number(0))];
+            for (int b : {int(NdsAll), own}) {
+                if (b < 0)
+                    continue;
+                double *x = s.x[b];
+                switch (part) {
+                case 1:
+                    x[NdsSo] += sum;
+                    x[NdsNo] += vat;
+                    break;
+                case 3:
+                case 4:
+                    x[NdsSp] += sum;
+                    // By document the 18 % aggregate counts a prepayment
+                    // before 2004 at 18/118 of its sum.
+                    x[NdsNp] += byDocument && b == Nds18 && part == 3 ? sum * 18.0 / 118 : vat;
+                    x[part == 3 ? NdsSp3 : NdsSp4] += sum;
+                    x[part == 3 ? NdsNp3 : NdsNp4] += vat;
+                    break;
+                default: break;
+                }
             }
         }
     }
@@ -467,7 +508,7 @@ private:
         r.organiznkl = ndsText(q.value(6));
         r.brieforg = ndsText(q.value(7));
         r.my_organiz = ndsText(q.value(8));
-        s.sumPor = q.value(9).toDouble();
+        s.sumPor = q.number(9);
         s.from2004 = q.value(3).toDateTime().date() >= kNds2004;
         r.amounts = ndsDocumentAmounts(s, m_o.prepaymentTopRate);
         // A return of the other kind: minus, but the VAT to reverse and the
@@ -492,9 +533,9 @@ private:
         r.organiznkl = ndsText(q.value(6));
         r.brieforg = ndsText(q.value(7));
         r.my_organiz = ndsText(q.value(8));
-        s.sumPor = q.value(9).toDouble();
-        s.tax = q.value(10).toDouble();
-        s.rest = q.value(11).toDouble();
+        s.sumPor = q.number(9);
+        s.tax = q.number(10);
+        s.rest = q.number(11);
         s.from2004 = q.value(4).toDateTime().date() >= kNds2004;
         r.amounts = ndsPaymentAmounts(s, m_o.prepaymentTopRate);
     }

@@ -20,6 +20,56 @@ inline QDateTime ndsAt(int y, int m, int d)
     return QDateTime(QDate(y, m, d), QTime(12, 0));
 }
 
+inline void InsertVatRateDocument(mrl::db::Database db, int id, int number, const char *kind, bool returned,
+                                  const QDateTime &date, double sum)
+{
+    db.exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, DATE_P_POR, SUM_POR, ORGANIZNKL, BRIEFORG,"
+            " MY_ORGANIZ, NUMSCHETPL, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR,"
+            " OTMETKA, ID_SCLAD) VALUES (:id, :n, :k, :d, :s, 'Покупатель', 'ORG', 'Я', '  7', :f, :f, :f, :f,"
+            " :f, :r, :f, 1)",
+            {{"id", id}, {"n", number}, {"k", QString::fromUtf8(kind)}, {"d", date}, {"s", sum}, {"f", false},
+             {"r", returned}});
+}
+
+// A line of Doc with its VAT stored negative, as the documents keep it.
+inline void InsertVatRateLine(mrl::db::Database db, int recno, int doc, const char *article, int warehouse, double sum,
+                              double vat)
+{
+    db.exec("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, ID_SCLAD, SUM_PREDM, NALOGMONEY, NAL_PR_RUB,"
+            " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
+            " VALUES (:r, :doc, :a, :w, :s, :v, 0, :f, :f, :f, :f, :f, :f)",
+            {{"r", recno}, {"doc", doc}, {"a", QString::fromUtf8(article)}, {"w", warehouse}, {"s", sum}, {"v", -vat},
+             {"f", false}});
+}
+
+// A payment, with its one paid line when it names a document.
+struct TVatRatePayment {
+    int id;
+    bool received, bank;
+    QDateTime date;
+    double sum, tax, rest;
+    int doc;
+    const char *article, *paidKind;
+    double paid, paidVat;
+    QDateTime paidDate;
+};
+
+inline void InsertVatRatePayment(mrl::db::Database db, const TVatRatePayment &p)
+{
+    db.exec("INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, TYPE_POR, NOT_NAL, DATE_P_POR, SUM_POR, NALOG_POR,"
+            " NOTOVAROST, VALUTROUBL, L_NAME_POR, ORG_PREDM, MY_ORG, N_SF_POR, STND_UCHET, UCHET_MOVE, OTMETKA,"
+            " ID_SCLAD) VALUES (:id, :id, :in, :bank, :d, :s, :t, :rest, :f, 'Плательщик', 'ORG', 'Я', ' 5',"
+            " :f, :f, :f, 1)",
+            {{"id", p.id}, {"in", p.received}, {"bank", p.bank}, {"d", p.date}, {"s", p.sum}, {"t", p.tax},
+             {"rest", p.rest}, {"f", false}});
+    if (p.doc)
+        db.exec("INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT, UNICUM_NUM, NAME_PREDM, ID_SCLAD, SUM_PREDM, NALOGMONEY,"
+                " NAL_PR_RUB, TYPDOCM_PR, DATE_PREDM, STND_UCHET) VALUES (:id, :id, :doc, :a, 1, :s, :v, 0, :k,"
+                " :d, :f)",
+                {{"id", p.id}, {"doc", p.doc}, {"a", QString::fromUtf8(p.article)}, {"s", p.paid},
+                 {"v", p.paidVat}, {"k", QString::fromUtf8(p.paidKind)}, {"d", p.paidDate}, {"f", false}});
+}
+
 inline void FillVatRateDocuments(mrl::db::Database db)
 {
     const struct {
@@ -33,12 +83,7 @@ inline void FillVatRateDocuments(mrl::db::Database db)
                 // After the period.
                 {5, 15, "Р", false, ndsAt(2004, 2, 10), 118}};
     for (const auto &d : docs)
-        db.exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, DATE_P_POR, SUM_POR, ORGANIZNKL, BRIEFORG,"
-                " MY_ORGANIZ, NUMSCHETPL, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR,"
-                " OTMETKA, ID_SCLAD) VALUES (:id, :n, :k, :d, :s, 'Покупатель', 'ORG', 'Я', '  7', :f, :f, :f, :f,"
-                " :f, :r, :f, 1)",
-                {{"id", d.id}, {"n", d.number}, {"k", QString::fromUtf8(d.kind)}, {"d", d.date}, {"s", d.sum},
-                 {"f", false}, {"r", d.returned}});
+        InsertVatRateDocument(db, d.id, d.number, d.kind, d.returned, d.date, d.sum);
     const struct {
         int doc;
         const char *article;
@@ -57,21 +102,8 @@ inline void FillVatRateDocuments(mrl::db::Database db)
                  {5, "A", 118, 18}};
     int recno = 0;
     for (const auto &l : lines)
-        db.exec("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, ID_SCLAD, SUM_PREDM, NALOGMONEY, NAL_PR_RUB,"
-                " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
-                " VALUES (:r, :doc, :a, 1, :s, :v, 0, :f, :f, :f, :f, :f, :f)",
-                {{"r", ++recno}, {"doc", l.doc}, {"a", QString::fromUtf8(l.article)}, {"s", l.sum}, {"v", -l.vat},
-                 {"f", false}});
-    const struct {
-        int id;
-        bool received, bank;
-        QDateTime date;
-        double sum, tax, rest;
-        int doc;
-        const char *article, *paidKind;
-        double paid, paidVat;
-        QDateTime paidDate;
-    } payments[] = {
+        InsertVatRateLine(db, ++recno, l.doc, l.article, 1, l.sum, l.vat);
+    const TVatRatePayment payments[] = {
         // Before doc 1's shipment: a prepayment of 2003.
         {21, true, true, ndsAt(2003, 12, 20), 120, 20, 0, 1, "A", "Р", 120, 20, ndsAt(2003, 12, 31)},
         // After doc 2's shipment.
@@ -81,20 +113,8 @@ inline void FillVatRateDocuments(mrl::db::Database db)
         // Paid out ahead with nothing spread.
         {24, false, false, ndsAt(2004, 1, 25), 236, -36, 236, 0, nullptr, nullptr, 0, 0, {}},
     };
-    for (const auto &p : payments) {
-        db.exec("INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, TYPE_POR, NOT_NAL, DATE_P_POR, SUM_POR, NALOG_POR,"
-                " NOTOVAROST, VALUTROUBL, L_NAME_POR, ORG_PREDM, MY_ORG, N_SF_POR, STND_UCHET, UCHET_MOVE, OTMETKA,"
-                " ID_SCLAD) VALUES (:id, :id, :in, :bank, :d, :s, :t, :rest, :f, 'Плательщик', 'ORG', 'Я', ' 5',"
-                " :f, :f, :f, 1)",
-                {{"id", p.id}, {"in", p.received}, {"bank", p.bank}, {"d", p.date}, {"s", p.sum}, {"t", p.tax},
-                 {"rest", p.rest}, {"f", false}});
-        if (p.doc)
-            db.exec("INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT, UNICUM_NUM, NAME_PREDM, ID_SCLAD, SUM_PREDM, NALOGMONEY,"
-                    " NAL_PR_RUB, TYPDOCM_PR, DATE_PREDM, STND_UCHET) VALUES (:id, :id, :doc, :a, 1, :s, :v, 0, :k,"
-                    " :d, :f)",
-                    {{"id", p.id}, {"doc", p.doc}, {"a", QString::fromUtf8(p.article)}, {"s", p.paid},
-                     {"v", p.paidVat}, {"k", QString::fromUtf8(p.paidKind)}, {"d", p.paidDate}, {"f", false}});
-    }
+    for (const auto &p : payments)
+        InsertVatRatePayment(db, p);
 }
 
 // The report's filters over Menu and Values with every warehouse, on Db.

@@ -174,6 +174,31 @@ TEST_P(VatRatesTest, TheTotalsAgreeWithTheLinesAndPayments)
                 1e-7);
 }
 
+TEST_P(VatRatesTest, EachArticleAndWarehouseOfADocumentTakesItsGroupsRate)
+{
+    // Article K: in warehouse 1 twice, apart, 10 % and 18 % alone, 14 %
+    // together; in warehouse 2 at 10 %. L at 0 % between the two K lines.
+    // Paid on the shipment's day at an earlier hour: paid, not prepaid.
+    using tvrx::testing::ndsAt;
+    tvrx::testing::InsertVatRateDocument(db(), 6, 16, "Р", false, ndsAt(2004, 1, 20), 388);
+    tvrx::testing::InsertVatRatePayment(db(), {25, true, false, QDateTime(QDate(2004, 1, 20), QTime(9, 0)), 118, 18, 0, 6,
+                                               "K", "Р", 118, 18, ndsAt(2004, 1, 20)});
+    const struct {
+        const char *article;
+        int warehouse;
+        double sum, vat;
+    } lines[] = {{"K", 1, 110, 10}, {"L", 1, 50, 0}, {"K", 2, 110, 10}, {"K", 1, 118, 18}};
+    int recno = 100;
+    for (const auto &l : lines)
+        tvrx::testing::InsertVatRateLine(db(), ++recno, 6, l.article, l.warehouse, l.sum, l.vat);
+    const TVatRateReport report = BuildVatRateReport(db(), inputs(), {0, false, false});
+    const QStringList rows = ndsLines(report.rows);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[2].toStdString(), "Р 16 20.01.2004 7 Покупатель | sum_por=388.00 nalAll=38.00 sum_oplAll=118.00"
+                                     " nal_oplAll=18.00 sum_0=50.00 sum_10=110.00 nal_10=10.00 sum_18=228.00"
+                                     " nal_18=28.00 sum_opl18=118.00 nal_opl18=18.00");
+}
+
 TEST_P(VatRatesTest, NoRowsStillEndInAnEmptyTotal)
 {
     values.DateFrom = QDate(2010, 1, 1);

@@ -32,7 +32,11 @@ QDate bookDate(const QVariant &v)
 class BookRow {
 public:
     explicit BookRow(const Query &q) : m_q(q) {}
-    QVariant value(const char *field) const
+    QVariant value(const char *field) const { return m_q.value(slot(field)); }
+    double number(const char *field) const { return m_q.number(slot(field)); }
+
+private:
+    int slot(const char *field) const
     {
         if (m_next >= m_at.size() || m_at[m_next].first != field) {
             m_next = 0;
@@ -41,10 +45,9 @@ public:
             if (m_next == m_at.size())
                 m_at.emplace_back(field, column(field));
         }
-        return m_q.value(m_at[m_next++].second);
+        return m_at[m_next++].second;
     }
 
-private:
     int column(const char *field) const
     {
         const int i = m_q.indexOf(QLatin1String(field));
@@ -69,7 +72,7 @@ bool bookFlag(const BookRow &r, const char *field)
 
 double bookNumber(const BookRow &r, const char *field)
 {
-    return r.value(field).toDouble();
+    return r.number(field);
 }
 
 // The warehouse condition of all three queries; empty when every warehouse counts.
@@ -148,7 +151,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         const BookRow r(q);
         while (q.next()) {
             TBookDoc doc;
-            doc.id = r.value("UNICUM_NUM").toInt();
+            doc.id = int(r.number("UNICUM_NUM"));
             doc.plainDate = bookDate(r.value("DATE_P_POR"));
             doc.schDate = bookDate(r.value("SCH_DATE"));
             doc.date = s.ByDateSF && doc.schDate.isValid() ? doc.schDate : doc.plainDate;
@@ -195,7 +198,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         const BookRow r(q);
         while (q.next()) {
             TBookPay pay;
-            pay.id = r.value("UNICUM_PLT").toInt();
+            pay.id = int(r.number("UNICUM_PLT"));
             pay.date = bookDate(r.value("DATE_P_POR"));
             pay.number = bookText(r, "N_SF_POR");
             pay.name = bookText(r, "L_NAME_POR");
@@ -242,8 +245,8 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         const BookRow r(q);
         while (q.next()) {
             TBookLine line;
-            line.doc = r.value("UNICUM_NUM").toInt();
-            line.plt = r.value("UNICUM_PLT").toInt();
+            line.doc = int(r.number("UNICUM_NUM"));
+            line.plt = int(r.number("UNICUM_PLT"));
             line.warehouse = r.value("ID_SCLAD").toInt();
             line.date = bookDate(r.value("DATE_PREDM"));
             line.kind = bookText(r, "TYPDOCM_PR").trimmed();
