@@ -190,15 +190,15 @@ ColumnStore::ColumnStore(const std::vector<FieldType> &types)
 void ColumnStore::growTo(qsizetype capacity)
 {
     // The values of rows not stored yet are never read; only their state
-    // (null) is filled in.
+    // (null) is filled in. A list's optional columns mostly stay unstored.
     for (Column &c : m_columns) {
         c.state.growTo(capacity, Null, m_slab);
         switch (c.kind) {
-        case Kind::Integers: c.integers.growTo(capacity, 0, m_slab); break;
-        case Kind::Reals: c.reals.growTo(capacity, 0, m_slab); break;
+        case Kind::Integers: c.integers.growUnset(capacity, m_slab); break;
+        case Kind::Reals: c.reals.growUnset(capacity, m_slab); break;
         case Kind::Texts:
-            c.texts.growTo(capacity, nullptr, m_slab);
-            c.lengths.growTo(capacity, 0, m_slab);
+            c.texts.growUnset(capacity, m_slab);
+            c.lengths.growUnset(capacity, m_slab);
             break;
         case Kind::Stamps: c.stamps.growTo(capacity); break;
         case Kind::Blobs: c.blobs.growTo(capacity); break;
