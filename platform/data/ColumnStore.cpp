@@ -203,11 +203,12 @@ void ColumnStore::growTo(qsizetype capacity)
 void ColumnStore::growValues(Column &c, qsizetype capacity)
 {
     switch (c.kind) {
-    case Kind::Integers: c.integers.growTo(capacity, 0, m_slab); break;
-    case Kind::Reals: c.reals.growTo(capacity, 0, m_slab); break;
+    // Read only where a state says they were stored: left unset.
+    case Kind::Integers: c.integers.growUnset(capacity, m_slab); break;
+    case Kind::Reals: c.reals.growUnset(capacity, m_slab); break;
     case Kind::Texts:
-        c.texts.growTo(capacity, nullptr, m_slab);
-        c.lengths.growTo(capacity, 0, m_slab);
+        c.texts.growUnset(capacity, m_slab);
+        c.lengths.growUnset(capacity, m_slab);
         break;
     case Kind::Stamps: c.stamps.growTo(capacity); break;
     case Kind::Blobs: c.blobs.growTo(capacity); break;

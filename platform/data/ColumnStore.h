@@ -66,15 +66,23 @@ public:
     const T &operator[](qsizetype i) const { return m_blocks[std::size_t(i / BlockRows)][i % BlockRows]; }
 
     // Makes room for Capacity values; the new ones are Fill.
-    void growTo(qsizetype capacity, T fill, Slab &slab)
+    void growTo(qsizetype capacity, T fill, Slab &slab) { grow(capacity, &fill, slab); }
+    // The same, the new values left unset: for values read only where a
+    // state says they were stored (a column never stored into then costs
+    // no writing at all).
+    void growUnset(qsizetype capacity, Slab &slab) { grow(capacity, nullptr, slab); }
+
+private:
+    void grow(qsizetype capacity, const T *fill, Slab &slab)
     {
         while (m_capacity < capacity) {
             if (m_capacity < BlockRows) {
                 const qsizetype size = std::min(BlockRows, std::max(capacity, m_capacity * 2));
                 T *block = static_cast<T *>(slab.allocate(std::size_t(size) * sizeof(T)));
                 if (m_capacity > 0)
-                    std::memcpy(block, m_blocks.front(), std::size_t(m_capacity) * sizeof(T));
-                std::fill(block + m_capacity, block + size, fill);
+                    std::memcpy(static_cast<void *>(block), m_blocks.front(), std::size_t(m_capacity) * sizeof(T));
+                if (fill)
+                    std::fill(block + m_capacity, block + size, *fill);
                 if (m_blocks.empty())
                     m_blocks.push_back(block);
                 else
@@ -82,14 +90,14 @@ public:
                 m_capacity = size;
             } else {
                 T *block = static_cast<T *>(slab.allocate(std::size_t(BlockRows) * sizeof(T)));
-                std::fill(block, block + BlockRows, fill);
+                if (fill)
+                    std::fill(block, block + BlockRows, *fill);
                 m_blocks.push_back(block);
                 m_capacity += BlockRows;
             }
         }
     }
 
-private:
     std::vector<T *> m_blocks;
     qsizetype m_capacity = 0;
 };

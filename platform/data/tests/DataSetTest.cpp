@@ -947,6 +947,18 @@ TEST(DataSetMemory, UnsetValuesStayNullAcrossStorageBlocks)
             EXPECT_EQ(ds.fieldByName("B").value(), QVariant(false));
         }
     }
+    // Sorted and searched, the rows that never stored a value are nulls
+    // still: first in the order, then the stored values in theirs.
+    ds.setSort({{"F", false}});
+    ds.setRecNo(rows / 2);
+    EXPECT_TRUE(ds.fieldByName("F").isNull());
+    ds.setRecNo(rows / 2 + 1);
+    EXPECT_DOUBLE_EQ(ds.fieldByName("F").asFloat(), 0.0);
+    ds.last();
+    EXPECT_DOUBLE_EQ(ds.fieldByName("F").asFloat(), (rows - 2) / 4.0);
+    EXPECT_TRUE(ds.locate("S", QString::number(rows - 2)));
+    EXPECT_EQ(ds.fieldByName("N").asInteger(), rows - 2);
+    EXPECT_FALSE(ds.locate("S", QString::number(rows - 1)));
 }
 
 // A column whose first value comes late (in a load past several storage
