@@ -1010,10 +1010,14 @@ std::shared_ptr<const Program> programOf(const QString &text)
         QString text;
         std::shared_ptr<const Program> program;
     };
-    constexpr std::size_t SlotCount = 64;
+    constexpr std::size_t SlotCount = 64; // the top six bits of a multiplicative hash below
     thread_local Slot recent[SlotCount];
     thread_local QHash<QString, std::shared_ptr<const Program>> kept;
-    Slot &slot = recent[qHash(QStringView(text)) % SlotCount];
+    // A marker's text is lent from its template, at the same place for
+    // every line: the place chooses the slot (no hash of the characters),
+    // the characters decide.
+    const quintptr at = reinterpret_cast<quintptr>(text.constData());
+    Slot &slot = recent[((quint64(at) + quint64(text.size())) * 0x9E3779B97F4A7C15ULL) >> 58];
     if (slot.program && slot.text == text)
         return slot.program;
     std::shared_ptr<const Program> program;
@@ -1072,8 +1076,13 @@ private:
     {
         const Program &p = *m_program;
         const QString *names = p.names.data();
-        const std::unique_ptr<TEvalValue[]> values(new TEvalValue[p.stackSize ? p.stackSize : 1]);
-        TEvalValue *top = values.get() - 1; // the value on top
+        // Most texts need a few places: on the C++ stack unless there are many.
+        TEvalValue nearValues[8];
+        std::unique_ptr<TEvalValue[]> farValues;
+        if (p.stackSize > std::size(nearValues))
+            farValues.reset(new TEvalValue[p.stackSize]);
+        TEvalValue *const values = farValues ? farValues.get() : nearValues;
+        TEvalValue *top = values - 1; // the value on top
         // IFs nest a few deep: their frames on the C++ stack unless there are many.
         IfFrame nearFrames[16];
         std::unique_ptr<IfFrame[]> farFrames;
@@ -1259,18 +1268,31 @@ bool SplitTemplateText(const QString &text, QString &before, QString &after, QSt
     return !expression.isEmpty();
 }
 
+namespace {
+
+// Where Mark's character first stands twice in Text (text.indexOf("<<")),
+// or -1: the character is looked for by Qt's vector search, most texts
+// having one or none of it.
+qsizetype findDoubled(QStringView text, char16_t mark)
+{
+    for (qsizetype at = text.indexOf(QChar(mark)); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(QChar(mark), at + 1))
+        if (text[at + 1] == QChar(mark))
+            return at;
+    return -1;
+}
+
+} // namespace
+
 void ExpandTemplateText(QString &text, const EvalVariableResolver &resolver, const std::function<void()> &onMarker)
 {
-    static constexpr QStringView OpenMark = u"<<";
-    static constexpr QStringView CloseMark = u">>";
     int expansions = 0;
     for (;;) {
         // SplitTemplateText's marker, without copying the text around it.
-        // UTF-16 needles: a Latin-1 one is widened on every search.
-        const qsizetype open = text.indexOf(OpenMark);
+        const qsizetype open = findDoubled(text, u'<');
         if (open < 0)
             return;
-        const qsizetype close = text.indexOf(CloseMark);
+        const qsizetype close = findDoubled(text, u'>');
         if (close <= open + 2)
             return;
         if (onMarker)

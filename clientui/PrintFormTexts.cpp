@@ -24,9 +24,12 @@ namespace {
 struct ComponentIndex {
     QPointer<pr::TIDesignForm> indexed;
     QHash<QString, QPointer<pr::FormElement>> components;
+    // What a component gives for its members, known when the name is first met.
+    enum class Kind { Label, Calc, Rows, Other };
     struct Member {
         QPointer<pr::FormElement> component;
         QString member;
+        Kind kind = Kind::Other;
         // Where the member's field was last found in its data set: field
         // names are unique in a data set, so the field there is the one
         // while it still has the name.
@@ -34,12 +37,13 @@ struct ComponentIndex {
     };
     std::unordered_map<QString, Member> members; // nodes stay in place
     // The names asked most recently, before the table: one line's markers
-    // ask the same few again and again.
+    // ask the same few again and again, each from the same place (a kept
+    // expression's name), which chooses its slot.
     struct Recent {
         QString name;
         Member *member = nullptr;
     };
-    static constexpr std::size_t RecentCount = 32;
+    static constexpr std::size_t RecentCount = 32; // the top five bits of a multiplicative hash
     Recent recent[RecentCount];
 };
 
@@ -65,19 +69,36 @@ ComponentIndex &indexedFor(pr::TIDesignForm &form)
     return s;
 }
 
-bool componentValue(pr::FormElement *component, const QString &member, TEvalValue &value, int *fieldAt);
+using Kind = ComponentIndex::Kind;
+
+Kind kindOf(const pr::FormElement *component)
+{
+    if (qobject_cast<const pr::TProgLabel *>(component))
+        return Kind::Label;
+    if (qobject_cast<const pr::TQRDBCalc *>(component))
+        return Kind::Calc;
+    if (qobject_cast<const pr::TDataSource *>(component) || qobject_cast<const pr::FormDataSet *>(component))
+        return Kind::Rows;
+    return Kind::Other;
+}
+
+bool componentValue(pr::FormElement *component, Kind kind, const QString &member, TEvalValue &value, int *fieldAt);
 
 // The markers of every line name the same members again and again.
 ComponentIndex::Member &componentMember(pr::TIDesignForm &form, const QString &name)
 {
     ComponentIndex &s = indexedFor(form);
-    ComponentIndex::Recent &recent = s.recent[qHash(QStringView(name)) % ComponentIndex::RecentCount];
+    const quintptr at = reinterpret_cast<quintptr>(name.constData());
+    ComponentIndex::Recent &recent = s.recent[((quint64(at) + quint64(name.size())) * 0x9E3779B97F4A7C15ULL) >> 59];
     if (recent.member && recent.name == name)
         return *recent.member;
     auto it = s.members.find(name);
     if (it == s.members.end()) {
-        const auto [component, member] = SplitComponentName(name);
-        it = s.members.emplace(name, ComponentIndex::Member{FindFormComponent(form, component), member}).first;
+        // The name may lend its characters only for this call: the table keeps its own.
+        const QString owned(name.constData(), name.size());
+        const auto [componentName, member] = SplitComponentName(owned);
+        pr::FormElement *component = FindFormComponent(form, componentName);
+        it = s.members.emplace(owned, ComponentIndex::Member{component, member, kindOf(component)}).first;
     }
     recent = {it->first, &it->second};
     return it->second;
@@ -93,7 +114,7 @@ pr::FormElement *FindFormComponent(pr::TIDesignForm &form, const QString &name)
 bool ResolveComponentName(pr::TIDesignForm &form, const QString &name, TEvalValue &value)
 {
     ComponentIndex::Member &m = componentMember(form, name);
-    return componentValue(m.component, m.member, value, &m.fieldAt);
+    return componentValue(m.component, m.kind, m.member, value, &m.fieldAt);
 }
 
 std::pair<QString, QString> SplitComponentName(const QString &name)
@@ -123,7 +144,7 @@ const mrl::data::Field *memberField(const mrl::data::DataSet &rows, const QStrin
 {
     if (fieldAt && *fieldAt >= 0 && *fieldAt < rows.fieldCount()) {
         const mrl::data::Field &f = rows.field(*fieldAt);
-        if (mrl::NoCaseEqual()(f.name(), member))
+        if (f.name() == member || mrl::NoCaseEqual()(f.name(), member))
             return &f;
     }
     const mrl::data::Field *field = rows.findField(member);
@@ -132,32 +153,37 @@ const mrl::data::Field *memberField(const mrl::data::DataSet &rows, const QStrin
     return field;
 }
 
-bool componentValue(pr::FormElement *component, const QString &member, TEvalValue &value, int *fieldAt)
+bool componentValue(pr::FormElement *component, Kind kind, const QString &member, TEvalValue &value, int *fieldAt)
 {
     if (!component)
         return false;
-    if (auto *label = qobject_cast<pr::TProgLabel *>(component)) {
-        SetEvalString(value, label->Caption);
+    switch (kind) {
+    case Kind::Label:
+        SetEvalString(value, static_cast<pr::TProgLabel *>(component)->Caption);
         return true;
-    }
-    if (auto *calc = qobject_cast<pr::TQRDBCalc *>(component)) {
-        SetEvalNumber(value, calc->Value);
+    case Kind::Calc:
+        SetEvalNumber(value, static_cast<pr::TQRDBCalc *>(component)->Value);
         return true;
+    case Kind::Other:
+        return false;
+    case Kind::Rows:
+        break;
     }
     mrl::data::DataSet *rows = nullptr;
-    if (!rowsOf(component, rows))
-        return false;
+    rowsOf(component, rows);
     const mrl::data::Field *field = rows ? memberField(*rows, member, fieldAt) : nullptr;
     if (!field) {
         ShowError(QStringLiteral("Поле - ") + member + QStringLiteral(" не найдено !"));
         return false;
     }
     using mrl::data::FieldType;
-    const bool empty = !rows->isActive() || rows->isEmpty() || field->isNull();
+    // The value read once for its test and its text or number.
+    const QVariant stored = field->value();
+    const bool empty = !rows->isActive() || rows->isEmpty() || stored.isNull();
     switch (field->type()) {
     case FieldType::String:
     case FieldType::Memo:
-        SetEvalString(value, empty ? QString() : field->asString());
+        SetEvalString(value, empty ? QString() : field->toString(stored));
         break;
     case FieldType::Bool:
         SetEvalBoolean(value, !empty && field->asBoolean());
@@ -176,7 +202,7 @@ bool componentValue(pr::FormElement *component, const QString &member, TEvalValu
     case FieldType::Currency:
     case FieldType::Fixed4:
         // NUMERIC columns and identity ids are numbers too.
-        SetEvalNumber(value, empty ? 0 : field->asFloat());
+        SetEvalNumber(value, empty ? 0 : field->toFloat(stored));
         break;
     case FieldType::Blob:
         value = TEvalValue();
@@ -189,7 +215,7 @@ bool componentValue(pr::FormElement *component, const QString &member, TEvalValu
 
 bool GetComponentValue(pr::FormElement *component, const QString &member, TEvalValue &value)
 {
-    return componentValue(component, member, value, nullptr);
+    return componentValue(component, kindOf(component), member, value, nullptr);
 }
 
 void ExpandElementMarkers(const pr::FormProgElement *element, QString &text, const EvalVariableResolver &resolver,

@@ -283,6 +283,12 @@ TEST(Evaluator, TemplatesExpandEveryMarkerAndStopOnLoops)
         {"empty <<>> <<1>>", "empty <<>> <<1>>"},
         {"no markers", "no markers"},
         {"<<'a' + 'b'>> и <<2 * 2>>", "ab и 4.00"},
+        {"a < b: <<IF(1 < 2, 'да', 'нет')>>", "a < b: да"},
+        {"x<y<<2>>", "x<y2.00"},
+        {"<<1>>> 0", "1.00> 0"},
+        {"a > b <<1>>", "a > b 1.00"},
+        {"ends <", "ends <"},
+        {"<", "<"},
     };
     for (const auto &c : cases) {
         QString text = QString::fromUtf8(c.in);
@@ -381,6 +387,12 @@ TEST(Evaluator, KeptTextsGiveEachEvaluationItsOwnValues)
         });
         EXPECT_EQ(v.number, 2.0L * x);
     }
+    // A text lent from a buffer that is then written over in place is read again.
+    QString buffer = QStringLiteral("1 + 1");
+    buffer.detach();
+    EXPECT_EQ(EvaluateExpression(QString::fromRawData(buffer.constData(), buffer.size())).number, 2.0L);
+    buffer.data()[0] = u'5';
+    EXPECT_EQ(EvaluateExpression(QString::fromRawData(buffer.constData(), buffer.size())).number, 6.0L);
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 1500; ++i) {
             const TEvalValue v = EvaluateExpression(QStringLiteral("%1 + 1").arg(i));

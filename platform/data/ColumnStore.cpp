@@ -314,11 +314,15 @@ qsizetype ColumnStore::findText(int column, const qsizetype *rows, qsizetype fro
         return -1;
     }
     // A null or raw value is never equal to a text that is not empty.
+    // Codes of one length differ mostly at their end: the last character
+    // first, the whole text only where it is the same.
+    const qsizetype last = text.size() - 1;
+    const char16_t end = text.utf16()[last];
     for (qsizetype i = from; i < count; ++i) {
         const qsizetype row = rows[i];
         const quint8 s = c.state[row];
         if (s == Value) {
-            if (c.lengths[row] == text.size() && this->text(c, row) == text)
+            if (c.lengths[row] == text.size() && c.texts[row][last] == end && this->text(c, row) == text)
                 return i;
         } else if (s == Raw && value(row, column).toString() == text) {
             return i;

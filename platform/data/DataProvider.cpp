@@ -59,6 +59,7 @@ const std::vector<int> &RowLoader::bind(const QList<ColumnInfo> &columns)
             ds.beginReset(true);
             std::erase_if(ds.m_fields, [](Field *f) { return f->m_auto; });
             std::erase_if(ds.m_fieldIndex, [](const auto &named) { return named.second->m_auto; });
+            ds.forgetNamedSlots();
             std::erase_if(ds.m_fieldStore, [](const std::unique_ptr<Field> &f) { return f->m_auto; });
             for (const ColumnInfo &c : columns) {
                 // Two columns of one name: the second becomes NAME_1, as the

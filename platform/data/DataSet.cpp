@@ -117,6 +117,7 @@ void DataSet::clearFields()
     ResetScope scope([this] { endReset(); });
     m_fields.clear();
     m_fieldIndex.clear();
+    forgetNamedSlots();
     m_fieldStore.clear();
     m_hasCalculated = false;
     m_hasLazy = false;
@@ -151,10 +152,37 @@ Field *DataSet::findField(const QString &name) const
     return it == m_fieldIndex.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// A = B exactly, or else without regard to case.
+bool sameName(const QString &a, QLatin1StringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar *p = a.constData();
+    const char *q = b.data();
+    for (qsizetype i = 0; i < b.size(); ++i)
+        if (p[i].unicode() != char16_t(uchar(q[i])))
+            return NoCaseEqual()(a, b);
+    return true;
+}
+
+} // namespace
+
 Field *DataSet::findField(QLatin1StringView name) const
 {
+    if (!m_namedSlots)
+        m_namedSlots = std::make_unique<std::array<NamedSlot, NamedSlotCount>>();
+    const quint64 at = quint64(reinterpret_cast<quintptr>(name.data()));
+    NamedSlot &slot = (*m_namedSlots)[((at + quint64(name.size())) * 0x9E3779B97F4A7C15ULL) >> 56];
+    static_assert(NamedSlotCount == 256, "the slot is the hash's top eight bits");
+    if (slot.at == name.data() && slot.field && sameName(slot.field->name(), name))
+        return slot.field;
     const auto it = m_fieldIndex.find(name);
-    return it == m_fieldIndex.end() ? nullptr : it->second;
+    if (it == m_fieldIndex.end())
+        return nullptr;
+    slot = {name.data(), it->second};
+    return it->second;
 }
 
 Field &DataSet::fieldByName(QLatin1StringView name) const

@@ -34,6 +34,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -348,6 +349,17 @@ private:
     // Fields by name without regard to case: look-ups by name run per row
     // in many walks, and a data set may have a hundred fields.
     std::unordered_map<QString, Field *, NoCaseHash, NoCaseEqual> m_fieldIndex;
+    // The Latin-1 names found last, in a slot chosen by where their
+    // characters are: the walks of lines ask the same literals again and
+    // again. A slot's field is taken only when its name is the one asked;
+    // the slots are forgotten when fields go.
+    struct NamedSlot {
+        const char *at = nullptr;
+        Field *field = nullptr;
+    };
+    static constexpr std::size_t NamedSlotCount = 256;
+    mutable std::unique_ptr<std::array<NamedSlot, NamedSlotCount>> m_namedSlots; // made at the first such name
+    void forgetNamedSlots() { m_namedSlots.reset(); }
     int m_slots = 0;
     bool m_hasCalculated = false;
 

@@ -349,9 +349,10 @@ mrl::Fixed4 Field::asFixed4() const
     raiseConversion(v, "число с четырьмя знаками");
 }
 
-double Field::asFloat() const
+double Field::asFloat() const { return toFloat(value()); }
+
+double Field::toFloat(const QVariant &v) const
 {
-    const QVariant v = value();
     if (v.isNull())
         return 0;
     const int id = v.metaType().id();

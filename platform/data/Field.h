@@ -147,6 +147,8 @@ public:
     int asInteger() const;
     qint64 asInt64() const;
     double asFloat() const;
+    // asFloat of a value of this field read before (one read for its test and its number).
+    double toFloat(const QVariant &value) const;
     bool asBoolean() const;
     QDate asDate() const;
     QDateTime asDateTime() const;

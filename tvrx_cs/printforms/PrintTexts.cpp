@@ -158,8 +158,9 @@ QString BuildDocBarcode(int kind)
 bool ResolvePrintName(const QString &name, TEvalValue &value)
 {
     // No name of the program's own has an '@': a component's member is
-    // looked up as one at once.
-    if (!name.contains(u'@')) {
+    // looked up as one at once, and so is any other name none of the
+    // program's resolvers knows (registers, local variables).
+    if (!name.contains(u'@') && MayBeProgramPrintName(name)) {
         if (ResolveMultiLineName(name)) {
             SetEvalString(value, QString());
             return true;

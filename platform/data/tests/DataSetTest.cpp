@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -188,7 +189,9 @@ TEST_F(GoodsTest, InPlaceReadsAgreeWithRowValue)
 }
 
 // A provider whose columns change between opens: the names of the old
-// columns are gone, the new ones found whatever their case.
+// columns are gone, the new ones found whatever their case. Latin-1 names
+// are found by their text wherever they are read from: a buffer written
+// over in place names another field.
 TEST(DataSetFields, NamesFollowTheColumnsOfEachOpen)
 {
     auto first = std::make_shared<MemoryProvider>(QList<ColumnInfo>{{"ID", FieldType::Integer}, {"OLD_NAME", FieldType::String, 10}});
@@ -199,13 +202,47 @@ TEST(DataSetFields, NamesFollowTheColumnsOfEachOpen)
     ds.setProvider(first);
     ds.open();
     EXPECT_NE(ds.findField("old_name"), nullptr);
+    char buffer[] = "OLD_NAME";
+    const QLatin1StringView name(buffer);
+    ASSERT_EQ(ds.findField(name), ds.findField(QStringLiteral("OLD_NAME")));
+    std::copy_n("NEW_NAME", 8, buffer);
+    EXPECT_EQ(ds.findField(name), nullptr);
+    std::copy_n("old_name", 8, buffer);
+    EXPECT_EQ(ds.findField(name), ds.findField(QStringLiteral("OLD_NAME")));
     ds.close();
     ds.setProvider(second);
     ds.open();
     EXPECT_EQ(ds.findField("OLD_NAME"), nullptr);
+    EXPECT_EQ(ds.findField(name), nullptr);
     ASSERT_NE(ds.findField("NEW_NAME"), nullptr);
     EXPECT_EQ(ds.fieldByName("new_name").asString(), "b");
     EXPECT_EQ(ds.fieldByName("id").asInteger(), 2);
+    std::copy_n("new_name", 8, buffer);
+    EXPECT_EQ(ds.findField(name), ds.findField(QStringLiteral("NEW_NAME")));
+    ds.close();
+    ds.clearFields();
+    EXPECT_EQ(ds.findField(name), nullptr);
+}
+
+// The search of a column for a code among codes of the same length that
+// share their first or their last characters.
+TEST(DataSetFields, ASearchFindsTheWholeCodeOnly)
+{
+    DataSet ds;
+    ds.addField("CODE", FieldType::String, 10);
+    ds.open();
+    for (const char *code : {"A1", "B1", "A2", "AB1", "", "B2"}) {
+        ds.append();
+        ds.fieldByName("CODE").setValue(QString::fromLatin1(code));
+        ds.post();
+    }
+    const int slot = ds.fieldByName("CODE").slot();
+    const struct {
+        const char *code;
+        int from, found;
+    } cases[] = {{"B1", 0, 1}, {"A2", 0, 2}, {"B2", 0, 5}, {"C1", 0, -1}, {"1", 0, -1}, {"A1", 1, -1}, {"B1", 2, -1}, {"AB1", 0, 3}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ds.findRowText(slot, QString::fromLatin1(c.code), c.from), c.found) << c.code << " from " << c.from;
 }
 
 // --- post and cancel --------------------------------------------------------

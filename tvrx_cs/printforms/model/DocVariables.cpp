@@ -226,7 +226,10 @@ bool ResolveDocVariable(const TNacladnay *document, const QString &name, TEvalVa
     return true;
 }
 
-bool ResolveElementCode(const QString &name, TEvalValue &value)
+namespace {
+
+// The element codes that are numbers, upper case.
+const QSet<QString> &elementNumberCodes()
 {
     static const QSet<QString> numbers = [] {
         QSet<QString> s;
@@ -236,16 +239,43 @@ bool ResolveElementCode(const QString &name, TEvalValue &value)
             s.insert(QString::fromUtf8(n).toUpper());
         return s;
     }();
+    return numbers;
+}
+
+const QString &elementTextCode()
+{
+    static const QString code = QStringLiteral("АРТИКУЛЭЛСТРУКТ");
+    return code;
+}
+
+} // namespace
+
+bool ResolveElementCode(const QString &name, TEvalValue &value)
+{
     const QString key = name.isUpper() ? name : name.toUpper();
-    if (numbers.contains(key)) {
+    if (elementNumberCodes().contains(key)) {
         SetEvalNumber(value, 0); // no part of the program writes them
         return true;
     }
-    if (key == QStringLiteral("АРТИКУЛЭЛСТРУКТ")) {
+    if (key == elementTextCode()) {
         SetEvalString(value, QString());
         return true;
     }
     return false;
+}
+
+bool MayBeProgramPrintName(const QString &name)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> s = elementNumberCodes();
+        s.insert(elementTextCode());
+        for (const QString &n : DocVariableNames())
+            s.insert(n.toUpper());
+        for (const QString &n : MultiLineNames())
+            s.insert(n.toUpper());
+        return s;
+    }();
+    return names.contains(name.isUpper() ? name : name.toUpper());
 }
 
 // ---- registers

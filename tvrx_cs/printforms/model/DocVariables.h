@@ -45,6 +45,11 @@ bool ResolveDocVariable(const TNacladnay *document, const QString &name, mrl::ev
 // The ten element-structure values, program-wide (0 and empty text).
 bool ResolveElementCode(const QString &name, mrl::eval::TEvalValue &value);
 
+// Whether Name (any case) may be one of the program's own print names: a
+// document variable, a multi-line name or an element code. False says none
+// of the three resolvers above knows it, without asking each.
+bool MayBeProgramPrintName(const QString &name);
+
 // ---- registers
 
 constexpr int PrintRegisterCount = 31; // Reserv0..Reserv29, PRINTIT

@@ -4,6 +4,7 @@
 // box of a marker, and PARAMSBYNAME reopening a query (both engines).
 
 #include "clientui/MessageDlg.h"
+#include "clientui/PrintFormTexts.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
@@ -19,6 +20,8 @@
 #include "tvrx_cs/printforms/model/DocVariables.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -215,6 +218,59 @@ TEST_F(PrintTextsTest, AMemberReadsItsFieldWhereverTheRowsHaveIt)
     without.bind(*doc);
     EXPECT_THROW(printed(*doc), mrl::Abort);
     EXPECT_EQ(boxes.value(0), QStringLiteral("Поле - NAME не найдено !"));
+}
+
+// The program's own names in any case, and the names it does not know,
+// which go to the form's components and then to local variables.
+TEST_F(PrintTextsTest, TheProgramsNamesInAnyCaseAndTheNamesBesideThem)
+{
+    TNacladnay doc;
+    doc.DocNumber = QStringLiteral("15");
+    doc.AssignValues({"заметка"});
+    CurrentPrintScope current(&doc, nullptr);
+    const struct {
+        const char *text, *shown;
+    } cases[] = {
+        {"<<номер>>", "15"},
+        {"X<<прим>>", "X"},
+        {"<<кодэлструкт>>", "0.00"},
+        {"<<АртикулЭлСтрукт>>-", "-"},
+        {"<<reserv7 := 4, Reserv7 * 2>>", "8.00"},
+        {"<<y := 2, Y * 3>>", "6.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(print({QStringLiteral("rbTitle|") + QString::fromUtf8(c.text)}), QStringList{QString::fromUtf8(c.shown)});
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Each kind of component gives its own value, whichever name was asked
+// before from the same place.
+TEST_F(PrintTextsTest, EachKindOfComponentGivesItsValue)
+{
+    std::unique_ptr<pr::TIDesignForm> doc = pr::LoadRunDocument(
+        formOf({"rbDetail|подпись"}, QStringLiteral("  object TOTAL1: TQRDBCalc\n  end\n")), false);
+    pr::FormFixture fixture(Rows);
+    fixture.bind(*doc);
+    fixture.dataSet(QStringLiteral("DS"))->first();
+    qobject_cast<pr::TQRDBCalc *>(doc->findElement(QStringLiteral("TOTAL1")))->Value = 12.5;
+    mrl::eval::TEvalValue v;
+    ASSERT_TRUE(ResolveComponentName(*doc, QStringLiteral("label0_1"), v));
+    EXPECT_EQ(v.text, QStringLiteral("подпись"));
+    ASSERT_TRUE(ResolveComponentName(*doc, QStringLiteral("TOTAL1"), v));
+    EXPECT_EQ(v.number, 12.5L);
+    EXPECT_FALSE(ResolveComponentName(*doc, QStringLiteral("BAND0"), v)) << "a band has no value";
+    EXPECT_FALSE(ResolveComponentName(*doc, QStringLiteral("NOSUCH"), v));
+    // A name lent from a buffer that is then written over in place.
+    QString buffer = QStringLiteral("DS@QTY");
+    buffer.detach();
+    ASSERT_TRUE(ResolveComponentName(*doc, QString::fromRawData(buffer.constData(), buffer.size()), v));
+    EXPECT_EQ(v.number, 2.0L);
+    std::copy_n(u"TOTAL1", 6, reinterpret_cast<char16_t *>(buffer.data()));
+    ASSERT_TRUE(ResolveComponentName(*doc, QString::fromRawData(buffer.constData(), buffer.size()), v));
+    EXPECT_EQ(v.number, 12.5L);
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(PrintTextsTest, AllOtborHandsTheProcedureToTheGlobalFilter)
