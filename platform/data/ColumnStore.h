@@ -89,6 +89,14 @@ public:
         }
     }
 
+    // The first Rows values of Other, block by block (room made first).
+    void copyFrom(const PodBlocks &other, qsizetype rows, T fill, Slab &slab)
+    {
+        growTo(rows, fill, slab);
+        for (qsizetype start = 0; start < rows; start += BlockRows)
+            std::memcpy(&(*this)[start], &other[start], std::size_t(std::min(BlockRows, rows - start)) * sizeof(T));
+    }
+
 private:
     std::vector<T *> m_blocks;
     qsizetype m_capacity = 0;
@@ -133,6 +141,9 @@ public:
 
     int columns() const { return int(m_columns.size()); }
     qsizetype rows() const { return m_rows; }
+    FieldType type(int column) const { return m_columns[std::size_t(column)].type; }
+    // A store of the same columns holding copies of these rows' values.
+    ColumnStore clone() const;
     void reserve(qsizetype rows);
 
     // A new row of nulls at the end.
@@ -151,8 +162,19 @@ public:
     void set(qsizetype row, int column, QVariant &&value);
 
     // Typed stores for loaders that have the value in the column's own type.
-    void setInteger(qsizetype row, int column, qint64 value);
-    void setReal(qsizetype row, int column, double value);
+    // In line: loaders call these for every value they read.
+    void setInteger(qsizetype row, int column, qint64 value)
+    {
+        Column &c = m_columns[std::size_t(column)];
+        c.integers[row] = value;
+        setState(c, row, Value);
+    }
+    void setReal(qsizetype row, int column, double value)
+    {
+        Column &c = m_columns[std::size_t(column)];
+        c.reals[row] = value;
+        setState(c, row, Value);
+    }
     void setText(qsizetype row, int column, QStringView value);
     // UTF-8 bytes, decoded straight into the store.
     void setTextUtf8(qsizetype row, int column, const char *utf8, qsizetype bytes);
@@ -185,7 +207,13 @@ private:
     };
 
     static Kind kindOf(FieldType type);
-    void setState(Column &c, qsizetype row, State state);
+    void setState(Column &c, qsizetype row, State state)
+    {
+        quint8 &s = c.state[row];
+        if (s == Raw && state != Raw)
+            c.raw.remove(row);
+        s = state;
+    }
     void growTo(qsizetype capacity);
     // Room for Units characters of text; commitText() takes what was used.
     char16_t *reserveText(qsizetype units);
