@@ -277,6 +277,9 @@ double moveNum(const QVariant &v)
 
 QString moveText(const QVariant &v)
 {
+    // Texts are most of what the report reads: taken as they are held.
+    if (v.typeId() == QMetaType::QString)
+        return static_cast<const QString *>(v.constData())->trimmed();
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
@@ -883,44 +886,53 @@ void MoveReportBuilder::sortArticles()
 {
     const int sort = m_o.Choice(QStringLiteral("SortOtchet"));
     const bool byPrice = sort == 3 && m_o.Choice(QStringLiteral("RadioGroupCen")) == 1;
-    // The keys are folded once per article, not at every comparison.
+    // The keys are folded once per article, not at every comparison; the
+    // groups (or the supplier) lead, and being few each is compared as its
+    // place among their folded spellings.
+    const int leading = sort == 0 ? std::clamp(m_levelCount, 0, 6) : sort == 3 ? 1 : 0;
+    const auto leadingText = [&](const MoveArticle &a, int p) -> const QString & {
+        return sort == 3 ? a.supplier : a.levels[p];
+    };
     struct SortKey {
-        QStringList texts;
+        std::array<int, 6> ranks {};
         double price = 0;
+        QString name, code;
     };
     std::vector<SortKey> keys(m_articles.size());
-    // Groups and suppliers are few: each spelling is folded once.
-    QHash<QString, QString> folded;
-    const auto foldFew = [&folded](const QString &text) {
-        auto known = folded.constFind(text);
-        if (known == folded.cend())
-            known = folded.insert(text, text.toCaseFolded());
-        return *known;
-    };
+    for (int p = 0; p < leading; ++p) {
+        QHash<QString, QString> folded; // each spelling folded once
+        QMap<QString, int> places;
+        for (int i : m_order) {
+            const QString &text = leadingText(m_articles[std::size_t(i)], p);
+            auto known = folded.constFind(text);
+            if (known == folded.cend())
+                known = folded.insert(text, text.toCaseFolded());
+            places.insert(*known, 0);
+        }
+        int place = 0;
+        for (int &v : places)
+            v = place++;
+        for (int i : m_order)
+            keys[std::size_t(i)].ranks[std::size_t(p)] = places.value(folded.value(leadingText(m_articles[std::size_t(i)], p)));
+    }
     for (int i : m_order) {
         const MoveArticle &a = m_articles[std::size_t(i)];
         SortKey &k = keys[std::size_t(i)];
-        k.texts.reserve(m_levelCount + 3);
-        if (sort == 0)
-            for (int l = 0; l < m_levelCount; ++l)
-                k.texts << foldFew(a.levels[l]);
-        if (sort == 3)
-            k.texts << foldFew(a.supplier);
         k.price = byPrice ? a.price : 0;
         if (sort != 2)
-            k.texts << a.name.toCaseFolded();
-        k.texts << (a.inCatalogue ? a.foldedCode : a.code.toCaseFolded());
+            k.name = a.name.toCaseFolded();
+        k.code = a.inCatalogue ? a.foldedCode : a.code.toCaseFolded();
     }
-    const int priceAt = sort == 3 ? 1 : -1;
     std::stable_sort(m_order.begin(), m_order.end(), [&](int l, int r) {
         const SortKey &a = keys[std::size_t(l)], &b = keys[std::size_t(r)];
-        for (int i = 0; i < a.texts.size(); ++i) {
-            if (i == priceAt && a.price != b.price)
-                return a.price < b.price;
-            if (const int c = a.texts[i].compare(b.texts[i]))
-                return c < 0;
-        }
-        return false;
+        for (int p = 0; p < leading; ++p)
+            if (a.ranks[std::size_t(p)] != b.ranks[std::size_t(p)])
+                return a.ranks[std::size_t(p)] < b.ranks[std::size_t(p)];
+        if (a.price != b.price)
+            return a.price < b.price;
+        if (const int c = a.name.compare(b.name))
+            return c < 0;
+        return a.code.compare(b.code) < 0;
     });
 }
 
