@@ -1272,6 +1272,8 @@ TMoveReportResult MoveReportBuilder::build()
         if (selected(m_articles[std::size_t(i)]))
             m_order.push_back(i);
     sortArticles();
+    // A row an article, and a few for each group's header and totals.
+    m_result.rows.store().reserve(qsizetype(m_order.size()) + 64);
     // The stamps article issues the stamps its group's lines ask for.
     if (stamps)
         for (int i : m_order)
