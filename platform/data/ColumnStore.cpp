@@ -233,12 +233,45 @@ void ColumnStore::appendRow()
     ++m_rows;
 }
 
-void ColumnStore::setState(Column &c, qsizetype row, State state)
+ColumnStore ColumnStore::clone() const
 {
-    quint8 &s = c.state[row];
-    if (s == Raw && state != Raw)
-        c.raw.remove(row);
-    s = state;
+    std::vector<FieldType> types;
+    types.reserve(m_columns.size());
+    for (const Column &c : m_columns)
+        types.push_back(c.type);
+    ColumnStore copy(types);
+    copy.reserve(m_rows);
+    copy.m_rows = m_rows;
+    // Numbers and states block by block; texts into the copy's own memory.
+    // A column that never held a value gets no value arrays in the copy either.
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &from = m_columns[i];
+        Column &to = copy.m_columns[i];
+        to.state.copyFrom(from.state, m_rows, copy.m_slab);
+        to.raw = from.raw;
+        if (from.valueCapacity == 0)
+            continue;
+        copy.needValues(to);
+        switch (from.kind) {
+        case Kind::Integers: to.integers.copyFrom(from.integers, m_rows, copy.m_slab); break;
+        case Kind::Reals: to.reals.copyFrom(from.reals, m_rows, copy.m_slab); break;
+        case Kind::Texts:
+            to.lengths.copyFrom(from.lengths, m_rows, copy.m_slab);
+            for (qsizetype row = 0; row < m_rows; ++row)
+                if (from.state[row] == Value)
+                    to.texts[row] = copy.addText(text(from, row));
+            break;
+        case Kind::Stamps:
+            for (qsizetype row = 0; row < m_rows; ++row)
+                to.stamps[row] = from.stamps[row];
+            break;
+        case Kind::Blobs:
+            for (qsizetype row = 0; row < m_rows; ++row)
+                to.blobs[row] = from.blobs[row];
+            break;
+        }
+    }
+    return copy;
 }
 
 QVariant ColumnStore::value(qsizetype row, int column) const
@@ -402,22 +435,6 @@ void ColumnStore::set(qsizetype row, int column, QVariant &&value)
     }
     c.raw.insert(row, std::move(value));
     setState(c, row, Raw);
-}
-
-void ColumnStore::setInteger(qsizetype row, int column, qint64 value)
-{
-    Column &c = m_columns[std::size_t(column)];
-    needValues(c);
-    c.integers[row] = value;
-    setState(c, row, Value);
-}
-
-void ColumnStore::setReal(qsizetype row, int column, double value)
-{
-    Column &c = m_columns[std::size_t(column)];
-    needValues(c);
-    c.reals[row] = value;
-    setState(c, row, Value);
 }
 
 void ColumnStore::setText(qsizetype row, int column, QStringView value)

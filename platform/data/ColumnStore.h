@@ -71,6 +71,13 @@ public:
     // state says they were stored (a column never stored into then costs
     // no writing at all).
     void growUnset(qsizetype capacity, Slab &slab) { grow(capacity, nullptr, slab); }
+    // The first Rows values of Other, block by block (room made first).
+    void copyFrom(const PodBlocks &other, qsizetype rows, Slab &slab)
+    {
+        grow(rows, nullptr, slab);
+        for (qsizetype start = 0; start < rows; start += BlockRows)
+            std::memcpy(static_cast<void *>(&(*this)[start]), &other[start], std::size_t(std::min(BlockRows, rows - start)) * sizeof(T));
+    }
 
 private:
     void grow(qsizetype capacity, const T *fill, Slab &slab)
@@ -141,6 +148,9 @@ public:
 
     int columns() const { return int(m_columns.size()); }
     qsizetype rows() const { return m_rows; }
+    FieldType type(int column) const { return m_columns[std::size_t(column)].type; }
+    // A store of the same columns holding copies of these rows' values.
+    ColumnStore clone() const;
     void reserve(qsizetype rows);
 
     // A new row of nulls at the end.
@@ -159,8 +169,21 @@ public:
     void set(qsizetype row, int column, QVariant &&value);
 
     // Typed stores for loaders that have the value in the column's own type.
-    void setInteger(qsizetype row, int column, qint64 value);
-    void setReal(qsizetype row, int column, double value);
+    // In line: loaders call these for every value they read.
+    void setInteger(qsizetype row, int column, qint64 value)
+    {
+        Column &c = m_columns[std::size_t(column)];
+        needValues(c);
+        c.integers[row] = value;
+        setState(c, row, Value);
+    }
+    void setReal(qsizetype row, int column, double value)
+    {
+        Column &c = m_columns[std::size_t(column)];
+        needValues(c);
+        c.reals[row] = value;
+        setState(c, row, Value);
+    }
     void setText(qsizetype row, int column, QStringView value);
     // UTF-8 bytes, decoded straight into the store.
     void setTextUtf8(qsizetype row, int column, const char *utf8, qsizetype bytes);
@@ -197,7 +220,13 @@ private:
     };
 
     static Kind kindOf(FieldType type);
-    void setState(Column &c, qsizetype row, State state);
+    void setState(Column &c, qsizetype row, State state)
+    {
+        quint8 &s = c.state[row];
+        if (s == Raw && state != Raw)
+            c.raw.remove(row);
+        s = state;
+    }
     void growTo(qsizetype capacity);
     void growValues(Column &c, qsizetype capacity);
     // Room in the value arrays of C for every row the store has room for.

@@ -114,6 +114,18 @@ void RowLoader::reserve(qsizetype rows)
         m_cells->reserve(m_rows + rows);
 }
 
+bool RowLoader::adoptRows(ColumnStore &&rows)
+{
+    if (!m_bound || m_rows != 0 || rows.columns() != int(m_types.size()) || m_slots.size() != m_types.size())
+        return false;
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (m_slots[i] != int(i) || rows.type(int(i)) != m_types[i])
+            return false;
+    m_rows = rows.rows();
+    *m_cells = std::move(rows);
+    return true;
+}
+
 void RowLoader::addRow()
 {
     if (!m_bound)

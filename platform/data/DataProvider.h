@@ -52,6 +52,10 @@ public:
     // one of the program's of that name).
     bool keepsEveryColumn(const QList<ColumnInfo> &columns) const;
     void reserve(qsizetype rows);
+    // Takes Rows whole, a store made by the provider in the order and the
+    // types of the bound slots (column I is slot I), before any row was
+    // added; false, taking nothing, when they differ.
+    bool adoptRows(ColumnStore &&rows);
     void addRow();
     void set(int slot, QVariant &&value)
     {

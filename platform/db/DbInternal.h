@@ -57,6 +57,7 @@ struct Database::State {
         int reprepared = -1;
         QList<FieldInfo> fields;
         std::vector<int> computed;
+        std::size_t lastCells = 0; // the values its last run gave
     };
     QHash<sqlite3_stmt *, SqliteColumns> sqliteColumns;
     // SQLite: for an INSERT text and its returned column, whether the id is

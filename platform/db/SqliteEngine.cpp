@@ -458,6 +458,11 @@ RawResult runSqliteStatement(Database::State &s, sqlite3_stmt *stmt, const std::
     const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
     result.columns = columns;
     result.isSelect = columns > 0;
+    // A kept statement is read into room for what its last run gave and
+    // an eighth more, not grown (and its values moved) again and again.
+    if (rc == SQLITE_ROW && !fresh)
+        if (const auto kept = s.sqliteColumns.constFind(stmt); kept != s.sqliteColumns.cend() && kept->lastCells > 0)
+            result.cells.reserve(kept->lastCells + kept->lastCells / 8);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
         for (int c = 0; c < columns; ++c)
             result.cells.push_back(rawValue(stmt, c));
@@ -487,6 +492,7 @@ RawResult runSqliteStatement(Database::State &s, sqlite3_stmt *stmt, const std::
             known.fields << f;
         }
     }
+    known.lastCells = result.cells.size();
     result.fields = known.fields;
     for (const int c : known.computed) {
         // A computed column: the type that holds all its values, so a sum

@@ -1121,3 +1121,97 @@ TEST(DataSetMemory, ColumnsMakeFieldsThatSurviveReopen)
 }
 
 } // namespace
+
+namespace {
+
+// Rows a provider stored itself, handed to the data set whole when its
+// fields are the columns in their order and types, value by value else.
+class StoreProvider : public DataProvider {
+public:
+    StoreProvider(QList<ColumnInfo> columns, ColumnStore rows) : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
+    void load(const QVariantMap &, RowLoader &loader) override
+    {
+        const std::vector<int> slotOf = loader.bind(m_columns);
+        adopted = loader.adoptRows(m_rows.clone());
+        if (adopted)
+            return;
+        EXPECT_EQ(loader.rows(), 0);
+        for (qsizetype r = 0; r < m_rows.rows(); ++r) {
+            loader.addRow();
+            for (int c = 0; c < m_rows.columns(); ++c)
+                if (slotOf[std::size_t(c)] >= 0 && !m_rows.isNull(r, c))
+                    loader.set(slotOf[std::size_t(c)], m_rows.value(r, c));
+        }
+    }
+    bool adopted = false;
+
+private:
+    QList<ColumnInfo> m_columns;
+    ColumnStore m_rows;
+};
+
+} // namespace
+
+// A store taken whole reads as the same values, nulls and values kept raw
+// across the storage blocks, and again after a refresh (the provider keeps
+// its rows); fields that differ from the columns in order or type get the
+// values one by one.
+TEST(DataSetMemory, StoredRowsAreTakenWholeOnlyByFieldsOfTheirColumns)
+{
+    const QList<ColumnInfo> columns{{"N", FieldType::Integer}, {"S", FieldType::String, 10}, {"F", FieldType::Float},
+                                    {"T", FieldType::DateTime}};
+    const int rows = 9000;
+    const QDateTime stamp(QDate(2026, 12, 31), QTime(23, 59, 58));
+    ColumnStore store({FieldType::Integer, FieldType::String, FieldType::Float, FieldType::DateTime});
+    for (int i = 0; i < rows; ++i) {
+        store.appendRow();
+        store.setInteger(i, 0, i);
+        if (i % 3 == 0)
+            continue; // S, F and T null
+        store.setText(i, 1, QString::number(i) + QStringLiteral("ж"));
+        store.setReal(i, 2, i / 8.0);
+        store.setDateTime(i, 3, QDateTime(stamp));
+    }
+    store.set(8192, 2, QVariant(QStringLiteral("не число"))); // kept as it came
+
+    struct Case {
+        const char *name;
+        std::vector<std::pair<const char *, FieldType>> fields;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the columns", {{"N", FieldType::Integer}, {"S", FieldType::String}, {"F", FieldType::Float}, {"T", FieldType::DateTime}}, true},
+        {"another order", {{"S", FieldType::String}, {"N", FieldType::Integer}, {"F", FieldType::Float}, {"T", FieldType::DateTime}}, false},
+        {"another type", {{"N", FieldType::Integer}, {"S", FieldType::String}, {"F", FieldType::Currency}, {"T", FieldType::DateTime}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto provider = std::make_shared<StoreProvider>(columns, store.clone());
+        DataSet ds;
+        for (const auto &[name, type] : c.fields)
+            ds.addField(QLatin1String(name), type, type == FieldType::String ? 10 : 0);
+        ds.setProvider(provider);
+        ds.open();
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            EXPECT_EQ(provider->adopted, c.whole);
+            ASSERT_EQ(ds.recordCount(), rows);
+            for (const int row : {0, 1, 2, 8191, 8192, 8193, rows - 1}) {
+                SCOPED_TRACE(row);
+                ds.setRecNo(row + 1);
+                EXPECT_EQ(ds.fieldByName("N").asInteger(), row);
+                if (row == 8192) {
+                    EXPECT_EQ(ds.fieldByName("F").value(), QVariant(QStringLiteral("не число")));
+                } else if (row % 3 == 0) {
+                    for (const char *name : {"S", "F", "T"})
+                        EXPECT_TRUE(ds.fieldByName(name).isNull()) << name;
+                } else {
+                    EXPECT_EQ(ds.fieldByName("S").asString(), QString::number(row) + QStringLiteral("ж"));
+                    EXPECT_DOUBLE_EQ(ds.fieldByName("F").asFloat(), row / 8.0);
+                    EXPECT_EQ(ds.fieldByName("T").value(), QVariant(stamp));
+                }
+            }
+            ds.refresh();
+        }
+    }
+}

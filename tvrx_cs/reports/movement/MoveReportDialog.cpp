@@ -43,43 +43,34 @@ namespace tvrx {
 
 namespace {
 
-// The report's rows as the run made them: numbers and texts go into the
-// table's columns as they are, without a second row of values on the way.
+// The report's rows as the run stored them: the table takes a copy of the
+// store whole, in the columns' own types, not value by value.
 class MoveReportRows : public mrl::data::DataProvider {
 public:
-    MoveReportRows(QList<mrl::data::ColumnInfo> columns, QList<QVariantList> rows)
+    MoveReportRows(QList<mrl::data::ColumnInfo> columns, tvrx::TMoveReportRows rows)
         : m_columns(std::move(columns)), m_rows(std::move(rows))
     {
     }
     void load(const QVariantMap &, mrl::data::RowLoader &loader) override
     {
         const std::vector<int> slotOf = loader.bind(m_columns);
-        std::vector<mrl::data::FieldType> types;
-        for (int slot : slotOf)
-            types.push_back(slot < 0 ? mrl::data::FieldType::String : loader.typeOf(slot));
-        loader.reserve(m_rows.size());
-        for (const QVariantList &row : m_rows) {
+        // The rows stay here for a later load (a refresh).
+        if (loader.adoptRows(m_rows.store().clone()))
+            return;
+        // A table whose fields differ from the report's columns: value by value.
+        const mrl::data::ColumnStore &rows = m_rows.store();
+        loader.reserve(rows.rows());
+        for (qsizetype r = 0; r < rows.rows(); ++r) {
             loader.addRow();
-            const qsizetype count = std::min(row.size(), qsizetype(slotOf.size()));
-            for (qsizetype i = 0; i < count; ++i) {
-                const int slot = slotOf[std::size_t(i)];
-                const QVariant &v = row.at(i);
-                if (slot < 0 || v.isNull())
-                    continue; // a new row's cells are nulls
-                const mrl::data::FieldType type = types[std::size_t(i)];
-                if (type == mrl::data::FieldType::Float && v.typeId() == QMetaType::Double)
-                    loader.putReal(slot, *static_cast<const double *>(v.constData()));
-                else if (type == mrl::data::FieldType::String && v.typeId() == QMetaType::QString)
-                    loader.putText(slot, *static_cast<const QString *>(v.constData()));
-                else
-                    loader.set(slot, v);
-            }
+            for (int i = 0; i < rows.columns() && i < int(slotOf.size()); ++i)
+                if (slotOf[std::size_t(i)] >= 0 && !rows.isNull(r, i))
+                    loader.set(slotOf[std::size_t(i)], rows.value(r, i));
         }
     }
 
 private:
     QList<mrl::data::ColumnInfo> m_columns;
-    QList<QVariantList> m_rows;
+    tvrx::TMoveReportRows m_rows;
 };
 
 constexpr const char *MoveReportTableName = "tempotch";
@@ -327,7 +318,6 @@ bool TSetMoveOtchet::BuildReport(int tab)
     }
     // The report's rows are handed over, not copied.
     table->setProvider(std::make_shared<MoveReportRows>(columns, std::move(result.rows)));
-    result.rows.clear();
     table->open();
     SetFloatDisplayFormats(*table);
     try {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -140,26 +141,67 @@ constexpr std::size_t col(MoveCol c)
     return std::size_t(c.index);
 }
 
-// One row being written, by column. Its numbers are kept beside the values
-// for the totals; the row is handed over whole, so it is never copied.
+// The place of each text column among a row's texts; -1 for a number column.
+constexpr std::array<int, MoveColumnCount> MoveTextSlot = [] {
+    std::array<int, MoveColumnCount> places {};
+    int next = 0;
+    for (int i = 0; i < MoveColumnCount; ++i)
+        places[std::size_t(i)] = MoveColumnTable[i].size > 0 ? next++ : -1;
+    return places;
+}();
+constexpr int MoveTextCount = [] {
+    int n = 0;
+    for (const TMoveReportColumn &c : MoveColumnTable)
+        n += c.size > 0 ? 1 : 0;
+    return n;
+}();
+static_assert(MoveColumnCount <= 64, "the written columns are one bit each");
+
+// One row being written, by column: its numbers, kept for the totals too,
+// and its texts; a column never written stays null. A number given a text
+// column (or a text a number column) is the program's fault.
 struct MoveRow {
-    QVariantList v = QVariantList(MoveColumnCount);
-    QVariant *cells = v.data();
     std::array<double, MoveColumnCount> numbers {};
+    std::array<QString, MoveTextCount> texts;
+    quint64 written = 0;
 
     MoveRow() = default;
     MoveRow(const MoveRow &) = delete;
     MoveRow &operator=(const MoveRow &) = delete;
-    MoveRow &set(MoveCol c, double value)
+    MoveRow &setNumber(int column, double value)
     {
-        cells[c.index] = value;
-        numbers[std::size_t(c.index)] = value;
+        if (MoveTextSlot[std::size_t(column)] >= 0)
+            throw mrl::InternalError(QStringLiteral("Число в текстовом столбце отчета %1").arg(column));
+        numbers[std::size_t(column)] = value;
+        written |= quint64(1) << column;
         return *this;
     }
+    MoveRow &set(MoveCol c, double value) { return setNumber(c.index, value); }
     MoveRow &set(MoveCol c, const QString &value)
     {
-        cells[c.index] = value;
+        const int slot = MoveTextSlot[std::size_t(c.index)];
+        if (slot < 0)
+            throw mrl::InternalError(QStringLiteral("Текст в числовом столбце отчета %1").arg(c.index));
+        texts[std::size_t(slot)] = value;
+        written |= quint64(1) << c.index;
         return *this;
+    }
+    MoveRow &clear(MoveCol c)
+    {
+        written &= ~(quint64(1) << c.index);
+        return *this;
+    }
+    bool isWritten(int column) const { return (written >> column) & 1; }
+    // The row's 54 values.
+    QVariantList values() const
+    {
+        QVariantList v(MoveColumnCount);
+        for (int i = 0; i < MoveColumnCount; ++i)
+            if (isWritten(i)) {
+                const int slot = MoveTextSlot[std::size_t(i)];
+                v[i] = slot >= 0 ? QVariant(texts[std::size_t(slot)]) : QVariant(numbers[std::size_t(i)]);
+            }
+        return v;
     }
 };
 
@@ -191,6 +233,7 @@ struct MoveLot {
 
 struct MoveArticle {
     QString code, name, unit, supplier, okdp, currency;
+    QString foldedCode; // the code's key part, for the catalogue's articles
     QString levels[6]; // group, then subgroups 1 to 5
     double pack = 0, price = 0, uchPrice = 0, uchOpenPrice = 0, uchValPrice = 0;
     bool showBalance = true;
@@ -234,6 +277,9 @@ double moveNum(const QVariant &v)
 
 QString moveText(const QVariant &v)
 {
+    // Texts are most of what the report reads: taken as they are held.
+    if (v.typeId() == QMetaType::QString)
+        return static_cast<const QString *>(v.constData())->trimmed();
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
@@ -259,6 +305,24 @@ SqlCondition moveGoodsCondition(const TJournalFilterInputs &in, const TMoveRepor
 QString moveFolded(const QString &trimmed)
 {
     return trimmed.toCaseFolded();
+}
+
+// Appends Trimmed's key part to Key: ASCII folded in place, other text
+// through QString's own folding.
+void moveAppendFolded(QString &key, const QString &trimmed)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(trimmed.constData());
+    const qsizetype n = trimmed.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] >= 0x80) {
+            key += trimmed.toCaseFolded();
+            return;
+        }
+    const qsizetype at = key.size();
+    key.resize(at + n);
+    char16_t *out = reinterpret_cast<char16_t *>(key.data()) + at;
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = p[i] >= u'A' && p[i] <= u'Z' ? char16_t(p[i] + 32) : p[i];
 }
 
 // An article's place by its folded code and its warehouse.
@@ -408,22 +472,36 @@ void MoveReportBuilder::readCatalogue()
     m_byKey.reserve(q.size());
     m_byCodeWarehouse.reserve(q.size());
     // An article of several warehouses comes once a warehouse: only what
-    // its key needs is read before it is looked up.
-    const auto keyText = [&q](bool part, int column) { return part ? moveText(q.value(column)) : QString(); };
+    // its key needs is read before it is looked up. The key is made in one
+    // buffer; only a new article's key and folded code are kept as strings.
+    QString key;
+    key.reserve(128);
+    const auto keyPart = [&](bool part, int column) {
+        if (part) {
+            key += QChar(u'\x1F');
+            moveAppendFolded(key, moveText(q.value(column)));
+        }
+    };
     while (q.next()) {
         const QString code = moveText(q.value(Code));
-        const MoveCodeWarehouse place = moveCodeWarehouse(code, q.value(Warehouse));
-        const QString key = identityKey(place.first, keyText(m_idSupplier, Supplier), keyText(m_idGroup, Level0),
-                                        keyText(m_idName, Name), keyText(m_idUnit, Unit));
+        const QVariant warehouse = q.value(Warehouse);
+        key.resize(0);
+        moveAppendFolded(key, code);
+        const qsizetype codeLength = key.size();
+        keyPart(m_idSupplier, Supplier);
+        keyPart(m_idGroup, Level0);
+        keyPart(m_idName, Name);
+        keyPart(m_idUnit, Unit);
         const double pack = moveNum(q.value(Pack)), rozn = moveNum(q.value(Rozn)), uchOpen = moveNum(q.value(UchOpen));
         auto found = m_byKey.constFind(key);
         int index = 0;
         if (found == m_byKey.cend()) {
             index = int(m_articles.size());
-            m_byKey.insert(key, index);
+            m_byKey.insert(QString(key.constData(), key.size()), index);
             MoveArticle &a = m_articles.emplace_back();
             a.inCatalogue = true;
             a.code = code;
+            a.foldedCode = QString(key.constData(), codeLength);
             a.name = moveText(q.value(Name));
             a.unit = moveText(q.value(Unit));
             for (int l = 0; l < levels; ++l)
@@ -451,7 +529,8 @@ void MoveReportBuilder::readCatalogue()
             opening = std::round(MoveReportPacks(opening, pack) + 0.499999999);
         a.openQty += opening;
         a.openSum += opening * (method == 0 ? uchOpen : rozn);
-        m_byCodeWarehouse.insert(place, index);
+        m_byCodeWarehouse.insert({a.foldedCode, warehouse.isNull() ? std::numeric_limits<qint64>::min() : warehouse.toLongLong()},
+                                 index);
     }
 }
 
@@ -807,45 +886,71 @@ void MoveReportBuilder::sortArticles()
 {
     const int sort = m_o.Choice(QStringLiteral("SortOtchet"));
     const bool byPrice = sort == 3 && m_o.Choice(QStringLiteral("RadioGroupCen")) == 1;
-    // The keys are folded once per article, not at every comparison.
+    // The keys are folded once per article, not at every comparison; the
+    // groups (or the supplier) lead, and being few each is compared as its
+    // place among their folded spellings.
+    const int leading = sort == 0 ? std::clamp(m_levelCount, 0, 6) : sort == 3 ? 1 : 0;
+    const auto leadingText = [&](const MoveArticle &a, int p) -> const QString & {
+        return sort == 3 ? a.supplier : a.levels[p];
+    };
     struct SortKey {
-        QStringList texts;
+        std::array<int, 6> ranks {};
         double price = 0;
+        QString name, code;
     };
     std::vector<SortKey> keys(m_articles.size());
+    for (int p = 0; p < leading; ++p) {
+        QHash<QString, QString> folded; // each spelling folded once
+        QMap<QString, int> places;
+        for (int i : m_order) {
+            const QString &text = leadingText(m_articles[std::size_t(i)], p);
+            auto known = folded.constFind(text);
+            if (known == folded.cend())
+                known = folded.insert(text, text.toCaseFolded());
+            places.insert(*known, 0);
+        }
+        int place = 0;
+        for (int &v : places)
+            v = place++;
+        for (int i : m_order)
+            keys[std::size_t(i)].ranks[std::size_t(p)] = places.value(folded.value(leadingText(m_articles[std::size_t(i)], p)));
+    }
     for (int i : m_order) {
         const MoveArticle &a = m_articles[std::size_t(i)];
         SortKey &k = keys[std::size_t(i)];
-        k.texts.reserve(m_levelCount + 3);
-        if (sort == 0)
-            for (int l = 0; l < m_levelCount; ++l)
-                k.texts << a.levels[l].toCaseFolded();
-        if (sort == 3)
-            k.texts << a.supplier.toCaseFolded();
         k.price = byPrice ? a.price : 0;
         if (sort != 2)
-            k.texts << a.name.toCaseFolded();
-        k.texts << a.code.toCaseFolded();
+            k.name = a.name.toCaseFolded();
+        k.code = a.inCatalogue ? a.foldedCode : a.code.toCaseFolded();
     }
-    const int priceAt = sort == 3 ? 1 : -1;
     std::stable_sort(m_order.begin(), m_order.end(), [&](int l, int r) {
         const SortKey &a = keys[std::size_t(l)], &b = keys[std::size_t(r)];
-        for (int i = 0; i < a.texts.size(); ++i) {
-            if (i == priceAt && a.price != b.price)
-                return a.price < b.price;
-            if (const int c = a.texts[i].compare(b.texts[i]))
-                return c < 0;
-        }
-        return false;
+        for (int p = 0; p < leading; ++p)
+            if (a.ranks[std::size_t(p)] != b.ranks[std::size_t(p)])
+                return a.ranks[std::size_t(p)] < b.ranks[std::size_t(p)];
+        if (a.price != b.price)
+            return a.price < b.price;
+        if (const int c = a.name.compare(b.name))
+            return c < 0;
+        return a.code.compare(b.code) < 0;
     });
 }
 
 void MoveReportBuilder::addRow(MoveRow &row)
 {
     if (m_run.onRow)
-        m_run.onRow(row.v);
-    m_result.rows.push_back(std::move(row.v));
-    row.cells = nullptr;
+        m_run.onRow(row.values());
+    mrl::data::ColumnStore &store = m_result.rows.store();
+    store.appendRow();
+    const qsizetype at = store.rows() - 1;
+    for (quint64 w = row.written; w != 0; w &= w - 1) {
+        const int i = std::countr_zero(w);
+        const int slot = MoveTextSlot[std::size_t(i)];
+        if (slot >= 0)
+            store.setText(at, i, row.texts[std::size_t(slot)]);
+        else
+            store.setReal(at, i, row.numbers[std::size_t(i)]);
+    }
 }
 
 void MoveReportBuilder::writeArticle(const MoveArticle &a)
@@ -1003,13 +1108,13 @@ void MoveReportBuilder::writeTotals(int level, const QString &name)
     const QList<TMoveReportColumn> &cols = MoveReportColumns();
     for (int i = 0; i < MoveColumnCount; ++i)
         if (cols[i].size == 0)
-            r.cells[i] = cols[i].tag == 10 ? m_round.qty(s[std::size_t(i)]) : s[std::size_t(i)];
+            r.setNumber(i, cols[i].tag == 10 ? m_round.qty(s[std::size_t(i)]) : s[std::size_t(i)]);
     for (const MoveCol price : std::initializer_list<MoveCol>{
              "Uchet_Cena", "ValUchet_Cena", "Prih_AvgCena", "Prih_AvgCenaVal", "Rash_avgcena", "Rash_avgcenaval", "Fasovka",
              "cena_fas", "CENA_ARTIC", "SrCenaOst", "Nach_valsum", "Prih_ValSum", "Prih_UchValSum", "Rash_ValSum",
              "Rash_UchValSum", "Kon_ValSum"})
         r.set(price, 0.0);
-    r.cells[col("SrCenaOst")] = QVariant();
+    r.clear("SrCenaOst");
     const double outUch = s[std::size_t(col("Rash_UchSum"))], outSum = s[std::size_t(col("Rash_Sum"))];
     const double margin = outSum - outUch - s[std::size_t(col("Prih_vsum"))];
     r.set("prcnttorgnadb", moveNonZero(outUch) && m_run.canSeeUch ? m_round.sum(margin * 100 / outUch) : 0.0);
@@ -1167,6 +1272,8 @@ TMoveReportResult MoveReportBuilder::build()
         if (selected(m_articles[std::size_t(i)]))
             m_order.push_back(i);
     sortArticles();
+    // A row an article, and a few for each group's header and totals.
+    m_result.rows.store().reserve(qsizetype(m_order.size()) + 64);
     // The stamps article issues the stamps its group's lines ask for.
     if (stamps)
         for (int i : m_order)
@@ -1213,6 +1320,24 @@ TMoveReportResult MoveReportBuilder::build()
 }
 
 } // namespace
+
+TMoveReportRows::TMoveReportRows()
+    : m_store([] {
+          std::vector<mrl::data::FieldType> types;
+          for (const TMoveReportColumn &c : MoveColumnTable)
+              types.push_back(c.size > 0 ? mrl::data::FieldType::String : mrl::data::FieldType::Float);
+          return types;
+      }())
+{
+}
+
+QVariantList TMoveReportRows::at(qsizetype row) const
+{
+    QVariantList values(MoveColumnCount);
+    for (int i = 0; i < MoveColumnCount; ++i)
+        values[i] = m_store.value(row, i);
+    return values;
+}
 
 const QList<TMoveReportColumn> &MoveReportColumns()
 {

@@ -21,6 +21,7 @@
 #include "tvrx_cs/registers/model/JournalFilter.h"
 #include "tvrx_cs/reports/movement/model/MoveReportOptions.h"
 
+#include "platform/data/ColumnStore.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -66,12 +67,49 @@ struct TMoveReportRun {
     std::function<void(const QVariantList &row)> onRow;
 };
 
+// The report's rows as the journal's table stores them, column by column in
+// the order of MoveReportColumns(): texts and reals, a value never written
+// null. A row is read as its 54 values.
+class TMoveReportRows {
+public:
+    TMoveReportRows();
+    qsizetype size() const { return m_store.rows(); }
+    bool isEmpty() const { return m_store.rows() == 0; }
+    QVariantList at(qsizetype row) const;
+    QVariantList operator[](qsizetype row) const { return at(row); }
+    QVariantList first() const { return at(0); }
+
+    class const_iterator {
+    public:
+        const_iterator(const TMoveReportRows *rows, qsizetype row) : m_rows(rows), m_row(row) {}
+        QVariantList operator*() const { return m_rows->at(m_row); }
+        const_iterator &operator++()
+        {
+            ++m_row;
+            return *this;
+        }
+        bool operator!=(const const_iterator &o) const { return m_row != o.m_row; }
+
+    private:
+        const TMoveReportRows *m_rows;
+        qsizetype m_row;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    const mrl::data::ColumnStore &store() const { return m_store; }
+    mrl::data::ColumnStore &store() { return m_store; }
+
+private:
+    mrl::data::ColumnStore m_store;
+};
+
 struct TMoveReportResult {
     bool ok = false;
     bool cancelled = false;
     QString message;  // the error, or the articles of lines without a catalogue row
     QString caption;  // the journal's caption for the report
-    QList<QVariantList> rows; // 54 values each; empty after a failure
+    TMoveReportRows rows; // empty after a failure
     QStringList missingArticles;
 };
 

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <algorithm>
+#include <tuple>
 
 namespace tvrx::testing {
 
@@ -41,7 +43,7 @@ bool isArticleRow(const QVariantList &row)
         && cell(row, "Cod_valut").toString().isEmpty();
 }
 
-QVariantList firstArticle(const QList<QVariantList> &rows)
+QVariantList firstArticle(const TMoveReportRows &rows)
 {
     for (const QVariantList &r : rows)
         if (isArticleRow(r))
@@ -49,7 +51,7 @@ QVariantList firstArticle(const QList<QVariantList> &rows)
     return {};
 }
 
-QVariantList grandTotal(const QList<QVariantList> &rows)
+QVariantList grandTotal(const TMoveReportRows &rows)
 {
     for (const QVariantList &r : rows)
         if (cell(r, "group_name").toString() == QString(30, QChar(MoveReportLastChar)) && cell(r, "Cod_valut").toString().isEmpty())
@@ -164,6 +166,44 @@ TEST_P(MoveReportTest, BalancesReconcileWithTheLinesAndTotalsWithTheirRows)
             group = 0;
         }
     }
+}
+
+// Of several warehouses, an article is one row whatever the case and the
+// blanks of its code, supplier and unit (Latin or Cyrillic), its lines of
+// either warehouse in that row; a unit that differs makes two articles.
+TEST_P(MoveReportTest, OneArticleOfTwoWarehousesIsOneRowWhateverTheCase)
+{
+    const struct {
+        const char *code;
+        int warehouse;
+        const char *supplier, *unit;
+        double opening;
+    } catalogue[] = {
+        {"ab1", 1, "Дельта", "ШТ", 2}, {" AB1", 2, "дельта ", "шт", 3},
+        {"Бр7", 1, "Delta", "Кг", 4},  {"бР7", 2, "DELTA", "кг", 5},
+        {"Q9", 1, "", "шт", 6},        {"q9", 2, "", "кг", 7},
+    };
+    for (const auto &a : catalogue)
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, EDIN_IZMER, NGROUP_TVR, DOP2_ARTIC, NACH_KOLCH, UCHET_CENA)"
+                  " VALUES (:c, :w, 'Товар', :u, 'Еда', :s, :o, 1)",
+                  {{"c", QString::fromUtf8(a.code)}, {"w", warehouse(a.warehouse)}, {"u", QString::fromUtf8(a.unit)},
+                   {"s", QString::fromUtf8(a.supplier)}, {"o", a.opening}});
+    for (const auto &[code, w, qty] : {std::tuple{"AB1", 2, 10.0}, std::tuple{"бр7", 1, 20.0}})
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+                  " SUM_PREDM, SUM_UCHET, STND_UCHET) VALUES (1, 90, :c, :w, :k, :d, :q, :q, :q, :t)",
+                  {{"c", QString::fromUtf8(code)}, {"w", warehouse(w)}, {"k", QStringLiteral("П")},
+                   {"d", QDateTime(QDate(2026, 12, 5), QTime(9, 0))}, {"q", qty}, {"t", true}});
+    const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetChoice("NDopOtbor", 0); });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    QHash<QString, QList<std::pair<double, double>>> byCode; // opening and receipts of each row
+    for (const QVariantList &row : r.rows)
+        if (isArticleRow(row))
+            byCode[cell(row, "Cod_Artic").toString().trimmed().toCaseFolded()] << std::pair{num(row, "Nach_Kolch"), num(row, "Prih_Kolch")};
+    EXPECT_EQ(byCode.value("ab1"), (QList<std::pair<double, double>>{{5, 10}}));
+    EXPECT_EQ(byCode.value(QStringLiteral("бр7")), (QList<std::pair<double, double>>{{9, 20}}));
+    QList<std::pair<double, double>> q9 = byCode.value("q9");
+    std::sort(q9.begin(), q9.end());
+    EXPECT_EQ(q9, (QList<std::pair<double, double>>{{6, 0}, {7, 0}}));
 }
 
 TEST_P(MoveReportTest, OptionsChooseTheRows)
