@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 namespace srv {
 
@@ -86,6 +89,62 @@ std::size_t qHash(const VolumeKey &k, std::size_t seed = 0)
     return qHashMulti(seed, k.scale, k.kind);
 }
 
+// The goods of lines as the scales see them: a supplier, a group and its
+// subgroups. The lines of one goods share their scales, so a walk looks
+// them up once for each goods instead of once for each line.
+struct Goods {
+    QString supplier, group;
+    std::array<QString, 5> subgroups;
+    int deepest = 1;                   // deepestLevel(subgroups)
+    std::array<std::array<QString, 5>, 7> paths; // levelPath(subgroups, level), level 1..6
+    int supplierId = 0, groupId = 0;  // the lines of the same supplier or group share them
+    std::optional<std::optional<double>> limit;
+
+    // The scales of the pass that looked them up last.
+    int pass = -1;
+    std::array<const TScale *, 7> bySupplier{}; // the supplier's group scales by level
+    std::array<const TScale *, 7> plain{};      // the group scales of no supplier by level
+    const TScale *supplierScale = nullptr;
+    int mark = 0;  // the classification of a line without its article's scale
+    int level = 0; // its scope's level, 0: all subgroups
+};
+
+struct GoodsView {
+    QStringView supplier, group;
+    std::array<QStringView, 5> subgroups;
+    // Names of goods groups are a few letters: compared and hashed here in
+    // line, a call of Qt's per string would cost more than the letters.
+    static bool same(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+    }
+    bool operator==(const GoodsView &o) const
+    {
+        if (!same(supplier, o.supplier) || !same(group, o.group))
+            return false;
+        for (std::size_t k = 0; k < 5; ++k)
+            if (!same(subgroups[k], o.subgroups[k]))
+                return false;
+        return true;
+    }
+};
+
+struct GoodsHash {
+    static std::size_t add(std::size_t h, QStringView s)
+    {
+        for (qsizetype i = 0; i < s.size(); ++i)
+            h = (h ^ s.utf16()[i]) * 1099511628211ULL;
+        return (h ^ 0xFFFF) * 1099511628211ULL; // the end of a name: "ab", "" differs from "a", "b"
+    }
+    std::size_t operator()(const GoodsView &v) const
+    {
+        std::size_t h = add(add(14695981039346656037ULL, v.supplier), v.group);
+        for (const QStringView s : v.subgroups)
+            h = add(h, s);
+        return h;
+    }
+};
+
 class Walk {
 public:
     Walk(QList<TDiscountLine> &lines, IDiscountScales &scales, const TDiscountContext &context)
@@ -103,6 +162,7 @@ public:
             l.byContract = false;
             l.individual = false;
         }
+        groupByGoods();
         const QString contractKey = ContractScaleKey(m_context.contract);
         QStringList expected{QString()};
         if (!m_context.org.isEmpty())
@@ -126,6 +186,92 @@ public:
     }
 
 private:
+    static int idOf(QHash<QString, int> &ids, const QString &name)
+    {
+        auto it = ids.constFind(name);
+        if (it == ids.cend())
+            it = ids.insert(name, int(ids.size()));
+        return *it;
+    }
+
+    // Each line's goods, and the lines of each supplier and group in their order.
+    void groupByGoods()
+    {
+        std::unordered_map<GoodsView, int, GoodsHash> known;
+        QHash<QString, int> suppliers, groups;
+        m_goodsOf.resize(std::size_t(m_lines.size()));
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const TDiscountLine &l = m_lines.at(i);
+            GoodsView v{l.supplier, l.group, {}};
+            for (int k = 0; k < 5; ++k)
+                v.subgroups[std::size_t(k)] = l.subgroups[std::size_t(k)];
+            auto it = known.find(v);
+            if (it == known.end()) {
+                Goods &g = m_goods.emplace_back();
+                g.supplier = l.supplier;
+                g.group = l.group;
+                g.subgroups = l.subgroups;
+                g.deepest = deepestLevel(g.subgroups);
+                for (int level = 1; level <= g.deepest; ++level)
+                    g.paths[std::size_t(level)] = levelPath(g.subgroups, level);
+                g.supplierId = idOf(suppliers, g.supplier);
+                g.groupId = idOf(groups, g.group);
+                // The view points at the goods' own strings, which stay where they are.
+                GoodsView own{g.supplier, g.group, {}};
+                for (int k = 0; k < 5; ++k)
+                    own.subgroups[std::size_t(k)] = g.subgroups[std::size_t(k)];
+                it = known.emplace(own, int(m_goods.size()) - 1).first;
+            }
+            m_goodsOf[std::size_t(i)] = it->second;
+        }
+        m_linesOfSupplier.resize(std::size_t(suppliers.size()));
+        m_linesOfGroup.resize(std::size_t(groups.size()));
+        for (int i = 0; i < int(m_lines.size()); ++i) {
+            const Goods &g = goodsOf(i);
+            m_linesOfSupplier[std::size_t(g.supplierId)].push_back(i);
+            m_linesOfGroup[std::size_t(g.groupId)].push_back(i);
+        }
+    }
+
+    Goods &goodsOf(qsizetype line) { return m_goods[std::size_t(m_goodsOf[std::size_t(line)])]; }
+    const Goods &goodsOf(qsizetype line) const { return m_goods[std::size_t(m_goodsOf[std::size_t(line)])]; }
+    qsizetype indexOf(const TDiscountLine &l) const { return &l - m_lines.constData(); }
+
+    // The goods' scales of this pass, looked up at the first of its lines.
+    Goods &scalesOf(const TDiscountLine &l)
+    {
+        Goods &g = goodsOf(indexOf(l));
+        if (g.pass == m_pass)
+            return g;
+        g.pass = m_pass;
+        for (int level = 1; level <= g.deepest; ++level) {
+            const std::array<QString, 5> &path = g.paths[std::size_t(level)];
+            g.bySupplier[std::size_t(level)] = &m_scales.groupScale(m_key, g.supplier, g.group, path);
+            g.plain[std::size_t(level)] = &m_scales.groupScale(m_key, kNone, g.group, path);
+        }
+        g.supplierScale = &m_scales.groupScale(m_key, g.supplier, QString(), {});
+        g.mark = MarkGeneral;
+        g.level = 0;
+        if (!g.group.isEmpty()) {
+            for (const bool withSupplier : {true, false}) {
+                if (withSupplier && g.supplier.isEmpty())
+                    continue;
+                for (int level = g.deepest; level >= 1; --level) {
+                    const TScale &s = *(withSupplier ? g.bySupplier : g.plain)[std::size_t(level)];
+                    if (s.isEmpty())
+                        continue;
+                    const TScaleStep &f = s.first();
+                    g.level = level;
+                    g.mark = (withSupplier ? MarkSupplierGroup | (f.uchPost ? MarkSupplier : 0) : MarkGroup) | scaleMark(f);
+                    return g;
+                }
+            }
+        }
+        if (!g.supplier.isEmpty() && !g.supplierScale->isEmpty())
+            g.mark = MarkSupplier | scaleMark(g.supplierScale->first());
+        return g;
+    }
+
     double &target(TDiscountLine &l) { return m_individualPass ? l.working : l.nacenka; }
 
     void say(TDiscountLine &l, const QString &text, DiscountSource source)
@@ -165,8 +311,8 @@ private:
         return true;
     }
 
-    double volume(const TDiscountLine &current, const TScale &scale, ScaleKind kind, const QString &supplier,
-                  const QString &group, const std::array<QString, 5> &path) const
+    double volume(const TDiscountLine &current, const TScale &scale, ScaleKind kind,
+                  const std::array<QString, 5> &path = {}) const
     {
         const int volumeKind = scale.isEmpty() ? 0 : scale.first().volumeKind;
         const bool general =
@@ -182,43 +328,32 @@ private:
         double v = 0;
         // Over the lines of the article, group or supplier only (in their
         // order, so the sums are the same to the last bit).
-        const auto sum = [&](const QList<int> &among, auto counts) {
+        const auto sum = [&](const auto &among, auto counts) {
             for (const int i : among)
-                if (const TDiscountLine &l = m_lines[i]; counts(l))
+                if (const TDiscountLine &l = m_lines.at(i); counts(l))
                     v += lineVolume(l, volumeKind);
         };
-        if (kind == ScaleKind::Article)
-            sum(linesOf(m_byArticle, &TDiscountLine::article, current.article),
-                [](const TDiscountLine &l) { return l.mark & MarkArticle; });
-        else if (general)
-            sum(linesOf(m_all, nullptr, QString()), [](const TDiscountLine &l) { return l.mark & (MarkGeneral | MarkFellBack); });
-        else if (kind == ScaleKind::SupplierGroup)
-            sum(linesOf(m_byGroup, &TDiscountLine::group, group), [&](const TDiscountLine &l) {
-                return (l.mark & MarkSupplierGroup) && l.supplier == supplier && samePath(l, path);
+        const Goods &goods = goodsOf(indexOf(current));
+        if (kind == ScaleKind::Article) {
+            if (const auto it = m_linesOfArticle.constFind(scale.constData()); it != m_linesOfArticle.cend())
+                sum(*it, [](const TDiscountLine &) { return true; });
+        }
+        else if (general) {
+            for (const TDiscountLine &l : std::as_const(m_lines))
+                if (l.mark & (MarkGeneral | MarkFellBack))
+                    v += lineVolume(l, volumeKind);
+        } else if (kind == ScaleKind::SupplierGroup)
+            sum(m_linesOfGroup[std::size_t(goods.groupId)], [&](const TDiscountLine &l) {
+                return (l.mark & MarkSupplierGroup) && goodsOf(indexOf(l)).supplierId == goods.supplierId
+                       && samePath(l, path);
             });
         else if (kind == ScaleKind::Group)
-            sum(linesOf(m_byGroup, &TDiscountLine::group, group),
+            sum(m_linesOfGroup[std::size_t(goods.groupId)],
                 [&](const TDiscountLine &l) { return (l.mark & MarkGroup) && samePath(l, path); });
         else
-            sum(linesOf(m_bySupplier, &TDiscountLine::supplier, supplier),
-                [](const TDiscountLine &l) { return l.mark & MarkSupplier; });
+            sum(m_linesOfSupplier[std::size_t(goods.supplierId)], [](const TDiscountLine &l) { return l.mark & MarkSupplier; });
         m_volumes.insert(key, v);
         return v;
-    }
-
-    // The lines whose Field is Value, by an index made at its first use
-    // (Field null: all lines); none of those fields changes in a walk.
-    using LineIndex = std::optional<QHash<QString, QList<int>>>;
-    const QList<int> &linesOf(LineIndex &index, QString TDiscountLine::*field, const QString &value) const
-    {
-        static const QList<int> none;
-        if (!index) {
-            index.emplace();
-            for (int i = 0; i < int(m_lines.size()); ++i)
-                (*index)[field ? m_lines[i].*field : QString()] << i;
-        }
-        const auto it = index->constFind(value);
-        return it == index->cend() ? none : *it;
     }
 
     // The step the volume reaches (Start when none); Last its SUMMA.
@@ -236,14 +371,14 @@ private:
     }
 
     // Walks one scale for the line, combining its step into D; whether it applies.
-    bool walk(TDiscountLine &l, const TScale &scale, ScaleKind kind, double &d, double &v, const QString &supplier = {},
-              const QString &group = {}, const std::array<QString, 5> &path = {})
+    bool walk(TDiscountLine &l, const TScale &scale, ScaleKind kind, double &d, double &v,
+              const std::array<QString, 5> &path = {})
     {
         v = 0;
         if (scale.isEmpty())
             return false;
         int last = INT_MIN;
-        v = stepValue(scale, volume(l, scale, kind, supplier, group, path), 0, last);
+        v = stepValue(scale, volume(l, scale, kind, path), 0, last);
         if ((l.mark & MarkFallBackStep) && last == -1) {
             l.mark |= MarkFellBack;
             m_volumes.clear();
@@ -253,7 +388,7 @@ private:
         return true;
     }
 
-    int scaleMark(const TScaleStep &first) const
+    static int scaleMark(const TScaleStep &first)
     {
         int mark = ruleBitsOf(first.rubVal);
         if (first.uchAll)
@@ -267,41 +402,22 @@ private:
 
     void classify(TDiscountLine &l)
     {
-        l.scope = l.subgroups;
-        l.mark = 0;
+        const qsizetype i = indexOf(l);
         const TScale &article = m_scales.articleScale(l.article, m_key);
+        m_articleScale[std::size_t(i)] = &article;
         if (!article.isEmpty()) {
+            l.scope = l.subgroups;
             const TScaleStep &f = article.first();
             l.mark = MarkArticle | (f.uchAll ? MarkGeneral : 0) | (f.uchPost ? MarkSupplier : 0) |
                      (f.uchGroup ? MarkGroup : 0) | ruleBitsOf(f.rubVal);
             if (std::abs(f.summa + 1) < kWalkEps && std::abs(f.skidka) < kWalkEps)
                 l.mark |= MarkFallBackStep;
+            m_linesOfArticle[article.constData()].push_back(int(i));
             return;
         }
-        if (!l.group.isEmpty()) {
-            for (const QString *supplier : std::array<const QString *, 2>{&l.supplier, &kNone}) {
-                if (supplier->isEmpty() && supplier != &kNone)
-                    continue;
-                for (int level = deepestLevel(l.scope); level >= 1; --level) {
-                    const TScale &s = m_scales.groupScale(m_key, *supplier, l.group, levelPath(l.scope, level));
-                    if (s.isEmpty())
-                        continue;
-                    l.scope = levelPath(l.scope, level);
-                    const TScaleStep &f = s.first();
-                    l.mark = (supplier->isEmpty() ? MarkGroup : MarkSupplierGroup | (f.uchPost ? MarkSupplier : 0))
-                             | scaleMark(f);
-                    return;
-                }
-            }
-        }
-        if (!l.supplier.isEmpty()) {
-            const TScale &s = m_scales.groupScale(m_key, l.supplier, QString(), {});
-            if (!s.isEmpty()) {
-                l.mark = MarkSupplier | scaleMark(s.first());
-                return;
-            }
-        }
-        l.mark = MarkGeneral;
+        const Goods &g = scalesOf(l);
+        l.scope = g.level ? g.paths[std::size_t(g.level)] : l.subgroups;
+        l.mark = g.mark;
     }
 
     void ownScales(TDiscountLine &l)
@@ -323,7 +439,7 @@ private:
         bool taken = false;
         double v = 0;
         if (l.mark & MarkArticle) {
-            walk(l, m_scales.articleScale(l.article, m_key), ScaleKind::Article, d, v);
+            walk(l, *m_articleScale[std::size_t(indexOf(l))], ScaleKind::Article, d, v);
             if (l.mark & MarkFellBack)
                 d = v;
             if (!rules) {
@@ -334,17 +450,19 @@ private:
             say(l, QStringLiteral("Скидка по товару"), DiscountSource::Article);
             taken = true;
         }
+        const Goods &g = scalesOf(l);
         if (taken || (l.mark & (MarkGroup | MarkSupplierGroup))) {
-            for (const QString *supplierOfLine : std::array<const QString *, 2>{&l.supplier, &kNone}) {
-                if (supplierOfLine != &kNone && !(l.mark & MarkSupplierGroup))
+            // The scope is a path of the goods' subgroups, so its levels' paths are the goods' own.
+            const int deepest = deepestLevel(l.scope);
+            for (const bool withSupplier : {true, false}) {
+                if (withSupplier && !(l.mark & MarkSupplierGroup))
                     continue;
-                const QString &supplier = *supplierOfLine;
-                for (int level = deepestLevel(l.scope); level >= 1; --level) {
-                    const std::array<QString, 5> path = levelPath(l.scope, level);
-                    const ScaleKind kind = supplier.isEmpty() ? ScaleKind::Group : ScaleKind::SupplierGroup;
-                    if (!walk(l, m_scales.groupScale(m_key, supplier, l.group, path), kind, d, v, supplier, l.group, path))
+                const bool plain = !withSupplier || l.supplier.isEmpty();
+                for (int level = deepest; level >= 1; --level) {
+                    const ScaleKind kind = plain ? ScaleKind::Group : ScaleKind::SupplierGroup;
+                    const TScale &scale = *(withSupplier ? g.bySupplier : g.plain)[std::size_t(level)];
+                    if (!walk(l, scale, kind, d, v, g.paths[std::size_t(level)]))
                         continue;
-                    const bool plain = supplier.isEmpty();
                     const DiscountSource source = plain ? DiscountSource::Group : DiscountSource::SupplierGroup;
                     if (!rules) {
                         d = v;
@@ -359,7 +477,7 @@ private:
         }
         if (l.mark & MarkSupplier) {
             const double before = d;
-            if (walk(l, m_scales.groupScale(m_key, l.supplier, QString(), {}), ScaleKind::Supplier, d, v, l.supplier)) {
+            if (walk(l, *g.supplierScale, ScaleKind::Supplier, d, v)) {
                 if (!rules) {
                     d = v;
                     say(l, QStringLiteral("Скидка по поставщику (приоритетная)"), DiscountSource::Supplier);
@@ -399,7 +517,7 @@ private:
                 int last = INT_MIN;
                 m_general = (g.isEmpty() && !m_individualPass)
                                 ? 0.0
-                                : stepValue(g, volume(l, g, ScaleKind::General, {}, {}, {}),
+                                : stepValue(g, volume(l, g, ScaleKind::General),
                                             m_individualPass ? m_context.orgPercent : 0, last);
             }
             double d = target(l);
@@ -420,7 +538,10 @@ private:
             }
         }
         if (!(m_individualPass && m_twoPass) && !l.supplier.isEmpty()) {
-            const std::optional<double> limit = m_scales.supplierLimit(l.supplier);
+            Goods &g = goodsOf(indexOf(l));
+            if (!g.limit)
+                g.limit = m_scales.supplierLimit(l.supplier);
+            const std::optional<double> &limit = *g.limit;
             if (limit && *limit > target(l) + kWalkEps) {
                 target(l) = *limit;
                 say(l, kLimitText, DiscountSource::SupplierLimit);
@@ -437,8 +558,11 @@ private:
     {
         m_key = key;
         m_individualPass = individual;
+        ++m_pass;
         m_general.reset();
         m_volumes.clear();
+        m_linesOfArticle.clear();
+        m_articleScale.assign(std::size_t(m_lines.size()), nullptr);
         for (TDiscountLine &l : m_lines)
             classify(l);
         for (TDiscountLine &l : m_lines)
@@ -451,13 +575,19 @@ private:
     IDiscountScales &m_scales;
     const TDiscountContext &m_context;
     QString m_key;
+    int m_pass = 0;
     bool m_individualPass = false;
     bool m_twoPass = false;
     bool m_afterIndividual = false;
     int m_flags = 0;
     std::optional<double> m_general;
     mutable QHash<VolumeKey, double> m_volumes;
-    mutable LineIndex m_all, m_byArticle, m_byGroup, m_bySupplier;
+    std::deque<Goods> m_goods;
+    std::vector<int> m_goodsOf;
+    std::vector<std::vector<int>> m_linesOfSupplier, m_linesOfGroup;
+    // The lines of each article scale of the pass (the lines of its article).
+    QHash<const TScaleStep *, std::vector<int>> m_linesOfArticle;
+    std::vector<const TScale *> m_articleScale;
 };
 
 } // namespace

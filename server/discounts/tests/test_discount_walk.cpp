@@ -1,6 +1,7 @@
 // Table discounts over a fixture of scales: article, group levels, supplier
 // with group, supplier, general, a contract's scale, the buyer's own scales
-// in one or two passes, a supplier's limit and the minimum rule. Each
+// in one or two passes, a supplier's limit, the minimum rule, and two lines
+// of one goods of which only one has an article scale. Each
 // scenario runs once through I_CALC_SKID on staged lines and once as the
 // walk in the window would, and both must give the table's mark-ups; the
 // rule lines without any step get 0; a wrong number of answered rows is an
@@ -44,6 +45,7 @@ const GoodsRow kGoods[] = {
     {"E", "", "", "", "", 300},                     // general
     {"F", "Заря", "Сахар", "", "", 800},            // no scale of its own: general
     {"H", "", "Кофе", "", "", 40},                  // article scale under the minimum rule
+    {"A2", "Нева", "Чай", "Зеленый", "Китай", 70},  // the goods of A without its article scale
 };
 
 class DiscountWalkTest : public marel::testing::CompanyDbTest {
@@ -167,6 +169,7 @@ TEST_P(DiscountWalkTest, EachScaleGivesItsLinesAndTheServerAgrees)
                                    "-2.5 Общая скидка",
                                    "-2.5 Общая скидка",
                                    "-2.5 Общая скидка",
+                                   "-5 Скидка по поставщику (приоритетная)",
                                }));
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM TMP_MOVE"), "0");
 }
@@ -225,7 +228,7 @@ TEST_P(DiscountWalkTest, ExcludedBatchesAndAWrongNumberOfRows)
     EXPECT_EQ(d[1].markup, -4);
     EXPECT_EQ(srv::DiscountCodeName(d[0].code), "Запрет скидки по партии");
 
-    for (int expected : {7, 9})
+    for (int expected : {8, 10})
         EXPECT_THROW(srv::CalcDiscountsOnServer(db(), stageInvoice(), "ORG", {}, "15.03.2026", expected), mrl::Error);
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM TMP_MOVE"), "0");
 }
