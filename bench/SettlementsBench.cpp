@@ -1,12 +1,14 @@
 // Settlements with organisations by documents for every organisation of a
 // company of 2,000 organisations, 200,000 documents of five lines
-// (1,000,000 lines) and 100,000 payments each settling a document: the
+// (1,000,000 lines, --rows=N for another count) and a payment for every
+// other document, each settling a document: the
 // organisation list, one I_DOLG_DOC call for all of them folded into each
 // history and the report rows, beside the bare SELECTs of the same history
 // rows (documents by line currency with their headers, payments, the paid
 // parts) on the same connection. SQLite, and PostgreSQL when MAREL_TEST_PG_*
 // name a server.
 
+#include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
 #include "server/ProcedureRegistry.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
@@ -23,11 +25,16 @@
 namespace {
 
 constexpr int kSettlementOrgs = 2000;
-constexpr int kSettlementDocs = 200000;
+constexpr int kSettlementLines = 1000000;
 constexpr int kSettlementLinesPerDoc = 5;
-constexpr int kSettlementPayments = 100000;
 
-void fill(mrl::db::Database db)
+// The documents and payments of Lines lines (--rows): five lines a document,
+// a payment for every other document.
+struct SettlementSize {
+    int docs, payments;
+};
+
+void fill(mrl::db::Database db, SettlementSize size)
 {
     db.exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')");
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
@@ -40,20 +47,20 @@ void fill(mrl::db::Database db)
             " STND_UCHET, OTMETKA, VID_DOC, OSNOVANIE)"
             " SELECT I, CASE WHEN I % 25 = 0 THEN 'П' ELSE 'Р' END, 1, :date, I, 'O' || CAST(I % :orgs + 1 AS VARCHAR(8)),"
             " 'Покупатель', :no, :no, 'ОПТ', 'Поставка' FROM N",
-            {{"docs", kSettlementDocs}, {"orgs", kSettlementOrgs}, {"date", QDate(2024, 1, 1)}, {"no", false}});
+            {{"docs", size.docs}, {"orgs", kSettlementOrgs}, {"date", QDate(2024, 1, 1)}, {"no", false}});
     db.exec("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < :lines - 1)"
             " INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
             " KOLC_PREDM, SUM_PREDM, SUM_VALUT, COD_VALUT, SUM_ROZN, STND_UCHET)"
             " SELECT N.I / :per + 1, N.I % :per + 1, 'G1', 1, D.TYPE_DOC, :date, D.BRIEFORG, 1, 100 + N.I % 7, 0, 'RUB',"
             " 110, :no FROM N JOIN SCL_NAKL D ON D.UNICUM_NUM = N.I / :per + 1",
-            {{"lines", kSettlementDocs * kSettlementLinesPerDoc}, {"per", kSettlementLinesPerDoc},
+            {{"lines", size.docs * kSettlementLinesPerDoc}, {"per", kSettlementLinesPerDoc},
              {"date", QDate(2024, 1, 1)}, {"no", false}});
     db.exec("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < :pays)"
             " INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE, OTMETKA,"
             " ORG_PREDM, DATE_P_POR, SUM_POR, SUMVAL_POR, COD_VALUT, ID_SCLAD, OSNOVANIE)"
             " SELECT I, I, :yes, CASE WHEN I % 2 = 0 THEN :yes ELSE :no END, :yes, :yes, :yes, :no,"
             " 'O' || CAST((2 * I) % :orgs + 1 AS VARCHAR(8)), :date, 180, 0, 'RUB', 1, 'Оплата' FROM N",
-            {{"pays", kSettlementPayments}, {"orgs", kSettlementOrgs}, {"date", QDate(2024, 1, 2)}, {"yes", true},
+            {{"pays", size.payments}, {"orgs", kSettlementOrgs}, {"date", QDate(2024, 1, 2)}, {"yes", true},
              {"no", false}});
     // Each payment settles a document of its organisation.
     db.exec("INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT, UNICUM_NUM, NAME_PREDM, SUM_PREDM, DATE_PREDM)"
@@ -62,9 +69,9 @@ void fill(mrl::db::Database db)
     bench::SpreadDocumentDays(db, QDate(2024, 1, 1), 700, QStringLiteral("UNICUM_PLT * 2 + 3"));
 }
 
-void run(const char *engine, mrl::db::Database db)
+void run(const char *engine, mrl::db::Database db, SettlementSize size)
 {
-    fill(db);
+    fill(db, size);
     tvrx::TFilterMenuState menu;
     tvrx::TOtborValues values;
     menu.SetEnabled(QStringLiteral("N66"), false); // no date range: every document and payment
@@ -129,8 +136,11 @@ void run(const char *engine, mrl::db::Database db)
 
 int main(int argc, char **argv)
 {
+    const int lines = bench::RowsArgument(argc, argv, kSettlementLines);
+    const int docs = std::max(1, lines / kSettlementLinesPerDoc);
+    const SettlementSize size{docs, std::max(1, docs / 2)};
     QCoreApplication app(argc, argv);
     srv::installProcedures();
-    bench::RunOnBothEngines([](mrl::db::Database db, const char *engine, bool) { run(engine, db); });
+    bench::RunOnBothEngines([size](mrl::db::Database db, const char *engine, bool) { run(engine, db, size); });
     return 0;
 }

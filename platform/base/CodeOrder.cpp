@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace mrl {
 
@@ -55,6 +56,30 @@ int betweenLetters(QChar c, QChar x, QChar mark, QChar before, QChar after, int 
     return false;
 }
 
+// Whether Upper has none of the special characters, and whether it is of
+// digits and Latin letters alone: the locale orders such codes as their
+// character codes (digits before letters, no accents to weigh), so two of
+// them compare as plain strings, without a collation key.
+struct CodeClass {
+    bool plain = true, latin = true;
+};
+
+CodeClass classOf(const QString &upper)
+{
+    CodeClass k;
+    for (QChar c : upper) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z'))
+            continue;
+        k.latin = false;
+        if (kSpecialChars.contains(c)) {
+            k.plain = false;
+            break;
+        }
+    }
+    return k;
+}
+
 } // namespace
 
 int CompareSpecialChar(QChar c, QChar x)
@@ -102,24 +127,34 @@ int CompareCodes(const QString &first, const QString &second, bool version7)
 void SortCodes(QStringList &codes, bool version7)
 {
     struct Item {
-        QString code;
+        QString code, upper;
         bool plain;
-        QCollatorSortKey key;
+        std::optional<QCollatorSortKey> key;
     };
     std::vector<Item> items;
     items.reserve(codes.size());
+    // Most lists are of digits and Latin letters alone: the keys are made
+    // only when some code is not.
+    bool keyed = false;
     for (const QString &c : codes) {
-        const QString upper = c.toUpper();
-        const bool plain = !hasSpecialChar(upper);
-        items.push_back({c, plain, codeCollator().sortKey(plain ? upper : QString())});
+        QString upper = c.toUpper();
+        const CodeClass k = classOf(upper);
+        keyed = keyed || (k.plain && !k.latin);
+        items.push_back({c, std::move(upper), k.plain, std::nullopt});
     }
+    if (keyed)
+        for (Item &i : items)
+            if (i.plain)
+                i.key = codeCollator().sortKey(i.upper);
     // The positions are sorted, not the items: a swap moves two numbers.
     std::vector<int> order(items.size());
     std::iota(order.begin(), order.end(), 0);
     const Item *item = items.data();
-    std::sort(order.data(), order.data() + order.size(), [item, version7](int x, int y) {
+    std::sort(order.data(), order.data() + order.size(), [item, version7, keyed](int x, int y) {
         const Item &a = item[x], &b = item[y];
-        return a.plain && b.plain ? a.key.compare(b.key) < 0 : CompareCodes(a.code, b.code, version7) < 0;
+        if (!a.plain || !b.plain)
+            return CompareCodes(a.code, b.code, version7) < 0;
+        return keyed ? a.key->compare(*b.key) < 0 : a.upper < b.upper;
     });
     for (qsizetype i = 0; i < codes.size(); ++i)
         codes[i] = std::move(items[size_t(order[size_t(i)])].code);

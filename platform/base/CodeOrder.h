@@ -16,7 +16,8 @@ namespace mrl {
 // (the server version setting of marel.ini).
 int CompareCodes(const QString &a, const QString &b, bool version7);
 // Codes put in the order of CompareCodes; faster than sorting with it, as
-// codes without special characters compare by their collation keys.
+// codes without special characters compare by their collation keys, or as
+// plain strings when all such codes are of digits and Latin letters.
 void SortCodes(QStringList &codes, bool version7);
 // 1 when the special character X sorts after C, -1 before.
 int CompareSpecialChar(QChar c, QChar x);

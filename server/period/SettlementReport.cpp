@@ -367,17 +367,20 @@ void Reader::readPayments()
     // the period and in it, side by side: grouped by the organisation alone
     // the engine can read the payments in the order of its index and sort
     // nothing, and each organisation's block is looked up once.
+    // Each payment goes to one of the four sums and is a null for the other
+    // three, which skip it: the engine adds one value a payment, as a plain
+    // grouping does (a group of nulls alone reads as 0).
     const QString rest = m_r.inCurrency ? QStringLiteral("scl_plat.NOTOVARVAL") : QStringLiteral("scl_plat.NOTOVAROST");
     params.insert(QStringLiteral("org_recv"), true);
     const auto sum = [&](bool opening, bool received) {
         QString part = rest;
         if (dateFilter)
-            part = opening ? QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN %1 ELSE 0 END").arg(rest)
-                           : QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 0 ELSE %1 END").arg(rest);
+            part = opening ? QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN %1 END").arg(rest)
+                           : QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN NULL ELSE %1 END").arg(rest);
         else if (opening)
             return QStringLiteral("0");
-        return QStringLiteral("SUM(CASE WHEN scl_plat.TYPE_POR = :org_recv THEN %1 ELSE %2 END)")
-            .arg(received ? part : QStringLiteral("0"), received ? QStringLiteral("0") : part);
+        return received ? QStringLiteral("SUM(CASE WHEN scl_plat.TYPE_POR = :org_recv THEN %1 END)").arg(part)
+                        : QStringLiteral("SUM(CASE WHEN scl_plat.TYPE_POR = :org_recv THEN NULL ELSE %1 END)").arg(part);
     };
     const QString sql = QStringLiteral("SELECT scl_plat.ORG_PREDM, ") + sum(true, false) + QStringLiteral(", ") + sum(true, true)
         + QStringLiteral(", ") + sum(false, false) + QStringLiteral(", ") + sum(false, true) + QStringLiteral(" FROM SCL_PLAT scl_plat")

@@ -892,7 +892,10 @@ TEST(DomainRoutines, OrderOfCodes)
                                QStringLiteral("1A"),  QStringLiteral("10"), QStringLiteral("9"),  QStringLiteral("AB"),
                                QStringLiteral("a"),   QStringLiteral("Z"),  QStringLiteral("0"),  QStringLiteral("b10"),
                                QStringLiteral("A10"), QStringLiteral("A9"), QStringLiteral("AZ1"), QStringLiteral("AA")};
-    for (const QStringList &list : {codes, latin})
+    // Such codes with one of Cyrillic letters among them: the letters' scripts by the locale.
+    QStringList mixed = latin;
+    mixed << QStringLiteral("Б1") << QStringLiteral("ё") << QStringLiteral("A_1");
+    for (const QStringList &list : {codes, latin, mixed})
         for (bool version7 : {true, false}) {
             SetServerVersion7(version7);
             QStringList sorted = list;

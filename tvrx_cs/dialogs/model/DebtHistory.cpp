@@ -4,7 +4,8 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
-#include "platform/data/MemoryProvider.h"
+#include "platform/data/DataProvider.h"
+#include "platform/data/DataSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,12 @@ QVariant assignable(const QVariant &v, FieldType type, int size)
 {
     if (!v.isValid() || v.isNull())
         return {};
+    // Most values come in their field's type already.
+    const int id = v.typeId();
+    if ((type == FieldType::Float && id == QMetaType::Double) || (type == FieldType::Integer && id == QMetaType::Int)
+        || (type == FieldType::String && id == QMetaType::QString
+            && (size <= 0 || static_cast<const QString *>(v.constData())->size() <= size)))
+        return v;
     bool ok = true;
     switch (type) {
     case FieldType::Float: {
@@ -179,6 +186,51 @@ private:
 
 struct TBalance {
     double rub = 0, val = 0, rozn = 0;
+};
+
+// The folded rows straight into the display's storage, each value once and
+// in its field's type: no row is copied or converted on the way.
+class THistoryRowsProvider : public mrl::data::DataProvider {
+public:
+    explicit THistoryRowsProvider(const std::vector<QVariantList> &rows) : m_rows(rows)
+    {
+        for (const THistoryField &f : kFields)
+            m_columns.append({QString::fromLatin1(f.name), f.type, f.size});
+    }
+
+    void load(const QVariantMap &, mrl::data::RowLoader &loader) override
+    {
+        const std::vector<int> &slotOf = loader.bind(m_columns);
+        loader.reserve(qsizetype(m_rows.size()));
+        for (const QVariantList &row : m_rows) {
+            loader.addRow();
+            const QVariant *v = row.constData();
+            const int width = std::min(int(row.size()), kFieldCount);
+            for (int i = 0; i < width; ++i) {
+                const int slot = slotOf[size_t(i)];
+                if (slot >= 0 && !v[i].isNull())
+                    put(loader, slot, v[i]);
+            }
+        }
+    }
+
+private:
+    static void put(mrl::data::RowLoader &loader, int slot, const QVariant &v)
+    {
+        const FieldType type = loader.typeOf(slot);
+        const int id = v.typeId();
+        if (id == QMetaType::Double && type == FieldType::Float)
+            loader.putReal(slot, *static_cast<const double *>(v.constData()));
+        else if (id == QMetaType::QString && type == FieldType::String)
+            loader.putText(slot, *static_cast<const QString *>(v.constData()));
+        else if (id == QMetaType::QDate && type == FieldType::Date && v.toDate().isValid())
+            loader.putDate(slot, v.toDate());
+        else
+            loader.set(slot, v);
+    }
+
+    const std::vector<QVariantList> &m_rows;
+    QList<mrl::data::ColumnInfo> m_columns;
 };
 
 } // namespace
@@ -490,14 +542,8 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
 
 void TDebtHistoryTable::fillDisplay(const TDebtHistoryContext &context)
 {
-    QList<mrl::data::ColumnInfo> columns;
-    for (const THistoryField &f : kFields)
-        columns.append({QString::fromLatin1(f.name), f.type, f.size});
-    auto provider = std::make_shared<mrl::data::MemoryProvider>(columns);
-    for (const QVariantList &row : m_rows)
-        provider->addRow(row);
     m_display->close();
-    m_display->setProvider(provider);
+    m_display->setProvider(std::make_shared<THistoryRowsProvider>(m_rows));
     m_display->setReadOnly(true);
     m_display->open();
     // Fields by name: a restored layout may have moved them.

@@ -99,6 +99,9 @@ class TDebtHistoryTable {
 public:
     TDebtHistoryTable();
     ~TDebtHistoryTable();
+    // The display table reads its rows from this object's own.
+    TDebtHistoryTable(const TDebtHistoryTable &) = delete;
+    TDebtHistoryTable &operator=(const TDebtHistoryTable &) = delete;
 
     mrl::data::DataSet &display() const { return *m_display; }
     const TDebtHistoryTotals &totals() const { return m_totals; }
