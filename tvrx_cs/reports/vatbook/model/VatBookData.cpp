@@ -224,6 +224,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
 
     // The lines of those payments and documents.
     QVariantMap lineParams;
+    bool margin = false;
     QString lineWhere = QStringLiteral(" FROM SCL_PMOV WHERE (1>0)");
     {
         QVariantMap &params = lineParams;
@@ -237,9 +238,22 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             params.insert(QStringLiteral("vb_end_d"), end);
             params.insert(QStringLiteral("vb_end_sf"), end);
         }
-        Query q(db, QStringLiteral("SELECT UNICUM_NUM, UNICUM_PLT, DATE_PREDM, TYPDOCM_PR, NALOGMONEY, SUM_PREDM,"
-                                   " ID_SCLAD, NAME_PREDM, VOZVRAT_PR, NAL_PR_RUB, PARTIA")
-                        + sql + QStringLiteral(" ORDER BY UNICUM_NUM, UNICUM_PLT, RECNO"));
+        // A line's article and warehouse only find its margin-taxed rates, its
+        // lot only the buyer's planned share: the columns are read only where
+        // the catalogue or the settings use them.
+        // Most catalogues have no margin-taxed article: one probe of the flag's
+        // index then spares both engines the lines' codes gathered again.
+        Query anyMargin(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE NDS_TORGN = :vb_margin ") + d.limit(1));
+        anyMargin.bind(QStringLiteral("vb_margin"), true);
+        anyMargin.exec();
+        margin = anyMargin.next();
+        QString columns = QStringLiteral("SELECT UNICUM_NUM, UNICUM_PLT, DATE_PREDM, TYPDOCM_PR, NALOGMONEY, SUM_PREDM,"
+                                         " VOZVRAT_PR, NAL_PR_RUB");
+        if (margin)
+            columns += QStringLiteral(", ID_SCLAD, NAME_PREDM");
+        if (s.withPlanir)
+            columns += QStringLiteral(", PARTIA");
+        Query q(db, columns + sql + QStringLiteral(" ORDER BY UNICUM_NUM, UNICUM_PLT, RECNO"));
         q.bindAll(params);
         q.exec();
         const BookRow r(q);
@@ -247,11 +261,14 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             TBookLine line;
             line.doc = int(r.number("UNICUM_NUM"));
             line.plt = int(r.number("UNICUM_PLT"));
-            line.warehouse = r.value("ID_SCLAD").toInt();
             line.date = bookDate(r.value("DATE_PREDM"));
             line.kind = bookText(r, "TYPDOCM_PR").trimmed();
-            line.article = bookText(r, "NAME_PREDM");
-            line.lot = bookText(r, "PARTIA");
+            if (margin) {
+                line.warehouse = int(r.number("ID_SCLAD"));
+                line.article = bookText(r, "NAME_PREDM");
+            }
+            if (s.withPlanir)
+                line.lot = bookText(r, "PARTIA");
             line.vat = bookNumber(r, "NALOGMONEY");
             line.sum = bookNumber(r, "SUM_PREDM");
             line.salesTax = bookNumber(r, "NAL_PR_RUB");
@@ -299,12 +316,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             p.planir = q.value(3).toDouble();
         }
     }
-    // Most catalogues have no margin-taxed article: one probe of the flag's
-    // index then spares both engines the lines' codes gathered again.
-    Query anyMargin(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE NDS_TORGN = :vb_margin ") + d.limit(1));
-    anyMargin.bind(QStringLiteral("vb_margin"), true);
-    anyMargin.exec();
-    if (anyMargin.next()) {
+    if (margin) {
         // Only the articles of the lines read are asked for: found by their
         // key, not by a pass over the whole catalogue.
         Query q(db, QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, NAL1_ART, NAL2_ART FROM SCL_ARTC WHERE NDS_TORGN = :vb_margin"

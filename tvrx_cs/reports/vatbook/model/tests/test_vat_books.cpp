@@ -447,6 +447,40 @@ TEST_P(VatBookTest, APrepaidLineOfAMarginTaxedArticleTakesTheArticlesRate)
     }
 }
 
+// With the planned share on, a prepaid line whose lot names a buyer counts
+// only the share that buyer's type plans; without the setting, or with a
+// lot naming no buyer, the line counts whole.
+TEST_P(VatBookTest, APrepaidLineCountsItsBuyersPlannedShare)
+{
+    insertDoc({30, "Р", {2026, 2, 25}, {2026, 2, 25}, "130", "ООО Бета", "BETA", {{110, 10}}});
+    insertPayment(30, true, {2026, 2, 20}, "12", "ООО Бета", "BETA", 0, {{30, {2026, 2, 25}, 55, 5}});
+    db().exec("INSERT INTO TIP_ORG (SIGNIFIC, PLANIR) VALUES ('Половина', 50)");
+    db().exec("UPDATE _PARTNER SET CP_2 = 'Половина' WHERE N_USER = 'BETA'");
+    const struct {
+        const char *what;
+        bool planned;
+        const char *lot;
+        const char *row;
+    } cases[] = {
+        {"share off", false, "П=BETA+1", "20.02 ч/о 12 ООО Бета опл 20.02 = 55.00 / 50.00/5.00 / / Аванс"},
+        {"share of the lot's buyer", true, "П=BETA+1", "20.02 ч/о 12 ООО Бета опл 20.02 = 27.50 / 25.00/2.50 / / Аванс"},
+        {"lot naming no buyer", true, "П1", "20.02 ч/о 12 ООО Бета опл 20.02 = 55.00 / 50.00/5.00 / / Аванс"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE SCL_PMOV SET PARTIA = :p WHERE UNICUM_PLT = 30", {{"p", QString::fromUtf8(c.lot)}});
+        TVatBookSettings sales;
+        sales.NfromNakl = true;
+        sales.NFP_Pred = false;
+        sales.withPlanir = c.planned;
+        QString prepaid;
+        for (const TVatBookRow &r : BuildSalesBook(db(), period({2026, 2, 1}, {2026, 2, 28}), sales, true).rows)
+            if (r.invoiceNumber.contains(QStringLiteral("12")) && r.isAdvance())
+                prepaid = VatFixtureRow(r, false);
+        EXPECT_EQ(prepaid.toStdString(), c.row);
+    }
+}
+
 // Prepayments of the period's first day, stored as the procedures store a
 // day and as a writer binding its midnight, are in the sales book by
 // payment; a period from the day after has neither.
