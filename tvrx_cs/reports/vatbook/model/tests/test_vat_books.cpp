@@ -331,6 +331,41 @@ TEST_P(VatBookTest, SettingsGiveTheRowsAndTotalsWorkedOutByHand)
     }
 }
 
+// The filter is shown each document's and payment's own fields, which the
+// book reads only for it.
+TEST_P(VatBookTest, TheDocumentFilterSeesTheDocumentsAndPaymentsFields)
+{
+    db().exec("UPDATE SCL_NAKL SET CONTR_POR = 'Д-7', VID_DOC = 'Опт', L_CP1_PLAT = 'Осн', MY_ORGANIZ = 'Своя',"
+              " OTMETKA = :t WHERE UNICUM_NUM = 7",
+              {{"t", true}});
+    db().exec("UPDATE SCL_PLAT SET CONTR_POR = 'Д-1', VID_DOC = 'Аванс', IST_INF = 'Касса', MY_ORG = 'Своя'"
+              " WHERE UNICUM_PLT = 1");
+    QStringList seen;
+    TVatBookInputs in = period({2026, 1, 1}, {2026, 1, 31});
+    in.documentFilter = [&seen](int, const TVatBookFilterRow &r) {
+        if (r.code == QStringLiteral("BETA") || r.source == QStringLiteral("Касса")) {
+            QString flags;
+            for (const auto &[on, what] : {std::pair{r.paid, "paid"}, {r.returned, "returned"}, {r.counted, "counted"},
+                                           {r.marked, "marked"}, {r.cashless, "cashless"}, {r.currency, "currency"}})
+                if (on)
+                    flags += QLatin1Char(' ') + QLatin1String(what);
+            const QString row = QStringList{r.name, r.code, r.contract, r.operation, r.source, r.myOrg,
+                                            QString::number(r.sum, 'f', 2)}
+                                    .join(u'|')
+                                + flags;
+            if (!seen.contains(row))
+                seen << row;
+        }
+        return true;
+    };
+    BuildSalesBook(db(), in, TVatBookSettings{}, false);
+    BuildSalesBook(db(), in, TVatBookSettings{}, true);
+    seen.sort();
+    EXPECT_EQ(seen.join(u'\n').toStdString(),
+              "ООО Альфа|ALFA|Д-1|Аванс|Касса|Своя|230.00 counted cashless currency\n"
+              "ООО Бета|BETA|Д-7|Опт|Осн|Своя|110.00 counted marked currency");
+}
+
 TEST_P(VatBookTest, TheDocumentFilterAndTheAccountingRows)
 {
     TVatBookSettings s;
