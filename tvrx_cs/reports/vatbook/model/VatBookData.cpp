@@ -126,14 +126,26 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
     const QDateTime end = QDateTime(in.to.addDays(1), QTime(0, 0));
     const bool dated = in.dateFilter && in.to.isValid();
 
+    // The documents' and payments' columns that only the document filter, the
+    // name shown or one setting asks for are read only then.
+    const bool filtered = bool(in.documentFilter);
+    const bool fullNames = !s.name || filtered, shortNames = s.name || filtered;
+
     // Documents up to the period's end (their tax-invoice date as two index
     // ranges) and those the period's payments pay.
     {
         QVariantMap params;
-        QString sql = QStringLiteral(
-            "SELECT DATE_P_POR, TYPE_DOC, OPLTDATE, NUMSCHETPL, ORGANIZNKL, MY_ORGANIZ, SUM_POR, UNICUM_NUM,"
-            " OPLATA_SCH, BRIEFORG, CONTR_POR, VID_DOC, L_CP1_PLAT, VOZVRAT_PR, STND_UCHET, OTMETKA, NOT_NAL,"
-            " VALUTROUBL, SCH_DATE, CHAST_OPLT, PRCNT_POR, SCLADDATE, ID_SCLAD FROM SCL_NAKL WHERE (1>0)");
+        QString sql = QStringLiteral("SELECT DATE_P_POR, TYPE_DOC, OPLTDATE, NUMSCHETPL, SUM_POR, UNICUM_NUM, OPLATA_SCH,"
+                                     " VOZVRAT_PR, SCH_DATE, CHAST_OPLT, PRCNT_POR");
+        if (fullNames)
+            sql += QStringLiteral(", ORGANIZNKL");
+        if (shortNames)
+            sql += QStringLiteral(", BRIEFORG");
+        if (filtered)
+            sql += QStringLiteral(", MY_ORGANIZ, CONTR_POR, VID_DOC, L_CP1_PLAT, STND_UCHET, OTMETKA, NOT_NAL, VALUTROUBL");
+        if (s.stornoV)
+            sql += QStringLiteral(", SCLADDATE");
+        sql += QStringLiteral(" FROM SCL_NAKL WHERE (1>0)");
         sql += bookWarehouses(d, in, s, QStringLiteral("ID_SCLAD"), params);
         if (dated) {
             sql += QStringLiteral(" AND (DATE_P_POR < :vb_end OR SCH_DATE < :vb_end_sf OR UNICUM_NUM IN"
@@ -156,24 +168,29 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             doc.schDate = bookDate(r.value("SCH_DATE"));
             doc.date = s.ByDateSF && doc.schDate.isValid() ? doc.schDate : doc.plainDate;
             doc.opltDate = bookDate(r.value("OPLTDATE"));
-            doc.scladDate = bookDate(r.value("SCLADDATE"));
             doc.type = bookText(r, "TYPE_DOC").trimmed();
             doc.number = bookText(r, "NUMSCHETPL");
-            doc.name = bookText(r, "ORGANIZNKL");
-            doc.myOrg = bookText(r, "MY_ORGANIZ");
-            doc.brief = bookText(r, "BRIEFORG");
-            doc.contract = bookText(r, "CONTR_POR");
-            doc.vid = bookText(r, "VID_DOC");
-            doc.cp1 = bookText(r, "L_CP1_PLAT");
             doc.sum = bookNumber(r, "SUM_POR");
             doc.prcnt = bookNumber(r, "PRCNT_POR");
             doc.paid = bookFlag(r, "OPLATA_SCH");
             doc.partPaid = bookFlag(r, "CHAST_OPLT");
             doc.returned = bookFlag(r, "VOZVRAT_PR");
-            doc.counted = bookFlag(r, "STND_UCHET");
-            doc.marked = bookFlag(r, "OTMETKA");
-            doc.cashless = bookFlag(r, "NOT_NAL");
-            doc.currency = bookFlag(r, "VALUTROUBL");
+            if (fullNames)
+                doc.name = bookText(r, "ORGANIZNKL");
+            if (shortNames)
+                doc.brief = bookText(r, "BRIEFORG");
+            if (filtered) {
+                doc.myOrg = bookText(r, "MY_ORGANIZ");
+                doc.contract = bookText(r, "CONTR_POR");
+                doc.vid = bookText(r, "VID_DOC");
+                doc.cp1 = bookText(r, "L_CP1_PLAT");
+                doc.counted = bookFlag(r, "STND_UCHET");
+                doc.marked = bookFlag(r, "OTMETKA");
+                doc.cashless = bookFlag(r, "NOT_NAL");
+                doc.currency = bookFlag(r, "VALUTROUBL");
+            }
+            if (s.stornoV)
+                doc.scladDate = bookDate(r.value("SCLADDATE"));
             data.docIndex.insert(doc.id, int(data.docs.size()));
             data.docs.push_back(std::move(doc));
         }
@@ -182,10 +199,15 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
     // Payments up to the period's end.
     {
         QVariantMap params;
-        QString sql = QStringLiteral(
-            "SELECT DATE_P_POR, N_SF_POR, L_NAME_POR, SUM_POR, UNICUM_PLT, TYPE_POR, ORG_PREDM, NALOG_POR,"
-            " NOTOVAROST, CONTR_POR, VID_DOC, STND_UCHET, OTMETKA, NOT_NAL, VALUTROUBL, NALOGPRCNT, ID_SCLAD,"
-            " MY_ORG, IST_INF, IS_NALPROD FROM SCL_PLAT WHERE (1>0)");
+        QString sql = QStringLiteral("SELECT DATE_P_POR, N_SF_POR, SUM_POR, UNICUM_PLT, TYPE_POR, ORG_PREDM,"
+                                     " NOTOVAROST, NOT_NAL, NALOGPRCNT, IS_NALPROD");
+        if (fullNames)
+            sql += QStringLiteral(", L_NAME_POR");
+        if (filtered || s.nds1667)
+            sql += QStringLiteral(", VID_DOC");
+        if (filtered)
+            sql += QStringLiteral(", CONTR_POR, STND_UCHET, OTMETKA, VALUTROUBL, MY_ORG, IST_INF");
+        sql += QStringLiteral(" FROM SCL_PLAT WHERE (1>0)");
         sql += bookWarehouses(d, in, s, QStringLiteral("ID_SCLAD"), params);
         if (dated) {
             sql += QStringLiteral(" AND DATE_P_POR < :vb_end");
@@ -201,22 +223,25 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             pay.id = int(r.number("UNICUM_PLT"));
             pay.date = bookDate(r.value("DATE_P_POR"));
             pay.number = bookText(r, "N_SF_POR");
-            pay.name = bookText(r, "L_NAME_POR");
             pay.org = bookText(r, "ORG_PREDM");
-            pay.contract = bookText(r, "CONTR_POR");
-            pay.vid = bookText(r, "VID_DOC");
-            pay.source = bookText(r, "IST_INF");
-            pay.myOrg = bookText(r, "MY_ORG");
             pay.sum = bookNumber(r, "SUM_POR");
-            pay.tax = bookNumber(r, "NALOG_POR");
             pay.rest = bookNumber(r, "NOTOVAROST");
             pay.prcnt = bookNumber(r, "NALOGPRCNT");
             pay.incoming = bookFlag(r, "TYPE_POR");
-            pay.counted = bookFlag(r, "STND_UCHET");
-            pay.marked = bookFlag(r, "OTMETKA");
             pay.cashless = bookFlag(r, "NOT_NAL");
-            pay.currency = bookFlag(r, "VALUTROUBL");
             pay.salesTax = r.value("IS_NALPROD").toInt() == 1;
+            if (fullNames)
+                pay.name = bookText(r, "L_NAME_POR");
+            if (filtered || s.nds1667)
+                pay.vid = bookText(r, "VID_DOC");
+            if (filtered) {
+                pay.contract = bookText(r, "CONTR_POR");
+                pay.source = bookText(r, "IST_INF");
+                pay.myOrg = bookText(r, "MY_ORG");
+                pay.counted = bookFlag(r, "STND_UCHET");
+                pay.marked = bookFlag(r, "OTMETKA");
+                pay.currency = bookFlag(r, "VALUTROUBL");
+            }
             data.payIndex.insert(pay.id, int(data.pays.size()));
             data.pays.push_back(std::move(pay));
         }
@@ -224,6 +249,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
 
     // The lines of those payments and documents.
     QVariantMap lineParams;
+    bool margin = false;
     QString lineWhere = QStringLiteral(" FROM SCL_PMOV WHERE (1>0)");
     {
         QVariantMap &params = lineParams;
@@ -237,9 +263,22 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             params.insert(QStringLiteral("vb_end_d"), end);
             params.insert(QStringLiteral("vb_end_sf"), end);
         }
-        Query q(db, QStringLiteral("SELECT UNICUM_NUM, UNICUM_PLT, DATE_PREDM, TYPDOCM_PR, NALOGMONEY, SUM_PREDM,"
-                                   " ID_SCLAD, NAME_PREDM, VOZVRAT_PR, NAL_PR_RUB, PARTIA")
-                        + sql + QStringLiteral(" ORDER BY UNICUM_NUM, UNICUM_PLT, RECNO"));
+        // A line's article and warehouse only find its margin-taxed rates, its
+        // lot only the buyer's planned share: the columns are read only where
+        // the catalogue or the settings use them.
+        // Most catalogues have no margin-taxed article: one probe of the flag's
+        // index then spares both engines the lines' codes gathered again.
+        Query anyMargin(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE NDS_TORGN = :vb_margin ") + d.limit(1));
+        anyMargin.bind(QStringLiteral("vb_margin"), true);
+        anyMargin.exec();
+        margin = anyMargin.next();
+        QString columns = QStringLiteral("SELECT UNICUM_NUM, UNICUM_PLT, DATE_PREDM, TYPDOCM_PR, NALOGMONEY, SUM_PREDM,"
+                                         " VOZVRAT_PR, NAL_PR_RUB");
+        if (margin)
+            columns += QStringLiteral(", ID_SCLAD, NAME_PREDM");
+        if (s.withPlanir)
+            columns += QStringLiteral(", PARTIA");
+        Query q(db, columns + sql + QStringLiteral(" ORDER BY UNICUM_NUM, UNICUM_PLT, RECNO"));
         q.bindAll(params);
         q.exec();
         const BookRow r(q);
@@ -247,11 +286,14 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             TBookLine line;
             line.doc = int(r.number("UNICUM_NUM"));
             line.plt = int(r.number("UNICUM_PLT"));
-            line.warehouse = r.value("ID_SCLAD").toInt();
             line.date = bookDate(r.value("DATE_PREDM"));
             line.kind = bookText(r, "TYPDOCM_PR").trimmed();
-            line.article = bookText(r, "NAME_PREDM");
-            line.lot = bookText(r, "PARTIA");
+            if (margin) {
+                line.warehouse = int(r.number("ID_SCLAD"));
+                line.article = bookText(r, "NAME_PREDM");
+            }
+            if (s.withPlanir)
+                line.lot = bookText(r, "PARTIA");
             line.vat = bookNumber(r, "NALOGMONEY");
             line.sum = bookNumber(r, "SUM_PREDM");
             line.salesTax = bookNumber(r, "NAL_PR_RUB");
@@ -299,12 +341,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             p.planir = q.value(3).toDouble();
         }
     }
-    // Most catalogues have no margin-taxed article: one probe of the flag's
-    // index then spares both engines the lines' codes gathered again.
-    Query anyMargin(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE NDS_TORGN = :vb_margin ") + d.limit(1));
-    anyMargin.bind(QStringLiteral("vb_margin"), true);
-    anyMargin.exec();
-    if (anyMargin.next()) {
+    if (margin) {
         // Only the articles of the lines read are asked for: found by their
         // key, not by a pass over the whole catalogue.
         Query q(db, QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, NAL1_ART, NAL2_ART FROM SCL_ARTC WHERE NDS_TORGN = :vb_margin"

@@ -28,7 +28,7 @@ struct TBookPay {
     int id = 0;
     QDate date;
     QString number, name, org, contract, vid, source, myOrg;
-    double sum = 0, tax = 0, rest = 0, prcnt = 0;
+    double sum = 0, rest = 0, prcnt = 0;
     bool incoming = false, counted = false, marked = false, cashless = false, currency = false, salesTax = false;
 };
 

@@ -331,6 +331,41 @@ TEST_P(VatBookTest, SettingsGiveTheRowsAndTotalsWorkedOutByHand)
     }
 }
 
+// The filter is shown each document's and payment's own fields, which the
+// book reads only for it.
+TEST_P(VatBookTest, TheDocumentFilterSeesTheDocumentsAndPaymentsFields)
+{
+    db().exec("UPDATE SCL_NAKL SET CONTR_POR = 'Д-7', VID_DOC = 'Опт', L_CP1_PLAT = 'Осн', MY_ORGANIZ = 'Своя',"
+              " OTMETKA = :t WHERE UNICUM_NUM = 7",
+              {{"t", true}});
+    db().exec("UPDATE SCL_PLAT SET CONTR_POR = 'Д-1', VID_DOC = 'Аванс', IST_INF = 'Касса', MY_ORG = 'Своя'"
+              " WHERE UNICUM_PLT = 1");
+    QStringList seen;
+    TVatBookInputs in = period({2026, 1, 1}, {2026, 1, 31});
+    in.documentFilter = [&seen](int, const TVatBookFilterRow &r) {
+        if (r.code == QStringLiteral("BETA") || r.source == QStringLiteral("Касса")) {
+            QString flags;
+            for (const auto &[on, what] : {std::pair{r.paid, "paid"}, {r.returned, "returned"}, {r.counted, "counted"},
+                                           {r.marked, "marked"}, {r.cashless, "cashless"}, {r.currency, "currency"}})
+                if (on)
+                    flags += QLatin1Char(' ') + QLatin1String(what);
+            const QString row = QStringList{r.name, r.code, r.contract, r.operation, r.source, r.myOrg,
+                                            QString::number(r.sum, 'f', 2)}
+                                    .join(u'|')
+                                + flags;
+            if (!seen.contains(row))
+                seen << row;
+        }
+        return true;
+    };
+    BuildSalesBook(db(), in, TVatBookSettings{}, false);
+    BuildSalesBook(db(), in, TVatBookSettings{}, true);
+    seen.sort();
+    EXPECT_EQ(seen.join(u'\n').toStdString(),
+              "ООО Альфа|ALFA|Д-1|Аванс|Касса|Своя|230.00 counted cashless currency\n"
+              "ООО Бета|BETA|Д-7|Опт|Осн|Своя|110.00 counted marked currency");
+}
+
 TEST_P(VatBookTest, TheDocumentFilterAndTheAccountingRows)
 {
     TVatBookSettings s;
@@ -439,6 +474,40 @@ TEST_P(VatBookTest, APrepaidLineOfAMarginTaxedArticleTakesTheArticlesRate)
         SCOPED_TRACE(c.what);
         db().exec("UPDATE SCL_ARTC SET NDS_TORGN = CASE WHEN ID_SCLAD = :w THEN :t ELSE :f END",
                   {{"w", c.flaggedIn}, {"t", true}, {"f", false}});
+        QString prepaid;
+        for (const TVatBookRow &r : BuildSalesBook(db(), period({2026, 2, 1}, {2026, 2, 28}), sales, true).rows)
+            if (r.invoiceNumber.contains(QStringLiteral("12")) && r.isAdvance())
+                prepaid = VatFixtureRow(r, false);
+        EXPECT_EQ(prepaid.toStdString(), c.row);
+    }
+}
+
+// With the planned share on, a prepaid line whose lot names a buyer counts
+// only the share that buyer's type plans; without the setting, or with a
+// lot naming no buyer, the line counts whole.
+TEST_P(VatBookTest, APrepaidLineCountsItsBuyersPlannedShare)
+{
+    insertDoc({30, "Р", {2026, 2, 25}, {2026, 2, 25}, "130", "ООО Бета", "BETA", {{110, 10}}});
+    insertPayment(30, true, {2026, 2, 20}, "12", "ООО Бета", "BETA", 0, {{30, {2026, 2, 25}, 55, 5}});
+    db().exec("INSERT INTO TIP_ORG (SIGNIFIC, PLANIR) VALUES ('Половина', 50)");
+    db().exec("UPDATE _PARTNER SET CP_2 = 'Половина' WHERE N_USER = 'BETA'");
+    const struct {
+        const char *what;
+        bool planned;
+        const char *lot;
+        const char *row;
+    } cases[] = {
+        {"share off", false, "П=BETA+1", "20.02 ч/о 12 ООО Бета опл 20.02 = 55.00 / 50.00/5.00 / / Аванс"},
+        {"share of the lot's buyer", true, "П=BETA+1", "20.02 ч/о 12 ООО Бета опл 20.02 = 27.50 / 25.00/2.50 / / Аванс"},
+        {"lot naming no buyer", true, "П1", "20.02 ч/о 12 ООО Бета опл 20.02 = 55.00 / 50.00/5.00 / / Аванс"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE SCL_PMOV SET PARTIA = :p WHERE UNICUM_PLT = 30", {{"p", QString::fromUtf8(c.lot)}});
+        TVatBookSettings sales;
+        sales.NfromNakl = true;
+        sales.NFP_Pred = false;
+        sales.withPlanir = c.planned;
         QString prepaid;
         for (const TVatBookRow &r : BuildSalesBook(db(), period({2026, 2, 1}, {2026, 2, 28}), sales, true).rows)
             if (r.invoiceNumber.contains(QStringLiteral("12")) && r.isAdvance())
