@@ -193,10 +193,19 @@ private:
         return sql;
     }
 
+    // The organisation's code as the last column read, when there are
+    // several: the rows of one code are all its own.
+    QString orgColumn(const QString &column) const
+    {
+        return m_codes.size() == 1 ? QString() : QStringLiteral(", ") + column;
+    }
+
     // The place among the reader's codes of the organisation in Column
     // of the current row; -1 for a code not asked.
     int orgOf(const mrl::db::Query &q, int column) const
     {
+        if (m_codes.size() == 1)
+            return 0;
         const auto it = m_orgs.constFind(q.value(column).toString());
         return it == m_orgs.cend() ? -1 : *it;
     }
@@ -211,12 +220,12 @@ private:
             QStringLiteral(
                 "SELECT L.UNICUM_NUM, L.DAY, L.KIND, L.CODE, L.S_RUB, L.S_VAL, L.S_ROZN, N.N_PLAT_POR, N.DOPN_SCHET,"
                 " N.OSNOVANIE, S.DIR_SCLAD, S.NAME_SCLAD, N.VID_DOC, N.MY_ORGANIZ, N.NUMSCHETPL, N.SCH_DATE,"
-                " N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA, L.ORG"
+                " N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA%3"
                 " FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM, MIN(M.DATE_PREDM) AS DAY, MIN(M.ID_SCLAD) AS SCLAD,"
                 " M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE, SUM(%1 * COALESCE(M.SUM_PREDM, 0)) AS S_RUB,"
                 " SUM(%1 * COALESCE(M.SUM_VALUT, 0)) AS S_VAL, SUM(%1 * COALESCE(M.SUM_ROZN, 0)) AS S_ROZN"
                 " FROM SCL_MOVE M WHERE %2 AND M.TYPDOCM_PR IN (:outgoing, :incoming)")
-                .arg(sign, orgIn(QStringLiteral("M.ORG_PREDM")))
+                .arg(sign, orgIn(QStringLiteral("M.ORG_PREDM")), orgColumn(QStringLiteral("L.ORG")))
             + where(QStringLiteral("M.DATE_PREDM"), QStringLiteral("M.ID_SCLAD"))
             // Read through, the lines are grouped in the order of the document index.
             + (readThrough() ? QStringLiteral(" GROUP BY M.UNICUM_NUM, M.ORG_PREDM") : QStringLiteral(" GROUP BY M.ORG_PREDM, M.UNICUM_NUM"))
@@ -282,8 +291,9 @@ private:
         const QString sql =
             QStringLiteral("SELECT P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.NOT_NAL, P.N_PLAT_POR, P.OSNOVANIE,"
                            " COALESCE(P.SUM_POR, 0), COALESCE(P.SUMVAL_POR, 0), COALESCE(P.COD_VALUT, ''),"
-                           " S.DIR_SCLAD, S.NAME_SCLAD, P.VID_DOC, P.MY_ORG, P.N_SF_POR, NULL, NULL, NULL, P.CONTR_POR, P.OTMETKA,"
-                           " P.ORG_PREDM FROM SCL_PLAT P LEFT JOIN SCLAD_R S ON S.ID_SCLAD = P.ID_SCLAD WHERE ")
+                           " S.DIR_SCLAD, S.NAME_SCLAD, P.VID_DOC, P.MY_ORG, P.N_SF_POR, NULL, NULL, NULL, P.CONTR_POR, P.OTMETKA")
+                           + orgColumn(QStringLiteral("P.ORG_PREDM"))
+            + QStringLiteral(" FROM SCL_PLAT P LEFT JOIN SCLAD_R S ON S.ID_SCLAD = P.ID_SCLAD WHERE ")
             + orgIn(QStringLiteral("P.ORG_PREDM"))
             + where(QStringLiteral("P.DATE_P_POR"), QStringLiteral("P.ID_SCLAD"));
         mrl::db::Query q(m_db, sql);
