@@ -301,28 +301,43 @@ SqlCondition moveGoodsCondition(const TJournalFilterInputs &in, const TMoveRepor
     return w;
 }
 
+// Folds N units of P into Out as QString::toCaseFolded would, for Latin
+// and Russian letters without Qt's tables (the report folds every code,
+// name and unit it keys or sorts by); false at any other letter.
+bool moveFoldPlain(const char16_t *p, qsizetype n, char16_t *out)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80)
+            out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c;
+        else if (c >= 0x410 && c <= 0x42F) // А..Я
+            out[i] = char16_t(c + 0x20);
+        else if (c >= 0x400 && c <= 0x40F) // Ѐ..Џ, Ё among them
+            out[i] = char16_t(c + 0x50);
+        else if (c >= 0x430 && c <= 0x45F) // а..я, ѐ..џ
+            out[i] = c;
+        else
+            return false;
+    }
+    return true;
+}
+
 // The key part of a text the report has trimmed already.
 QString moveFolded(const QString &trimmed)
 {
-    return trimmed.toCaseFolded();
+    return MoveReportFolded(trimmed);
 }
 
-// Appends Trimmed's key part to Key: ASCII folded in place, other text
-// through QString's own folding.
+// Appends Trimmed's key part to Key, folded in place where it can be.
 void moveAppendFolded(QString &key, const QString &trimmed)
 {
-    const char16_t *p = reinterpret_cast<const char16_t *>(trimmed.constData());
-    const qsizetype n = trimmed.size();
-    for (qsizetype i = 0; i < n; ++i)
-        if (p[i] >= 0x80) {
-            key += trimmed.toCaseFolded();
-            return;
-        }
-    const qsizetype at = key.size();
+    const qsizetype at = key.size(), n = trimmed.size();
     key.resize(at + n);
-    char16_t *out = reinterpret_cast<char16_t *>(key.data()) + at;
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = p[i] >= u'A' && p[i] <= u'Z' ? char16_t(p[i] + 32) : p[i];
+    if (!moveFoldPlain(reinterpret_cast<const char16_t *>(trimmed.constData()), n,
+                       reinterpret_cast<char16_t *>(key.data()) + at)) {
+        key.resize(at);
+        key += trimmed.toCaseFolded();
+    }
 }
 
 // An article's place by its folded code and its warehouse.
@@ -337,6 +352,78 @@ MoveCodeWarehouse moveCodeWarehouse(const QVariant &code, const QVariant &wareho
 {
     return moveCodeWarehouse(code.isNull() ? QString() : code.toString().trimmed(), warehouse);
 }
+
+// Articles by folded code and warehouse, for every line and batch the run
+// reads: open addressing over the articles' own folded codes, so a place
+// keeps no copy of its code (two warehouses' catalogue are most places).
+class MovePlaces {
+public:
+    void reserve(qsizetype places)
+    {
+        if (places * 2 > qsizetype(m_slots.size()))
+            rehash(std::bit_ceil(std::size_t(std::max<qsizetype>(places * 2, 16))));
+    }
+    // The article at Folded and Warehouse, or -1.
+    int find(QStringView folded, qint64 warehouse, const std::vector<MoveArticle> &articles) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const std::size_t h = hash(folded, warehouse), mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot &s = m_slots[i];
+            if (s.index < 0)
+                return -1;
+            if (s.hash == quint32(h) && s.warehouse == warehouse && articles[std::size_t(s.index)].foldedCode == folded)
+                return s.index;
+        }
+    }
+    // Index's place, in place of an earlier article there. Folded is the
+    // article's own folded code.
+    void insert(QStringView folded, qint64 warehouse, int index, const std::vector<MoveArticle> &articles)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            rehash(std::max<std::size_t>(m_slots.size() * 2, 16));
+        const std::size_t h = hash(folded, warehouse), mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot &s = m_slots[i];
+            if (s.index < 0) {
+                s = {quint32(h), index, warehouse};
+                ++m_used;
+                return;
+            }
+            if (s.hash == quint32(h) && s.warehouse == warehouse && articles[std::size_t(s.index)].foldedCode == folded) {
+                s.index = index;
+                return;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        quint32 hash = 0;
+        int index = -1;
+        qint64 warehouse = 0;
+    };
+    static std::size_t hash(QStringView folded, qint64 warehouse)
+    {
+        return qHashMulti(0, folded, warehouse);
+    }
+    void rehash(std::size_t size)
+    {
+        std::vector<Slot> old(size);
+        old.swap(m_slots);
+        const std::size_t mask = size - 1;
+        for (const Slot &s : old)
+            if (s.index >= 0) {
+                std::size_t i = s.hash & mask;
+                while (m_slots[i].index >= 0)
+                    i = (i + 1) & mask;
+                m_slots[i] = s;
+            }
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
 
 QVariantList moveIds(const QStringList &ids)
 {
@@ -391,7 +478,12 @@ private:
     bool m_idSupplier = false, m_idGroup = false, m_idName = false, m_idUnit = false;
     int m_levelCount = 0; // the group and the subgroups summed
     QHash<QString, int> m_byKey;            // identity key -> article
-    QHash<MoveCodeWarehouse, int> m_byCodeWarehouse; // folded code and warehouse -> article
+    MovePlaces m_byCodeWarehouse; // folded code and warehouse -> article
+    int placeOf(const QVariant &code, const QVariant &warehouse) const
+    {
+        const MoveCodeWarehouse cw = moveCodeWarehouse(code, warehouse);
+        return m_byCodeWarehouse.find(cw.first, cw.second, m_articles);
+    }
     std::vector<MoveArticle> m_articles;
     std::vector<int> m_order;
     // Sums per level (0 grand, 1 group, 2.. subgroups) by column, and their currency slots.
@@ -529,8 +621,8 @@ void MoveReportBuilder::readCatalogue()
             opening = std::round(MoveReportPacks(opening, pack) + 0.499999999);
         a.openQty += opening;
         a.openSum += opening * (method == 0 ? uchOpen : rozn);
-        m_byCodeWarehouse.insert({a.foldedCode, warehouse.isNull() ? std::numeric_limits<qint64>::min() : warehouse.toLongLong()},
-                                 index);
+        m_byCodeWarehouse.insert(a.foldedCode, warehouse.isNull() ? std::numeric_limits<qint64>::min() : warehouse.toLongLong(),
+                                 index, m_articles);
     }
 }
 
@@ -587,11 +679,8 @@ void MoveReportBuilder::readLines(bool before)
     while (q.next()) {
         const QString code = moveText(q.value(0));
         const MoveCodeWarehouse cw = moveCodeWarehouse(code, q.value(1));
-        auto found = m_byCodeWarehouse.constFind(cw);
-        int index = 0;
-        if (found != m_byCodeWarehouse.cend()) {
-            index = *found;
-        } else {
+        int index = m_byCodeWarehouse.find(cw.first, cw.second, m_articles);
+        if (index < 0) {
             // A line of an article the catalogue lacks: opening 0, and the run says so.
             const QString key = identityKey(cw.first, {}, {}, {}, {});
             auto k = m_byKey.constFind(key);
@@ -599,13 +688,14 @@ void MoveReportBuilder::readLines(bool before)
                 index = int(m_articles.size());
                 MoveArticle a;
                 a.code = code;
+                a.foldedCode = cw.first;
                 m_articles.push_back(a);
                 m_byKey.insert(key, index);
                 m_result.missingArticles << code;
             } else {
                 index = *k;
             }
-            m_byCodeWarehouse.insert(cw, index);
+            m_byCodeWarehouse.insert(cw.first, cw.second, index, m_articles);
         }
         MoveArticle &a = m_articles[std::size_t(index)];
         const QString kind = moveText(q.value(2));
@@ -670,11 +760,11 @@ bool MoveReportBuilder::lotSelected(const MoveLot &l, double closeQty) const
 MoveLot *MoveReportBuilder::lotOf(const QVariant &code, const QVariant &warehouse, const QVariant &lot,
                                   const QVariant &term)
 {
-    const auto article = m_byCodeWarehouse.constFind(moveCodeWarehouse(code, warehouse));
-    if (article == m_byCodeWarehouse.cend())
+    const int article = placeOf(code, warehouse);
+    if (article < 0)
         return nullptr;
     const QDate day = term.isNull() ? QDate() : term.toDate();
-    MoveLot &l = m_articles[std::size_t(*article)].lots[{MoveReportKeyPart(lot), day.isValid() ? day.toJulianDay() : 0}];
+    MoveLot &l = m_articles[std::size_t(article)].lots[{MoveReportKeyPart(lot), day.isValid() ? day.toJulianDay() : 0}];
     if (l.lot.isEmpty())
         l.lot = moveText(lot);
     l.term = day;
@@ -853,11 +943,11 @@ void MoveReportBuilder::readPriceSplit()
     mrl::db::Query q(m_run.db);
     q.exec(sql, params);
     while (q.next()) {
-        const auto found = m_byCodeWarehouse.constFind(moveCodeWarehouse(q.value(0), q.value(1)));
+        const int found = placeOf(q.value(0), q.value(1));
         const QString kind = moveText(q.value(2));
-        if (found == m_byCodeWarehouse.cend() || (kind != QStringLiteral("П") && kind != QStringLiteral("Р")))
+        if (found < 0 || (kind != QStringLiteral("П") && kind != QStringLiteral("Р")))
             continue;
-        m_articles[std::size_t(*found)].split[pricePair(moveNum(q.value(4)), moveNum(q.value(5)))] +=
+        m_articles[std::size_t(found)].split[pricePair(moveNum(q.value(4)), moveNum(q.value(5)))] +=
             (kind == QStringLiteral("П") ? 1 : -1) * moveNum(q.value(3));
     }
     // The lots' balances at the start of the accounting period, at their own prices.
@@ -872,10 +962,10 @@ void MoveReportBuilder::readPriceSplit()
     mrl::db::Query l(m_run.db);
     l.exec(lots, lp);
     while (l.next()) {
-        const auto found = m_byCodeWarehouse.constFind(moveCodeWarehouse(l.value(0), l.value(1)));
-        if (found == m_byCodeWarehouse.cend())
+        const int found = placeOf(l.value(0), l.value(1));
+        if (found < 0)
             continue;
-        MoveArticle &a = m_articles[std::size_t(*found)];
+        MoveArticle &a = m_articles[std::size_t(found)];
         const double qty = moveNum(l.value(2));
         a.lotOpening += qty;
         a.split[pricePair(moveNum(l.value(3)), moveNum(l.value(4)))] += qty;
@@ -906,7 +996,7 @@ void MoveReportBuilder::sortArticles()
             const QString &text = leadingText(m_articles[std::size_t(i)], p);
             auto known = folded.constFind(text);
             if (known == folded.cend())
-                known = folded.insert(text, text.toCaseFolded());
+                known = folded.insert(text, MoveReportFolded(text));
             places.insert(*known, 0);
         }
         int place = 0;
@@ -920,8 +1010,8 @@ void MoveReportBuilder::sortArticles()
         SortKey &k = keys[std::size_t(i)];
         k.price = byPrice ? a.price : 0;
         if (sort != 2)
-            k.name = a.name.toCaseFolded();
-        k.code = a.inCatalogue ? a.foldedCode : a.code.toCaseFolded();
+            k.name = MoveReportFolded(a.name);
+        k.code = a.inCatalogue ? a.foldedCode : MoveReportFolded(a.code);
     }
     std::stable_sort(m_order.begin(), m_order.end(), [&](int l, int r) {
         const SortKey &a = keys[std::size_t(l)], &b = keys[std::size_t(r)];
@@ -1429,7 +1519,18 @@ bool MoveReportColumnVisible(const TMoveReportOptions &o, const QString &column)
 
 QString MoveReportKeyPart(const QVariant &value)
 {
-    return value.isNull() ? QString() : value.toString().trimmed().toCaseFolded();
+    return value.isNull() ? QString() : MoveReportFolded(value.toString().trimmed());
+}
+
+QString MoveReportFolded(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    QString out(text.size(), Qt::Uninitialized);
+    if (moveFoldPlain(reinterpret_cast<const char16_t *>(text.constData()), text.size(),
+                      reinterpret_cast<char16_t *>(out.data())))
+        return out;
+    return text.toCaseFolded();
 }
 
 double MoveReportPacks(double qty, double size)

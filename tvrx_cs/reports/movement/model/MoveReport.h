@@ -117,6 +117,9 @@ TMoveReportResult RunMoveReport(const TMoveReportRun &run);
 
 // The identity key text of one attribute: NULL as empty, trimmed, case-folded.
 QString MoveReportKeyPart(const QVariant &value);
+// Text case-folded as QString::toCaseFolded folds it (Latin and Russian
+// letters without its tables).
+QString MoveReportFolded(const QString &text);
 
 // Quantity in packs of Size units: a negative size is packs per unit, and
 // 0 counts as 1.

@@ -206,6 +206,47 @@ TEST_P(MoveReportTest, OneArticleOfTwoWarehousesIsOneRowWhateverTheCase)
     EXPECT_EQ(q9, (QList<std::pair<double, double>>{{6, 0}, {7, 0}}));
 }
 
+// Lines of articles the catalogue lacks, of either warehouse and spelt in
+// either case, make one row each (more of them than the catalogue has
+// places for), listed once as missing; a line of a catalogue article in a
+// warehouse whose catalogue lacks it joins that article's row.
+TEST_P(MoveReportTest, LinesOfArticlesTheCatalogueLacksAreOneRowEach)
+{
+    db().exec("DELETE FROM SCL_MOVE");
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, UCHET_CENA) VALUES ('K1', :w, 'Товар', 2, 1)",
+              {{"w", warehouse(1)}});
+    const int missing = 40;
+    int no = 0;
+    const auto line = [&](const QString &code, int w, double qty) {
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+                  " SUM_PREDM, SUM_UCHET, STND_UCHET) VALUES (1, :n, :c, :w, :k, :d, :q, :q, :q, :t)",
+                  {{"n", ++no}, {"c", code}, {"w", warehouse(w)}, {"k", QStringLiteral("П")},
+                   {"d", QDateTime(QDate(2026, 12, 5), QTime(9, 0))}, {"q", qty}, {"t", true}});
+    };
+    for (int i = 0; i < missing; ++i) {
+        line(QStringLiteral("Н%1").arg(i), 1, 1);
+        line(QStringLiteral("н%1").arg(i), 2, 2);
+    }
+    line(QStringLiteral("k1"), 2, 5);
+    const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetChoice("NDopOtbor", 2); });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    QHash<QString, QList<std::pair<double, double>>> byCode; // opening and receipts of each row
+    for (const QVariantList &row : r.rows)
+        if (isArticleRow(row))
+            byCode[cell(row, "Cod_Artic").toString().trimmed().toCaseFolded()] << std::pair{num(row, "Nach_Kolch"), num(row, "Prih_Kolch")};
+    EXPECT_EQ(byCode.size(), missing + 1);
+    for (int i = 0; i < missing; ++i)
+        EXPECT_EQ(byCode.value(QStringLiteral("н%1").arg(i)), (QList<std::pair<double, double>>{{0, 3}})) << i;
+    EXPECT_EQ(byCode.value("k1"), (QList<std::pair<double, double>>{{2, 5}}));
+    QStringList listed;
+    for (const QString &code : r.missingArticles)
+        listed << code.toCaseFolded();
+    listed.sort();
+    EXPECT_EQ(listed.size(), missing);
+    EXPECT_EQ(listed.removeDuplicates(), 0);
+    EXPECT_FALSE(listed.contains("k1"));
+}
+
 TEST_P(MoveReportTest, OptionsChooseTheRows)
 {
     struct Case {
@@ -358,6 +399,27 @@ TEST(MoveReportPacks, ANegativeSizeIsPacksPerUnit)
         EXPECT_DOUBLE_EQ(MoveReportPacks(c.qty, c.size), c.packs) << c.size;
         EXPECT_DOUBLE_EQ(MoveReportPackPrice(c.price, c.size), c.packPrice) << c.size;
     }
+}
+
+// The report's own folding of codes, names and units keys and sorts them
+// as Qt's folding would: every character of the basic plane on its own and
+// beside Latin and Russian letters (the letters folded without the tables),
+// and texts with a letter that needs them.
+TEST(MoveReportFolded, FoldsAsQtFolds)
+{
+    for (char32_t u = 1; u <= 0xFFFF; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        const QString one{QChar(char16_t(u))};
+        const QString mixed = QStringLiteral("Ab") + one + QStringLiteral("ЁЯя");
+        ASSERT_EQ(MoveReportFolded(one), one.toCaseFolded()) << std::hex << unsigned(u);
+        ASSERT_EQ(MoveReportFolded(mixed), mixed.toCaseFolded()) << std::hex << unsigned(u);
+    }
+    for (const char *text : {"", "Товар 17", "ЀЁЏАЯаяѐџ", "ŒUVRE Ѣ", "Straße ΣΑΣ", "A\xF0\x9D\x90\x80Z"}) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(MoveReportFolded(t), t.toCaseFolded()) << text;
+    }
+    EXPECT_EQ(MoveReportKeyPart(QStringLiteral("  Бр7 ")), QStringLiteral("бр7"));
 }
 
 // Closing quantities by price: 5 at (retail 12, accounting 10) and -2 at (15, 11).
