@@ -14,6 +14,8 @@
 
 #include <QDate>
 
+#include <array>
+#include <atomic>
 #include <cmath>
 
 #include <QRegularExpression>
@@ -122,11 +124,14 @@ TGoodsRow TGoodsRow::FromResult(const mrl::db::ResultTable &table, int row)
     thread_local QStringList lastColumns;
     thread_local std::shared_ptr<const TPlaces> lastPlaces;
     if (!lastPlaces || lastColumns != table.fields) {
+        static std::atomic<quint64> lastId{0};
         auto places = std::make_shared<TPlaces>();
-        places->reserve(std::size_t(table.fields.size()));
+        places->byName.reserve(std::size_t(table.fields.size()));
         // Of two columns of one name the last counts.
         for (int i = 0; i < int(table.fields.size()); ++i)
-            (*places)[table.fields[i]] = i;
+            places->byName[table.fields[i]] = i;
+        places->columns = table.fields;
+        places->id = ++lastId;
         lastColumns = table.fields;
         lastPlaces = std::move(places);
     }
@@ -145,8 +150,32 @@ const QVariant *TGoodsRow::find(const QString &column) const
     }
     if (!m_places)
         return nullptr;
-    const auto place = m_places->find(column);
-    return place == m_places->end() || place->second >= m_row.size() ? nullptr : &m_row[place->second];
+    const int at = place(column);
+    return at < 0 || at >= m_row.size() ? nullptr : &m_row[at];
+}
+
+int TGoodsRow::place(const QString &column) const
+{
+    // Columns are asked for by literals: the place found for a literal's
+    // text is remembered by its address, per thread, and used only while
+    // the column there still bears exactly that name (a name of other case
+    // or a missing one is hashed each time).
+    struct Memo {
+        const QChar *text = nullptr;
+        quint64 places = 0;
+        int place = -1;
+    };
+    thread_local std::array<Memo, 256> memo;
+    const TPlaces &places = *m_places;
+    Memo &m = memo[(quintptr(column.constData()) >> 3) % memo.size()];
+    if (m.text == column.constData() && m.places == places.id && places.columns.at(m.place) == column)
+        return m.place;
+    const auto found = places.byName.find(column);
+    if (found == places.byName.end())
+        return -1;
+    if (places.columns.at(found->second) == column)
+        m = {column.constData(), places.id, found->second};
+    return found->second;
 }
 
 bool TLineEntry::FetchGoodsRow(const TGoodsRef &ref, bool noNotFoundMsg, TGoodsRow &row)
@@ -556,12 +585,13 @@ bool TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef 
 
     // Taxes: a goods rate of 0 takes the document's rate.
     const struct {
-        const char *goods, *primary, *rate;
+        QString goods;
+        const char *primary, *rate;
         long double docRate;
-    } taxes[] = {{"NAL1_ART", "primaryNal1", "NALOG1_PROC", values.Tax1Rate},
-                 {"NAL2_ART", "primaryNal2", "NALOG2_PROC", values.Tax2Rate}};
+    } taxes[] = {{QStringLiteral("NAL1_ART"), "primaryNal1", "NALOG1_PROC", values.Tax1Rate},
+                 {QStringLiteral("NAL2_ART"), "primaryNal2", "NALOG2_PROC", values.Tax2Rate}};
     for (const auto &t : taxes) {
-        const QString col = QLatin1String(t.goods);
+        const QString &col = t.goods;
         const bool primary = row.has(col) && !row.isNull(col) && row.number(col) == 0;
         WriteLineField(lines, t.primary, primary);
         WriteLineField(lines, t.rate, primary ? double(t.docRate) : row.number(col));
@@ -583,15 +613,26 @@ bool TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef 
     const double pack = PackFactor(row.number(QStringLiteral("EDN_V_UPAK")));
     WriteLineField(lines, "MIN_PARTIA", row.number(QStringLiteral("MIN_PARTIA")));
     WriteLineField(lines, "FASOVKA", row.number(QStringLiteral("EDN_V_UPAK")));
-    for (const char *ball : {"BALL1", "BALL2", "BALL3", "BALL4", "BALL5"})
-        WriteLineField(lines, ball, row.number(QLatin1String(ball)));
+    // Columns of the goods row the line's fields of the same name copy.
+    struct TSameName {
+        const char *field;
+        QString column; // a literal: its place in the goods row is remembered
+    };
+    static const TSameName balls[] = {{"BALL1", QStringLiteral("BALL1")}, {"BALL2", QStringLiteral("BALL2")},
+                                      {"BALL3", QStringLiteral("BALL3")}, {"BALL4", QStringLiteral("BALL4")},
+                                      {"BALL5", QStringLiteral("BALL5")}};
+    for (const TSameName &ball : balls)
+        WriteLineField(lines, ball.field, row.number(ball.column));
     WriteLineField(lines, "CENA_PREDM_FAS", double(RoundDecimals(m_entry.doc.values(page).RubDigits, LineNumber(lines, "Cena_PREDM") * pack)));
     WriteLineField(lines, "CENA_VALUT_FAS", double(RoundDecimals(m_entry.doc.values(page).ValDigits, LineNumber(lines, "CENA_VALUT") * pack)));
     WriteLineField(lines, "UCH_CENA", row.number(QStringLiteral("UCHET_CENA")));
     WriteLineField(lines, "UCH_VALT", row.number(QStringLiteral("UCHET_VALT")));
     WriteLineField(lines, "DLINA_ARTIC", row.number(QStringLiteral("DLINA_ART")));
-    for (const char *c : {"SHIRIN_ART", "VYSOTA_ART", "VES_EDINIC"})
-        WriteLineField(lines, c, row.number(QLatin1String(c)));
+    static const TSameName sizes[] = {{"SHIRIN_ART", QStringLiteral("SHIRIN_ART")},
+                                      {"VYSOTA_ART", QStringLiteral("VYSOTA_ART")},
+                                      {"VES_EDINIC", QStringLiteral("VES_EDINIC")}};
+    for (const TSameName &c : sizes)
+        WriteLineField(lines, c.field, row.number(c.column));
     WriteLineField(lines, "EDIN_RZM", row.text(QStringLiteral("RAZM_IZMER")).left(5));
     WriteLineField(lines, "DOP2_ARTIC", row.text(QStringLiteral("DOP1_ARTIC")).left(60));
     WriteLineField(lines, "DOP3_ARTIC", row.text(QStringLiteral("DOP3_ARTIC")));
@@ -599,8 +640,12 @@ bool TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef 
     WriteLineField(lines, "NAL_PROD", row.number(QStringLiteral("NAL_PROD")));
     WriteLineField(lines, "NAME_SCLAD", row.text(QStringLiteral("NAME_SCLAD")).left(60));
     WriteLineField(lines, "POSTAV", row.text(QStringLiteral("DOP2_ARTIC")).left(50));
-    for (const char *g : {"NGROUP_TVR", "NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"})
-        WriteLineField(lines, g, row.text(QLatin1String(g)).left(30));
+    static const TSameName groups[] = {
+        {"NGROUP_TVR", QStringLiteral("NGROUP_TVR")}, {"NGROUP_TV2", QStringLiteral("NGROUP_TV2")},
+        {"NGROUP_TV3", QStringLiteral("NGROUP_TV3")}, {"NGROUP_TV4", QStringLiteral("NGROUP_TV4")},
+        {"NGROUP_TV5", QStringLiteral("NGROUP_TV5")}, {"NGROUP_TV6", QStringLiteral("NGROUP_TV6")}};
+    for (const TSameName &g : groups)
+        WriteLineField(lines, g.field, row.text(g.column).left(30));
     WriteLineField(lines, "PRIZN_SK", QVariant());
     WriteLineField(lines, "S50P", ref.s50);
     WriteLineField(lines, "S75P", ref.s75);

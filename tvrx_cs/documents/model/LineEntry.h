@@ -62,8 +62,15 @@ public:
     void set(const QString &column, const QVariant &v) { m_values.insert(column.toUpper(), v); }
 
 private:
-    using TPlaces = std::unordered_map<QString, int, mrl::NoCaseHash, mrl::NoCaseEqual>;
+    // The places of one list of columns, and the list itself: a place
+    // remembered for a name is checked against the column it points at.
+    struct TPlaces {
+        std::unordered_map<QString, int, mrl::NoCaseHash, mrl::NoCaseEqual> byName;
+        QStringList columns;
+        quint64 id = 0; // never reused, unlike the address
+    };
     const QVariant *find(const QString &column) const;
+    int place(const QString &column) const;
 
     QHash<QString, QVariant> m_values; // by upper-case names: made from a hash, or set
     std::shared_ptr<const TPlaces> m_places; // a column name's place in m_row

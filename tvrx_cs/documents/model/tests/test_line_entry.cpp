@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace tvrx;
 
 namespace {
@@ -415,3 +417,41 @@ TEST_P(LineEntryTest, AReplacementArticleIsOffered)
 MAREL_DB_ENGINES(LineEntryTest);
 
 } // namespace
+
+// The goods procedure's columns come in lists that may differ between calls
+// (another procedure, another version of it): a column asked for by the same
+// literal must be found in whichever list the row came with.
+TEST(GoodsRowColumns, FoundInEachListOfColumns)
+{
+    using mrl::db::ResultTable;
+    const ResultTable lists[] = {
+        {{"COD_ARTIC", "CENA_ARTIC", "NAME_ARTIC"}, {{"A1", 10.0, "Чай"}}},
+        {{"NAME_ARTIC", "COD_ARTIC", "CENA_ARTIC"}, {{"Вафли", "B2", 20.0}}},
+        {{"cena_artic", "NAME_ARTIC", "COD_ARTIC"}, {{30.0, "Абрикосы", "C3"}}},   // a name in another case
+        {{"COD_ARTIC", "CENA_ARTIC", "CENA_ARTIC"}, {{"D4", 1.0, 40.0}}},          // of two of one name, the last
+        {{"COD_ARTIC", "NAME_ARTIC"}, {{"E5", "Без цены"}}},                        // no price at all
+    };
+    const struct {
+        QString article, name;
+        QVariant price;
+    } expected[] = {{"A1", "Чай", 10.0}, {"B2", "Вафли", 20.0}, {"C3", "Абрикосы", 30.0}, {"D4", QString(), 40.0},
+                    {"E5", "Без цены", QVariant()}};
+    // Twice round, so that every list is asked after each other one.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < std::size(lists); ++i) {
+            SCOPED_TRACE(int(i));
+            const TGoodsRow row = TGoodsRow::FromResult(lists[i], 0);
+            EXPECT_EQ(row.text(QStringLiteral("COD_ARTIC")), expected[i].article);
+            EXPECT_EQ(row.text(QStringLiteral("NAME_ARTIC")), expected[i].name);
+            EXPECT_EQ(row.value(QStringLiteral("CENA_ARTIC")), expected[i].price);
+            EXPECT_EQ(row.has(QStringLiteral("CENA_ARTIC")), expected[i].price.isValid());
+            // The same names made at run time, and in other case.
+            EXPECT_EQ(row.text(QString::fromLatin1("COD_") + QLatin1String("ARTIC")), expected[i].article);
+            EXPECT_EQ(row.value(QStringLiteral("Cena_Artic")), expected[i].price);
+        }
+    }
+    // A value set on the row goes before the procedure's.
+    TGoodsRow row = TGoodsRow::FromResult(lists[0], 0);
+    row.set(QStringLiteral("cena_artic"), 15.0);
+    EXPECT_EQ(row.number(QStringLiteral("CENA_ARTIC")), 15.0);
+}
