@@ -9,6 +9,7 @@
 #include "platform/db/ReportData.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -340,12 +341,48 @@ bool UserCalcTableExists(const mrl::db::Database &db)
     return !db.isNull() && db.catalogue().tableExists(QStringLiteral("scl_ConfigCalc"));
 }
 
-void InitUserCalcFields(const mrl::db::Database &db, const QString &code, DataSet &dataSet, bool stored)
+namespace {
+
+bool ucfCalcSwitchedOff()
 {
-    if (TSaveConfig::Create(DestWorkstation, QStringLiteral("UserCalcFields")).ReadBool(QStringLiteral("OffCalc"), false))
-        return;
-    if (FindCalcDSInfo(&dataSet) >= 0)
-        return;
+    return TSaveConfig::Create(DestWorkstation, QStringLiteral("UserCalcFields")).ReadBool(QStringLiteral("OffCalc"), false);
+}
+
+// The definitions of Codes, each code's in the order they were made.
+QHash<QString, std::vector<TCalcFieldInfo>> ucfReadDefinitions(const mrl::db::Database &db, const QStringList &codes)
+{
+    QHash<QString, std::vector<TCalcFieldInfo>> byCode;
+    QStringList names;
+    mrl::db::Params params;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QString name = QStringLiteral("c%1").arg(i);
+        names << QLatin1Char(':') + name;
+        params.insert(name, codes[i]);
+    }
+    if (names.isEmpty())
+        return byCode;
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT cc_id, cc_DisplayLabel, cc_TypeField, cc_SizeField, cc_DisplaySize, cc_Formula, "
+                          "cc_ReestrType FROM scl_ConfigCalc WHERE cc_ReestrType IN (%1) ORDER BY cc_id")
+               .arg(names.join(QStringLiteral(", "))),
+           params);
+    while (q.next()) {
+        TCalcFieldInfo info;
+        info.FieldName = UserCalcFieldName(q.value(0).toInt());
+        info.DisplayLabel = q.value(1).toString().trimmed();
+        info.typeName = q.value(2).toString();
+        info.size = q.value(3).toInt();
+        info.displaySize = q.value(4).toInt();
+        info.Formula = NormaliseUserFormula(q.value(5).toString());
+        byCode[q.value(6).toString()].push_back(std::move(info));
+    }
+    return byCode;
+}
+
+// Registers DataSet with the fields of Code and creates them.
+void ucfRegister(const mrl::db::Database &db, const QString &code, DataSet &dataSet, bool stored,
+                 std::vector<TCalcFieldInfo> fields)
+{
     const int index = AllocCalcDSInfo();
     TCalcDSInfo &entry = calcRegistry()[std::size_t(index)];
     entry = TCalcDSInfo();
@@ -354,21 +391,8 @@ void InitUserCalcFields(const mrl::db::Database &db, const QString &code, DataSe
     entry.stored = stored;
     entry.gateName = QStringLiteral("UserCalc_") + db.name();
     mrl::db::ReportData::mapDatabaseName(entry.gateName, db.name());
+    entry.Fields = std::move(fields);
     try {
-        mrl::db::Query q(db);
-        q.exec(QStringLiteral("SELECT cc_id, cc_DisplayLabel, cc_TypeField, cc_SizeField, cc_DisplaySize, cc_Formula "
-                              "FROM scl_ConfigCalc WHERE cc_ReestrType = :code"),
-               {{QStringLiteral("code"), code}});
-        while (q.next()) {
-            TCalcFieldInfo info;
-            info.FieldName = UserCalcFieldName(q.value(0).toInt());
-            info.DisplayLabel = q.value(1).toString().trimmed();
-            info.typeName = q.value(2).toString();
-            info.size = q.value(3).toInt();
-            info.displaySize = q.value(4).toInt();
-            info.Formula = NormaliseUserFormula(q.value(5).toString());
-            entry.Fields.push_back(std::move(info));
-        }
         AddUserCalcFields(dataSet);
     } catch (...) {
         ClearCalcDSInfo(FindCalcDSInfo(&dataSet));
@@ -381,6 +405,29 @@ void InitUserCalcFields(const mrl::db::Database &db, const QString &code, DataSe
                 e = TCalcDSInfo();
     });
     QObject::connect(&dataSet, &DataSet::reset, &dataSet, [ptr = &dataSet] { EndUserCalcReads(*ptr); });
+}
+
+// The registered DataSet's fields are computed for the rows it reads.
+void ucfHookLazyCalc(DataSet &dataSet, std::function<QString()> tableName)
+{
+    if (FindCalcDSInfo(&dataSet) < 0)
+        return;
+    // The data set's own lazy fields keep their hook.
+    dataSet.hooks.onLazyCalcFields = [own = std::move(dataSet.hooks.onLazyCalcFields),
+                                      tableName = std::move(tableName)](DataSet &ds) {
+        if (own)
+            own(ds);
+        CalcUserFields(tableName ? tableName() : QString(), ds, true);
+    };
+}
+
+} // namespace
+
+void InitUserCalcFields(const mrl::db::Database &db, const QString &code, DataSet &dataSet, bool stored)
+{
+    if (ucfCalcSwitchedOff() || FindCalcDSInfo(&dataSet) >= 0)
+        return;
+    ucfRegister(db, code, dataSet, stored, ucfReadDefinitions(db, {code}).value(code));
 }
 
 QList<Field *> AddUserCalcFields(DataSet &dataSet)
@@ -410,18 +457,23 @@ bool AnyUserCalcFieldShown(const DataSet &dataSet)
 void AttachUserCalcFields(const mrl::db::Database &db, const QString &code, DataSet &dataSet,
                           std::function<QString()> tableName)
 {
-    if (!UserCalcTableExists(db))
+    AttachUserCalcFields(db, {{code, &dataSet, std::move(tableName)}});
+}
+
+void AttachUserCalcFields(const mrl::db::Database &db, const std::vector<TUserCalcGrid> &grids)
+{
+    if (!UserCalcTableExists(db) || ucfCalcSwitchedOff())
         return;
-    InitUserCalcFields(db, code, dataSet);
-    if (FindCalcDSInfo(&dataSet) < 0)
-        return;
-    // The data set's own lazy fields keep their hook.
-    dataSet.hooks.onLazyCalcFields = [own = std::move(dataSet.hooks.onLazyCalcFields),
-                                      tableName = std::move(tableName)](DataSet &ds) {
-        if (own)
-            own(ds);
-        CalcUserFields(tableName ? tableName() : QString(), ds, true);
-    };
+    QStringList codes;
+    for (const TUserCalcGrid &g : grids)
+        if (FindCalcDSInfo(g.dataSet) < 0 && !codes.contains(g.code))
+            codes << g.code;
+    const auto byCode = ucfReadDefinitions(db, codes);
+    for (const TUserCalcGrid &g : grids) {
+        if (FindCalcDSInfo(g.dataSet) < 0)
+            ucfRegister(db, g.code, *g.dataSet, false, byCode.value(g.code));
+        ucfHookLazyCalc(*g.dataSet, g.tableName);
+    }
 }
 
 void ComputeStoredUserFields(DataSet &dataSet)

@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace tvrx {
 
@@ -77,6 +78,14 @@ void CalcUserFields(const QString &tableName, mrl::data::DataSet &dataSet, bool 
 // read under the table name TableName gives at that moment.
 void AttachUserCalcFields(const mrl::db::Database &db, const QString &code, mrl::data::DataSet &dataSet,
                           std::function<QString()> tableName);
+// The same for several data sets of one window, the definitions of their
+// codes read in one statement.
+struct TUserCalcGrid {
+    QString code;
+    mrl::data::DataSet *dataSet = nullptr;
+    std::function<QString()> tableName;
+};
+void AttachUserCalcFields(const mrl::db::Database &db, const std::vector<TUserCalcGrid> &grids);
 // Ends the read-only reads the fields of DataSet keep open for one load.
 void EndUserCalcReads(mrl::data::DataSet &dataSet);
 

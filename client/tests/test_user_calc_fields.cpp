@@ -129,6 +129,46 @@ TEST_P(UserCalcTest, SqlAndExpressionFormulasComputeShownFields)
     EXPECT_EQ(ds.fieldCount(), fields);
 }
 
+// A window's grids attached together: each gets its own code's fields, in
+// the order they were made, computed under its own table name.
+TEST_P(UserCalcTest, GridsAttachedTogetherGetTheirOwnFields)
+{
+    const int second = define("Н", "Второе", "ftFloat", "=KOL * 3");
+    const int first = define("НТ", "Склад", "ftString", "select NAME_SCLAD from %tablename% where ID_SCLAD = @ID_SCLAD");
+    const int third = define("Н", "Третье", "ftFloat", "=KOL + 1");
+    define("СТ", "Чужое", "ftFloat", "=1");
+    mrl::data::DataSet heads, lines, empty;
+    for (mrl::data::DataSet *ds : {&heads, &lines, &empty}) {
+        ds->addField("KOL", mrl::data::FieldType::Float);
+        ds->addField("ID_SCLAD", mrl::data::FieldType::Integer);
+    }
+    AttachUserCalcFields(db(), {{"Н", &heads, [] { return QStringLiteral("SCL_NAKL"); }},
+                                {"НТ", &lines, [] { return QStringLiteral("SCLAD_R"); }},
+                                {"Ч", &empty, {}}});
+    QStringList made;
+    for (const mrl::data::Field *f : heads.fields())
+        made << f->name();
+    EXPECT_EQ(made, QStringList({"KOL", "ID_SCLAD", UserCalcFieldName(second), UserCalcFieldName(third)}));
+    ASSERT_EQ(lines.fieldCount(), 3);
+    EXPECT_NE(lines.findField(UserCalcFieldName(first)), nullptr);
+    EXPECT_EQ(empty.fieldCount(), 2);
+    for (mrl::data::DataSet *ds : {&heads, &lines}) {
+        for (mrl::data::Field *f : ds->fields())
+            f->setVisible(true);
+        ds->open();
+        ds->append();
+        ds->fieldByName("KOL").setValue(2.0);
+        ds->fieldByName("ID_SCLAD").setValue(warehouse);
+        ds->post();
+        EndUserCalcReads(*ds);
+    }
+    EXPECT_DOUBLE_EQ(valueAt(heads, 0, second).toDouble(), 6.0);
+    EXPECT_DOUBLE_EQ(valueAt(heads, 0, third).toDouble(), 3.0);
+    EXPECT_EQ(valueAt(lines, 0, first).toString(), "Главный");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+}
+
 TEST_P(UserCalcTest, FormulasThatWriteHoldSemicolonsOrRunTooLongAreRefused)
 {
     mrl::db::ReportData::setTimeLimit(300);

@@ -5,37 +5,85 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+
+#include <vector>
 
 namespace mrl::db {
 
 Catalogue::Catalogue(Database db) : m_db(std::move(db)) {}
 
+namespace {
+
+// The truth of "table Param exists" as an SQL expression (Param a bound
+// parameter's name with its colon).
+QString tableExistsExpr(Engine engine, const QString &param)
+{
+    if (engine == Engine::SQLite)
+        return QStringLiteral("((SELECT COUNT(*) FROM (SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"
+                              " UNION ALL SELECT name FROM sqlite_temp_master WHERE type IN ('table', 'view'))"
+                              " WHERE name = %1 COLLATE NOCASE) > 0)")
+            .arg(param);
+    // Unquoted names are kept in lower case: the name's index answers
+    // those; only a name not found so is compared over the whole catalogue.
+    return QStringLiteral("(EXISTS (SELECT 1 FROM pg_catalog.pg_class c"
+                          " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                          " WHERE c.relname = lower(%1) AND c.relkind IN ('r', 'v', 'p', 'm', 'f')"
+                          " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema()))"
+                          " OR EXISTS (SELECT 1 FROM pg_catalog.pg_class c"
+                          " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                          " WHERE lower(c.relname) = lower(%1) AND c.relkind IN ('r', 'v', 'p', 'm', 'f')"
+                          " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema())))")
+        .arg(param);
+}
+
+struct ExistenceAnswers {
+    Database db;
+    QHash<QString, bool> byName; // lower-case name -> exists
+};
+
+std::vector<ExistenceAnswers> &existenceScopes()
+{
+    thread_local std::vector<ExistenceAnswers> scopes;
+    return scopes;
+}
+
+} // namespace
+
 bool Catalogue::tableExists(const QString &table) const
 {
-    if (m_db.engine() == Engine::SQLite)
-        return m_db
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"
-                                          " UNION ALL SELECT name FROM sqlite_temp_master WHERE type IN ('table', 'view'))"
-                                          " WHERE name = :t COLLATE NOCASE"),
-                           {{QStringLiteral("t"), table}})
-                   .toInt()
-               > 0;
-    // Unquoted names are kept in lower case: the name's index answers
-    // those; only a name not found so is compared over the whole catalogue
-    // (windows ask about several tables each time they open).
-    return m_db
-        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_class c"
-                               " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                               " WHERE c.relname = lower(:t) AND c.relkind IN ('r', 'v', 'p', 'm', 'f')"
-                               " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema()))"
-                               " OR EXISTS (SELECT 1 FROM pg_catalog.pg_class c"
-                               " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                               " WHERE lower(c.relname) = lower(:t) AND c.relkind IN ('r', 'v', 'p', 'm', 'f')"
-                               " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema()))"),
-                {{QStringLiteral("t"), table}})
+    const auto &scopes = existenceScopes();
+    for (auto it = scopes.rbegin(); it != scopes.rend(); ++it)
+        if (it->db == m_db)
+            if (auto found = it->byName.constFind(table.toLower()); found != it->byName.cend())
+                return *found;
+    return m_db.scalar(QStringLiteral("SELECT ") + tableExistsExpr(m_db.engine(), QStringLiteral(":t")),
+                       {{QStringLiteral("t"), table}})
         .toBool();
 }
+
+TableExistenceScope::TableExistenceScope(Database db, const QStringList &tables)
+{
+    ExistenceAnswers answers{db, {}};
+    if (!db.isNull() && !tables.isEmpty()) {
+        QStringList columns;
+        Params params;
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            const QString name = QStringLiteral("t%1").arg(i);
+            columns << tableExistsExpr(db.engine(), QLatin1Char(':') + name);
+            params.insert(name, tables[i]);
+        }
+        Query q(db);
+        q.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), params);
+        if (q.next())
+            for (qsizetype i = 0; i < tables.size(); ++i)
+                answers.byName.insert(tables[i].toLower(), q.value(int(i)).toBool());
+    }
+    existenceScopes().push_back(std::move(answers));
+}
+
+TableExistenceScope::~TableExistenceScope() { existenceScopes().pop_back(); }
 
 QStringList Catalogue::tableNames() const
 {

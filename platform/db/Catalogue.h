@@ -72,4 +72,17 @@ private:
     mutable Database m_db;
 };
 
+// While it lives, tableExists on Db answers the names of Tables from one
+// statement asked when it is made; other names are asked as usual. For the
+// checks a window makes while it is built: the answers are those of that
+// moment and are not kept past the scope (another program may create a
+// table at any time). Scopes nest; the innermost that lists a name answers.
+class TableExistenceScope {
+public:
+    TableExistenceScope(Database db, const QStringList &tables);
+    ~TableExistenceScope();
+    TableExistenceScope(const TableExistenceScope &) = delete;
+    TableExistenceScope &operator=(const TableExistenceScope &) = delete;
+};
+
 } // namespace mrl::db

@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/model/DocTemplateMenus.h"
 #include "tvrx_cs/documents/model/DocTemplates.h"
 #include "client/UserCalcFields.h"
+#include "platform/db/Catalogue.h"
 #include "clientui/RowRulesEditor.h"
 #include "tvrx_cs/registers/RegisterAddInMenu.h"
 #include "tvrx_cs/registers/DocRegisterCommands.h"
@@ -160,6 +161,12 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     setWindowTitle(QStringLiteral("Реестры документов"));
     if (db.isNull())
         db = GetFreeDatabase();
+    // The tables whose presence shows the window's panes and commands, asked
+    // together once for this opening.
+    const mrl::db::TableExistenceScope tables(
+        db, {QStringLiteral("scl_config"), QStringLiteral("SCL_DRAW"), QStringLiteral("scl_ConfigCalc"),
+             QStringLiteral("Inn_Templ"), QStringLiteral("SCL_LINK"), QStringLiteral("scm_business_offer"),
+             QStringLiteral("CRM_DOGOVOR_SCLDOC")});
     if (!inputs)
         inputs = [db] { return SessionDocFilterInputs(db); };
     if (!m_allowed)
@@ -402,12 +409,10 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     }
     m_lines->setDataSet(m_linesSet);
     TRowRulesDelegate::Install(m_lines, QStringLiteral("Товаров по документу"), db);
-    AttachUserCalcFields(db, calccode::Nakl, m_rows.dataSet(), [this] {
-        return m_model->archive() ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
-    });
-    AttachUserCalcFields(db, calccode::NaklLines, *m_linesSet, [this] {
-        return m_model->archive() ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
-    });
+    AttachUserCalcFields(db, {{calccode::Nakl, &m_rows.dataSet(),
+                               [this] { return m_model->archive() ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL"); }},
+                              {calccode::NaklLines, m_linesSet,
+                               [this] { return m_model->archive() ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE"); }}});
     m_payments->setDataSet(m_paySet);
     m_paidGoods->setDataSet(m_paidSet);
 

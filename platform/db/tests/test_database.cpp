@@ -484,6 +484,41 @@ TEST_P(CatalogueTest, AnswersWithoutRegardToCase)
     EXPECT_EQ(c.currentDatabase(), isPostgres() ? params().database : params().path);
 }
 
+// A window asks for its tables together: the answers are those of that
+// moment, for its own connection and its listed names only, and end with it.
+TEST_P(CatalogueTest, TablesAskedTogetherAnswerForTheirScopeOnly)
+{
+    const Dialect &d = db().dialect();
+    db().exec("CREATE TABLE SCL_CONFIG (ID " + d.columnType("int") + ")");
+    db().exec("CREATE TABLE \"Inn_Templ\" (ID " + d.columnType("int") + ")");
+    Database other = otherConnection();
+    const Catalogue c = db().catalogue();
+    {
+        const TableExistenceScope scope(db(), {"scl_config", "Inn_Templ", "SCL_LATER"});
+        // Made by another program meanwhile: a listed name keeps its answer,
+        // a name not listed is asked again.
+        other.exec("CREATE TABLE SCL_LATER (ID " + d.columnType("int") + ")");
+        other.exec("CREATE TABLE SCL_UNLISTED (ID " + d.columnType("int") + ")");
+        const struct {
+            const char *name;
+            bool exists;
+        } cases[] = {{"SCL_CONFIG", true}, {"inn_templ", true}, {"INN_TEMPL", true},
+                     {"SCL_LATER", false}, {"scl_unlisted", true}, {"SCL_NONE", false}};
+        for (const auto &t : cases)
+            EXPECT_EQ(c.tableExists(t.name), t.exists) << t.name;
+        EXPECT_TRUE(other.catalogue().tableExists("SCL_LATER")); // another connection asks itself
+        {
+            const TableExistenceScope inner(db(), {"SCL_LATER"});
+            EXPECT_TRUE(c.tableExists("SCL_LATER"));
+            EXPECT_TRUE(c.tableExists("SCL_CONFIG"));
+        }
+        EXPECT_FALSE(c.tableExists("SCL_LATER"));
+    }
+    EXPECT_TRUE(c.tableExists("SCL_LATER"));
+    const TableExistenceScope none(db(), {});
+    EXPECT_TRUE(c.tableExists("SCL_CONFIG"));
+}
+
 // The start-up checks ask the dialect for these, whatever the engine.
 TEST_P(CatalogueTest, ForeignKeysAndCharsetOfTheDatabase)
 {
