@@ -43,17 +43,17 @@ struct ExistenceAnswers {
     QHash<QString, bool> byName; // lower-case name -> exists
 };
 
-std::vector<ExistenceAnswers> &existenceScopes()
-{
-    thread_local std::vector<ExistenceAnswers> scopes;
-    return scopes;
-}
+// The open scopes of this thread, made with the first and freed with the
+// last: a thread_local with a destructor would keep a library loaded by
+// dlopen (the setup library) from unloading, and with it its connections.
+thread_local std::vector<ExistenceAnswers> *openScopes = nullptr;
 
 } // namespace
 
 bool Catalogue::tableExists(const QString &table) const
 {
-    const auto &scopes = existenceScopes();
+    static const std::vector<ExistenceAnswers> none;
+    const auto &scopes = openScopes ? *openScopes : none;
     for (auto it = scopes.rbegin(); it != scopes.rend(); ++it)
         if (it->db == m_db)
             if (auto found = it->byName.constFind(table.toLower()); found != it->byName.cend())
@@ -80,10 +80,19 @@ TableExistenceScope::TableExistenceScope(Database db, const QStringList &tables)
             for (qsizetype i = 0; i < tables.size(); ++i)
                 answers.byName.insert(tables[i].toLower(), q.value(int(i)).toBool());
     }
-    existenceScopes().push_back(std::move(answers));
+    if (!openScopes)
+        openScopes = new std::vector<ExistenceAnswers>;
+    openScopes->push_back(std::move(answers));
 }
 
-TableExistenceScope::~TableExistenceScope() { existenceScopes().pop_back(); }
+TableExistenceScope::~TableExistenceScope()
+{
+    openScopes->pop_back();
+    if (openScopes->empty()) {
+        delete openScopes;
+        openScopes = nullptr;
+    }
+}
 
 QStringList Catalogue::tableNames() const
 {
