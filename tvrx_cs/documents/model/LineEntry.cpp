@@ -121,9 +121,8 @@ TGoodsRow TGoodsRow::FromResult(const mrl::db::ResultTable &table, int row)
 {
     // The columns of the last result seen, per thread: one procedure's rows
     // come with the same columns every time.
-    thread_local QStringList lastColumns;
     thread_local std::shared_ptr<const TPlaces> lastPlaces;
-    if (!lastPlaces || lastColumns != table.fields) {
+    if (!lastPlaces || lastPlaces->columns != table.fields) {
         static std::atomic<quint64> lastId{0};
         auto places = std::make_shared<TPlaces>();
         places->byName.reserve(std::size_t(table.fields.size()));
@@ -132,7 +131,6 @@ TGoodsRow TGoodsRow::FromResult(const mrl::db::ResultTable &table, int row)
             places->byName[table.fields[i]] = i;
         places->columns = table.fields;
         places->id = ++lastId;
-        lastColumns = table.fields;
         lastPlaces = std::move(places);
     }
     TGoodsRow r;
