@@ -985,7 +985,11 @@ bool TForm102::openLines(int tab)
         TJournalStatement st = BuildJournalLinesSQL(in, tab, m_journalOrder, accountedMarker(), visibleFields());
         if (onBeforeOpen)
             onBeforeOpen(st);
-        showTotals(tab);
+        // Lines that are the totals' own lines give the totals once read:
+        // the filter runs once for both.
+        const bool totalsFromLines = st.givesTotals && tab != 6 && viewChecked("N30") && viewChecked("N49");
+        if (!totalsFromLines)
+            showTotals(tab);
         // The new lines are read before the shown ones go, so a failure keeps them.
         auto fresh = std::make_unique<mrl::data::SqlDataSet>(m_services.db, st.sql);
         fresh->setReadOnly(true);
@@ -997,7 +1001,14 @@ bool TForm102::openLines(int tab)
             m_lines->open();
         } catch (...) {
             std::swap(fresh, m_lines);
+            // The totals as the filter gives them, as when they came first.
+            if (totalsFromLines)
+                showTotals(tab);
             throw;
+        }
+        if (totalsFromLines) {
+            const TJournalTotals totals = JournalTotalsOfLines(*m_lines);
+            showTotals(tab, &totals);
         }
         m_grid->setDataSet(m_lines.get());
         m_grid->show();
@@ -1020,7 +1031,7 @@ bool TForm102::openLines(int tab)
     }
 }
 
-void TForm102::showTotals(int tab)
+void TForm102::showTotals(int tab, const TJournalTotals *fromLines)
 {
     const TJournalFilterInputs in = filterInputs();
     const TAccountedQuick quick = accountedMarker();
@@ -1046,7 +1057,7 @@ void TForm102::showTotals(int tab)
         l->clear();
     m_status->clear();
     try {
-        setTotalsLabels(QueryJournalTotals(m_services.db, in, tab, quick));
+        setTotalsLabels(fromLines ? *fromLines : QueryJournalTotals(m_services.db, in, tab, quick));
     } catch (const std::exception &e) {
         // Sums of a failed query are no totals: the labels stay empty.
         ShowError(QString::fromUtf8(e.what()));

@@ -103,7 +103,8 @@ public:
     // The mark button as Tab has it: "Документ" on the settlement tab, else "Отметка";
     // the list commands enabled as ListMode.
     void SetMarkButtonMode(bool listMode, int tab);
-    // Run on the lines' statement before it opens, and after the lines opened.
+    // Run on the lines' statement before it opens (its order may change,
+    // not which lines it reads), and after the lines opened.
     std::function<void(TJournalStatement &statement)> onBeforeOpen;
     std::function<void()> onAfterOpen;
 
@@ -129,7 +130,9 @@ private:
     bool onTabChange(int newTab);
     bool chooseCardArticle();
     bool openLines(int tab);
-    void showTotals(int tab);
+    // The totals of Tab below the grid: the sums given (added up from the
+    // lines read), else the filter's own query.
+    void showTotals(int tab, const TJournalTotals *fromLines = nullptr);
     void setTotalsLabels(const TJournalTotals &totals);
     void rebuildFields(const QSet<QString> &fetched);
     QSet<QString> visibleFields() const;

@@ -138,8 +138,8 @@ TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &in, const TJour
     lo.goodsKind = o.goodsKindFilter;
     lo.controlDateBefore = o.controlDateBefore;
     lo.callerJoinsGoods = o.callerJoinsGoods;
-    lo.goodsWanted = ((o.order == 254 || o.order == 255) && o.goodsJoined)
-        || (journalOrder && anyVisible(in.visibleColumns, JournalGoodsColumns()));
+    lo.goodsWanted = (o.order == 254 || o.order == 255) && o.goodsJoined;
+    // Every line has its document (the key holds it): its columns join inner.
     lo.documentsWanted =
         (o.order == 255 && o.docJoined) || (journalOrder && anyVisible(in.visibleColumns, JournalDocColumns()));
     // The goods card takes the typed article whether or not its item is checked.
@@ -157,6 +157,14 @@ TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &in, const TJour
     f.goodsJoin = joins.goods;
     f.docJoin = joins.documents;
     f.partnerJoin = joins.partners;
+    // A goods column shown joins the catalogue outer: a line whose goods row
+    // is gone is still listed (and summed), whatever columns are shown. The
+    // join is on the catalogue's key, so it adds no line either.
+    if (journalOrder && !f.goodsJoin && !o.callerJoinsGoods && anyVisible(in.visibleColumns, JournalGoodsColumns())) {
+        f.sql.addJoin(QStringLiteral(" LEFT JOIN SCL_ARTC scl_artc ON scl_move.NAME_PREDM = scl_artc.COD_ARTIC"
+                                     " AND scl_move.ID_SCLAD = scl_artc.ID_SCLAD"));
+        f.goodsJoin = true;
+    }
 
     // The period; a date filter is set while "Снять отбор по дате" is enabled.
     const bool dateFilter = menu.IsEnabled(QStringLiteral("N66"));

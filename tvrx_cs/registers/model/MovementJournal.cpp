@@ -128,6 +128,18 @@ TJournalFilterOptions totalsOptions(int tab, TAccountedQuick quick)
     return o;
 }
 
+// A kind's sums into the totals: sales and bills out, receipts in.
+void addKindTotals(TJournalTotals &t, const QString &kind, double sum, double paid)
+{
+    if (kind == QStringLiteral("Р") || kind == QStringLiteral("С")) {
+        t.paidOut += paid;
+        t.unpaidOut += sum - paid;
+    } else if (kind == QStringLiteral("П")) {
+        t.paidIn += paid;
+        t.unpaidIn += sum - paid;
+    }
+}
+
 // Quantities by kind of the filter's lines, opening or the period's.
 QHash<QString, double> cardPass(const mrl::db::Database &db, const TJournalFilterInputs &in, int tab, TAccountedQuick quick,
                                 bool before)
@@ -259,6 +271,7 @@ TJournalStatement BuildJournalLinesSQL(const TJournalFilterInputs &inputs, int t
     }
     st.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + journalFrom(f, lots)
         + f.sql.whereClause(dialect, st.params) + f.sql.orderClause();
+    st.givesTotals = !lots && st.fetched.contains(QStringLiteral("SUM_PREDM")) && st.fetched.contains(QStringLiteral("SUM_OPL"));
     return st;
 }
 
@@ -301,17 +314,33 @@ TJournalTotals QueryJournalTotals(const mrl::db::Database &db, const TJournalFil
     q.bindAll(p);
     q.exec();
     TJournalTotals t;
-    while (q.next()) {
-        const QString kind = q.value(0).toString();
-        const double sum = q.value(1).toDouble(), paid = q.value(2).toDouble();
-        if (kind == QStringLiteral("Р") || kind == QStringLiteral("С")) {
-            t.paidOut += paid;
-            t.unpaidOut += sum - paid;
-        } else if (kind == QStringLiteral("П")) {
-            t.paidIn += paid;
-            t.unpaidIn += sum - paid;
+    while (q.next())
+        addKindTotals(t, q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble());
+    return t;
+}
+
+TJournalTotals JournalTotalsOfLines(const mrl::data::DataSet &lines)
+{
+    const mrl::data::Field &kindField = lines.fieldByName(QStringLiteral("TYPDOCM_PR"));
+    const int kindSlot = kindField.slot(), sumSlot = lines.fieldByName(QStringLiteral("SUM_PREDM")).slot(),
+              paidSlot = lines.fieldByName(QStringLiteral("SUM_OPL")).slot();
+    // The kinds the totals take, in the engine's order of its groups.
+    static const QString kinds[] = {QStringLiteral("П"), QStringLiteral("Р"), QStringLiteral("С")};
+    double sums[3] = {}, paid[3] = {};
+    const int rows = lines.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        for (int k = 0; k < 3; ++k) {
+            if (!lines.rowTextEquals(row, kindSlot, kinds[k]))
+                continue;
+            // A null adds nothing, as SUM passes it over (a sum of nulls is no sum, read as 0).
+            sums[k] += lines.rowNumber(row, sumSlot);
+            paid[k] += lines.rowNumber(row, paidSlot);
+            break;
         }
     }
+    TJournalTotals t;
+    for (int k = 0; k < 3; ++k)
+        addKindTotals(t, kinds[k], sums[k], paid[k]);
     return t;
 }
 

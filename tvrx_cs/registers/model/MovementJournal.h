@@ -52,6 +52,11 @@ struct TJournalStatement {
     QString sql;
     mrl::db::Params params;
     QSet<QString> fetched;
+    // Its lines are the lines the totals sum (no lots join, which may
+    // repeat a line) and it reads the sums: the totals can be added up from
+    // the lines read (JournalTotalsOfLines) instead of running the filter
+    // again. A change of its order keeps that.
+    bool givesTotals = false;
 };
 
 // Tab 0 to 6 as the filter's kind, Order 0 to 4.
@@ -69,6 +74,11 @@ struct TJournalTotals {
 // The sums of the filter's lines by payment; a database error raises.
 TJournalTotals QueryJournalTotals(const mrl::db::Database &db, const TJournalFilterInputs &inputs, int tab,
                                   TAccountedQuick quick);
+// The same sums added up from the lines of a statement that gives them
+// (TJournalStatement::givesTotals), read whole into Lines: as the engine's
+// SUM, in double, a null passed over, each kind summed apart and the kinds
+// taken in order. A data set without the sums raises.
+TJournalTotals JournalTotalsOfLines(const mrl::data::DataSet &lines);
 // The quantities line: " Приход кол-во:... фасовки:..." per kind; a
 // database error raises.
 QString QueryJournalQuantities(const mrl::db::Database &db, const TJournalFilterInputs &inputs, int tab,

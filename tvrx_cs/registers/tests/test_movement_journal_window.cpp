@@ -322,6 +322,30 @@ TEST_P(JournalWindowTest, WithoutAccountingPricesOnlyOutgoingMoneyShows)
     EXPECT_EQ(sumOf(1), form->lines()->fieldByName(QStringLiteral("SUM_PREDM")).formatPlain(500));
 }
 
+TEST_P(JournalWindowTest, TotalsBelowTheLinesAreTheFiltersOwn)
+{
+    // Added up from the lines read, they are what the filter's own query
+    // sums: a line whose goods row is gone is listed and summed, sums of
+    // many decimals round to the same roubles.
+    db().exec(QStringLiteral("DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'X10'"));
+    db().exec(QStringLiteral("UPDATE SCL_MOVE SET SUM_PREDM = SUM_PREDM + 0.495, SUM_OPL = SUM_PREDM / 3 WHERE TYPDOCM_PR <> 'П'"));
+    auto form = open();
+    EXPECT_EQ(shown(*form), lines({1, 2, 3, 4, 5, 6, 10, 11}));
+    const auto labels = [&] {
+        QStringList out;
+        for (int i = 0; i < 4; ++i)
+            out << form->totalsLabel(i)->text();
+        return out;
+    };
+    for (int tab : {0, 1, 3, 4}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(form->switchTab(tab));
+        EXPECT_EQ(labels(), JournalTotalsLabels(QueryJournalTotals(db(), journalInputs(), tab, TAccountedQuick::All), true));
+    }
+    EXPECT_EQ(labels()[1], QStringLiteral("Ожидается 1002")) << "1502.475 of bills and outgoing lines, 500 of it paid";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(JournalWindowTest, FailedReopeningKeepsTheLinesAndShowsTheError)
 {
     auto form = open();

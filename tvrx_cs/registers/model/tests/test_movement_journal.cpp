@@ -25,6 +25,10 @@
 
 #include <QFile>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 using namespace tvrx;
 
 namespace {
@@ -149,6 +153,101 @@ TEST_P(MovementJournalTest, TotalsAndQuantitiesMatchTheLines)
     // A kind with nothing is left out.
     EXPECT_EQ(QueryJournalQuantities(db(), inputs(), 2, TAccountedQuick::All), QStringLiteral(" Приход кол-во:13.0 фасовки:6.5"));
 
+}
+
+TEST_P(MovementJournalTest, TotalsAddedUpFromTheLinesAreTheFiltersOwn)
+{
+    // The lines' statement read whole gives the totals the filter's own
+    // query gives: the same lines (whatever columns are shown) and the same
+    // sums, kinds, nulls and signs.
+    struct Sums {
+        int line;
+        QVariant sum, paid;
+    };
+    const QVariant null;
+    struct Case {
+        const char *what;
+        std::vector<Sums> sums;
+        std::function<void()> change; // of the filter or the data, kept for the cases after it
+        int tab = 0, order = 0;
+        QStringList shown; // besides the standard columns
+        bool exact = true; // sums of whole numbers; otherwise within the engine's rounding
+    };
+    const Case cases[] = {
+        {"the fixture's lines", {}, {}},
+        {"outgoing lines only", {}, {}, 1},
+        {"bills only", {}, {}, 3},
+        {"all but receipts, by organisation", {}, {}, 4, 3},
+        {"nulls, a kind with no paid sum at all", {{1, null, 100}, {2, 50, null}, {5, 70, null}, {3, null, null}}, {}},
+        {"negative amounts", {{3, -800.25, -0.75}, {10, -600, 0}, {1, 500, 600}}, {}, 0, 0, {}, false},
+        {"many decimals",
+         {{1, 0.1, 0.3}, {2, 0.2, 1.0 / 3}, {3, 12345678.905, 0.07}, {4, 2.0 / 3, 1e-9}, {5, 0.3, 0.1}, {10, 1e15 + 0.5, 0.7},
+          {11, 1.005, 0.005}},
+         {}, 0, 0, {}, false},
+        {"a document's column shown", {}, {}, 0, 0, {QStringLiteral("ORGANIZNKL"), QStringLiteral("CONTRLDATE")}},
+        {"accounted lines only", {}, [this] { menu.SetChecked(QStringLiteral("N86"), true); }},
+        {"a line whose goods row is gone", {}, [this] { db().exec(QStringLiteral("DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'X10'")); }},
+        {"no lines", {}, [this] { values.DateFrom = values.DateTo = QDate(2027, 6, 1); }},
+    };
+    // The sums of the fixture, put back before each case.
+    QHash<int, std::pair<QVariant, QVariant>> kept;
+    for (int n = 1; n <= 11; ++n) {
+        mrl::db::Query q(db(), QStringLiteral("SELECT SUM_PREDM, SUM_OPL FROM SCL_MOVE WHERE RECNO = :r"));
+        q.bind(QStringLiteral("r"), line(n));
+        q.exec();
+        ASSERT_TRUE(q.next());
+        kept.insert(n, {q.value(0), q.value(1)});
+    }
+    const auto setSums = [this](int n, const QVariant &sum, const QVariant &paid) {
+        db().exec(QStringLiteral("UPDATE SCL_MOVE SET SUM_PREDM = :s, SUM_OPL = :p WHERE RECNO = :r"),
+                  {{"s", sum}, {"p", paid}, {"r", line(n)}});
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            setSums(it.key(), it->first, it->second);
+        for (const Sums &s : c.sums)
+            setSums(s.line, s.sum, s.paid);
+        if (c.change)
+            c.change();
+        QSet<QString> visible = JournalStandardVisible(0);
+        for (const QString &col : c.shown)
+            visible.insert(col);
+        const TJournalStatement st = BuildJournalLinesSQL(inputs(), c.tab, c.order, TAccountedQuick::All, visible);
+        ASSERT_TRUE(st.givesTotals);
+        mrl::data::SqlDataSet lines(db(), st.sql);
+        for (auto it = st.params.cbegin(); it != st.params.cend(); ++it)
+            lines.setParam(it.key(), it.value());
+        lines.open();
+        // The lines are those of the filter alone, without the columns' tables.
+        const TJournalStatement bare = BuildJournalLinesSQL(inputs(), c.tab, 255, TAccountedQuick::All, {});
+        mrl::db::Query all(db(), bare.sql);
+        all.bindAll(bare.params);
+        all.exec();
+        int filtered = 0;
+        while (all.next())
+            ++filtered;
+        EXPECT_EQ(lines.recordCount(), filtered) << st.sql.toStdString();
+        const TJournalTotals fromLines = JournalTotalsOfLines(lines);
+        const TJournalTotals own = QueryJournalTotals(db(), inputs(), c.tab, TAccountedQuick::All);
+        const std::pair<double, double> pairs[] = {{fromLines.paidOut, own.paidOut}, {fromLines.unpaidOut, own.unpaidOut},
+                                                   {fromLines.paidIn, own.paidIn}, {fromLines.unpaidIn, own.unpaidIn}};
+        for (const auto &[mine, engine] : pairs) {
+            if (c.exact)
+                EXPECT_EQ(mine, engine);
+            else
+                EXPECT_NEAR(mine, engine, 1e-12 * std::max(1.0, std::fabs(engine)));
+        }
+        EXPECT_EQ(JournalTotalsLabels(fromLines, true), JournalTotalsLabels(own, true));
+    }
+
+    // Lines that may repeat (the lots' join) or lack a sum give no totals.
+    QSet<QString> lots = JournalStandardVisible(0);
+    lots << QStringLiteral("S50P");
+    EXPECT_FALSE(BuildJournalLinesSQL(inputs(), 0, 0, TAccountedQuick::All, lots).givesTotals);
+    QSet<QString> unpaid = JournalStandardVisible(0);
+    unpaid.remove(QStringLiteral("SUM_OPL"));
+    EXPECT_FALSE(BuildJournalLinesSQL(inputs(), 0, 0, TAccountedQuick::All, unpaid).givesTotals);
 }
 
 TEST_P(MovementJournalTest, GoodsCardBalances)
