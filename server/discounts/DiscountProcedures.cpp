@@ -43,20 +43,22 @@ ProcResult calcDiscounts(ProcContext &c)
     q.exec();
     QList<TDiscountLine> lines;
     QStringList batches;
+    lines.reserve(q.size());
+    batches.reserve(q.size());
     while (q.next()) {
         TDiscountLine l;
         l.article = q.value(0).toString();
-        l.quantity = q.value(1).toDouble();
-        l.retailSum = q.value(2).toDouble();
-        l.nacenka = q.value(3).toDouble();
+        l.quantity = q.number(1);
+        l.retailSum = q.number(2);
+        l.nacenka = q.number(3);
         batches << q.value(4).toString().trimmed();
         l.supplier = q.value(5).toString().trimmed();
         l.group = q.value(6).toString().trimmed();
         for (int k = 0; k < 5; ++k)
             l.subgroups[k] = q.value(7 + k).toString().trimmed();
-        l.unitWeight = q.value(12).toDouble();
-        l.packFactor = packFactorOf(q.value(13).toDouble());
-        lines << l;
+        l.unitWeight = q.number(12);
+        l.packFactor = packFactorOf(q.number(13));
+        lines << std::move(l);
     }
     QSet<QString> banned;
     {

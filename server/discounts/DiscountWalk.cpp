@@ -660,14 +660,15 @@ namespace {
 
 const TScale kNoScale;
 
-TScaleStep stepOf(Query &q, int first, bool withGroupFlag)
+// The numbers are read without a value made for each (a bit column's is).
+TScaleStep stepOf(const Query &q, int first, bool withGroupFlag)
 {
     TScaleStep st;
-    st.summa = q.value(first).toDouble();
-    st.skidka = q.value(first + 1).toDouble();
+    st.summa = q.number(first);
+    st.skidka = q.number(first + 1);
     st.uchAll = q.value(first + 2).toBool();
     st.uchPost = q.value(first + 3).toBool();
-    st.rubVal = q.value(first + 4).toInt();
+    st.rubVal = int(q.number(first + 4));
     st.volumeKind = VolumeKindOfSrok(q.value(first + 5));
     if (withGroupFlag)
         st.uchGroup = q.value(first + 6).toBool();
@@ -695,13 +696,13 @@ void TDbDiscountScales::load(const QStringList &keys)
     };
     Query q = KeptStatement(m_db, QStringLiteral("discount groups|%1").arg(count), [&] {
         return QStringLiteral("SELECT %1, SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, POSTAV, NGROUP, NGROUP2, NGROUP3,"
-                              " NGROUP4, NGROUP5, NGROUP6 FROM SCL_SKID WHERE %2 IN (%3) ORDER BY SUMMA")
+                              " NGROUP4, NGROUP5, NGROUP6 FROM SCL_SKID WHERE %2 IN (%3)")
             .arg(KeyPlace(seller, count), seller, KeyList(count));
     });
     run(q);
     std::array<QString, 5> sub;
     while (q.next()) {
-        Saler &s = *salers[std::size_t(q.value(0).toInt())];
+        Saler &s = *salers[std::size_t(q.number(0))];
         const TScaleStep st = stepOf(q, 1, false);
         for (int k = 0; k < 5; ++k)
             sub[std::size_t(k)] = q.value(9 + k).toString().trimmed();
@@ -710,13 +711,25 @@ void TDbDiscountScales::load(const QStringList &keys)
     }
     Query a = KeptStatement(m_db, QStringLiteral("discount articles|%1").arg(count), [&] {
         return QStringLiteral("SELECT %1, SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, UCH_GROUP, COD_ARTIC FROM SCL_SKART"
-                              " WHERE %2 IN (%3) AND COALESCE(PARTIA, '') = '' AND COALESCE(COD_ARTIC, '') <> ''"
-                              " ORDER BY SUMMA")
+                              " WHERE %2 IN (%3) AND COALESCE(PARTIA, '') = '' AND COALESCE(COD_ARTIC, '') <> ''")
             .arg(KeyPlace(seller, count), seller, KeyList(count));
     });
     run(a);
     while (a.next())
-        salers[std::size_t(a.value(0).toInt())]->articles[a.value(8).toString()] << stepOf(a, 1, true);
+        salers[std::size_t(a.number(0))]->articles[a.value(8).toString()] << stepOf(a, 1, true);
+    // The steps of a scale ascend by SUMMA, which its rows' key makes
+    // unique: a few steps sorted here cost less than the engine's sort of
+    // every row.
+    const auto ascending = [](TScale &scale) {
+        std::stable_sort(scale.begin(), scale.end(), [](const TScaleStep &x, const TScaleStep &y) { return x.summa < y.summa; });
+    };
+    for (Saler *s : salers) {
+        for (auto &[key, levels] : s->groups)
+            for (Saler::Level &level : levels)
+                ascending(level.scale);
+        for (TScale &scale : s->articles)
+            ascending(scale);
+    }
 }
 
 void TDbDiscountScales::expect(const QStringList &keys)
@@ -797,14 +810,14 @@ void ReadDiscountGoods(Database db, QList<TDiscountLine> &lines, const QList<int
         q.bind(QStringLiteral("s"), keys[first].first);
         q.exec();
         while (q.next()) {
-            for (const qsizetype i : linesOf[keys[first + std::size_t(q.value(0).toInt())]]) {
+            for (const qsizetype i : linesOf[keys[first + std::size_t(q.number(0))]]) {
                 TDiscountLine &l = lines[i];
                 l.supplier = q.value(1).toString().trimmed();
                 l.group = q.value(2).toString().trimmed();
                 for (int k = 0; k < 5; ++k)
                     l.subgroups[std::size_t(k)] = q.value(3 + k).toString().trimmed();
-                l.unitWeight = q.value(8).toDouble();
-                const double pack = q.value(9).toDouble();
+                l.unitWeight = q.number(8);
+                const double pack = q.number(9);
                 l.packFactor = pack > 0 ? pack : pack < 0 ? 1 / -pack : 1;
             }
         }
@@ -815,7 +828,8 @@ QString DiscountCode(const TDiscountLine &line)
 {
     if (line.source == DiscountSource::None)
         return {};
-    return QString(QChar(char(line.source))) + QLatin1Char(line.individual ? '2' : line.byContract ? '1' : '0');
+    const char code[2] = {char(line.source), line.individual ? '2' : line.byContract ? '1' : '0'};
+    return QString::fromLatin1(code, 2);
 }
 
 QString DiscountCodeName(const QString &code)

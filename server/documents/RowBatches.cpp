@@ -68,15 +68,19 @@ QString ValueOfKey(const QString &expression, const QString &prefix, int count, 
 
 namespace {
 
-// The multi-row INSERT of Count rows of Columns, parsed once per connection.
+// The multi-row INSERT of Count rows of Shared and Columns, parsed once per
+// connection: the values of Shared are one parameter each for every row.
 mrl::db::Query &insertStatement(std::optional<mrl::db::Query> &q, mrl::db::Database &db, const QString &table,
-                                const QStringList &columns, int count)
+                                const QStringList &shared, const QStringList &columns, int count)
 {
-    const QString names = columns.join(QStringLiteral(", "));
-    const QString sql = CachedStatementText(QStringLiteral("insert|%1|%2|%3").arg(table, names).arg(count), [&] {
+    const QString names = (shared + columns).join(QStringLiteral(", "));
+    const QString sql = CachedStatementText(QStringLiteral("insert|%1|%2|%3|%4").arg(table, names).arg(shared.size()).arg(count), [&] {
+        QStringList common;
+        for (qsizetype i = 0; i < shared.size(); ++i)
+            common << QStringLiteral(":s%1").arg(i);
         QStringList tuples;
         for (int r = 0; r < count; ++r) {
-            QStringList places;
+            QStringList places = common;
             for (qsizetype i = 0; i < columns.size(); ++i)
                 places << QStringLiteral(":r%1v%2").arg(r).arg(i);
             tuples << QLatin1Char('(') + places.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -100,7 +104,7 @@ void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<m
         std::size_t last = first + 1;
         while (last < rows.size() && last - first < std::size_t(kRowsPerInsert) && rows[last].keys() == keys)
             ++last;
-        mrl::db::Query &insert = insertStatement(q, db, table, keys, int(last - first));
+        mrl::db::Query &insert = insertStatement(q, db, table, {}, keys, int(last - first));
         // The names go row by row, column by column: their places are the values' order.
         qsizetype place = 0;
         for (std::size_t r = first; r < last; ++r)
@@ -112,13 +116,17 @@ void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<m
 }
 
 void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &columns,
-                const std::vector<QVariantList> &rows)
+                const std::vector<QVariantList> &rows, const mrl::db::Params &shared)
 {
+    const QStringList sharedColumns = shared.keys();
     std::optional<mrl::db::Query> q;
     for (std::size_t first = 0; first < rows.size();) {
         const std::size_t last = std::min(rows.size(), first + std::size_t(kRowsPerInsert));
-        mrl::db::Query &insert = insertStatement(q, db, table, columns, int(last - first));
+        mrl::db::Query &insert = insertStatement(q, db, table, sharedColumns, columns, int(last - first));
+        // The shared values' places come first, then each row's.
         qsizetype place = 0;
+        for (const QVariant &value : shared)
+            insert.bindAt(place++, value);
         for (std::size_t r = first; r < last; ++r) {
             if (rows[r].size() != columns.size())
                 throw mrl::InternalError(QStringLiteral("InsertRows: %1 значений для %2 столбцов")

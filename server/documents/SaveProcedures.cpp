@@ -61,6 +61,11 @@ qsizetype packedNumber(char *buffer, double v)
         buffer[0] = '0';
         return 1;
     }
+    // Whole numbers of up to four digits, the most common (quantities, line
+    // numbers): no exponent form is as short, so the shortest text is the
+    // integer's.
+    if (std::abs(v) < 10000 && v == std::trunc(v))
+        return std::to_chars(buffer, buffer + 32, int(v)).ptr - buffer;
     if (std::abs(v) < 1e15)
         return std::to_chars(buffer, buffer + 32, v).ptr - buffer;
     const QByteArray text = QByteArray::number(v, 'g', QLocale::FloatingPointShortest);
@@ -135,6 +140,21 @@ double toNumber(QStringView text)
 {
     if (text.isEmpty())
         return 0;
+    // Whole numbers, the most common, digit by digit: exact below 10^15.
+    {
+        const char16_t *c = text.utf16();
+        const char16_t *const end = c + text.size();
+        const bool negative = *c == u'-';
+        if (negative)
+            ++c;
+        if (c != end && end - c <= 15) {
+            qint64 n = 0;
+            for (; c != end && *c >= u'0' && *c <= u'9'; ++c)
+                n = n * 10 + (*c - u'0');
+            if (c == end)
+                return negative ? -double(n) : double(n);
+        }
+    }
     // The packer writes short ASCII numbers: read without the locale's
     // machinery, the same double either way; anything else goes the long way.
     char ascii[40];
@@ -196,26 +216,32 @@ TStagingLine unpackLine(PackedReader &r)
 
 // The packed parts of Line one after another in Packed: chr(flags + 1)
 // and the kind letter, then each value as chr(length + 1) and its text;
-// part I ends at Ends[I]. One buffer for all lines of a document.
+// part I ends at Ends[I]. One buffer for all lines of a document, written
+// in place: a line's parts are at most its texts and 32 characters a number.
 using PackedEnds = std::array<qsizetype, kPackedValues + 1>;
 
 void packLine(QString &packed, PackedEnds &ends, const TStagingLine &line)
 {
-    packed.resize(0);
+    const qsizetype most = 2 + kPackedValues + line.article.size() + line.currency.size() + line.lot.size() +
+                           line.expiry.size() + (kPackedValues - kPackedTexts) * 32;
+    if (packed.size() < most)
+        packed.resize(most);
+    char16_t *const begin = reinterpret_cast<char16_t *>(packed.data());
+    char16_t *out = begin;
     const int flags = (line.paid ? 1 : 0) + (line.keepMark ? 2 : 0) + (line.testFact ? 4 : 0) + (line.testFree ? 8 : 0);
-    packed += QChar(flags + 1);
-    packed += line.kind.isEmpty() ? QChar(u' ') : line.kind.at(0);
+    *out++ = char16_t(flags + 1);
+    *out++ = line.kind.isEmpty() ? u' ' : line.kind.at(0).unicode();
     std::size_t part = 0;
-    ends[part++] = packed.size();
+    ends[part++] = out - begin;
     const auto text = [&](const QString &v) {
-        packed += QChar(int(v.size()) + 1);
-        packed += v;
-        ends[part++] = packed.size();
+        *out++ = char16_t(v.size() + 1);
+        out = std::copy_n(reinterpret_cast<const char16_t *>(v.constData()), v.size(), out);
+        ends[part++] = out - begin;
     };
     const auto put = [&](const char *buffer, qsizetype n) {
-        packed += QChar(int(n) + 1);
-        packed += QLatin1StringView(buffer, n);
-        ends[part++] = packed.size();
+        *out++ = char16_t(n + 1);
+        out = std::copy_n(buffer, n, out);
+        ends[part++] = out - begin;
     };
     const auto number = [&](double v) {
         char buffer[32];
@@ -245,32 +271,38 @@ bool articleKnown(Database &db, const QString &article, int warehouse)
         .isValid();
 }
 
-// The TMP_MOVE columns of a staged line, and its row in their order.
+// The TMP_MOVE columns of a staged line, and its row in their order; the
+// staging number, the time and the zeros of every line of a call are
+// bound once (stagingShared).
 const QStringList &stagingColumns()
 {
-    static const QStringList columns{QStringLiteral("UNICUM_NUM"), QStringLiteral("NUM_PREDMT"),
+    static const QStringList columns{QStringLiteral("NUM_PREDMT"),
                                      QStringLiteral("NAME_PREDM"), QStringLiteral("KOLTREB_PR"),
                                      QStringLiteral("KOLC_PREDM"), QStringLiteral("CENA_PREDM"),
                                      QStringLiteral("SUM_PREDM"), QStringLiteral("TYPDOCM_PR"),
                                      QStringLiteral("VALUT_CENA"), QStringLiteral("COD_VALUT"),
                                      QStringLiteral("SUM_VALUT"), QStringLiteral("NACENKA"),
                                      QStringLiteral("OPLATA_SCH"), QStringLiteral("NALOGMONEY"),
-                                     QStringLiteral("NALOGVALUT"), QStringLiteral("SUM_UCHET"),
-                                     QStringLiteral("SUM_UCVAL"), QStringLiteral("KOLC_OPL"),
+                                     QStringLiteral("NALOGVALUT"), QStringLiteral("KOLC_OPL"),
                                      QStringLiteral("SUM_OPL"), QStringLiteral("SUMVAL_OPL"),
                                      QStringLiteral("SUM_ROZN"), QStringLiteral("OTMETKA"), QStringLiteral("PARTIA"),
                                      QStringLiteral("SROK"), QStringLiteral("ID_SCLAD"), QStringLiteral("TEST_FACT"),
-                                     QStringLiteral("TEST_SVOB"), QStringLiteral("TEST_FLAGS"),
-                                     QStringLiteral("NAL_PR_RUB"), QStringLiteral("NAL_PR_VAL"),
-                                     QStringLiteral("STAGED_AT")};
+                                     QStringLiteral("TEST_SVOB"), QStringLiteral("NAL_PR_RUB"),
+                                     QStringLiteral("NAL_PR_VAL")};
     return columns;
 }
 
-QVariantList stagingRow(int staging, const TStagingLine &l, const QVariant &stagedAt)
+mrl::db::Params stagingShared(int staging, const QVariant &stagedAt)
+{
+    return {{QStringLiteral("UNICUM_NUM"), staging}, {QStringLiteral("SUM_UCHET"), 0.0},
+            {QStringLiteral("SUM_UCVAL"), 0.0}, {QStringLiteral("TEST_FLAGS"), 0},
+            {QStringLiteral("STAGED_AT"), stagedAt}};
+}
+
+QVariantList stagingRow(const TStagingLine &l)
 {
     // KOLTREB_PR of a payment line ("L"): the goods line it pays.
-    return {staging,
-            l.number,
+    return {l.number,
             l.article,
             l.requested,
             l.quantity,
@@ -284,8 +316,6 @@ QVariantList stagingRow(int staging, const TStagingLine &l, const QVariant &stag
             l.paid,
             l.tax,
             l.currencyTax,
-            0.0,
-            0.0,
             l.paid ? l.quantity : 0.0,
             l.paid ? l.sum : 0.0,
             l.paid ? l.currencySum : 0.0,
@@ -296,10 +326,8 @@ QVariantList stagingRow(int staging, const TStagingLine &l, const QVariant &stag
             l.warehouse,
             l.testFact,
             l.testFree,
-            0,
             l.salesTax,
-            l.currencySalesTax,
-            stagedAt};
+            l.currencySalesTax};
 }
 
 ProcResult insTmpMov3(ProcContext &c)
@@ -334,10 +362,10 @@ ProcResult insTmpMov3(ProcContext &c)
         staging = TakeIds(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM")).front();
     std::vector<QVariantList> rows;
     rows.reserve(std::size_t(lines.size()));
-    const QVariant stagedAt = QDateTime::currentDateTime();
     for (const TStagingLine &line : lines)
-        rows.push_back(stagingRow(staging, line, stagedAt));
-    InsertRows(db, QStringLiteral("TMP_MOVE"), stagingColumns(), rows);
+        rows.push_back(stagingRow(line));
+    InsertRows(db, QStringLiteral("TMP_MOVE"), stagingColumns(), rows,
+               stagingShared(staging, QDateTime::currentDateTime()));
     r.setOutput(QStringLiteral("unicum_num"), staging);
     // The count walks every row staged so far: only for the caller that
     // sends @total_kol, whose out value it is (a thousand lines staged four
@@ -1998,6 +2026,7 @@ QString PackStagingLine(const TStagingLine &line)
     QString text;
     PackedEnds ends;
     packLine(text, ends, line);
+    text.truncate(ends.back());
     return text;
 }
 
@@ -2009,15 +2038,12 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
     PackedEnds ends;
     for (const TStagingLine &line : lines) {
         packLine(packed, ends, line);
-        const auto part = [&](std::size_t i) {
-            const qsizetype from = i ? ends[i - 1] : 0;
-            return QStringView(packed).mid(from, ends[i] - from);
-        };
+        const auto from = [&](std::size_t i) { return i ? ends[i - 1] : 0; };
         // A line goes whole into one call: into these texts, or into the next call's.
         qsizetype count = texts.size();
         qsizetype filled = texts.constLast().size();
         for (std::size_t i = 0; i < ends.size(); ++i) {
-            const qsizetype size = part(i).size();
+            const qsizetype size = ends[i] - from(i);
             if (size > kPackedLimit)
                 throw mrl::Error(QStringLiteral("Слишком длинное значение в строке %1").arg(line.number));
             if (filled + size > kPackedLimit) {
@@ -2030,14 +2056,22 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
             calls << texts;
             texts = QStringList{QString()};
         }
-        for (std::size_t i = 0; i < ends.size(); ++i) {
-            const QStringView p = part(i);
-            if (texts.constLast().size() + p.size() > kPackedLimit)
-                texts << QString();
+        // The parts that fit into the last text go there together; a part
+        // that does not starts the next text.
+        std::size_t first = 0;
+        while (first < ends.size()) {
             QString &last = texts.last();
+            std::size_t end = first;
+            while (end < ends.size() && last.size() + ends[end] - from(first) <= kPackedLimit)
+                ++end;
+            if (end == first) {
+                texts << QString();
+                continue;
+            }
             if (last.isEmpty())
                 last.reserve(kPackedLimit);
-            last += p;
+            last += QStringView(packed).mid(from(first), ends[end - 1] - from(first));
+            first = end;
         }
     }
     if (!texts.constLast().isEmpty() || texts.size() > 1)

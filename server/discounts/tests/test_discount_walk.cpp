@@ -64,14 +64,15 @@ protected:
                        {"g2", QString::fromUtf8(g.sub2)}, {"g3", QString::fromUtf8(g.sub3)}});
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, SKIDKAPRCNT) VALUES ('ORG', 'Покупатель', 0),"
                   " ('VIP', 'Свой', 0)");
-        article("A", {{0, -2}, {100, -4}}, 0);
+        // Some scales' steps are written from the top down: the walk orders them by SUMMA itself.
+        article("A", {{100, -4}, {0, -2}}, 0);
         article("H", {{0, -1}}, 2);
-        scale("", "", "Чай", "Черный", {{0, -3}, {100, -6}});
+        scale("", "", "Чай", "Черный", {{100, -6}, {0, -3}});
         scale("", "Лотос", "Кофе", "", {{0, -5}});
         scale("", "", "Кофе", "", {{0, -2}});
         scale("", "Лотос", "", "", {{0, -1}, {500, -7}});
         scale("", "Нева", "", "", {{0, -5}}, 1); // the supplier's limit
-        scale("", "", "", "", {{0, -1}, {1000, -2.5}});
+        scale("", "", "", "", {{1000, -2.5}, {0, -1}});
     }
 
     void article(const char *code, const QList<std::pair<double, double>> &steps, int rubVal, const QString &saler = {})

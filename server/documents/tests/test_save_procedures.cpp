@@ -295,6 +295,12 @@ TEST_P(SaveProceduresTest, StagedNumbersAreReadExactlyAndNoNumberIsRefused)
     } cases[] = {
         {"0.1", 0.1},
         {"2.675", 2.675},
+        {"-42", -42},
+        {"007", 7},
+        {"999999999999999", 999999999999999.0}, // fifteen digits, read digit by digit
+        {"12345678901234567", 12345678901234567.0}, // more go the long way
+        {"12a", std::numeric_limits<double>::quiet_NaN()},
+        {"-", std::numeric_limits<double>::quiet_NaN()},
         {"123456789.123456", 123456789.123456},
         {"-1.5e-3", -0.0015},
         {"1e21", 1e21},
@@ -336,7 +342,8 @@ TEST_P(SaveProceduresTest, PackedNumbersAreWrittenAsQtWritesThemAndReadBackExact
     EXPECT_EQ(whole.value(4), "100000");
     EXPECT_EQ(whole.value(15), "2000000");
     const double values[] = {0,    -0.0,  0.1,    -2.675,  1234567.89, 1e-7, 123456789012345.6, 999999999999999,
-                             1e15, -1e16, 1.5e21, 2.0 / 3, 1000000,    -42,  3.5e-300,          1.5e300};
+                             1e15, -1e16, 1.5e21, 2.0 / 3, 1000000,    -42,  3.5e-300,          1.5e300,
+                             9999, -9999, 10000,  -10000,  1000,       100000, 9999.5};
     for (const double v : values) {
         SCOPED_TRACE(QString::number(v, 'g', 17).toStdString());
         TStagingLine line = goodsLine(1, "A1", v, sclad[0]);
