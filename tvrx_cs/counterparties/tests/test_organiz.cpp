@@ -33,6 +33,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
+#include "testing/CellPictures.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,18 @@ TEST_P(OrganizWindowTest, OpensOnTabsAndRefusesATabWithoutItsRight)
     // Without NOTZAKRORG the register stays open.
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
+}
+
+TEST_P(OrganizWindowTest, TheListLooksTheSameAsWhenTheStyleDrawsEveryCell)
+{
+    // An overdue control date has the window's own colours.
+    db().exec("UPDATE _PARTNER SET KNTRS_USER = :d WHERE N_USER = :c", {{"d", QDate(2020, 1, 1)}, {"c", "БЕТА"}});
+    TOrganization form(db());
+    form.resize(1000, 500);
+    form.show();
+    form.grid()->setFocus();
+    form.list().setCurrentRow(1);
+    EXPECT_EQ(marel::testing::DifferenceFromStyleDrawnCells(form), "");
 }
 
 TEST_P(OrganizWindowTest, AddsRecodesAndDeletesThroughTheCard)
