@@ -190,6 +190,7 @@ private:
     void buildCommands();
     void buildRegisterCommands();
     void buildViewCommands();
+    void buildDetails();
     void buildEditMenu();
     void buildOptionsMenu();
     void applyViewOptions();
@@ -204,6 +205,7 @@ public:
     // while the option is on; else empty.
     QStringList criteriaLabels() const;
 private:
+    void applyCaptionLabels();
     void fillDetails();
     bool askSearchText(mrl::data::DataSet &dataSet, const QString &fieldName, QString &text, int &mode);
     void sendMailing(const QStringList &addresses, bool many);
@@ -253,7 +255,8 @@ private:
     bool m_linkRight = false;
     QPoint m_dragFrom;
     std::optional<TMailParams> m_mail;
-    QGroupBox *m_details = nullptr;
+    QWidget *m_shortView = nullptr;
+    QGroupBox *m_details = nullptr; // built when first shown
     QHash<QString, QLabel *> m_detailValues;
     QHash<QString, QLabel *> m_shortValues;
     // Captions of both views by column, with their own texts.

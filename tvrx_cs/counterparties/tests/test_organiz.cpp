@@ -372,12 +372,16 @@ TEST_P(OrganizWindowTest, WithFieldLabelsTheViewsAndSearchesTakeTheColumnsLabels
                            form.searchMenu()->findChild<QAction *>("NFindPhone")->text(), form.windowTitle()};
     };
     const QStringList own{"Имя", "ИНН", "Поиск по имени", "Поиск по № телефона", "Организации  Имя орг. =%ООО%"};
-    EXPECT_EQ(texts(), own);
+    const QStringList labelled{"Наименование", "ИНН/КПП", "Поиск по \"Наименование\"", "Поиск по № телефона",
+                               "Организации  Наименование =%ООО%"};
+    // The detailed view is made when it is first shown: it takes the labels then on.
     form.command("NAssignLabel")->trigger();
-    EXPECT_EQ(texts(), (QStringList{"Наименование", "ИНН/КПП", "Поиск по \"Наименование\"", "Поиск по № телефона",
-                                    "Организации  Наименование =%ООО%"}));
+    form.command("NView")->trigger();
+    EXPECT_EQ(texts(), labelled);
     form.command("NAssignLabel")->trigger();
     EXPECT_EQ(texts(), own) << "switched off, the own captions come back";
+    form.command("NAssignLabel")->trigger();
+    EXPECT_EQ(texts(), labelled);
 }
 
 TEST_P(OrganizWindowTest, TheCrmProgramsTypesGiveTheExtraTabsFromTheNextOpening)
