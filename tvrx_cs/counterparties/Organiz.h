@@ -107,6 +107,7 @@ public:
     // Customer groups: the tree beside the list and the list's group filter
     // (a group value of the tree and, with subgroups, their ids).
     void ShowGroups(bool on);
+    // Null until the tree is first shown.
     TOrganizGroups *groups() const { return m_groups; }
     // The payer panel "Доп. реквизиты" (Common/GroupBoxPl).
     void ShowPayers(bool on);
