@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
+#include "platform/ui/GridCellPainter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -33,7 +34,8 @@ std::vector<DataGrid::ContextMenuHook> &globalHooks()
     return hooks;
 }
 
-// Paints check-box columns as a check box; every other cell as usual.
+// Paints check-box columns as a check box; every other cell as the style
+// does, plain ones without the style's measuring.
 class CheckBoxDelegate : public QStyledItemDelegate {
 public:
     explicit CheckBoxDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -42,7 +44,11 @@ public:
                const QModelIndex &index) const override
     {
         if (!m_grid->isCheckBoxCell(index)) {
-            QStyledItemDelegate::paint(painter, option, index);
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+            if (!PaintPlainCell(painter, opt, style, option.widget))
+                style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, option.widget);
             return;
         }
         QStyleOptionViewItem opt = option;

@@ -187,8 +187,8 @@ void TOrganization::buildWidgets()
     layout->addWidget(m_tabs);
     auto *split = new QSplitter(Qt::Horizontal, body);
     split->setObjectName(QStringLiteral("SplitterList"));
-    m_groups = new TOrganizGroups(*this, split);
-    m_groups->setVisible(false);
+    // The group tree's place; the tree is made when it is first shown.
+    (new QWidget(split))->setVisible(false);
     m_linkRight = allowed(QStringLiteral("ORGGRPLINK"));
     m_grid = new mrl::ui::DataGrid(split);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -280,7 +280,7 @@ void TOrganization::buildCommands()
     connect(command(QStringLiteral("NShowFolder")), &QAction::triggered, this, [this](bool on) { ShowGroups(on); });
     connect(command(QStringLiteral("NShowSubFolder")), &QAction::triggered, this, [this](bool on) {
         m_options.isShowSubFolder = on;
-        if (m_groups->isVisible())
+        if (m_groups && m_groups->isVisible())
             m_groups->ApplySelectedNode();
     });
     connect(command(QStringLiteral("NUnLinkOrg")), &QAction::triggered, this, [this](bool on) { m_options.nUnLinkOrg = on; });
@@ -415,7 +415,7 @@ void TOrganization::ReopenList(bool keepRow)
     request.criteria = m_criteria;
     request.sortColumn = m_sortColumn;
     // While the tree is hidden no group condition applies.
-    if (m_groups->isVisibleTo(this)) {
+    if (m_groups && m_groups->isVisibleTo(this)) {
         request.group = m_group;
         request.groupIds = m_groupIds;
     }
@@ -477,7 +477,13 @@ void TOrganization::ShowGroups(bool on)
 {
     m_options.isShowFolder = on;
     command(QStringLiteral("NShowFolder"))->setChecked(on);
-    m_groups->setVisible(on);
+    if (on && !m_groups) {
+        m_groups = new TOrganizGroups(*this, nullptr);
+        // In the place kept for it, as wide as the splitter keeps that.
+        delete findChild<QSplitter *>(QStringLiteral("SplitterList"))->replaceWidget(0, m_groups);
+    }
+    if (m_groups)
+        m_groups->setVisible(on);
     if (on) {
         m_groups->BuildTree();
         m_groups->selectNode(m_group);
@@ -766,7 +772,7 @@ void TOrganization::NewPartner(bool copyCurrent)
         values.insert(QStringLiteral("MY_ORGANIZ"), m_types.letterOfTab(m_tab));
     }
     // A group chosen in the tree takes the new counterparty in.
-    const int group = !copyCurrent && m_groups->isVisibleTo(this) && m_group > 0 ? m_group : -1;
+    const int group = !copyCurrent && m_groups && m_groups->isVisibleTo(this) && m_group > 0 ? m_group : -1;
     QString caption = copyCurrent ? QStringLiteral("Ввод новой организации") : QStringLiteral("Добавление новой организации");
     if (group > 0)
         caption += QStringLiteral(" -Группа ") + m_groups->groupPath(group);

@@ -107,6 +107,7 @@ public:
     // Customer groups: the tree beside the list and the list's group filter
     // (a group value of the tree and, with subgroups, their ids).
     void ShowGroups(bool on);
+    // Null until the tree is first shown.
     TOrganizGroups *groups() const { return m_groups; }
     // The payer panel "Доп. реквизиты" (Common/GroupBoxPl).
     void ShowPayers(bool on);
@@ -190,6 +191,7 @@ private:
     void buildCommands();
     void buildRegisterCommands();
     void buildViewCommands();
+    void buildDetails();
     void buildEditMenu();
     void buildOptionsMenu();
     void applyViewOptions();
@@ -204,6 +206,7 @@ public:
     // while the option is on; else empty.
     QStringList criteriaLabels() const;
 private:
+    void applyCaptionLabels();
     void fillDetails();
     bool askSearchText(mrl::data::DataSet &dataSet, const QString &fieldName, QString &text, int &mode);
     void sendMailing(const QStringList &addresses, bool many);
@@ -253,7 +256,8 @@ private:
     bool m_linkRight = false;
     QPoint m_dragFrom;
     std::optional<TMailParams> m_mail;
-    QGroupBox *m_details = nullptr;
+    QWidget *m_shortView = nullptr;
+    QGroupBox *m_details = nullptr; // built when first shown
     QHash<QString, QLabel *> m_detailValues;
     QHash<QString, QLabel *> m_shortValues;
     // Captions of both views by column, with their own texts.

@@ -167,46 +167,9 @@ void TOrganization::buildViewCommands()
             }
     }
     body->insertWidget(body->count() - 1, shortView);
+    m_shortView = shortView;
 
-    // Detailed view, hidden until asked for.
-    m_details = new QGroupBox(widget());
-    m_details->setObjectName(QStringLiteral("PanelDetails"));
-    auto *grid = new QGridLayout(m_details);
-    grid->setContentsMargins(4, 2, 4, 2);
-    m_memo = new QPlainTextEdit(m_details);
-    m_memo->setObjectName(QStringLiteral("DBMemoInform"));
-    m_memo->setReadOnly(true);
-    m_memo->setToolTip(QStringLiteral("Дополнительная информация"));
-    grid->addWidget(new QLabel(QStringLiteral("Дополнительная информация"), m_details), 0, 0, 1, 2);
-    grid->addWidget(m_memo, 1, 0, 6, 2);
-    int at = 0;
-    for (const auto &v : kDetailValues) {
-        const int row = at % 7;
-        const int column = 2 + 2 * (at / 7);
-        auto *caption = new QLabel(QString::fromUtf8(v.caption), m_details);
-        caption->setObjectName(QStringLiteral("Caption_") + QLatin1String(v.column));
-        caption->setProperty("ownText", caption->text());
-        m_captions.append({QLatin1String(v.column), caption});
-        grid->addWidget(caption, row, column);
-        auto *value = new QLabel(m_details);
-        value->setObjectName(QStringLiteral("Detail_") + QLatin1String(v.column));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setFrameShape(QFrame::StyledPanel);
-        grid->addWidget(value, row, column + 1);
-        m_detailValues.insert(QLatin1String(v.column), value);
-        ++at;
-    }
-    m_typeLabel = new QLabel(m_details);
-    m_typeLabel->setObjectName(QStringLiteral("LabelType"));
-    m_creditLabel = new QLabel(m_details);
-    m_creditLabel->setObjectName(QStringLiteral("LabelCredit"));
-    grid->addWidget(m_typeLabel, 7, 0);
-    grid->addWidget(m_creditLabel, 7, 1, 1, 3);
-    // The value columns share the width; the memo keeps a column of its own.
-    for (const auto &[column, stretch] : {std::pair{1, 2}, {3, 3}, {5, 3}, {7, 2}})
-        grid->setColumnStretch(column, stretch);
-    m_details->setVisible(false);
-    body->insertWidget(body->count() - 1, m_details);
+    // The detailed view is built when it is first asked for (buildDetails).
 
     // Quick search: the column, the text and "Искать".
     auto *find = new QHBoxLayout;
@@ -447,9 +410,57 @@ void TOrganization::saveViewOptions(TSaveConfig &common)
     common.WriteBool(QStringLiteral("nassignlabel"), m_options.nassignlabel);
     common.WriteBool(QStringLiteral("FStart"), m_options.FStart);
     common.WriteBool(QStringLiteral("FByButton"), m_options.FByButton);
-    common.WriteBool(QStringLiteral("OrgViewAll"), m_details->isVisibleTo(this));
+    common.WriteBool(QStringLiteral("OrgViewAll"), detailsShown());
     common.WriteInteger(QStringLiteral("OrgcbFindII"), qMax(0, m_findColumn->currentIndex()));
     common.WriteString(QStringLiteral("fsOrder"), m_sortColumn);
+}
+
+// The detailed view under the short one, hidden: nobody sees it before it
+// is asked for, so the window is built without it.
+void TOrganization::buildDetails()
+{
+    auto *body = static_cast<QVBoxLayout *>(widget()->layout());
+    m_details = new QGroupBox(widget());
+    m_details->setObjectName(QStringLiteral("PanelDetails"));
+    auto *grid = new QGridLayout(m_details);
+    grid->setContentsMargins(4, 2, 4, 2);
+    m_memo = new QPlainTextEdit(m_details);
+    m_memo->setObjectName(QStringLiteral("DBMemoInform"));
+    m_memo->setReadOnly(true);
+    m_memo->setToolTip(QStringLiteral("Дополнительная информация"));
+    grid->addWidget(new QLabel(QStringLiteral("Дополнительная информация"), m_details), 0, 0, 1, 2);
+    grid->addWidget(m_memo, 1, 0, 6, 2);
+    int at = 0;
+    for (const auto &v : kDetailValues) {
+        const int row = at % 7;
+        const int column = 2 + 2 * (at / 7);
+        auto *caption = new QLabel(QString::fromUtf8(v.caption), m_details);
+        caption->setObjectName(QStringLiteral("Caption_") + QLatin1String(v.column));
+        caption->setProperty("ownText", caption->text());
+        m_captions.append({QLatin1String(v.column), caption});
+        grid->addWidget(caption, row, column);
+        auto *value = new QLabel(m_details);
+        value->setObjectName(QStringLiteral("Detail_") + QLatin1String(v.column));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setFrameShape(QFrame::StyledPanel);
+        grid->addWidget(value, row, column + 1);
+        m_detailValues.insert(QLatin1String(v.column), value);
+        ++at;
+    }
+    m_typeLabel = new QLabel(m_details);
+    m_typeLabel->setObjectName(QStringLiteral("LabelType"));
+    m_creditLabel = new QLabel(m_details);
+    m_creditLabel->setObjectName(QStringLiteral("LabelCredit"));
+    grid->addWidget(m_typeLabel, 7, 0);
+    grid->addWidget(m_creditLabel, 7, 1, 1, 3);
+    // The value columns share the width; the memo keeps a column of its own.
+    for (const auto &[column, stretch] : {std::pair{1, 2}, {3, 3}, {5, 3}, {7, 2}})
+        grid->setColumnStretch(column, stretch);
+    m_details->setVisible(false);
+    body->insertWidget(body->indexOf(m_shortView) + 1, m_details);
+    // In the keys' order where it stands, before the quick search.
+    QWidget::setTabOrder(m_findColumn->previousInFocusChain(), m_memo);
+    applyCaptionLabels();
 }
 
 void TOrganization::fillFindColumns()
@@ -476,6 +487,16 @@ QStringList TOrganization::criteriaLabels() const
     return labels;
 }
 
+void TOrganization::applyCaptionLabels()
+{
+    const bool on = m_options.nassignlabel && m_list.isActive();
+    for (const auto &[column, caption] : m_captions) {
+        const Field *f = m_list.findField(column);
+        const QString label = f ? f->displayLabel() : QString();
+        caption->setText(on && !label.isEmpty() ? label : caption->property("ownText").toString());
+    }
+}
+
 void TOrganization::ApplyFieldLabels()
 {
     const bool on = m_options.nassignlabel && m_list.isActive();
@@ -483,8 +504,7 @@ void TOrganization::ApplyFieldLabels()
         const Field *f = m_list.findField(column);
         return f ? f->displayLabel() : QString();
     };
-    for (const auto &[column, caption] : m_captions)
-        caption->setText(on && !labelOf(column).isEmpty() ? labelOf(column) : caption->property("ownText").toString());
+    applyCaptionLabels();
     // The six single-column searches; the phones stay as they are.
     for (QAction *a : m_searchMenu->actions()) {
         const QString column = a->property("column").toString();
@@ -627,7 +647,10 @@ bool TOrganization::SearchByPayers(const QString &column)
 
 void TOrganization::ShowDetails(bool on)
 {
-    m_details->setVisible(on);
+    if (on && !m_details)
+        buildDetails();
+    if (m_details)
+        m_details->setVisible(on);
     {
         const QSignalBlocker block(command(QStringLiteral("NView")));
         command(QStringLiteral("NView"))->setChecked(on);
@@ -638,7 +661,7 @@ void TOrganization::ShowDetails(bool on)
 
 bool TOrganization::detailsShown() const
 {
-    return m_details->isVisibleTo(this);
+    return m_details && m_details->isVisibleTo(this);
 }
 
 void TOrganization::fillDetails()

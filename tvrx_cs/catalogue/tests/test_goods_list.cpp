@@ -3,6 +3,7 @@
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 #include "tvrx_cs/catalogue/GoodsSettingsDialog.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/catalogue/GoodsRowColours.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
 #include "client/ChangeRecord.h"
@@ -12,11 +13,13 @@
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/RowRules.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "server/ProcedureRegistry.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "platform/ui/DataGrid.h"
+#include "testing/CellPictures.h"
 
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
@@ -132,6 +135,26 @@ TEST_P(GoodsListWindowTest, OpensSearchesMarksAndTakesGoods)
     EXPECT_EQ(caller.closed, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(GoodsListInstance(), nullptr);
+}
+
+TEST_P(GoodsListWindowTest, TheListLooksTheSameAsWhenTheStyleDrawsEveryCell)
+{
+    // A common rule colours the goods in stock; a marked row beside the current one.
+    db().exec(QStringLiteral("INSERT INTO SCL_DRAW (T_NAME, T_USER, NN, DESCR, D_FIELD, C_COND, F_STYLE, BACKG_COL, "
+                             "F_COL, ACT) VALUES (:g, '', 0, 'в наличии', '', 'KON_KOLCH > 0', :bold, 65535, 255, 1)"),
+              {{"g", GoodsRuleGrid}, {"bold", int(fsBold)}});
+    ForgetGridRules();
+    GoodsRequest() = {1, 0, {}};
+    {
+        TForm202 form(db());
+        form.resize(1100, 600);
+        form.show();
+        form.grid()->setFocus();
+        form.command("NMark")->trigger();
+        form.table().dataSet().setCurrentRow(2);
+        EXPECT_EQ(marel::testing::DifferenceFromStyleDrawnCells(form), "");
+    }
+    ForgetGridRules();
 }
 
 TEST_P(GoodsListWindowTest, RegisterModeTakesNothing)

@@ -33,6 +33,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
+#include "testing/CellPictures.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,18 @@ TEST_P(OrganizWindowTest, OpensOnTabsAndRefusesATabWithoutItsRight)
     // Without NOTZAKRORG the register stays open.
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
+}
+
+TEST_P(OrganizWindowTest, TheListLooksTheSameAsWhenTheStyleDrawsEveryCell)
+{
+    // An overdue control date has the window's own colours.
+    db().exec("UPDATE _PARTNER SET KNTRS_USER = :d WHERE N_USER = :c", {{"d", QDate(2020, 1, 1)}, {"c", "БЕТА"}});
+    TOrganization form(db());
+    form.resize(1000, 500);
+    form.show();
+    form.grid()->setFocus();
+    form.list().setCurrentRow(1);
+    EXPECT_EQ(marel::testing::DifferenceFromStyleDrawnCells(form), "");
 }
 
 TEST_P(OrganizWindowTest, AddsRecodesAndDeletesThroughTheCard)
@@ -359,12 +372,16 @@ TEST_P(OrganizWindowTest, WithFieldLabelsTheViewsAndSearchesTakeTheColumnsLabels
                            form.searchMenu()->findChild<QAction *>("NFindPhone")->text(), form.windowTitle()};
     };
     const QStringList own{"Имя", "ИНН", "Поиск по имени", "Поиск по № телефона", "Организации  Имя орг. =%ООО%"};
-    EXPECT_EQ(texts(), own);
+    const QStringList labelled{"Наименование", "ИНН/КПП", "Поиск по \"Наименование\"", "Поиск по № телефона",
+                               "Организации  Наименование =%ООО%"};
+    // The detailed view is made when it is first shown: it takes the labels then on.
     form.command("NAssignLabel")->trigger();
-    EXPECT_EQ(texts(), (QStringList{"Наименование", "ИНН/КПП", "Поиск по \"Наименование\"", "Поиск по № телефона",
-                                    "Организации  Наименование =%ООО%"}));
+    form.command("NView")->trigger();
+    EXPECT_EQ(texts(), labelled);
     form.command("NAssignLabel")->trigger();
     EXPECT_EQ(texts(), own) << "switched off, the own captions come back";
+    form.command("NAssignLabel")->trigger();
+    EXPECT_EQ(texts(), labelled);
 }
 
 TEST_P(OrganizWindowTest, TheCrmProgramsTypesGiveTheExtraTabsFromTheNextOpening)

@@ -1,0 +1,102 @@
+#include "platform/ui/GridCellPainter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTextLayout>
+
+#include <cstring>
+#include <optional>
+
+namespace mrl::ui {
+
+namespace {
+
+// The styles that draw an item with the common style's own code. A proxy, a
+// style sheet or a desktop's style may draw it otherwise, so they keep theirs.
+bool DrawsItemsCommonly(const QStyle *style)
+{
+    const char *name = style->metaObject()->className();
+    return std::strcmp(name, "QFusionStyle") == 0 || std::strcmp(name, "QWindowsStyle") == 0;
+}
+
+// A cell whose text the style draws in the whole of its rectangle, with no
+// other part than the background.
+bool IsPlain(const QStyleOptionViewItem &o)
+{
+    const auto parts = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
+        | QStyleOptionViewItem::WrapText;
+    return !(o.features & parts) && !(o.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+        && o.direction == Qt::LeftToRight && o.showDecorationSelected
+        && (o.decorationPosition == QStyleOptionViewItem::Left || o.decorationPosition == QStyleOptionViewItem::Right)
+        // the separator of a text's variants for the elision
+        && !o.text.contains(QChar(0x9c));
+}
+
+// Lays Layout out in lines of Width as the style does; false when the text
+// takes more than one line or the line leaves part of it out.
+bool LayOutOneLine(QTextLayout &layout, int width)
+{
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    bool one = line.isValid();
+    if (one) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
+        one = !layout.createLine().isValid();
+    }
+    layout.endLayout();
+    return one && line.textStart() == 0 && line.textLength() == layout.text().size();
+}
+
+} // namespace
+
+bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style, const QWidget *widget)
+{
+    if (!DrawsItemsCommonly(style) || !IsPlain(option))
+        return false;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(option.direction);
+    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+    std::optional<QTextLayout> layout;
+    if (!option.text.isEmpty()) {
+        layout.emplace(option.text, option.font);
+        layout->setTextOption(textOption);
+        if (!LayOutOneLine(*layout, textRect.width()))
+            return false;
+    }
+
+    painter->save();
+    // whoever paints the cell may have clipped the painter already
+    painter->setClipRegion(painter->hasClipping() ? painter->clipRegion() & option.rect : QRegion(option.rect));
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+    if (layout) {
+        QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->setPen(option.palette.color(
+            group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        // The line goes at the left of the text's room, as high as the
+        // alignment puts its box; the line's own alignment does the rest.
+        const QRect box = QStyle::alignedRect(Qt::LayoutDirectionAuto, option.displayAlignment,
+                                              layout->boundingRect().size().toSize(), textRect);
+        const QPointF position(textRect.x(), box.top());
+        if (layout->lineAt(0).naturalTextWidth() > textRect.width()) {
+            QTextLayout elided(QFontMetrics(option.font).elidedText(option.text, option.textElideMode, textRect.width()),
+                               option.font);
+            elided.setTextOption(textOption);
+            LayOutOneLine(elided, textRect.width());
+            elided.draw(painter, position);
+        } else {
+            layout->draw(painter, position);
+        }
+    }
+    painter->restore();
+    return true;
+}
+
+} // namespace mrl::ui
