@@ -704,6 +704,12 @@ TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
     auto form = open();
     form->listData().locate(QStringLiteral("UNICUM_NUM"), 1);
     form->menuItem(QStringLiteral("NPlatDoc"))->trigger();
+    // The panel's grids are on screen as soon as it is shown.
+    for (const char *name : {"DBGridVse", "DBGridPLATMOVE"}) {
+        const auto *grid = form->findChild<mrl::ui::DataGrid *>(QLatin1String(name));
+        ASSERT_TRUE(grid) << name;
+        EXPECT_TRUE(grid->isVisibleTo(form.get())) << name;
+    }
     EXPECT_EQ(form->paidGoodsPane()->model()->rowCount(), 2);
     EXPECT_EQ(form->paymentsPane()->model()->rowCount(), 1) << "the payment of the current paid line";
     form->menuItem(QStringLiteral("NplatAll"))->trigger();
