@@ -418,7 +418,6 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     currencyLayout->setContentsMargins(0, 0, 0, 0);
     m_currencyBox = new QComboBox;
     m_currencyBox->setObjectName(QStringLiteral("ComboValut"));
-    m_currencyBox->setEditable(true);
     m_currencyText = new QLabel;
     m_currencyText->setObjectName(QStringLiteral("Panelnumvalut"));
     currencyLayout->addWidget(m_currencyBox);
@@ -691,6 +690,8 @@ void TForm100::showPanels()
     const auto on = [this](const char *item) { return menuItem(QLatin1String(item))->isChecked(); };
     m_status->setVisible(on("NITOG"));
     m_retail->setVisible(on("NROZN"));
+    if (on("NITOGVALUT"))
+        makeCurrencyBoxEditable();
     m_currency->setVisible(on("NITOGVALUT"));
     static const char *const lineItems[] = {"NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"};
     bool anyLine = false;
@@ -830,10 +831,22 @@ void TForm100::ShowFormMenu()
 
 void TForm100::fillCurrencies()
 {
+    makeCurrencyBoxEditable();
     // Filling must not choose the first code for the stored one.
     m_currencyBox->blockSignals(true);
     FillCurrencyCombo(m_model->database(), *m_currencyBox);
     m_currencyBox->setCurrentText(m_totalsCurrency);
+    m_currencyBox->blockSignals(false);
+}
+
+void TForm100::makeCurrencyBoxEditable()
+{
+    // Made editable when its panel is first shown: most users never show it,
+    // and the line edit and completer it makes cost every opening.
+    if (m_currencyBox->isEditable())
+        return;
+    m_currencyBox->blockSignals(true);
+    m_currencyBox->setEditable(true);
     m_currencyBox->blockSignals(false);
 }
 

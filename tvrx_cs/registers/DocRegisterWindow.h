@@ -122,6 +122,7 @@ private:
     void drawExtraTotals();
     void drawSalary();
     void fillCurrencies();
+    void makeCurrencyBoxEditable();
     void openLines();
     void openPaymentPanes();
     void buildPaymentPanes();

@@ -727,6 +727,11 @@ TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
     form->menuItem(QStringLiteral("NITOGVALUT"))->trigger();
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("Panelnumvalut"))->text(),
               QStringLiteral("ВСЕГО Документов: 2, Валют.сумма: Приход 10.00, Расход 10.00"));
+    // The code may be typed, and the stored one is shown, not the first of the list.
+    const auto *currency = form->findChild<QComboBox *>(QStringLiteral("ComboValut"));
+    ASSERT_TRUE(currency);
+    EXPECT_TRUE(currency->isEditable());
+    EXPECT_EQ(currency->currentText(), QStringLiteral("USD"));
     form->menuItem(QStringLiteral("NVolume"))->trigger();
     EXPECT_FALSE(form->menuItem(QStringLiteral("NVolume"))->isChecked());
     EXPECT_EQ(messages, QStringList{QStringLiteral("Чтобы показывать эти данные необходимо при настройке реестра вывести "
