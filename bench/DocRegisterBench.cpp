@@ -15,9 +15,12 @@
 //            sums, stamps, payment names, lot tax sums, tax conditions and
 //            the five point sums shown, against the same bare work.
 //
-// The aim for each is at most 2 times the bare work.
+// The screen is painted once an open, by the events the show posted, as the
+// program's event loop paints it (bench::PaintPending). The aim for each is
+// at most 2 times the bare work.
 
 #include "bench/BenchArgs.h"
+#include "bench/BenchPaint.h"
 #include "bench/BenchCompany.h"
 #include "platform/base/TimeZone.h"
 #include "platform/db/Db.h"
@@ -74,8 +77,7 @@ void run(const char *engine, mrl::db::Database db, int documents)
             tvrx::TForm100 form(db, inputs, [](const QString &) { return true; });
             form.resize(1000, 700);
             form.show();
-            QApplication::processEvents();
-            form.list()->viewport()->grab();
+            bench::PaintPending(form.list()->viewport());
             rows = form.list()->model()->rowCount();
         });
         const QString where = all ? QString() : QStringLiteral(" WHERE ID_SCLAD IN (%1)").arg(ids.join(QLatin1Char(',')));
@@ -106,8 +108,7 @@ void run(const char *engine, mrl::db::Database db, int documents)
                 form.listData().fieldByName(QLatin1String(name)).setVisible(true);
             form.resize(1000, 700);
             form.show();
-            QApplication::processEvents();
-            form.list()->viewport()->grab();
+            bench::PaintPending(form.list()->viewport());
             rows = form.list()->model()->rowCount();
         });
         std::printf("%-10s ", engine);

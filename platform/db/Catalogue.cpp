@@ -66,7 +66,27 @@ bool Catalogue::tableExists(const QString &table) const
 TableExistenceScope::TableExistenceScope(Database db, const QStringList &tables)
 {
     ExistenceAnswers answers{db, {}};
-    if (!db.isNull() && !tables.isEmpty()) {
+    if (!db.isNull() && !tables.isEmpty() && db.engine() == Engine::SQLite) {
+        // One pass over the schema for every name: a column a name would read it once each.
+        QStringList marks;
+        Params params;
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            const QString name = QStringLiteral("t%1").arg(i);
+            marks << QLatin1Char(':') + name;
+            params.insert(name, tables[i]);
+            answers.byName.insert(tables[i].toLower(), false);
+        }
+        Query q(db);
+        q.exec(QStringLiteral("SELECT name FROM (SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"
+                              " UNION ALL SELECT name FROM sqlite_temp_master WHERE type IN ('table', 'view'))"
+                              " WHERE name COLLATE NOCASE IN (%1)")
+                   .arg(marks.join(QStringLiteral(", "))),
+               params);
+        while (q.next())
+            for (const QString &t : tables)
+                if (t.compare(q.value(0).toString(), Qt::CaseInsensitive) == 0)
+                    answers.byName.insert(t.toLower(), true);
+    } else if (!db.isNull() && !tables.isEmpty()) {
         QStringList columns;
         Params params;
         for (qsizetype i = 0; i < tables.size(); ++i) {

@@ -109,9 +109,35 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     m_split = new QSplitter(Qt::Vertical, this);
     layout->addWidget(m_split);
 
+    // The boxes only: what is inside each is made when it is first shown or asked for.
     m_lotsBox = new QGroupBox(QStringLiteral(" Партии "), m_split);
     m_lotsBox->setObjectName(QStringLiteral("GroupBoxParty"));
-    auto *lotsLayout = new QVBoxLayout(m_lotsBox);
+    new QVBoxLayout(m_lotsBox);
+    m_detailBox = new QWidget(m_split);
+    (new QVBoxLayout(m_detailBox))->setContentsMargins(0, 0, 0, 0);
+    m_extraBox = new QGroupBox(m_split);
+    m_extraBox->setObjectName(QStringLiteral("GroupBoxSert"));
+    new QVBoxLayout(m_extraBox);
+
+    if (m_goodsGrid)
+        m_goodsGrid->installEventFilter(this);
+    connect(&m_detail, &mrl::data::DataSet::currentRowChanged, this, [this] {
+        if (m_focusedTag == 13 && !m_rebuilding)
+            run([this] { rebuildLots(); rebuildExtra(); });
+    });
+    connect(&m_lots.dataSet(), &mrl::data::DataSet::currentRowChanged, this, [this] {
+        if (m_focusedTag == 0 && !m_rebuilding)
+            run([this] { rebuildExtra(); });
+    });
+    buildCommands();
+    updateLayout();
+}
+
+void GoodsListPanes::buildLotsPane()
+{
+    if (m_lotsGrid)
+        return;
+    auto *lotsLayout = m_lotsBox->layout();
     m_lotsMessage = new QLabel(m_lotsBox);
     m_lotsMessage->setObjectName(QStringLiteral("LabelPartyError"));
     m_lotsMessage->setWordWrap(true);
@@ -120,24 +146,59 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     lotsLayout->addWidget(m_lotsMessage);
     m_lotsGrid = paneGrid(m_lots.dataSet(), "DBGridParty", 0, m_lotsBox);
     lotsLayout->addWidget(m_lotsGrid);
+    // Made into a box that may be on screen already: shown now, not at the next event.
+    m_lotsGrid->show();
+    m_lotsGrid->installEventFilter(this);
+    installLotsRules();
+    if (m_lotsGridMade)
+        m_lotsGridMade(m_lotsGrid);
+}
 
-    m_detailBox = new QWidget(m_split);
-    auto *detailLayout = new QVBoxLayout(m_detailBox);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
+void GoodsListPanes::installLotsRules()
+{
+    // The user's colouring rules of the lots, once the database is known.
+    if (m_lotsRulesInstalled || !m_lotsGrid || m_db.isNull())
+        return;
+    m_lotsRulesInstalled = true;
+    TRowRulesDelegate::Install(m_lotsGrid, LotsRuleGrid, m_db);
+}
+
+void GoodsListPanes::onLotsGridMade(std::function<void(mrl::ui::DataGrid *)> made)
+{
+    m_lotsGridMade = std::move(made);
+    if (m_lotsGrid && m_lotsGridMade)
+        m_lotsGridMade(m_lotsGrid);
+}
+
+mrl::ui::DataGrid *GoodsListPanes::lotsGrid()
+{
+    buildLotsPane();
+    return m_lotsGrid;
+}
+
+QLabel *GoodsListPanes::lotsMessage()
+{
+    buildLotsPane();
+    return m_lotsMessage;
+}
+
+void GoodsListPanes::buildDetailPane()
+{
+    if (m_tabs)
+        return;
+    auto *detailLayout = m_detailBox->layout();
     m_tabs = new QTabBar(m_detailBox);
     m_tabs->setObjectName(QStringLiteral("TabSetOthScl"));
     m_tabs->setExpanding(false);
-    const std::pair<const char *, DetailTab> tabs[] = {{"Товары на других складах", DetailTab::OtherWarehouses},
-                                                       {"Внимание!", DetailTab::Attention},
-                                                       {"Товары-заменители", DetailTab::Substitutes},
-                                                       {"Однотипные товары", DetailTab::SameType},
-                                                       {"Состав", DetailTab::Parts},
-                                                       {"Вхождение", DetailTab::PartOf}};
-    for (const auto &[caption, tab] : tabs)
-        m_tabs->setTabData(m_tabs->addTab(QString::fromUtf8(caption)), int(tab));
+    for (int i = 0; i < int(m_tabCaptions.size()); ++i)
+        m_tabs->setTabData(m_tabs->addTab(m_tabCaptions[i]), i);
+    m_tabs->setCurrentIndex(m_detailTab);
     detailLayout->addWidget(m_tabs);
     m_detailGrid = paneGrid(m_detail, "DBGridOthScl", 13, m_detailBox);
     detailLayout->addWidget(m_detailGrid);
+    m_tabs->show();
+    m_detailGrid->show();
+    m_detailGrid->installEventFilter(this);
     auto *search = new QAction(QStringLiteral("Поиск"), m_detailGrid);
     search->setObjectName(QStringLiteral("NOthSclSearch"));
     connect(search, &QAction::triggered, this, [this] {
@@ -145,21 +206,41 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
             mrl::ui::SearchGrid(*m_detailGrid);
     });
     m_detailGrid->addAction(search);
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        // The old tab's layout is kept when settings save themselves (none for tab 0).
-        const int old = m_detailTab;
-        m_detailTab = index;
-        // A layout that cannot be kept does not keep the old tab's rows.
-        run([this, old] {
-            if (m_detail.isActive() && ProgramSettings().common.NAutoSave)
-                SaveGridLayout(&m_detail, detailLayoutName(old));
-        });
-        run([this] { rebuildDetail(); });
-    });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { changeDetailTab(index); });
+    if (!m_db.isNull())
+        nameMarkTabs();
+}
 
-    m_extraBox = new QGroupBox(m_split);
-    m_extraBox->setObjectName(QStringLiteral("GroupBoxSert"));
-    auto *extraLayout = new QVBoxLayout(m_extraBox);
+void GoodsListPanes::changeDetailTab(int index)
+{
+    // The old tab's layout is kept when settings save themselves (none for tab 0).
+    const int old = m_detailTab;
+    m_detailTab = index;
+    // A layout that cannot be kept does not keep the old tab's rows.
+    run([this, old] {
+        if (m_detail.isActive() && ProgramSettings().common.NAutoSave)
+            SaveGridLayout(&m_detail, detailLayoutName(old));
+    });
+    run([this] { rebuildDetail(); });
+}
+
+QTabBar *GoodsListPanes::detailTabs()
+{
+    buildDetailPane();
+    return m_tabs;
+}
+
+mrl::ui::DataGrid *GoodsListPanes::detailGrid()
+{
+    buildDetailPane();
+    return m_detailGrid;
+}
+
+void GoodsListPanes::buildExtraPane()
+{
+    if (m_extraGrid)
+        return;
+    auto *extraLayout = m_extraBox->layout();
     m_ordersTabs = new QTabBar(m_extraBox);
     m_ordersTabs->setObjectName(QStringLiteral("TabSetZP"));
     m_ordersTabs->setExpanding(false);
@@ -172,7 +253,7 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     extraLayout->addWidget(m_ordersTabs);
     m_extraGrid = paneGrid(m_extra, "DBGridSert", 0, m_extraBox);
     extraLayout->addWidget(m_extraGrid);
-    m_supplierGrid = new TSupplierArticlesGrid(mrl::db::Database(), m_extraBox);
+    m_supplierGrid = new TSupplierArticlesGrid(m_db, m_extraBox);
     m_supplierGrid->hide();
     m_supplierGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *addRow = new QAction(QStringLiteral("Добавить"), m_supplierGrid);
@@ -192,6 +273,8 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     m_chainGrid->setObjectName(QStringLiteral("DBGridExtArt"));
     m_chainGrid->setReadOnly(true);
     m_chainGrid->hide();
+    if (m_chainLinks)
+        m_chainGrid->setDataSet(&m_chainLinks->links());
     auto *addLink = new QAction(QStringLiteral("Добавить"), m_chainGrid);
     addLink->setObjectName(QStringLiteral("NExtArtAdd"));
     addLink->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -205,21 +288,25 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     m_chainGrid->addAction(addLink);
     m_chainGrid->addAction(removeLink);
     extraLayout->addWidget(m_chainGrid);
+    showExtraWidgets();
+}
 
-    for (QWidget *grid : {static_cast<QWidget *>(m_goodsGrid), static_cast<QWidget *>(m_lotsGrid),
-                          static_cast<QWidget *>(m_detailGrid)})
-        if (grid)
-            grid->installEventFilter(this);
-    connect(&m_detail, &mrl::data::DataSet::currentRowChanged, this, [this] {
-        if (m_focusedTag == 13 && !m_rebuilding)
-            run([this] { rebuildLots(); rebuildExtra(); });
-    });
-    connect(&m_lots.dataSet(), &mrl::data::DataSet::currentRowChanged, this, [this] {
-        if (m_focusedTag == 0 && !m_rebuilding)
-            run([this] { rebuildExtra(); });
-    });
-    buildCommands();
-    updateLayout();
+mrl::ui::DataGrid *GoodsListPanes::extraGrid()
+{
+    buildExtraPane();
+    return m_extraGrid;
+}
+
+TSupplierArticlesGrid *GoodsListPanes::supplierGrid()
+{
+    buildExtraPane();
+    return m_supplierGrid;
+}
+
+mrl::ui::DataGrid *GoodsListPanes::chainGrid()
+{
+    buildExtraPane();
+    return m_chainGrid;
 }
 
 GoodsListPanes::~GoodsListPanes()
@@ -234,18 +321,22 @@ void GoodsListPanes::setDatabase(mrl::db::Database db)
     if (m_chainLinks && db == m_db)
         return;
     m_db = std::move(db);
-    m_supplierGrid->setDatabase(m_db);
-    m_chainGrid->setDataSet(nullptr);
+    if (m_supplierGrid)
+        m_supplierGrid->setDatabase(m_db);
+    if (m_chainGrid)
+        m_chainGrid->setDataSet(nullptr);
     m_chainLinks = std::make_unique<TArtExtDataModule>(m_db);
-    m_chainGrid->setDataSet(&m_chainLinks->links());
-    // The user's colouring rules of the lots, once the database is known.
-    if (!m_lotsRulesInstalled && !m_db.isNull()) {
-        m_lotsRulesInstalled = true;
-        TRowRulesDelegate::Install(m_lotsGrid, LotsRuleGrid, m_db);
-        if (!m_lots.dataSet().isActive())
+    if (m_chainGrid)
+        m_chainGrid->setDataSet(&m_chainLinks->links());
+    if (!m_db.isNull()) {
+        installLotsRules();
+        if (!m_lotsCalcAttached && !m_lots.dataSet().isActive()) {
+            m_lotsCalcAttached = true;
             AttachUserCalcFields(m_db, calccode::Lots, m_lots.dataSet(), [] { return QStringLiteral("SCL_SROK"); });
+        }
     }
-    if (!m_markTabsNamed && !m_db.isNull())
+    // The mark tabs take their kinds' names when the tabs are first made.
+    if (m_tabs && !m_markTabsNamed && !m_db.isNull())
         nameMarkTabs();
 }
 
@@ -256,7 +347,10 @@ void GoodsListPanes::nameMarkTabs()
     for (int i = 0; i < 3; ++i) {
         try {
             const QString name = MarkKindName(m_db, kinds[i]);
-            if (!name.trimmed().isEmpty())
+            if (name.trimmed().isEmpty())
+                continue;
+            m_tabCaptions[std::size_t(i + 1)] = name.trimmed();
+            if (m_tabs)
                 m_tabs->setTabText(i + 1, name.trimmed());
         } catch (const mrl::Error &) {
             // The built-in names stay.
@@ -345,7 +439,7 @@ void GoodsListPanes::restoreSettings()
     m_lotsOptions.showNoSrok = cfg.ReadBool(QStringLiteral("ShowNoSrok"), false);
     m_lotsOptions.partOrder = cfg.ReadInteger(QStringLiteral("PartOrder"), 0);
     const int tab = cfg.ReadInteger(QStringLiteral("OSInd"), 0);
-    m_tabs->setCurrentIndex(tab >= 0 && tab < m_tabs->count() ? tab : 0);
+    setDetailTab(tab >= 0 && tab < int(m_tabCaptions.size()) ? tab : 0);
     TSaveConfig jpg = TSaveConfig::Create(DestWorkstation, QString::fromLatin1(kJpgSection));
     m_jpgPath = jpg.ReadString(QStringLiteral("JpgPath"), QString());
     m_charArtc = jpg.ReadString(QStringLiteral("CharArtc"), QString());
@@ -371,7 +465,7 @@ void GoodsListPanes::saveSettings()
     cfg.WriteBool(QStringLiteral("NeedOthScl"), m_showDetail);
     cfg.WriteBool(QStringLiteral("Party0"), m_lotsOptions.party0);
     cfg.WriteBool(QStringLiteral("ShowNoSv"), m_lotsOptions.showNoSv);
-    cfg.WriteInteger(QStringLiteral("OSInd"), m_tabs->currentIndex());
+    cfg.WriteInteger(QStringLiteral("OSInd"), m_detailTab);
     cfg.WriteInteger(QStringLiteral("NeedSert"), m_extraKind);
 }
 
@@ -415,8 +509,7 @@ void GoodsListPanes::goodsRowChanged()
         return;
     run([this] {
         // "Внимание!" lists every attention-marked article, whatever the goods row.
-        const bool fixed = m_tabs->tabData(m_tabs->currentIndex()).toInt() == int(DetailTab::Attention) &&
-                           m_detail.isActive();
+        const bool fixed = m_detailTab == int(DetailTab::Attention) && m_detail.isActive();
         if (!fixed)
             rebuildDetail();
         rebuildLots();
@@ -469,6 +562,7 @@ void GoodsListPanes::rebuildLots()
         m_lots.close();
         return;
     }
+    buildLotsPane();
     m_rebuilding = true;
     try {
         m_lotsOptions.archivedBills = GetTmpInterface(m_db) == -3;
@@ -490,7 +584,7 @@ void GoodsListPanes::rebuildDetail()
     m_detail.close();
     if (!m_showDetail || m_db.isNull() || !m_goods.isActive() || m_goods.isEmpty())
         return;
-    const auto tab = DetailTab(m_tabs->tabData(m_tabs->currentIndex()).toInt());
+    const auto tab = DetailTab(m_detailTab);
     QStringList visible;
     for (const Field *f : m_goods.fields())
         if (f->isVisible())
@@ -551,6 +645,7 @@ void GoodsListPanes::rebuildExtra()
 {
     if (m_extraKind == ExtraNone || m_db.isNull())
         return;
+    buildExtraPane();
     if (m_extraLayoutKind != m_extraKind)
         saveExtraLayout();
     m_extra.close();
@@ -646,7 +741,10 @@ void GoodsListPanes::showDetail(bool on)
 
 void GoodsListPanes::setDetailTab(int index)
 {
-    m_tabs->setCurrentIndex(index);
+    if (m_tabs)
+        m_tabs->setCurrentIndex(index);
+    else if (index != m_detailTab)
+        changeDetailTab(index);
 }
 
 void GoodsListPanes::showExtraPane(int kind)
@@ -667,6 +765,8 @@ void GoodsListPanes::showExtraPane(int kind)
         saveExtraLayout();
         m_extra.close();
     }
+    if (m_extraKind != ExtraNone)
+        buildExtraPane();
     if (m_extraKind == ExtraSupplierArticles)
         m_supplierGrid->setEditTriggers(
             StartupSteps().IsFunctionAllowed(QStringLiteral("WriteArtPost"))
@@ -682,11 +782,28 @@ void GoodsListPanes::showExtraPane(int kind)
 
 void GoodsListPanes::updateLayout()
 {
+    if (m_showLots)
+        buildLotsPane();
+    if (m_showDetail)
+        buildDetailPane();
+    if (m_extraKind != ExtraNone)
+        buildExtraPane();
     m_lotsBox->setVisible(m_showLots);
     m_detailBox->setVisible(m_showDetail);
     m_extraBox->setVisible(m_extraKind != ExtraNone);
+    showExtraWidgets();
+    setVisible(m_showLots || m_showDetail || m_extraKind != ExtraNone);
+}
+
+void GoodsListPanes::showExtraWidgets()
+{
     const bool orders = m_extraKind == ExtraOverallOrder || m_extraKind == ExtraPlannedIncome ||
                         m_extraKind == ExtraRequests || m_extraKind == ExtraOrders;
+    m_extraBox->setTitle(orders || m_extraKind == ExtraNone ? QString()
+                                                             : QLatin1Char(' ') + ExtraPaneCaption(m_extraKind) +
+                                                                   QLatin1Char(' '));
+    if (!m_extraGrid)
+        return;
     m_ordersTabs->setVisible(orders);
     m_extraGrid->setVisible(m_extraKind != ExtraSupplierArticles && m_extraKind != ExtraChainArticles);
     m_supplierGrid->setVisible(m_extraKind == ExtraSupplierArticles);
@@ -694,10 +811,6 @@ void GoodsListPanes::updateLayout()
     for (int i = 0; i < 4; ++i)
         if (kOrderTabKinds[i] == m_extraKind)
             m_ordersTabs->setCurrentIndex(i);
-    m_extraBox->setTitle(orders || m_extraKind == ExtraNone ? QString()
-                                                             : QLatin1Char(' ') + ExtraPaneCaption(m_extraKind) +
-                                                                   QLatin1Char(' '));
-    setVisible(m_showLots || m_showDetail || m_extraKind != ExtraNone);
 }
 
 void SetChainArticleChooser(ChainArticleChooser chooser)
@@ -761,7 +874,7 @@ GoodsListPanes::LotRow GoodsListPanes::currentLot() const
     r.warehouse = ds.fieldByName(QStringLiteral("ID_SCLAD")).asInteger();
     r.lot = ds.fieldByName(QStringLiteral("PARTIA")).asString();
     r.expiry = ds.fieldByName(QStringLiteral("SROK")).value().toDate();
-    if (const Field *f = m_lotsGrid->selectedField()) {
+    if (const Field *f = m_lotsGrid ? m_lotsGrid->selectedField() : nullptr) {
         r.column = f->name().toUpper();
         r.caption = f->displayLabel();
         r.value = f->value();
@@ -831,7 +944,9 @@ void GoodsListPanes::updateFormMenu()
     dop->setEnabled(StartupSteps().IsFunctionAllowed(QStringLiteral("CanDopGrids")));
     command(QStringLiteral("NShowImage"))->setChecked(m_imageWindow != nullptr);
     m_columnsLots->setText(m_lotsBox->title().trimmed());
-    m_columnsDetail->setText(m_tabs->tabText(m_tabs->currentIndex()));
+    if (m_tabs == nullptr && !m_markTabsNamed && !m_db.isNull())
+        nameMarkTabs();
+    m_columnsDetail->setText(m_tabCaptions[std::size_t(m_detailTab)]);
     // The supplier articles are no data set of columns to choose.
     m_columnsExtra->setVisible(m_extraKind != ExtraNone && m_extraKind != ExtraSupplierArticles);
     m_columnsExtra->setText(ExtraPaneCaption(m_extraKind));
@@ -906,16 +1021,17 @@ void LinkGoodsListPanes(TForm202 &form, GoodsListPanes &panes)
     form.reopenLots = [&panes] { panes.reopenLots(); };
     form.savePaneLayouts = [&panes] { panes.saveLayouts(); };
     // The lots grid's own menu holds "Изм.поле" when its column can be changed.
-    mrl::ui::DataGrid *lots = panes.lotsGrid();
-    lots->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(lots, &QWidget::customContextMenuRequested, &panes, [&form, lots](const QPoint &pos) {
-        form.PrepareLotColumnCommand();
-        QAction *change = form.command(QStringLiteral("NChangeLotColumn"));
-        if (!change->isVisible())
-            return;
-        QMenu menu(lots);
-        menu.addAction(change);
-        menu.exec(lots->viewport()->mapToGlobal(pos));
+    panes.onLotsGridMade([&form, &panes](mrl::ui::DataGrid *lots) {
+        lots->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(lots, &QWidget::customContextMenuRequested, &panes, [&form, lots](const QPoint &pos) {
+            form.PrepareLotColumnCommand();
+            QAction *change = form.command(QStringLiteral("NChangeLotColumn"));
+            if (!change->isVisible())
+                return;
+            QMenu menu(lots);
+            menu.addAction(change);
+            menu.exec(lots->viewport()->mapToGlobal(pos));
+        });
     });
 }
 

@@ -14,6 +14,7 @@
 
 #include <QDate>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -84,17 +85,19 @@ public:
     mrl::data::SqlDataSet &extra() { return m_extra; }
     int extraKind() const { return m_extraKind; }
     int focusedGridTag() const { return m_focusedTag; }
-    QLabel *lotsMessage() const { return m_lotsMessage; }
+    // The panes' widgets are made when their pane is first shown; these
+    // make them when asked for earlier.
+    QLabel *lotsMessage();
     QLabel *imageLabel() const { return m_imageLabel; }
     QWidget *imageWindow() const { return m_imageWindow; }
-    mrl::ui::DataGrid *lotsGrid() const { return m_lotsGrid; }
-    mrl::ui::DataGrid *detailGrid() const { return m_detailGrid; }
-    mrl::ui::DataGrid *extraGrid() const { return m_extraGrid; }
-    QTabBar *detailTabs() const { return m_tabs; }
-    TSupplierArticlesGrid *supplierGrid() const { return m_supplierGrid; }
+    mrl::ui::DataGrid *lotsGrid();
+    mrl::ui::DataGrid *detailGrid();
+    mrl::ui::DataGrid *extraGrid();
+    QTabBar *detailTabs();
+    TSupplierArticlesGrid *supplierGrid();
     // The chain articles linked to the row (extra pane kind 9).
     TArtExtDataModule &chainLinks() { return *m_chainLinks; }
-    mrl::ui::DataGrid *chainGrid() const { return m_chainGrid; }
+    mrl::ui::DataGrid *chainGrid();
     void addChainLink();
     void removeChainLink();
     // The lots grid's row and selected column, for the lot commands.
@@ -109,6 +112,8 @@ public:
     };
     LotRow currentLot() const;
     void reopenLots() { run([this] { rebuildLots(); }); }
+    // Made is called with the lots grid once it exists (now, if it does).
+    void onLotsGridMade(std::function<void(mrl::ui::DataGrid *)> made);
     // The pane grids' layouts: "STParty", "STOthScl" + tab, the extra kind's.
     void saveLayouts();
 
@@ -117,6 +122,13 @@ protected:
 
 private:
     void buildCommands();
+    void buildLotsPane();
+    void buildDetailPane();
+    void buildExtraPane();
+    void installLotsRules();
+    void changeDetailTab(int index);
+    // The extra pane's grids and tabs as its kind shows them.
+    void showExtraWidgets();
     void setFocusedGrid(int tag);
     void rebuildLots();
     void rebuildDetail();
@@ -146,6 +158,12 @@ private:
     QGroupBox *m_lotsBox = nullptr;
     QLabel *m_lotsMessage = nullptr;
     bool m_lotsRulesInstalled = false;
+    bool m_lotsCalcAttached = false;
+    std::function<void(mrl::ui::DataGrid *)> m_lotsGridMade;
+    // The detail tabs' captions, the mark tabs named by their kinds.
+    std::array<QString, 6> m_tabCaptions{QStringLiteral("Товары на других складах"), QStringLiteral("Внимание!"),
+                                         QStringLiteral("Товары-заменители"), QStringLiteral("Однотипные товары"),
+                                         QStringLiteral("Состав"), QStringLiteral("Вхождение")};
     mrl::ui::DataGrid *m_lotsGrid = nullptr;
     QWidget *m_detailBox = nullptr;
     QTabBar *m_tabs = nullptr;

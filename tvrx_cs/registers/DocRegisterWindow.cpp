@@ -288,19 +288,10 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
 
     m_payPanel = new QWidget;
     m_payPanel->setObjectName(QStringLiteral("Panelplat"));
-    auto *payLayout = new QHBoxLayout(m_payPanel);
-    auto *payBox = new QGroupBox(QStringLiteral("Платежный документ"));
-    payBox->setObjectName(QStringLiteral("GroupBoxPlat"));
-    auto *paidBox = new QGroupBox(QStringLiteral("Оплаченные товары по платежным документам"));
-    paidBox->setObjectName(QStringLiteral("GroupBoxSodergplat"));
+    // Its grids are made when the panel is first shown (most users never show it).
+    new QHBoxLayout(m_payPanel);
     m_paySet = new mrl::data::SqlDataSet(db, QString(), this);
     m_paidSet = new mrl::data::SqlDataSet(db, QString(), this);
-    m_payments = newGrid("DBGridVse");
-    m_paidGoods = newGrid("DBGridPLATMOVE");
-    (new QVBoxLayout(payBox))->addWidget(m_payments);
-    (new QVBoxLayout(paidBox))->addWidget(m_paidGoods);
-    payLayout->addWidget(payBox, 1);
-    payLayout->addWidget(paidBox, 1);
     m_payPanel->hide();
     split->addWidget(m_payPanel);
     layout->addWidget(split, 1);
@@ -413,8 +404,6 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
                                [this] { return m_model->archive() ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL"); }},
                               {calccode::NaklLines, m_linesSet,
                                [this] { return m_model->archive() ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE"); }}});
-    m_payments->setDataSet(m_paySet);
-    m_paidGoods->setDataSet(m_paidSet);
 
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("PanelStatus"));
@@ -429,7 +418,6 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     currencyLayout->setContentsMargins(0, 0, 0, 0);
     m_currencyBox = new QComboBox;
     m_currencyBox->setObjectName(QStringLiteral("ComboValut"));
-    m_currencyBox->setEditable(true);
     m_currencyText = new QLabel;
     m_currencyText->setObjectName(QStringLiteral("Panelnumvalut"));
     currencyLayout->addWidget(m_currencyBox);
@@ -480,6 +468,40 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
         if (const mrl::data::Field *f = m_list->fieldAt(section))
             orderBy(f->name());
     });
+}
+
+void TForm100::buildPaymentPanes()
+{
+    if (m_payments)
+        return;
+    auto *payBox = new QGroupBox(QStringLiteral("Платежный документ"));
+    payBox->setObjectName(QStringLiteral("GroupBoxPlat"));
+    auto *paidBox = new QGroupBox(QStringLiteral("Оплаченные товары по платежным документам"));
+    paidBox->setObjectName(QStringLiteral("GroupBoxSodergplat"));
+    m_payments = newGrid("DBGridVse");
+    m_paidGoods = newGrid("DBGridPLATMOVE");
+    (new QVBoxLayout(payBox))->addWidget(m_payments);
+    (new QVBoxLayout(paidBox))->addWidget(m_paidGoods);
+    m_payments->setDataSet(m_paySet);
+    m_paidGoods->setDataSet(m_paidSet);
+    auto *payLayout = static_cast<QHBoxLayout *>(m_payPanel->layout());
+    payLayout->addWidget(payBox, 1);
+    payLayout->addWidget(paidBox, 1);
+    // The panel may be on screen already: shown now, not at the next event.
+    payBox->show();
+    paidBox->show();
+}
+
+mrl::ui::DataGrid *TForm100::paymentsPane()
+{
+    buildPaymentPanes();
+    return m_payments;
+}
+
+mrl::ui::DataGrid *TForm100::paidGoodsPane()
+{
+    buildPaymentPanes();
+    return m_paidGoods;
 }
 
 TForm100::~TForm100()
@@ -554,8 +576,8 @@ void TForm100::SaveGridLayouts(const QString &suffix)
     saveLayout(*m_list, QLatin1String(LayoutList) + suffix);
     saveLayout(*m_lines, QLatin1String(LayoutLines) + suffix);
     if (menuItem(QStringLiteral("NPlatDoc"))->isChecked()) {
-        saveLayout(*m_payments, QLatin1String(LayoutPayments) + suffix);
-        saveLayout(*m_paidGoods, QLatin1String(LayoutPaidGoods) + suffix);
+        saveLayout(*paymentsPane(), QLatin1String(LayoutPayments) + suffix);
+        saveLayout(*paidGoodsPane(), QLatin1String(LayoutPaidGoods) + suffix);
     }
 }
 
@@ -668,6 +690,8 @@ void TForm100::showPanels()
     const auto on = [this](const char *item) { return menuItem(QLatin1String(item))->isChecked(); };
     m_status->setVisible(on("NITOG"));
     m_retail->setVisible(on("NROZN"));
+    if (on("NITOGVALUT"))
+        makeCurrencyBoxEditable();
     m_currency->setVisible(on("NITOGVALUT"));
     static const char *const lineItems[] = {"NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"};
     bool anyLine = false;
@@ -679,6 +703,8 @@ void TForm100::showPanels()
     m_volume->setVisible(on("NVolume"));
     m_discount->setVisible(on("Ndorva_nac"));
     m_linesBox->setVisible(on("N19"));
+    if (on("NPlatDoc") && !archiveMode())
+        buildPaymentPanes();
     m_payPanel->setVisible(on("NPlatDoc") && !archiveMode());
     alignLines();
 }
@@ -805,10 +831,22 @@ void TForm100::ShowFormMenu()
 
 void TForm100::fillCurrencies()
 {
+    makeCurrencyBoxEditable();
     // Filling must not choose the first code for the stored one.
     m_currencyBox->blockSignals(true);
     FillCurrencyCombo(m_model->database(), *m_currencyBox);
     m_currencyBox->setCurrentText(m_totalsCurrency);
+    m_currencyBox->blockSignals(false);
+}
+
+void TForm100::makeCurrencyBoxEditable()
+{
+    // Made editable when its panel is first shown: most users never show it,
+    // and the line edit and completer it makes cost every opening.
+    if (m_currencyBox->isEditable())
+        return;
+    m_currencyBox->blockSignals(true);
+    m_currencyBox->setEditable(true);
     m_currencyBox->blockSignals(false);
 }
 
@@ -1215,8 +1253,8 @@ void TForm100::buildSettingsMenu()
     columns->setObjectName(QStringLiteral("NVisibleJour"));
     item(columns, "N10", "Реестр накладных", false, [this] { chooseColumns(m_list, true); });
     item(columns, "N16", "Товары по накладной или счету", false, [this] { chooseColumns(m_lines, false); });
-    item(columns, "N17", "Платежные документы", false, [this] { chooseColumns(m_payments, false); });
-    item(columns, "N18", "Оплаченные товары", false, [this] { chooseColumns(m_paidGoods, false); });
+    item(columns, "N17", "Платежные документы", false, [this] { chooseColumns(paymentsPane(), false); });
+    item(columns, "N18", "Оплаченные товары", false, [this] { chooseColumns(paidGoodsPane(), false); });
     const struct {
         const char *name, *caption;
         TFigureGroup group;
@@ -1443,7 +1481,7 @@ void TForm100::buildRegisterMenu()
     };
     const auto activeGrid = [this]() -> mrl::ui::DataGrid * {
         for (mrl::ui::DataGrid *g : {m_lines, m_payments, m_paidGoods})
-            if (g->hasFocus())
+            if (g && g->hasFocus())
                 return g;
         return m_list;
     };

@@ -62,8 +62,9 @@ public:
     mrl::ui::DataGrid *list() const { return m_list; }
     mrl::data::DataSet &listData() { return m_rows.dataSet(); }
     mrl::ui::DataGrid *linesPane() const { return m_lines; }
-    mrl::ui::DataGrid *paymentsPane() const { return m_payments; }
-    mrl::ui::DataGrid *paidGoodsPane() const { return m_paidGoods; }
+    // The payment panes' grids, made when first shown or asked for.
+    mrl::ui::DataGrid *paymentsPane();
+    mrl::ui::DataGrid *paidGoodsPane();
     QLabel *changePanel() const { return m_change; }
     QLabel *totalsPanel() const { return m_status; }
     QLabel *linePanel(int i) const { return m_linePanels[i]; }
@@ -121,8 +122,10 @@ private:
     void drawExtraTotals();
     void drawSalary();
     void fillCurrencies();
+    void makeCurrencyBoxEditable();
     void openLines();
     void openPaymentPanes();
+    void buildPaymentPanes();
     void showNote();
     void hideForbiddenColumns();
     void chooseColumns(mrl::ui::DataGrid *grid, bool reopen);

@@ -491,10 +491,13 @@ TEST_P(CatalogueTest, TablesAskedTogetherAnswerForTheirScopeOnly)
     const Dialect &d = db().dialect();
     db().exec("CREATE TABLE SCL_CONFIG (ID " + d.columnType("int") + ")");
     db().exec("CREATE TABLE \"Inn_Templ\" (ID " + d.columnType("int") + ")");
+    db().exec("CREATE VIEW SCL_SCOPE_VIEW AS SELECT ID FROM SCL_CONFIG");
+    db().exec("CREATE TEMPORARY TABLE SCL_SCOPE_TEMP (ID " + d.columnType("int") + ")");
     Database other = otherConnection();
     const Catalogue c = db().catalogue();
     {
-        const TableExistenceScope scope(db(), {"scl_config", "Inn_Templ", "SCL_LATER"});
+        const TableExistenceScope scope(db(), {"scl_config", "Inn_Templ", "SCL_LATER", "scl_scope_view",
+                                               "Scl_Scope_Temp", "SCL_NONE"});
         // Made by another program meanwhile: a listed name keeps its answer,
         // a name not listed is asked again.
         other.exec("CREATE TABLE SCL_LATER (ID " + d.columnType("int") + ")");
@@ -503,7 +506,8 @@ TEST_P(CatalogueTest, TablesAskedTogetherAnswerForTheirScopeOnly)
             const char *name;
             bool exists;
         } cases[] = {{"SCL_CONFIG", true}, {"inn_templ", true}, {"INN_TEMPL", true},
-                     {"SCL_LATER", false}, {"scl_unlisted", true}, {"SCL_NONE", false}};
+                     {"SCL_LATER", false}, {"scl_unlisted", true}, {"SCL_NONE", false},
+                     {"SCL_SCOPE_VIEW", true}, {"scl_scope_temp", true}};
         for (const auto &t : cases)
             EXPECT_EQ(c.tableExists(t.name), t.exists) << t.name;
         EXPECT_TRUE(other.catalogue().tableExists("SCL_LATER")); // another connection asks itself

@@ -267,6 +267,10 @@ bool TDocRegisterModel::SetOrderColumn(const QString &name, bool descending)
 TDocRegisterModel::TDocRegisterModel(mrl::db::Database db, std::function<TDocFilterInputs()> inputs)
     : m_db(std::move(db)), m_inputs(std::move(inputs))
 {
+    // Every list asks whether contracts are linked: asked here, where the
+    // window's table checks answer it, not once more at its first opening.
+    if (!m_db.isNull())
+        hasTable(QStringLiteral("CRM_DOGOVOR_SCLDOC"));
 }
 
 const QStringList &JoinedColumns()

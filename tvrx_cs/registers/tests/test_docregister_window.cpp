@@ -704,6 +704,12 @@ TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
     auto form = open();
     form->listData().locate(QStringLiteral("UNICUM_NUM"), 1);
     form->menuItem(QStringLiteral("NPlatDoc"))->trigger();
+    // The panel's grids are on screen as soon as it is shown.
+    for (const char *name : {"DBGridVse", "DBGridPLATMOVE"}) {
+        const auto *grid = form->findChild<mrl::ui::DataGrid *>(QLatin1String(name));
+        ASSERT_TRUE(grid) << name;
+        EXPECT_TRUE(grid->isVisibleTo(form.get())) << name;
+    }
     EXPECT_EQ(form->paidGoodsPane()->model()->rowCount(), 2);
     EXPECT_EQ(form->paymentsPane()->model()->rowCount(), 1) << "the payment of the current paid line";
     form->menuItem(QStringLiteral("NplatAll"))->trigger();
@@ -721,6 +727,11 @@ TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
     form->menuItem(QStringLiteral("NITOGVALUT"))->trigger();
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("Panelnumvalut"))->text(),
               QStringLiteral("ВСЕГО Документов: 2, Валют.сумма: Приход 10.00, Расход 10.00"));
+    // The code may be typed, and the stored one is shown, not the first of the list.
+    const auto *currency = form->findChild<QComboBox *>(QStringLiteral("ComboValut"));
+    ASSERT_TRUE(currency);
+    EXPECT_TRUE(currency->isEditable());
+    EXPECT_EQ(currency->currentText(), QStringLiteral("USD"));
     form->menuItem(QStringLiteral("NVolume"))->trigger();
     EXPECT_FALSE(form->menuItem(QStringLiteral("NVolume"))->isChecked());
     EXPECT_EQ(messages, QStringList{QStringLiteral("Чтобы показывать эти данные необходимо при настройке реестра вывести "
