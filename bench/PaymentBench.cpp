@@ -137,6 +137,10 @@ void runOn(mrl::db::Database db, const char *engine, std::initializer_list<int> 
             goods.push_back({q.value(0).toLongLong(), doc, q.value(1).toString()});
         invoices.push_back(goods);
     }
+    // A company's tables have their statistics (autovacuum's analyze): without
+    // them the lookups of a run of lines read whole tables.
+    if (db.engine() == mrl::db::Engine::PostgreSQL)
+        db.exec("ANALYZE");
 
     std::vector<GoodsLine> firstLines;
     for (const auto &inv : invoices)

@@ -77,6 +77,10 @@ void runOn(mrl::db::Database db, const char *engine, std::initializer_list<int> 
                     {{"a", line(0, i).article}});
         tx.commit();
     }
+    // A company's tables have their statistics (autovacuum's analyze): without
+    // them the lookups of a run of goods read the whole warehouse.
+    if (db.engine() == mrl::db::Engine::PostgreSQL)
+        db.exec("ANALYZE");
 
     QList<srv::TStagingLine> big;
     for (int i = 0; i < kGoods; ++i)

@@ -155,6 +155,16 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
                      const QString &originalSql);
 RawResult execPostgres(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
                        const QString &originalSql);
+// A statement of execPostgresTogether: the engine's text, its values, the text as written.
+struct StatementToRun {
+    QString text;
+    const std::vector<QVariant> *values = nullptr;
+    QString originalSql;
+};
+// Runs Statements in one round trip inside the open transaction (libpq's
+// pipeline): the answers in order up to the first failure, which raises
+// its SqlError once every answer is in.
+std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vector<StatementToRun> &statements);
 // A setup script's text (Database::execScript) on SQLite: ATTACH and
 // DETACH are refused before they run, so a script reaches no other file
 // (an ATTACH would create the file it names).

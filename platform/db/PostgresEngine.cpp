@@ -16,7 +16,9 @@
 #include "platform/db/IsoText.h"
 #include "platform/db/PgInternal.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cmath>
 
 namespace mrl::db::detail {
@@ -453,44 +455,40 @@ QByteArray preparedStatement(Database::State &s, const QByteArray &text, const s
 
 } // namespace
 
-RawResult execPostgres(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
-                       const QString &originalSql)
-{
-    PGconn *conn = s.pg;
-    const QByteArray text = sql.toUtf8();
-    PGresult *raw = nullptr;
-    if (values.empty()) {
-        raw = PQexec(conn, text.constData());
-    } else {
-        std::vector<Param> params;
+namespace {
+
+// The values of a statement as libpq takes them.
+struct BoundValues {
+    std::vector<Param> params;
+    std::vector<Oid> types;
+    std::vector<const char *> data;
+    std::vector<int> lengths, formats;
+
+    explicit BoundValues(const std::vector<QVariant> &values)
+    {
         params.reserve(values.size());
         for (const QVariant &v : values)
             params.push_back(toParam(v));
-        std::vector<Oid> types;
-        std::vector<const char *> data;
-        std::vector<int> lengths, formats;
         for (const Param &p : params) {
             types.push_back(p.type);
             data.push_back(p.null ? nullptr : p.data.constData());
             lengths.push_back(int(p.data.size()));
             formats.push_back(p.binary ? 1 : 0);
         }
-        // Parsed and planned once per session: the same text runs again as the prepared statement.
-        for (int attempt = 0; attempt < 2 && !raw; ++attempt) {
-            const QByteArray name = preparedStatement(s, text, types, raw);
-            if (name.isEmpty())
-                break;
-            raw = PQexecPrepared(conn, name.constData(), int(params.size()), data.data(), lengths.data(), formats.data(), 0);
-            if (planChanged(raw)) {
-                s.pgStatements.remove(s.pgStatements.key(name));
-                // Outside a transaction nothing was lost: prepare it anew.
-                if (PQtransactionStatus(conn) == PQTRANS_IDLE && attempt == 0) {
-                    PQclear(raw);
-                    raw = nullptr;
-                }
-            }
-        }
     }
+    PGresult *execPrepared(PGconn *conn, const QByteArray &name) const
+    {
+        return PQexecPrepared(conn, name.constData(), int(params.size()), data.data(), lengths.data(), formats.data(), 0);
+    }
+    int sendPrepared(PGconn *conn, const QByteArray &name) const
+    {
+        return PQsendQueryPrepared(conn, name.constData(), int(params.size()), data.data(), lengths.data(), formats.data(), 0);
+    }
+};
+
+// The answer to one statement, taken over (and freed); SqlError for a failure.
+RawResult takeResult(Database::State &s, PGresult *raw, const QString &originalSql)
+{
     Result r(raw);
     RawResult result;
     switch (PQresultStatus(r.get())) {
@@ -529,10 +527,111 @@ RawResult execPostgres(Database::State &s, const QString &sql, const std::vector
     case PGRES_COPY_BOTH:
         throw InternalError(QStringLiteral("COPY через запрос не поддерживается\n%1").arg(originalSql));
     default:
-        throw postgresError(r.get(), conn, originalSql);
+        throw postgresError(r.get(), s.pg, originalSql);
     }
     s.lastRowsAffected = qMax(0, result.rowsAffected);
     return result;
+}
+
+} // namespace
+
+RawResult execPostgres(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
+                       const QString &originalSql)
+{
+    PGconn *conn = s.pg;
+    const QByteArray text = sql.toUtf8();
+    PGresult *raw = nullptr;
+    if (values.empty()) {
+        raw = PQexec(conn, text.constData());
+    } else {
+        const BoundValues bound(values);
+        // Parsed and planned once per session: the same text runs again as the prepared statement.
+        for (int attempt = 0; attempt < 2 && !raw; ++attempt) {
+            const QByteArray name = preparedStatement(s, text, bound.types, raw);
+            if (name.isEmpty())
+                break;
+            raw = bound.execPrepared(conn, name);
+            if (planChanged(raw)) {
+                s.pgStatements.remove(s.pgStatements.key(name));
+                // Outside a transaction nothing was lost: prepare it anew.
+                if (PQtransactionStatus(conn) == PQTRANS_IDLE && attempt == 0) {
+                    PQclear(raw);
+                    raw = nullptr;
+                }
+            }
+        }
+    }
+    return takeResult(s, raw, originalSql);
+}
+
+std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vector<StatementToRun> &statements)
+{
+    PGconn *conn = s.pg;
+    const std::size_t n = statements.size();
+    std::vector<QByteArray> texts, names(n);
+    std::vector<BoundValues> bound;
+    texts.reserve(n);
+    bound.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        texts.push_back(statements[i].text.toUtf8());
+        bound.emplace_back(*statements[i].values);
+    }
+    // Statements new to the session are prepared first, each on its own;
+    // again when a full list of prepared statements let the first go.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (std::size_t i = 0; i < n; ++i) {
+            PGresult *refused = nullptr;
+            names[i] = preparedStatement(s, texts[i], bound[i].types, refused);
+            if (names[i].isEmpty()) {
+                const Result r(refused);
+                throw postgresError(r.get(), conn, statements[i].originalSql);
+            }
+        }
+        const auto kept = [&s](const QByteArray &name) {
+            return std::find(s.pgStatements.cbegin(), s.pgStatements.cend(), name) != s.pgStatements.cend();
+        };
+        if (std::all_of(names.begin(), names.end(), kept))
+            break;
+    }
+    if (PQenterPipelineMode(conn) != 1)
+        throw postgresError(nullptr, conn, statements.front().originalSql);
+    std::size_t sent = 0;
+    while (sent < n && bound[sent].sendPrepared(conn, names[sent]) == 1)
+        ++sent;
+    PQpipelineSync(conn);
+    // Every answer is read before any is looked at: the connection leaves
+    // the pipeline only when the server has answered all.
+    std::vector<PGresult *> answers(sent, nullptr);
+    for (std::size_t i = 0; i < sent; ++i) {
+        answers[i] = PQgetResult(conn);
+        while (PGresult *more = PQgetResult(conn))
+            PQclear(more);
+    }
+    for (PGresult *sync = PQgetResult(conn); sync; sync = PQgetResult(conn)) {
+        const bool end = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+        if (end)
+            break;
+    }
+    PQexitPipelineMode(conn);
+    std::vector<RawResult> results;
+    results.reserve(sent);
+    std::size_t i = 0;
+    try {
+        for (; i < sent; ++i) {
+            if (planChanged(answers[i]))
+                s.pgStatements.remove(s.pgStatements.key(names[i]));
+            PGresult *answer = std::exchange(answers[i], nullptr);
+            results.push_back(takeResult(s, answer, statements[i].originalSql));
+        }
+    } catch (...) {
+        for (PGresult *left : answers)
+            PQclear(left);
+        throw;
+    }
+    if (sent < n)
+        throw postgresError(nullptr, conn, statements[sent].originalSql);
+    return results;
 }
 
 bool postgresInTransaction(pg_conn *conn)

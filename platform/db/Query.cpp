@@ -250,7 +250,7 @@ void Query::returnId(const QString &column)
     d->returnColumn = column;
 }
 
-void Query::exec()
+QString Query::textToRun(bool &wantsId)
 {
     d->clearResult();
     Database::State &s = m_db.state();
@@ -261,7 +261,7 @@ void Query::exec()
     s.ensureOpen();
 
     QString text = d->rendered.isEmpty() ? detail::renderSql(*d->parsed, s.params.engine) : d->rendered;
-    bool wantsId = !d->returnColumn.isEmpty() && d->sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+    wantsId = !d->returnColumn.isEmpty() && d->sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
     // SQLite reports the rowid of every insert itself (RawResult::insertId).
     if (wantsId && s.params.engine == Engine::SQLite && detail::sqliteRowidReturn(s, text, d->returnColumn))
         wantsId = false;
@@ -270,8 +270,13 @@ void Query::exec()
             text.chop(1);
         text += Dialect::forEngine(s.params.engine).returning(d->returnColumn);
     }
-    d->result = s.params.engine == Engine::SQLite ? detail::execSqlite(s, text, d->values, d->sql)
-                                                  : detail::execPostgres(s, text, d->values, d->sql);
+    return text;
+}
+
+void Query::takeResult(detail::RawResult &&raw, bool wantsId)
+{
+    Database::State &s = m_db.state();
+    d->result = std::move(raw);
     d->columnByName.clear();
     d->dateByText.clear();
     d->stampByText.clear();
@@ -300,6 +305,43 @@ void Query::exec()
         d->openOn = m_db.m_state;
         ++s.openResults;
     }
+}
+
+void Query::exec()
+{
+    bool wantsId = false;
+    const QString text = textToRun(wantsId);
+    Database::State &s = m_db.state();
+    takeResult(s.params.engine == Engine::SQLite ? detail::execSqlite(s, text, d->values, d->sql)
+                                                 : detail::execPostgres(s, text, d->values, d->sql),
+               wantsId);
+}
+
+void Query::execTogether(const std::vector<Query *> &queries)
+{
+    if (queries.empty())
+        return;
+    Database::State &s = queries.front()->m_db.state();
+    for (Query *q : queries)
+        if (&q->m_db.state() != &s)
+            throw InternalError(QStringLiteral("Запросы одного прохода идут по разным соединениям"));
+    // Outside a transaction each statement is its own: they go one by one.
+    if (s.params.engine == Engine::SQLite || s.depth == 0 || queries.size() == 1) {
+        for (Query *q : queries)
+            q->exec();
+        return;
+    }
+    std::vector<detail::StatementToRun> statements;
+    std::vector<bool> wantsIds(queries.size());
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        bool wantsId = false;
+        QString text = queries[i]->textToRun(wantsId);
+        wantsIds[i] = wantsId;
+        statements.push_back({std::move(text), &queries[i]->d->values, queries[i]->d->sql});
+    }
+    std::vector<detail::RawResult> results = detail::execPostgresTogether(s, statements);
+    for (std::size_t i = 0; i < results.size(); ++i)
+        queries[i]->takeResult(std::move(results[i]), wantsIds[i]);
 }
 
 void Query::exec(const QString &sql, const Params &params)

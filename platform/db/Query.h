@@ -30,11 +30,15 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <optional>
-
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace mrl::db {
+
+namespace detail {
+struct RawResult;
+}
 
 struct FieldInfo {
     QString name;
@@ -93,6 +97,14 @@ public:
     void exec();
     // prepare(Sql), bindAll(Params), exec().
     void exec(const QString &sql, const Params &params = {});
+    // Runs Queries in their order, each as its exec() would; the first
+    // failure raises its SqlError and those after it do not run. Inside a
+    // transaction on PostgreSQL they travel to the server together and
+    // come back together, one round trip for all (each statement still
+    // sees what those before it did): for the last steps of a save, taken
+    // while holding a lock the other workstations wait for. All on one
+    // connection.
+    static void execTogether(const std::vector<Query *> &queries);
 
     // The statement returned columns (a select).
     bool isSelect() const;
@@ -134,6 +146,10 @@ public:
     struct Impl;
 
 private:
+    // exec() in two halves: the text for the engine, then its answer taken in.
+    QString textToRun(bool &wantsId);
+    void takeResult(detail::RawResult &&raw, bool wantsId);
+
     Database m_db;
     std::unique_ptr<Impl> d;
 };

@@ -33,6 +33,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace srv {
 
@@ -1005,15 +1006,24 @@ QString scopeDocuments(Database &db, const NumberCounterKey &scope, const Header
     return sql;
 }
 
-// Holds the numbers of Scope in H's year until the save ends: every save
-// that numbers a document of the scope, typed or drawn from its counter or
-// its largest number, takes this one lock (nothing to do on SQLite, whose
-// write transaction holds the file).
-void lockNumbering(Database &db, const NumberCounterKey &scope, const Header &h)
+// The statement that holds the numbers of Scope in H's year until the save
+// ends: every save that numbers a document of the scope, typed or drawn
+// from its counter or its largest number, takes this one lock. None on
+// SQLite, whose write transaction holds the file.
+std::optional<Query> numberingLock(Database &db, const NumberCounterKey &scope, const Header &h)
 {
     const QString lock = db.dialect().transactionLock(QStringLiteral(":k"));
-    if (!lock.isEmpty())
-        db.scalar(lock, {{"k", NumberingScopeText(scope) + QStringLiteral("|%1").arg(h.date.year())}});
+    if (lock.isEmpty())
+        return std::nullopt;
+    Query q(db, lock);
+    q.bind("k", NumberingScopeText(scope) + QStringLiteral("|%1").arg(h.date.year()));
+    return q;
+}
+
+void lockNumbering(Database &db, const NumberCounterKey &scope, const Header &h)
+{
+    if (std::optional<Query> lock = numberingLock(db, scope, h))
+        lock->exec();
 }
 
 // The rows a saved document wrote that carry its number.
@@ -1026,10 +1036,34 @@ struct NumberedRows {
     int payment = 0; // the payment saved with it, or 0
 };
 
+// The updates that copy the number of the header Rows.doc to the other rows
+// that carry it, run after the header is numbered.
+std::vector<Query> numberCopies(Database &db, const NumberedRows &rows)
+{
+    const QString number = QStringLiteral("(SELECT N_PLAT_POR FROM %1 WHERE UNICUM_NUM = :u)").arg(rows.headTable);
+    const mrl::db::Params all{{"u", rows.doc},
+                              {"r", rows.receipt > 0 ? rows.receipt : rows.doc},
+                              {"s", rows.spend > 0 ? rows.spend : rows.doc},
+                              {"p", rows.payment}};
+    std::vector<Query> copies;
+    const auto add = [&](const QString &sql) {
+        copies.emplace_back(db, sql);
+        copies.back().bindAll(all);
+    };
+    if (rows.receipt > 0)
+        add(QStringLiteral("UPDATE SCL_NAKL SET N_PLAT_POR = %1 WHERE UNICUM_NUM IN (:r, :s)").arg(number));
+    add(QStringLiteral("UPDATE %1 SET NUMDOCM_PR = %2 WHERE UNICUM_NUM IN (:u, :r, :s)").arg(rows.lineTable, number));
+    if (rows.payment > 0)
+        add(QStringLiteral("UPDATE SCL_PLAT SET N_PLAT_POR = %1 WHERE UNICUM_PLT = :p").arg(number));
+    return copies;
+}
+
 // Issues H's number last: the scope stays locked only for these updates and
 // the commit. The number comes from the counter of its scope, or is one more
 // than the largest number of the scope in the year, set in the header by the
-// same statement that reads it.
+// same statement that reads it. The updates that number the rows go to the
+// server together, the lock with them when the number is the largest one's
+// next: the scope is then held for one round trip and the commit.
 void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keepScope)
 {
     const NumberCounterKey scope = numberingScopeOf(db, h);
@@ -1045,9 +1079,11 @@ void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keep
     }
     // The scope first, the counter row after it: a typed number of the scope
     // not yet committed is then seen before the counter gives it again.
-    lockNumbering(db, scope, h);
+    std::optional<Query> lock = numberingLock(db, scope, h);
     std::optional<int> counter;
     if (counted) {
+        if (lock)
+            std::exchange(lock, std::nullopt)->exec();
         Query taken(db, QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE ") + where + QStringLiteral(" AND N_PLAT_POR = :n"));
         counter = TakeCounterNumber(db, scope, [&](int number) {
             taken.bindAll(p);
@@ -1058,35 +1094,36 @@ void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keep
             return held;
         });
     }
+    std::optional<Query> numbering;
     if (counter) {
-        h.number = *counter;
-        head.insert(QStringLiteral("n"), h.number);
-        db.exec(QStringLiteral("UPDATE %1 SET N_PLAT_POR = :n%2 WHERE UNICUM_NUM = :u").arg(rows.headTable, scopeColumns),
-                head);
+        head.insert(QStringLiteral("n"), *counter);
+        numbering.emplace(db, QStringLiteral("UPDATE %1 SET N_PLAT_POR = :n%2 WHERE UNICUM_NUM = :u")
+                                  .arg(rows.headTable, scopeColumns));
     } else {
         // Read under the scope's lock, by a statement that starts after it was taken.
         for (auto it = p.cbegin(); it != p.cend(); ++it)
             head.insert(it.key(), it.value());
-        Query q(db, QStringLiteral("UPDATE %1 SET N_PLAT_POR = (SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL WHERE %2)"
-                                   "%3 WHERE UNICUM_NUM = :u")
-                            .arg(rows.headTable, where, scopeColumns) +
-                        db.dialect().returning(QStringLiteral("N_PLAT_POR")));
-        q.bindAll(head);
-        q.exec();
-        if (!q.next())
-            throw mrl::InternalError(QStringLiteral("Документ %1 не найден для номера").arg(rows.doc));
-        h.number = q.value(0).toInt();
+        numbering.emplace(db, QStringLiteral("UPDATE %1 SET N_PLAT_POR = (SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL"
+                                             " WHERE %2)%3 WHERE UNICUM_NUM = :u")
+                                      .arg(rows.headTable, where, scopeColumns) +
+                                  db.dialect().returning(QStringLiteral("N_PLAT_POR")));
     }
-    const mrl::db::Params all{{"n", h.number},
-                              {"u", rows.doc},
-                              {"r", rows.receipt > 0 ? rows.receipt : rows.doc},
-                              {"s", rows.spend > 0 ? rows.spend : rows.doc}};
-    if (rows.receipt > 0)
-        db.exec(QStringLiteral("UPDATE SCL_NAKL SET N_PLAT_POR = :n WHERE UNICUM_NUM IN (:r, :s)"), all);
-    db.exec(QStringLiteral("UPDATE %1 SET NUMDOCM_PR = :n WHERE UNICUM_NUM IN (:u, :r, :s)").arg(rows.lineTable), all);
-    if (rows.payment > 0)
-        db.exec(QStringLiteral("UPDATE SCL_PLAT SET N_PLAT_POR = :n WHERE UNICUM_PLT = :p"),
-                {{"n", h.number}, {"p", rows.payment}});
+    numbering->bindAll(head);
+    std::vector<Query> copies = numberCopies(db, rows);
+    std::vector<Query *> together;
+    if (lock)
+        together.push_back(&*lock);
+    together.push_back(&*numbering);
+    for (Query &q : copies)
+        together.push_back(&q);
+    Query::execTogether(together);
+    if (counter) {
+        h.number = *counter;
+    } else {
+        if (!numbering->next())
+            throw mrl::InternalError(QStringLiteral("Документ %1 не найден для номера").arg(rows.doc));
+        h.number = numbering->value(0).toInt();
+    }
 }
 
 } // namespace
@@ -1341,7 +1378,9 @@ std::optional<std::pair<int, int>> duplicateLines(const std::vector<Line> &lines
 // waits for it, and a save that comes after the closing sees the new date.
 QDate closingDate(Database &db, QList<int> warehouses)
 {
+    // Each warehouse once: a payment names the warehouse of every line it pays.
     std::sort(warehouses.begin(), warehouses.end());
+    warehouses.erase(std::unique(warehouses.begin(), warehouses.end()), warehouses.end());
     QDate latest;
     for (int w : warehouses) {
         const QDate d = parseDate(db.scalar(QStringLiteral("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s")

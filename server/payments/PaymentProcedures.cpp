@@ -230,6 +230,31 @@ void setPaymentCounter(Database &db, const NumberScope &s, int value)
             {{"v", value}, {"s", s.warehouse}, {"n", s.counterKey}});
 }
 
+// Issues payment Id the next number of Scope's counter. The counter row is
+// made when missing, locked and moved on, and its number written into the
+// payment, all in one round trip: the row every payment of the scope shares
+// stays locked for that and the commit. A counter not yet seeded from the
+// scope's largest number takes the longer way, once.
+int issuePaymentNumber(Database &db, const NumberScope &s, bool receipt, bool bank, const QString &ownOrg, int id)
+{
+    const Params key{{"s", s.warehouse}, {"n", s.counterKey}, {"p", id}};
+    Query made(db, QStringLiteral("INSERT INTO NSF_ORG (ID_SCLAD, NAME_USER, N_3) VALUES (:s, :n, NULL)"
+                                  " ON CONFLICT (ID_SCLAD, NAME_USER) DO NOTHING"));
+    Query next(db, QStringLiteral("UPDATE NSF_ORG SET N_3 = N_3 + 1 WHERE ID_SCLAD = :s AND NAME_USER = :n AND N_3 IS NOT NULL") +
+                       db.dialect().returning(QStringLiteral("N_3")));
+    Query numbered(db, QStringLiteral("UPDATE SCL_PLAT SET N_PLAT_POR = COALESCE((SELECT N_3 FROM NSF_ORG WHERE ID_SCLAD = :s"
+                                      " AND NAME_USER = :n), N_PLAT_POR) WHERE UNICUM_PLT = :p"));
+    for (Query *q : {&made, &next, &numbered})
+        q->bindAll(key);
+    Query::execTogether({&made, &next, &numbered});
+    if (next.next())
+        return next.value(0).toInt();
+    const int number = lockPaymentCounter(db, s, receipt, bank, ownOrg) + 1;
+    setPaymentCounter(db, s, number);
+    db.exec(QStringLiteral("UPDATE SCL_PLAT SET N_PLAT_POR = :n WHERE UNICUM_PLT = :p"), {{"n", number}, {"p", id}});
+    return number;
+}
+
 // Runs Each(first, last) over Ids a statement's worth of keys at a time.
 template <class Id, class Each>
 void forEachRun(const std::vector<Id> &ids, Each each)
@@ -810,11 +835,8 @@ ProcResult insertPlat(ProcContext &c)
     if (staging > 0)
         db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
 
-    if (!numbered) {
-        number = lockPaymentCounter(db, scope, receipt, bank, ownOrg) + 1;
-        setPaymentCounter(db, scope, number);
-        db.exec(QStringLiteral("UPDATE SCL_PLAT SET N_PLAT_POR = :n WHERE UNICUM_PLT = :p"), {{"n", number}, {"p", id}});
-    }
+    if (!numbered)
+        number = issuePaymentNumber(db, scope, receipt, bank, ownOrg, id);
 
     ProcResult r;
     r.setOutput(QStringLiteral("unicum_plt"), id);

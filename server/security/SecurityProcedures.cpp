@@ -135,12 +135,40 @@ void RequireConnectionLoginRight(mrl::db::Database &db, const QString &code)
         throw mrl::Error(kFunctionDenied);
 }
 
+namespace {
+
+// Whether the connection's login passes every right (the owner, a
+// superuser), and its roles else. A save asks several rights in one
+// transaction: who the login is, and its roles, are read once for it.
+struct LoginStanding {
+    bool unrestricted = false;
+    QStringList roles;
+};
+
+LoginStanding loginStanding(mrl::db::Database &db)
+{
+    const QString key = QStringLiteral("login standing|") + db.actingLogin();
+    if (const QVariant kept = db.transactionValue(key); kept.isValid()) {
+        const QVariantList l = kept.toList();
+        return {l.at(0).toBool(), l.at(1).toStringList()};
+    }
+    const mrl::db::LoginCatalogue logins(db);
+    LoginStanding s;
+    s.unrestricted = logins.isOwner() || logins.isSuperuser();
+    if (!s.unrestricted)
+        s.roles = logins.rolesOf(logins.currentUser());
+    db.setTransactionValue(key, QVariantList{s.unrestricted, s.roles});
+    return s;
+}
+
+} // namespace
+
 bool ConnectionLoginAllows(mrl::db::Database &db, const QString &code)
 {
-    const mrl::db::LoginCatalogue logins(db);
-    if (logins.isOwner() || logins.isSuperuser())
+    const LoginStanding login = loginStanding(db);
+    if (login.unrestricted)
         return true;
-    for (const QString &role : logins.rolesOf(logins.currentUser()))
+    for (const QString &role : login.roles)
         if (!roleAllows(db, role, code))
             return false;
     return true;

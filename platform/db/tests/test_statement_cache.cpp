@@ -226,6 +226,70 @@ TEST_P(StatementCacheTest, AStrayParameterIsRefusedAtEveryRun)
     EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = :id", {{"id", 1}}).toString(), "один");
 }
 
+// Statements run together: each sees what those before it did and gives
+// its own answer (rows changed, RETURNING, a select), on the second run as
+// on the first; the connection goes on as before afterwards.
+TEST_P(StatementCacheTest, StatementsRunTogetherEachSeeWhatTheOnesBeforeThemDid)
+{
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const int id = 10 + run;
+        Transaction tx(db(), TxMode::Write);
+        Query insert(db(), "INSERT INTO SC_T (ID, V) VALUES (:id, 'новый')");
+        Query numbered(db(), "UPDATE SC_T SET V = (SELECT COUNT(*) FROM SC_T) WHERE ID = :id" +
+                                 db().dialect().returning("V"));
+        Query copied(db(), "UPDATE SC_T SET V = (SELECT V FROM SC_T WHERE ID = :id) WHERE ID IN (1, 3)");
+        Query read(db(), "SELECT ID, V FROM SC_T WHERE ID IN (1, :id) ORDER BY ID");
+        for (Query *q : {&insert, &numbered, &copied, &read})
+            q->bind("id", id);
+        Query::execTogether({&insert, &numbered, &copied, &read});
+        EXPECT_EQ(insert.numRowsAffected(), 1);
+        ASSERT_TRUE(numbered.next());
+        EXPECT_EQ(numbered.value(0).toString(), QString::number(4 + run));
+        EXPECT_EQ(copied.numRowsAffected(), 2);
+        QStringList rows;
+        while (read.next())
+            rows << read.value(0).toString() + '=' + read.value(1).toString();
+        EXPECT_EQ(rows.join(' '), QString("1=%1 %2=%1").arg(4 + run).arg(id));
+        tx.commit();
+    }
+    EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 3").toString(), "5");
+}
+
+// A statement that fails among others raises its own error after the
+// statements before it ran and before those after it: in a transaction
+// the rollback takes them all, and the next transaction on the connection
+// works; outside one each statement stands alone, as run one by one.
+TEST_P(StatementCacheTest, AFailureAmongStatementsRunTogetherStopsThemThere)
+{
+    Query before(db(), "UPDATE SC_T SET V = 'до' WHERE ID = 1");
+    Query duplicate(db(), "INSERT INTO SC_T (ID, V) VALUES (2, 'второй')");
+    Query after(db(), "UPDATE SC_T SET V = 'после' WHERE ID = 3");
+    {
+        Transaction tx(db(), TxMode::Write);
+        try {
+            Query::execTogether({&before, &duplicate, &after});
+            ADD_FAILURE() << "the duplicate key went in";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.kind(), SqlError::Kind::UniqueKey);
+        }
+        if (!isPostgres()) // SQLite goes on after a failed statement: the one before it ran, the one after not
+            EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 3").toString(), "три");
+    }
+    EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 1").toString(), "один");
+    {
+        Transaction tx(db(), TxMode::Write);
+        Query::execTogether({&before, &after});
+        tx.commit();
+    }
+    EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID IN (1, 3) ORDER BY ID").toString(), "до");
+    EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 3").toString(), "после");
+
+    Query undo(db(), "UPDATE SC_T SET V = 'снова' WHERE ID = 1");
+    EXPECT_THROW(Query::execTogether({&undo, &duplicate, &after}), SqlError);
+    EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 1").toString(), "снова") << "outside a transaction it stands alone";
+}
+
 MAREL_DB_ENGINES(StatementCacheTest);
 
 } // namespace
