@@ -25,6 +25,8 @@ void DefineLineFields(DataSet &table)
     }
     for (const QString &name : {QStringLiteral("PRE_OO"), QStringLiteral("SKID_TXT"), QStringLiteral("TIP_TOVR")})
         table.fieldByName(name).setReadOnly(true);
+    // Every added line looks for a line of the same goods first.
+    table.fieldByName(QStringLiteral("NAME_PREDM")).setIndexed(true);
 }
 
 TGoodsDocument::TGoodsDocument()
