@@ -145,7 +145,7 @@ QString TGoodsDocument::comboText(int page, ComboText which) const
 {
     if (!m_combos->isActive())
         return {};
-    return m_combos->fieldByName(QString::fromLatin1(kComboFields[checked(page)][int(which)])).asString();
+    return m_combos->fieldByName(QLatin1String(kComboFields[checked(page)][int(which)])).asString();
 }
 
 void TGoodsDocument::setComboText(int page, ComboText which, const QString &text)
