@@ -336,6 +336,17 @@ bool ColumnStore::textEquals(qsizetype row, int column, QStringView text) const
     return value(row, column).toString() == text;
 }
 
+size_t ColumnStore::textHash(qsizetype row, int column) const
+{
+    const Column &c = m_columns[std::size_t(column)];
+    const quint8 s = c.state[row];
+    if (s == Null)
+        return qHash(QStringView());
+    if (s == Value && c.kind == Kind::Texts)
+        return qHash(this->text(c, row));
+    return qHash(value(row, column).toString());
+}
+
 qsizetype ColumnStore::findText(int column, const qsizetype *rows, qsizetype from, qsizetype count,
                                 QStringView text) const
 {

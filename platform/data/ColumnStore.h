@@ -164,6 +164,9 @@ public:
     // The first of Rows[From..Count) whose value equals Text as textEquals
     // sees it, or -1: one tight loop for a search over many rows.
     qsizetype findText(int column, const qsizetype *rows, qsizetype from, qsizetype count, QStringView text) const;
+    // qHash of the value's text as textEquals compares it (a null as the
+    // empty text): equal texts hash alike.
+    size_t textHash(qsizetype row, int column) const;
     bool isNull(qsizetype row, int column) const { return m_columns[std::size_t(column)].state[row] == Null; }
     // Value in its storage form (see storageValue); anything else is kept raw.
     void set(qsizetype row, int column, QVariant &&value);

@@ -130,6 +130,7 @@ void DataSet::renumberSlots()
     for (auto &f : m_fieldStore)
         f->m_slot = slot++;
     m_slots = slot;
+    m_rows.indexes.clear();
 }
 
 Field &DataSet::field(int index) const
@@ -174,8 +175,8 @@ Field *DataSet::findField(QLatin1StringView name) const
     if (!m_namedSlots)
         m_namedSlots = std::make_unique<std::array<NamedSlot, NamedSlotCount>>();
     const quint64 at = quint64(reinterpret_cast<quintptr>(name.data()));
-    NamedSlot &slot = (*m_namedSlots)[((at + quint64(name.size())) * 0x9E3779B97F4A7C15ULL) >> 56];
-    static_assert(NamedSlotCount == 256, "the slot is the hash's top eight bits");
+    NamedSlot &slot = (*m_namedSlots)[((at + quint64(name.size())) * 0x9E3779B97F4A7C15ULL) >> 54];
+    static_assert(NamedSlotCount == 1024, "the slot is the hash's top ten bits");
     if (slot.at == name.data() && slot.field && sameName(slot.field->name(), name))
         return slot.field;
     const auto it = m_fieldIndex.find(name);
@@ -669,7 +670,13 @@ void DataSet::setBufferValue(Field &field, QVariant value)
     }
     if (m_changeDepth == 1) {
         calculate(m_buffer.data());
-        signalRowChanged(m_cur);
+        if (m_batchDepth > 0 && !m_inReset && !controlsDisabled() && m_cur >= 0) {
+            if (m_batchedRow != m_cur)
+                flushBatchedChange();
+            m_batchedRow = m_cur;
+        } else {
+            signalRowChanged(m_cur);
+        }
     }
 }
 
@@ -685,8 +692,11 @@ void DataSet::post()
 
     const bool inserting = m_state == DataSetState::Insert;
     qsizetype row = inserting ? -1 : storageRow(m_cur);
-    std::vector<QVariant> values = m_buffer;
+    // A poster may refuse: the edit buffer keeps the user's values then.
+    // Without one the buffer itself is stored.
+    std::vector<QVariant> values;
     if (m_poster) {
+        values = m_buffer;
         std::vector<QVariant> old;
         if (!inserting)
             old = rowValues(row);
@@ -698,10 +708,12 @@ void DataSet::post()
     // edit buffer, where a second post would store it twice.
     std::exception_ptr calcError;
     try {
-        calculate(values.data());
+        calculate(m_poster ? values.data() : m_buffer.data());
     } catch (...) {
         calcError = std::current_exception();
     }
+    if (!m_poster)
+        values = std::move(m_buffer);
 
     if (inserting) {
         m_rows.cells.appendRow();
@@ -711,6 +723,7 @@ void DataSet::post()
         m_view[std::size_t(m_cur)] = row;
     }
     m_rows.cells.setRow(row, std::move(values));
+    indexRow(row);
     m_state = DataSetState::Browse;
     m_buffer.clear();
     m_modified = false;
@@ -784,6 +797,7 @@ void DataSet::deleteRecord()
     const qsizetype pos = m_cur;
     signalRowsRemoved(pos, true);
     m_view.erase(m_view.begin() + pos);
+    unindexRow(row);
     m_rows.deleted[std::size_t(row)] = 1;
     m_rows.cells.clearRow(row);
     m_state = DataSetState::Browse;
@@ -1085,6 +1099,13 @@ int DataSet::findRowText(int slot, QStringView text, int from) const
 {
     const qsizetype count = qsizetype(m_view.size());
     qsizetype row = std::max(0, from);
+    if (row >= count)
+        return -1;
+    if (const TextIndex *index = textIndex(slot)) {
+        const int found = findIndexedText(*index, text, row);
+        if (found != NotIndexed)
+            return found;
+    }
     const bool lazy = m_hasLazy && hooks.onLazyCalcFields;
     while (row < count) {
         // The row in the edit buffer, and the rows of a lazy field, one by one.
@@ -1105,6 +1126,101 @@ int DataSet::findRowText(int slot, QStringView text, int from) const
         row = edited + 1;
     }
     return -1;
+}
+
+// --- indexes of texts ------------------------------------------------------------
+
+const DataSet::TextIndex *DataSet::textIndex(int slot) const
+{
+    for (const TextIndex &index : m_rows.indexes)
+        if (index.slot == slot)
+            return &index;
+    if (slot < 0 || slot >= int(m_fieldStore.size()))
+        return nullptr;
+    const Field &f = *m_fieldStore[std::size_t(slot)];
+    if (!f.isIndexed() || f.isLazy() || f.slot() != slot)
+        return nullptr;
+    TextIndex &index = m_rows.indexes.emplace_back();
+    index.slot = slot;
+    const qsizetype rows = m_rows.rows();
+    index.hashes.resize(std::size_t(rows));
+    index.rows.reserve(std::size_t(rows));
+    for (qsizetype row = 0; row < rows; ++row) {
+        if (m_rows.deleted[std::size_t(row)])
+            continue;
+        const size_t h = m_rows.cells.textHash(row, slot);
+        index.hashes[std::size_t(row)] = h;
+        index.rows.emplace(h, row);
+    }
+    return &index;
+}
+
+int DataSet::findIndexedText(const TextIndex &index, QStringView text, qsizetype from) const
+{
+    // The row in the edit buffer shows the buffer's text, not the stored one.
+    const qsizetype edited = isEditing() ? m_cur : -1;
+    const qsizetype editedRow = edited >= 0 ? m_view[std::size_t(edited)] : -1;
+    const auto [first, last] = index.rows.equal_range(qHash(text));
+    // Each row found is looked for in the visible order; a text many rows
+    // share is cheaper found by one walk.
+    constexpr int MaxRows = 4;
+    qsizetype found[MaxRows];
+    int n = 0;
+    for (auto it = first; it != last; ++it) {
+        if (it->second == editedRow || !m_rows.cells.textEquals(it->second, index.slot, text))
+            continue;
+        if (n == MaxRows)
+            return NotIndexed;
+        found[n++] = it->second;
+    }
+    qsizetype best = -1;
+    for (int i = 0; i < n; ++i) {
+        const qsizetype pos = viewPosition(found[i]);
+        if (pos >= from && (best < 0 || pos < best))
+            best = pos;
+    }
+    if (edited >= from && (best < 0 || edited < best) && rowTextEquals(int(edited), index.slot, text))
+        best = edited;
+    return int(best);
+}
+
+void DataSet::TextIndex::remove(qsizetype row)
+{
+    if (std::size_t(row) >= hashes.size())
+        return;
+    const auto [first, last] = rows.equal_range(hashes[std::size_t(row)]);
+    for (auto it = first; it != last; ++it)
+        if (it->second == row) {
+            rows.erase(it);
+            return;
+        }
+}
+
+void DataSet::indexRow(qsizetype row)
+{
+    for (TextIndex &index : m_rows.indexes) {
+        const size_t h = m_rows.cells.textHash(row, index.slot);
+        if (std::size_t(row) < index.hashes.size()) {
+            if (index.hashes[std::size_t(row)] == h)
+                continue;
+            index.remove(row);
+        } else {
+            index.hashes.resize(std::size_t(row) + 1);
+        }
+        index.hashes[std::size_t(row)] = h;
+        index.rows.emplace(h, row);
+    }
+}
+
+void DataSet::unindexRow(qsizetype row)
+{
+    for (TextIndex &index : m_rows.indexes)
+        index.remove(row);
+}
+
+void DataSet::dropTextIndex(int slot)
+{
+    std::erase_if(m_rows.indexes, [slot](const TextIndex &index) { return index.slot == slot; });
 }
 
 RowView DataSet::rowView(int row) const
@@ -1197,8 +1313,25 @@ void DataSet::masterChanged(bool force)
 
 // --- controls and signals -------------------------------------------------------
 
+void DataSet::endChangeBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        flushBatchedChange();
+}
+
+void DataSet::flushBatchedChange()
+{
+    if (m_batchedRow < 0)
+        return;
+    const qsizetype row = m_batchedRow;
+    m_batchedRow = -1;
+    if (!m_inReset && !controlsDisabled() && row < qsizetype(m_view.size()))
+        emit rowsChanged(int(row), int(row));
+}
+
 void DataSet::disableControls()
 {
+    flushBatchedChange();
     if (m_disableCount++ == 0) {
         m_stateAtDisable = m_state;
         m_curAtDisable = m_cur;
@@ -1242,6 +1375,8 @@ void DataSet::setState(DataSetState state)
 
 void DataSet::beginReset(bool force)
 {
+    m_batchedRow = -1; // the reset tells it
+
     if (m_inReset)
         return;
     if (controlsDisabled() && !force) {
@@ -1262,6 +1397,7 @@ void DataSet::endReset()
 
 void DataSet::signalRowsInserted(qsizetype first, bool about)
 {
+    flushBatchedChange();
     if (m_inReset)
         return;
     if (controlsDisabled()) {
@@ -1276,6 +1412,7 @@ void DataSet::signalRowsInserted(qsizetype first, bool about)
 
 void DataSet::signalRowsRemoved(qsizetype first, bool about)
 {
+    flushBatchedChange();
     if (m_inReset)
         return;
     if (controlsDisabled()) {
@@ -1290,6 +1427,9 @@ void DataSet::signalRowsRemoved(qsizetype first, bool about)
 
 void DataSet::signalRowChanged(qsizetype row)
 {
+    if (m_batchedRow == row)
+        m_batchedRow = -1; // told now
+    flushBatchedChange();
     if (m_inReset || row < 0)
         return;
     if (controlsDisabled()) {
@@ -1301,6 +1441,7 @@ void DataSet::signalRowChanged(qsizetype row)
 
 void DataSet::signalCurrent()
 {
+    flushBatchedChange();
     if (m_inReset || controlsDisabled())
         return;
     emit currentRowChanged(int(m_cur));

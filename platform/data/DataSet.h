@@ -240,6 +240,13 @@ public:
     const QStringList &masterFields() const { return m_masterFields; }
     const QStringList &masterParams() const { return m_masterParams; }
 
+    // Between these two (counted), the changes of the record in the edit
+    // buffer are told once: one rowsChanged of the record at the end, or
+    // before anything else is told, instead of one per field set. For a
+    // record filled field by field; the fields' handlers run as always.
+    void beginChangeBatch() { ++m_batchDepth; }
+    void endChangeBatch();
+
     // --- controls -----------------------------------------------------------
     void disableControls();
     void enableControls();
@@ -297,10 +304,20 @@ private:
     friend class RowView;
     friend class RowLoader;
 
+    // The stored rows of an indexed field (Field::setIndexed) by the hash
+    // of their text.
+    struct TextIndex {
+        int slot = -1;
+        std::vector<size_t> hashes; // by stored row
+        std::unordered_multimap<size_t, qsizetype> rows; // the stored rows not deleted
+        void remove(qsizetype row);
+    };
     struct Storage {
         ColumnStore cells;
         std::vector<quint64> ids; // row ids, increasing
         std::vector<char> deleted;
+        // Made at a field's first search; they go with the rows they index.
+        mutable std::vector<TextIndex> indexes;
         qsizetype rows() const { return qsizetype(ids.size()); }
     };
 
@@ -320,6 +337,17 @@ private:
     void fieldLayoutChanged();
     void moveField(Field &field, int index);
 
+    // The index of the field in Slot when it is indexed (made now if need be).
+    const TextIndex *textIndex(int slot) const;
+    // The row findRowText gives, or NotIndexed when the text is in so many
+    // rows that one walk finds it sooner.
+    static constexpr int NotIndexed = -2;
+    int findIndexedText(const TextIndex &index, QStringView text, qsizetype from) const;
+    // A row just stored, a row about to be deleted.
+    void indexRow(qsizetype row);
+    void unindexRow(qsizetype row);
+    void dropTextIndex(int slot);
+
     std::vector<qsizetype> buildView(const Storage &storage) const;
     bool passesFilter(const Storage &storage, qsizetype row) const;
     void applyView(std::vector<qsizetype> view);
@@ -338,6 +366,7 @@ private:
     void signalRowsRemoved(qsizetype first, bool about);
     void signalRowChanged(qsizetype row);
     void signalCurrent();
+    void flushBatchedChange();
 
     QVariantList masterValues() const;
     void notifyDetails(bool force);
@@ -357,7 +386,7 @@ private:
         const char *at = nullptr;
         Field *field = nullptr;
     };
-    static constexpr std::size_t NamedSlotCount = 256;
+    static constexpr std::size_t NamedSlotCount = 1024; // the literals of a walk of lines rarely share one
     mutable std::unique_ptr<std::array<NamedSlot, NamedSlotCount>> m_namedSlots; // made at the first such name
     void forgetNamedSlots() { m_namedSlots.reset(); }
     int m_slots = 0;
@@ -398,6 +427,8 @@ private:
     bool m_haveMasterValues = false;
     std::vector<QPointer<DataSet>> m_details;
 
+    int m_batchDepth = 0;
+    qsizetype m_batchedRow = -1; // a change of this row not told yet
     int m_disableCount = 0;
     bool m_inReset = false;
     bool m_pendingReset = false;
@@ -415,6 +446,18 @@ public:
     ~DisabledControls() { m_ds.enableControls(); }
     DisabledControls(const DisabledControls &) = delete;
     DisabledControls &operator=(const DisabledControls &) = delete;
+
+private:
+    DataSet &m_ds;
+};
+
+// The changes of the edit buffer told once for the life of a scope.
+class ChangeBatch {
+public:
+    explicit ChangeBatch(DataSet &ds) : m_ds(ds) { m_ds.beginChangeBatch(); }
+    ~ChangeBatch() { m_ds.endChangeBatch(); }
+    ChangeBatch(const ChangeBatch &) = delete;
+    ChangeBatch &operator=(const ChangeBatch &) = delete;
 
 private:
     DataSet &m_ds;

@@ -267,6 +267,13 @@ void Field::setLazy(bool lazy)
         m_dataSet->m_hasLazy = true;
 }
 
+void Field::setIndexed(bool indexed)
+{
+    m_indexed = indexed;
+    if (!indexed)
+        m_dataSet->dropTextIndex(m_slot);
+}
+
 void Field::setVisible(bool visible)
 {
     if (visible == m_visible)
@@ -539,8 +546,8 @@ QVariant Field::convert(const QVariant &v) const
         return QVariant();
     const int id = v.metaType().id();
     const bool text = id == QMetaType::QString;
-    if (text && v.toString().trimmed().isEmpty() && m_type != FieldType::String
-        && m_type != FieldType::Memo && m_type != FieldType::Blob)
+    if (text && m_type != FieldType::String && m_type != FieldType::Memo && m_type != FieldType::Blob
+        && v.toString().trimmed().isEmpty())
         return QVariant();
 
     switch (m_type) {
@@ -586,6 +593,8 @@ QVariant Field::convert(const QVariant &v) const
     }
     case FieldType::Float:
     case FieldType::Currency:
+        if (id == QMetaType::Double)
+            return v;
         if (isFloating(id) || isIntegral(id))
             return QVariant(v.toDouble());
         if (id == QMetaType::Bool)

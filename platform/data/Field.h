@@ -77,6 +77,14 @@ public:
     bool isLazy() const { return m_lazy; }
     void setLazy(bool lazy);
 
+    // DataSet::findRowText on this field asks an index of the stored rows
+    // by their text instead of comparing every row: for a field searched at
+    // each change of a long table (the article codes of a document's lines).
+    // The index is made at the first search after a load and follows the
+    // posts and deletes; lazy fields are searched row by row.
+    bool isIndexed() const { return m_indexed; }
+    void setIndexed(bool indexed);
+
     // Position among the data set's fields; setting it moves the field
     // (grids show visible fields in this order).
     int index() const;
@@ -199,6 +207,7 @@ private:
     int m_size;
     bool m_calculated;
     bool m_lazy = false;
+    bool m_indexed = false;
     int m_slot = -1;
     bool m_auto = false; // made from the provider's columns, not by the program
 

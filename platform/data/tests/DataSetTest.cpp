@@ -245,6 +245,147 @@ TEST(DataSetFields, ASearchFindsTheWholeCodeOnly)
         EXPECT_EQ(ds.findRowText(slot, QString::fromLatin1(c.code), c.from), c.found) << c.code << " from " << c.from;
 }
 
+// An indexed field's search finds what a walk of the rows finds after every
+// kind of change: codes posted, typed and not posted, undone, lines inserted
+// before others, deleted, reordered, filtered, a code many rows share, a
+// null, a reload and a reopen (the index made again), the index dropped.
+TEST_F(GoodsTest, AnIndexedSearchFollowsEveryChangeOfTheRows)
+{
+    Field &nameField = ds.fieldByName("NAME");
+    nameField.setIndexed(true);
+    const int slot = nameField.slot();
+    auto setName = [&](int row, const QVariant &value) {
+        ds.setCurrentRow(row);
+        ds.edit();
+        nameField.setValue(value);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } steps[] = {
+        {"as loaded", [] {}},
+        {"a code posted over another", [&] { setName(1, "Сыр"); ds.post(); }},
+        {"a code typed, not posted", [&] { setName(0, "хлеб"); }},
+        {"the typing undone", [&] { ds.cancel(); }},
+        {"a line inserted before others", [&] {
+             ds.setCurrentRow(1);
+             ds.insert();
+             ds.fieldByName("ID").setValue(6);
+             nameField.setValue("Молоко");
+             ds.post();
+         }},
+        {"a line being inserted", [&] {
+             ds.first();
+             ds.insert();
+             nameField.setValue("Масло");
+         }},
+        {"the insert undone", [&] { ds.cancel(); }},
+        {"a line deleted", [&] { ds.setCurrentRow(0); ds.deleteRecord(); }},
+        {"sorted", [&] { ds.setSort({{"NAME", true}}); }},
+        {"a code posted while sorted", [&] { setName(2, "Хлебцы"); ds.post(); }},
+        {"filtered", [&] {
+             ds.setFilter([](const RowView &r) { return r.value("PRICE").toDouble() > 50; });
+             ds.setFiltered(true);
+         }},
+        {"the filter and the order off", [&] { ds.setFiltered(false); ds.setSort({}); }},
+        {"a code many rows share", [&] {
+             for (int id = 10; id < 17; ++id) {
+                 ds.append();
+                 ds.fieldByName("ID").setValue(id);
+                 nameField.setValue("Сыр");
+                 ds.post();
+             }
+         }},
+        {"one of them typed over", [&] { setName(ds.rowCount() - 2, "Нет"); }},
+        {"a null code", [&] { ds.post(); setName(3, QVariant()); ds.post(); }},
+        {"reloaded", [&] { ds.refresh(); }},
+        {"a code posted after the reload", [&] { setName(4, "Молоко"); ds.post(); }},
+        {"reopened", [&] { ds.close(); ds.open(); }},
+        {"the index dropped", [&] { nameField.setIndexed(false); setName(0, "Нет"); ds.post(); }},
+    };
+    const QString texts[] = {QString(), "Молоко", "хлеб", "Сыр", "Масло", "Хлебцы", "Нет", "сыр"};
+    for (const auto &step : steps) {
+        step.change();
+        for (const QString &text : texts)
+            for (int from = 0; from <= ds.rowCount(); ++from) {
+                int walked = -1;
+                for (int row = from; row < ds.rowCount() && walked < 0; ++row)
+                    if (ds.rowTextEquals(row, slot, text))
+                        walked = row;
+                ASSERT_EQ(ds.findRowText(slot, text, from), walked)
+                    << step.what << ": " << text.toStdString() << " from " << from;
+            }
+    }
+}
+
+// Fields filled in a batch are told once; whatever else the data set tells
+// meanwhile comes after the change told before it, and the handlers run as
+// they always do.
+TEST_F(GoodsTest, ABatchOfFieldChangesIsToldOnce)
+{
+    QStringList told;
+    QObject context;
+    auto record = [&](const char *what) {
+        return [&told, what](int first, int) { told << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(first); };
+    };
+    QObject::connect(&ds, &DataSet::rowsChanged, &context, record("changed"));
+    QObject::connect(&ds, &DataSet::rowsInserted, &context, record("inserted"));
+    QObject::connect(&ds, &DataSet::rowsRemoved, &context, record("removed"));
+    QObject::connect(&ds, &DataSet::reset, &context, [&] { told << QStringLiteral("reset"); });
+    int handled = 0;
+    ds.fieldByName("QTY").setOnChange([&](Field &) { ++handled; });
+    auto fill = [&](int row) {
+        ds.setCurrentRow(row);
+        ds.edit();
+        ds.fieldByName("NAME").setValue("а");
+        ds.fieldByName("PRICE").setValue(1.5);
+        ds.fieldByName("QTY").setValue(2);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> batch;
+        QStringList told;
+        int handled;
+    } cases[] = {
+        {"fields set", [&] { fill(1); }, {"changed 1"}, 1},
+        {"fields set and posted", [&] { fill(1); ds.post(); }, {"changed 1"}, 1},
+        {"fields set, then another row's", [&] { fill(1); ds.post(); fill(3); }, {"changed 1", "changed 3"}, 2},
+        {"fields set, then a row appended", [&] {
+             fill(2);
+             ds.append();
+             ds.fieldByName("ID").setValue(9);
+         },
+         {"changed 2", "inserted 5", "changed 5"}, 1},
+        {"fields set, then the row deleted", [&] { fill(0); ds.deleteRecord(); }, {"changed 0", "removed 0"}, 1},
+        {"fields set with the controls off", [&] {
+             mrl::data::DisabledControls off(ds);
+             fill(1);
+         },
+         {"reset"}, 1},
+        {"fields set, then the data set closed", [&] { fill(1); ds.close(); }, {"reset"}, 1},
+    };
+    for (const auto &c : cases) {
+        ds.close();
+        ds.open();
+        told.clear();
+        handled = 0;
+        {
+            mrl::data::ChangeBatch batch(ds);
+            c.batch();
+        }
+        EXPECT_EQ(told, c.told) << c.what;
+        EXPECT_EQ(handled, c.handled) << c.what;
+        if (ds.isEditing())
+            ds.cancel();
+    }
+    ds.close();
+    ds.open();
+    // Without a batch each field is told.
+    told.clear();
+    fill(1);
+    EXPECT_EQ(told, QStringList({"changed 1", "changed 1", "changed 1"}));
+}
+
 // --- post and cancel --------------------------------------------------------
 
 TEST_F(GoodsTest, CancelRestoresAndPostStores)

@@ -25,6 +25,8 @@ void DefineLineFields(DataSet &table)
     }
     for (const QString &name : {QStringLiteral("PRE_OO"), QStringLiteral("SKID_TXT"), QStringLiteral("TIP_TOVR")})
         table.fieldByName(name).setReadOnly(true);
+    // Every added line looks for a line of the same goods first.
+    table.fieldByName(QStringLiteral("NAME_PREDM")).setIndexed(true);
 }
 
 TGoodsDocument::TGoodsDocument()
@@ -143,7 +145,7 @@ QString TGoodsDocument::comboText(int page, ComboText which) const
 {
     if (!m_combos->isActive())
         return {};
-    return m_combos->fieldByName(QString::fromLatin1(kComboFields[checked(page)][int(which)])).asString();
+    return m_combos->fieldByName(QLatin1String(kComboFields[checked(page)][int(which)])).asString();
 }
 
 void TGoodsDocument::setComboText(int page, ComboText which, const QString &text)

@@ -38,7 +38,9 @@ QString str(const DataSet &lines, const char *name)
 
 QDate expiryDate(const QString &text)
 {
-    return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    const QString t = text.trimmed();
+    // Most goods are added without one: no pattern to parse.
+    return t.isEmpty() ? QDate() : QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
 }
 
 QString sortKey(const DataSet &lines, int order)
@@ -324,32 +326,36 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
         return false;
 
     bool extraPrice = false;
-    {
-        TScopedFlag updating(doc.UpdatingLine, true);
-        InsertLineInSortOrder(row);
-        if (!fillLine(lines, row, ref, extraPrice)) {
-            if (lines.state() == mrl::data::DataSetState::Insert)
-                lines.cancel();
-            else
-                lines.deleteRecord();
-            RenumberLines(lines);
-            return false;
-        }
-    }
     const bool totals = doc.TotalsEnabled;
     {
-        // The line's own handlers run; the page is totalled once below.
-        TScopedFlag noTotals(doc.TotalsEnabled, false);
-        if (hooks.specialOperation) {
-            hooks.specialOperation(lines);
-            if (!lines.isEditing())
-                lines.edit();
+        // The new line's fields are told to the grid and the totals once.
+        mrl::data::ChangeBatch batch(lines);
+        {
+            TScopedFlag updating(doc.UpdatingLine, true);
+            InsertLineInSortOrder(row);
+            if (!fillLine(lines, row, ref, extraPrice)) {
+                if (lines.state() == mrl::data::DataSetState::Insert)
+                    lines.cancel();
+                else
+                    lines.deleteRecord();
+                RenumberLines(lines);
+                return false;
+            }
         }
-        if (page != PageAssembly || flags.silent || !SliceCutupLine(lines))
-            initialQuantity(lines, flags, ref);
+        {
+            // The line's own handlers run; the page is totalled once below.
+            TScopedFlag noTotals(doc.TotalsEnabled, false);
+            if (hooks.specialOperation) {
+                hooks.specialOperation(lines);
+                if (!lines.isEditing())
+                    lines.edit();
+            }
+            if (page != PageAssembly || flags.silent || !SliceCutupLine(lines))
+                initialQuantity(lines, flags, ref);
+        }
+        GoodsInputValues().DefaultLineQty = 1;
+        PostIfEditing(lines);
     }
-    GoodsInputValues().DefaultLineQty = 1;
-    PostIfEditing(lines);
     doc.state(page).Saved = false;
     if (hooks.addPackaging && m_entry.settings.windowBool(QStringLiteral("ComplTara")) &&
         LineNumber(lines, "KOLC_PREDM") != 0) {

@@ -40,8 +40,9 @@ int pageOf(const TDocEntryModel &entry, const DataSet &lines)
 
 bool KindPricesUnrounded(const TDocEntryModel &entry, int page)
 {
-    return listed(entry.settings.windowText(QStringLiteral("PriceByFasov")),
-                  entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind));
+    // Asked several times a line: the operation is read only when kinds are listed.
+    const QString kinds = entry.settings.windowText(QStringLiteral("PriceByFasov"));
+    return !kinds.trimmed().isEmpty() && listed(kinds, entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind));
 }
 
 TLinePricing::TLinePricing(TDocEntryModel &entry, mrl::db::Database db) : m_entry(entry), m_db(std::move(db))

@@ -3,6 +3,8 @@
 
 #include "LineFixture.h"
 
+#include "tvrx_cs/documents/model/LineColumns.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -150,6 +152,57 @@ TEST_P(LineEntryTest, GoodsAlreadyInTheDocumentAddNoLine)
     entry.settings.setPageValue("AutoAddKol", PageOutgoing, false);
     add("A1");
     EXPECT_EQ(content(), "1 A1 1 | 2 A1 1");
+}
+
+// The line of goods already in the document is found by its code after the
+// codes were typed over, lines deleted, an edit or a new line undone, the
+// lines sorted and the document started again.
+TEST_P(LineEntryTest, TheLineOfGoodsAlreadyThereFollowsEveryChange)
+{
+    mrl::data::DataSet &t = table();
+    auto typeCode = [&](int row, const char *code) {
+        t.setCurrentRow(row);
+        t.edit();
+        WriteLineField(t, "NAME_PREDM", QString::fromLatin1(code));
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        int a1, b2, c3; // the number of the line found, 0 for none
+    } cases[] = {
+        {"as added", [] {}, 2, 1, 3},
+        {"a code typed over and posted", [&] { typeCode(0, "C3"); t.post(); }, 2, 0, 1},
+        {"a code typed over, not posted", [&] { typeCode(1, "B2"); }, 0, 1, 3},
+        {"the typing undone", [&] { typeCode(1, "C3"); t.cancel(); }, 2, 1, 3},
+        {"a new line undone", [&] {
+             t.first();
+             t.insert();
+             WriteLineField(t, "NAME_PREDM", QStringLiteral("C3"));
+             t.cancel();
+         },
+         2, 1, 3},
+        {"a line deleted", [&] { t.setCurrentRow(1); lines->DeleteTovar(RemoveCurrent); }, 0, 1, 2},
+        {"a line deleted and added again", [&] {
+             t.setCurrentRow(0);
+             lines->DeleteTovar(RemoveCurrent);
+             add("B2");
+         },
+         1, 3, 2},
+        {"sorted by code", [&] { SortLinesByChoice(t, 1, QString()); }, 1, 2, 3},
+        {"started again", [&] { entry.doc.resetLines(PageOutgoing); add("C3"); }, 0, 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.resetLines(PageOutgoing);
+        for (const char *code : {"B2", "A1", "C3"})
+            add(code);
+        c.change();
+        const std::pair<const char *, int> expected[] = {{"A1", c.a1}, {"B2", c.b2}, {"C3", c.c3}};
+        for (const auto &[code, number] : expected) {
+            const bool found = lines->FindGoodsLine({QString::fromLatin1(code), {}, {}, w}, false);
+            EXPECT_EQ(found ? t.fieldByName("NUM_PREDM").asInteger() : 0, number) << code;
+        }
+    }
 }
 
 TEST_P(LineEntryTest, CutUpGoodsOnTheAssemblyPage)
