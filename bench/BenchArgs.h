@@ -39,6 +39,18 @@ inline bool FlagArgument(int argc, char **argv, const char *flag)
     return false;
 }
 
+// The value of the last --Name=VALUE ("--dump=") of the arguments; empty
+// without one.
+inline QByteArray TextArgument(int argc, char **argv, const char *prefix)
+{
+    QByteArray value;
+    const std::size_t n = std::strlen(prefix);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], prefix, n) == 0)
+            value = QByteArray(argv[i] + n);
+    return value;
+}
+
 // The shortest of three runs of Run, in seconds.
 inline double BestOfThree(const std::function<void()> &run)
 {

@@ -14,7 +14,8 @@
 //         amounts summed by the server, read to their end.
 //
 // The two totals must agree. The aim is the book within 2 times the bare
-// grouping.
+// grouping. --dump=FILE writes the book's rows to FILE.<engine>, every
+// figure to its last digit, for comparing two builds.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
@@ -25,6 +26,7 @@
 #include "tvrx_cs/reports/vatbook/model/VatBook.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -34,7 +36,27 @@ namespace {
 
 constexpr int DefaultLines = 1000000;
 
-void runVatBook(mrl::db::Database &db, const char *engine, int lineCount)
+void dumpRows(const tvrx::TVatBook &book, const QByteArray &path, const char *engine)
+{
+    QFile out(QString::fromLocal8Bit(path + '.' + engine));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const tvrx::TVatBookRow &r : book.rows) {
+        QByteArray line = QStringList{QString::number(int(r.kind)), QString::number(r.nnpp), r.invoiceDate.toString(Qt::ISODate),
+                                      r.invoiceNumber, r.receivedDate.toString(Qt::ISODate),
+                                      r.paymentDate.toString(Qt::ISODate), r.postedDate.toString(Qt::ISODate),
+                                      r.organisation, r.inn, r.kpp, r.customs, r.sortDate.toString(Qt::ISODate),
+                                      QString::number(r.serial), QString::number(r.sys1)}
+                              .join(QLatin1Char('|'))
+                              .toUtf8();
+        for (double a : r.amounts)
+            line += '|' + QByteArray::number(a, 'g', 17);
+        line += '|' + QByteArray::number(r.sum, 'g', 17) + '|' + QByteArray::number(r.nn, 'g', 17);
+        out.write(line + '\n');
+    }
+}
+
+void runVatBook(mrl::db::Database &db, const char *engine, int lineCount, const QByteArray &dump)
 {
     const QDate start(2026, 1, 1);
     bench::TMovementShape shape;
@@ -119,6 +141,8 @@ void runVatBook(mrl::db::Database &db, const char *engine, int lineCount)
     if (std::abs(book.totals.sum - bareSum) > 0.01 || std::abs(bookVat - bareVat) > 0.01 * groups)
         std::printf("  the totals differ\n");
     bench::ReportAgainstBare("Book", report, bare, int(book.rows.size()), 2.0);
+    if (!dump.isEmpty())
+        dumpRows(book, dump, engine);
 }
 
 } // namespace
@@ -126,10 +150,13 @@ void runVatBook(mrl::db::Database &db, const char *engine, int lineCount)
 int main(int argc, char **argv)
 {
     const int lines = bench::RowsArgument(argc, argv, DefaultLines);
+    const QByteArray dump = bench::TextArgument(argc, argv, "--dump=");
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
     QCoreApplication app(argc, argv);
     srv::installProcedures();
-    bench::RunOnBothEngines([lines](mrl::db::Database db, const char *engine, bool) { runVatBook(db, engine, lines); });
+    bench::RunOnBothEngines([lines, dump](mrl::db::Database db, const char *engine, bool) {
+        runVatBook(db, engine, lines, dump);
+    });
     return 0;
 }

@@ -15,7 +15,8 @@
 //           by the server, read to their end.
 //
 // The totals must agree. The aim is the report within 2 times the bare
-// grouping.
+// grouping. --dump=FILE writes the report's rows to FILE.<engine>, every
+// figure to its last digit, for comparing two builds.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
@@ -27,6 +28,7 @@
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -90,7 +92,24 @@ void fillVatRateYear(mrl::db::Database &db, const char *engine, int lineCount, c
     db.exec(QStringLiteral("ANALYZE"));
 }
 
-void runVatRates(mrl::db::Database &db, const char *engine, int lineCount)
+void dumpRows(const tvrx::TVatRateReport &report, const QByteArray &path, const char *engine)
+{
+    QFile out(QString::fromLocal8Bit(path + '.' + engine));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const tvrx::TVatRateRow &r : report.rows) {
+        QByteArray line = QStringList{r.type_doc, r.n_plat_por.toString(), r.date_p_por.toString(), r.numschetpl,
+                                      r.sch_date.toString(), r.organiznkl, r.brieforg, r.my_organiz,
+                                      r.unicum_num.toString()}
+                              .join(QLatin1Char('|'))
+                              .toUtf8();
+        for (double a : r.amounts)
+            line += '|' + QByteArray::number(a, 'g', 17);
+        out.write(line + '\n');
+    }
+}
+
+void runVatRates(mrl::db::Database &db, const char *engine, int lineCount, const QByteArray &dump)
 {
     const QDate start(2026, 1, 1);
     fillVatRateYear(db, engine, lineCount, start);
@@ -148,6 +167,8 @@ void runVatRates(mrl::db::Database &db, const char *engine, int lineCount)
         || std::abs(paidSum - barePaid) > 0.01)
         std::printf("  the totals differ\n");
     bench::ReportAgainstBare("Report", reportTime, bare, int(report.rows.size()), 2.0);
+    if (!dump.isEmpty())
+        dumpRows(report, dump, engine);
 }
 
 } // namespace
@@ -155,9 +176,12 @@ void runVatRates(mrl::db::Database &db, const char *engine, int lineCount)
 int main(int argc, char **argv)
 {
     const int lines = bench::RowsArgument(argc, argv, DefaultLines);
+    const QByteArray dump = bench::TextArgument(argc, argv, "--dump=");
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
     QCoreApplication app(argc, argv);
-    bench::RunOnBothEngines([lines](mrl::db::Database db, const char *engine, bool) { runVatRates(db, engine, lines); });
+    bench::RunOnBothEngines([lines, dump](mrl::db::Database db, const char *engine, bool) {
+        runVatRates(db, engine, lines, dump);
+    });
     return 0;
 }

@@ -11,9 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
-
-#include <QHash>
 
 namespace tvrx {
 
@@ -71,13 +70,14 @@ int ndsBucketOf(int rateClass)
 // document's day, not a bill) within the period, 2 after it outside the
 // period, 3 a prepayment paid before 2004, 4 one paid from 2004. Days, not
 // moments: a payment of the shipment's day is no prepayment at any hour (a
-// payment's moment from the start of the line's day on).
-QString ndsPaidPart(const mrl::db::Dialect &d, const QString &withinPeriod)
+// payment's moment from the start of the line's day on). Without payments
+// before 2004 (Before2004) every prepayment is one from 2004.
+QString ndsPaidPart(const mrl::db::Dialect &d, const QString &withinPeriod, bool before2004)
 {
     return QStringLiteral("CASE WHEN p.DATE_P_POR >= %1 AND COALESCE(pm.TYPDOCM_PR, '') <> 'С'"
-                          " THEN CASE WHEN %2 THEN 1 ELSE 2 END"
-                          " WHEN p.DATE_P_POR < :nds_2004 THEN 3 ELSE 4 END")
-        .arg(d.dateOnly(QStringLiteral("pm.DATE_PREDM")), withinPeriod);
+                          " THEN CASE WHEN %2 THEN 1 ELSE 2 END%3 ELSE 4 END")
+        .arg(d.dateOnly(QStringLiteral("pm.DATE_PREDM")), withinPeriod,
+             before2004 ? QStringLiteral(" WHEN p.DATE_P_POR < :nds_2004 THEN 3") : QString());
 }
 
 // The aggregate a paid line counts in besides all lines. By document, the
@@ -118,6 +118,9 @@ struct NdsSums {
     double sumPor = 0, tax = 0, rest = 0;
     bool from2004 = false;
 };
+
+// Node-based: a row's sums stay where they are while others are added.
+using NdsSumsById = std::unordered_map<int, NdsSums>;
 
 // The columns of a document row.
 std::array<double, VrAmountCount> ndsDocumentAmounts(const NdsSums &s, bool prepaymentTopRate)
@@ -268,29 +271,36 @@ public:
         const bool documents = m_o.kind <= 1;
         Params params{{QStringLiteral("nds_2004"), StartOfDay(kNds2004)},
                       {QStringLiteral("nds_2004b"), StartOfDay(kNds2004.addDays(1))}};
-        const QString selection = documents ? documentSelection(params) : paymentSelection(params);
-        const QString header = documents ? documentHeader() : paymentHeader();
+        const QString source = documents ? documentSource(params) : paymentSource(params);
+        const QString selection = (documents ? QStringLiteral("SELECT scl_nakl.UNICUM_NUM AS id")
+                                             : QStringLiteral("SELECT scl_plat.UNICUM_PLT AS id"))
+            + source;
         // The selection is planned where it is used, with the tables' statistics.
         const auto over = [&selection](const QString &statement) {
             return QStringLiteral("WITH d AS NOT MATERIALIZED (%1)%2").arg(selection, statement);
         };
         const QString lines = documents ? over(documentLines()) : QString();
         const QString paid = over(paidLines(params, documents));
-        const QString rows = over(header);
+        // The rows straight from the selection: each selected row read once.
+        const QString rows = (documents ? documentHeader() : paymentHeader()) + source
+            + (documents ? QStringLiteral(" ORDER BY scl_nakl.DATE_P_POR, scl_nakl.UNICUM_NUM")
+                         : QStringLiteral(" ORDER BY scl_plat.DATE_P_POR, scl_plat.UNICUM_PLT"));
         report.sql = rows + QStringLiteral(";\n") + (documents ? lines + QStringLiteral(";\n") : QString()) + paid;
 
         // The sums first, by row id, then the rows in their order.
-        QHash<int, NdsSums> byId;
+        NdsSumsById byId;
         if (documents)
             readLineGroups(byId, lines, params);
         readPaidLines(byId, paid, params, documents);
         mrl::db::Query q(m_db, rows);
         q.bindAll(used(params, q));
         q.exec();
+        report.rows.reserve(q.size() + 1);
         while (q.next()) {
             TVatRateRow r;
             r.unicum_num = q.value(0);
-            NdsSums s = byId.value(r.unicum_num.toInt());
+            const auto found = byId.find(r.unicum_num.toInt());
+            NdsSums s = found == byId.end() ? NdsSums{} : found->second;
             (documents ? readDocument(q, r, s) : readPayment(q, r, s));
             report.rows << r;
         }
@@ -317,11 +327,12 @@ private:
         return out;
     }
 
-    QString documentSelection(Params &params) const
+    // The FROM and WHERE of the selected documents (SCL_NAKL as scl_nakl).
+    QString documentSource(Params &params) const
     {
         const mrl::db::Dialect &d = dialect();
         const bool returns = m_o.returns;
-        const QString kind = m_o.kind == 0 ? QStringLiteral("Р") : QStringLiteral("П");
+        const QString kind = documentKind();
         const QString other = m_o.kind == 0 ? QStringLiteral("П") : QStringLiteral("Р");
         QVariantMap kinds{{QStringLiteral("nds_kind"), kind}};
         if (returns)
@@ -334,31 +345,33 @@ private:
                              : QString()),
             kinds);
         const mrl::db::SqlFilter f = BuildDocRegisterFilterSQL(m_in.documents, 10, 255, which);
-        return QStringLiteral("SELECT scl_nakl.UNICUM_NUM AS id FROM SCL_NAKL scl_nakl") + f.joinText()
-            + f.whereClause(d, params);
+        return QStringLiteral(" FROM SCL_NAKL scl_nakl") + f.joinText() + f.whereClause(d, params);
     }
 
-    QString paymentSelection(Params &params) const
+    // The FROM and WHERE of the selected payments (SCL_PLAT as scl_plat).
+    QString paymentSource(Params &params) const
     {
         const SqlCondition which =
             SqlCondition::text(QStringLiteral("scl_plat.TYPE_POR = %1").arg(dialect().boolLiteral(m_o.kind == 3)));
         const mrl::db::SqlFilter f = BuildPaymentRegisterFilterSQL(m_in.payments, 10, 255, TPaymentPeriod::Period, which);
-        return QStringLiteral("SELECT scl_plat.UNICUM_PLT AS id FROM SCL_PLAT scl_plat") + f.joinText()
-            + f.whereClause(dialect(), params);
+        return QStringLiteral(" FROM SCL_PLAT scl_plat") + f.joinText() + f.whereClause(dialect(), params);
     }
 
-    static QString documentHeader()
+    // The row's columns. The kind is the selection's: a document of the
+    // other kind is a return, and a payment's direction is the report's.
+    QString documentHeader() const
     {
-        return QStringLiteral(" SELECT n.UNICUM_NUM, n.TYPE_DOC, n.N_PLAT_POR, n.DATE_P_POR, n.NUMSCHETPL, n.SCH_DATE,"
-                              " n.ORGANIZNKL, n.BRIEFORG, n.MY_ORGANIZ, n.SUM_POR, n.VOZVRAT_PR"
-                              " FROM SCL_NAKL n JOIN d ON d.id = n.UNICUM_NUM ORDER BY n.DATE_P_POR, n.UNICUM_NUM");
+        return QStringLiteral("SELECT scl_nakl.UNICUM_NUM, scl_nakl.N_PLAT_POR, scl_nakl.DATE_P_POR, scl_nakl.NUMSCHETPL,"
+                              " scl_nakl.SCH_DATE, scl_nakl.ORGANIZNKL, scl_nakl.BRIEFORG, scl_nakl.MY_ORGANIZ,"
+                              " scl_nakl.SUM_POR%1")
+            .arg(m_o.returns ? QStringLiteral(", scl_nakl.TYPE_DOC") : QString());
     }
 
     static QString paymentHeader()
     {
-        return QStringLiteral(" SELECT p.UNICUM_PLT, p.TYPE_POR, p.NOT_NAL, p.N_PLAT_POR, p.DATE_P_POR, p.N_SF_POR,"
-                              " p.L_NAME_POR, p.ORG_PREDM, p.MY_ORG, p.SUM_POR, p.NALOG_POR, p.NOTOVAROST"
-                              " FROM SCL_PLAT p JOIN d ON d.id = p.UNICUM_PLT ORDER BY p.DATE_P_POR, p.UNICUM_PLT");
+        return QStringLiteral("SELECT scl_plat.UNICUM_PLT, scl_plat.NOT_NAL, scl_plat.N_PLAT_POR, scl_plat.DATE_P_POR,"
+                              " scl_plat.N_SF_POR, scl_plat.L_NAME_POR, scl_plat.ORG_PREDM, scl_plat.MY_ORG,"
+                              " scl_plat.SUM_POR, scl_plat.NALOG_POR, scl_plat.NOTOVAROST");
     }
 
     // The lines of the selected documents in the order of the lines' index
@@ -373,8 +386,9 @@ private:
     }
 
     // The paid lines of the documents up to the period's end, or of the
-    // payments (all of the period): the row's id, sum, VAT, sales tax, part
-    // and the 2004 flags.
+    // payments (all of the period): the row's id, sum, VAT, sales tax, and
+    // the part with the 2004 flags in one number (part × 4, 2 for a line
+    // from 2004, 1 for a payment up to 2004-01-01).
     QString paidLines(Params &params, bool documents) const
     {
         QString within = QStringLiteral("1 = 1"), upToEnd;
@@ -386,12 +400,20 @@ private:
             upToEnd = QStringLiteral(" AND p.DATE_P_POR < :nds_to");
         }
         const QString id = documents ? QStringLiteral("pm.UNICUM_NUM") : QStringLiteral("pm.UNICUM_PLT");
-        return QStringLiteral(" SELECT %1, pm.SUM_PREDM, pm.NALOGMONEY, pm.NAL_PR_RUB, %2,"
-                              " CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 1 ELSE 0 END,"
-                              " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END"
+        // Most companies have no payment before 2004: one probe of the date's
+        // index then spares every paid line two tests of its payment's date.
+        mrl::db::Query old(m_db, QStringLiteral("SELECT 1 FROM SCL_PLAT WHERE DATE_P_POR < :nds_2004b ")
+                                     + dialect().limit(1));
+        old.bind(QStringLiteral("nds_2004b"), StartOfDay(kNds2004.addDays(1)));
+        old.exec();
+        const bool before2004 = old.next();
+        return QStringLiteral(" SELECT %1, pm.SUM_PREDM, pm.NALOGMONEY, pm.NAL_PR_RUB, (%2) * 4"
+                              " + CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 2 ELSE 0 END%3"
                               " FROM SCL_PMOV pm JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
-                              " WHERE %1 IN (SELECT id FROM d)%3")
-            .arg(id, ndsPaidPart(dialect(), within), upToEnd);
+                              " WHERE %1 IN (SELECT id FROM d)%4")
+            .arg(id, ndsPaidPart(dialect(), within, before2004),
+                 before2004 ? QStringLiteral(" + CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END") : QString(),
+                 upToEnd);
     }
 
     // One line of a document, as its groups need it.
@@ -441,7 +463,7 @@ private:
     }
 
     // The documents' line groups into their sums, one document at a time.
-    void readLineGroups(QHash<int, NdsSums> &byId, const QString &statement, const Params &params) const
+    void readLineGroups(NdsSumsById &byId, const QString &statement, const Params &params) const
     {
         mrl::db::Query q(m_db, statement);
         q.bindAll(used(params, q));
@@ -463,17 +485,26 @@ private:
 
     // The paid lines into their rows' sums: each line in all lines'
     // aggregate and in its rate's by the line's part.
-    void readPaidLines(QHash<int, NdsSums> &byId, const QString &statement, const Params &params, bool byDocument) const
+    void readPaidLines(NdsSumsById &byId, const QString &statement, const Params &params, bool byDocument) const
     {
         mrl::db::Query q(m_db, statement);
         q.bindAll(used(params, q));
         q.exec();
+        // A row's paid lines mostly come one after another.
+        int last = 0;
+        NdsSums *sums = nullptr;
         while (q.next()) {
             const double sum = q.number(1), vat = std::abs(q.number(2));
-            const int part = int(q.number(4));
+            const int code = int(q.number(4));
+            const int part = code / 4;
             const int own = ndsPaidAggregate(ndsRateClass(sum, vat, std::abs(q.number(3))), byDocument,
-                                             q.number(5) == 1, q.number(6) == 1);
-            NdsSums &s = byId[int(q.number(0))];
+                                             (code & 2) != 0, (code & 1) != 0);
+            const int id = int(q.number(0));
+            if (!sums || id != last) {
+                sums = &byId[id];
+                last = id;
+            }
+            NdsSums &s = *sums;
             for (int b : {int(NdsAll), own}) {
                 if (b < 0)
                     continue;
@@ -498,22 +529,24 @@ private:
         }
     }
 
+    QString documentKind() const { return m_o.kind == 0 ? QStringLiteral("Р") : QStringLiteral("П"); }
+
     void readDocument(const mrl::db::Query &q, TVatRateRow &r, NdsSums &s) const
     {
-        r.type_doc = ndsText(q.value(1));
-        r.n_plat_por = q.value(2);
-        r.date_p_por = q.value(3);
-        r.numschetpl = ndsLeftTrimmed(ndsText(q.value(4)));
-        r.sch_date = q.value(5);
-        r.organiznkl = ndsText(q.value(6));
-        r.brieforg = ndsText(q.value(7));
-        r.my_organiz = ndsText(q.value(8));
-        s.sumPor = q.number(9);
-        s.from2004 = q.value(3).toDateTime().date() >= kNds2004;
+        r.type_doc = m_o.returns ? ndsText(q.value(9)) : documentKind();
+        r.n_plat_por = q.value(1);
+        r.date_p_por = q.value(2);
+        r.numschetpl = ndsLeftTrimmed(ndsText(q.value(3)));
+        r.sch_date = q.value(4);
+        r.organiznkl = ndsText(q.value(5));
+        r.brieforg = ndsText(q.value(6));
+        r.my_organiz = ndsText(q.value(7));
+        s.sumPor = q.number(8);
+        s.from2004 = r.date_p_por.toDateTime().date() >= kNds2004;
         r.amounts = ndsDocumentAmounts(s, m_o.prepaymentTopRate);
         // A return of the other kind: minus, but the VAT to reverse and the
         // 0 % prepayment VAT stay as they are.
-        if (q.value(10).toBool()) {
+        if (r.type_doc != documentKind()) {
             static const int kept[] = {VrNalPredopl0, VrStorno03All, VrStorno04All, VrStorno030,  VrStorno040,  VrStorno0310,
                                        VrStorno0410,  VrStorno0318,  VrStorno0418,  VrStorno0320, VrStorno0420};
             for (int i = 0; i < VrAmountCount; ++i)
@@ -524,19 +557,19 @@ private:
 
     void readPayment(const mrl::db::Query &q, TVatRateRow &r, NdsSums &s) const
     {
-        const bool received = q.value(1).toBool(), bank = q.value(2).toBool();
+        const bool received = m_o.kind == 3, bank = q.value(1).toBool();
         r.type_doc = received ? (bank ? QStringLiteral("ПБ") : QStringLiteral("ПО"))
                               : (bank ? QStringLiteral("РБ") : QStringLiteral("РО"));
-        r.n_plat_por = q.value(3);
-        r.date_p_por = q.value(4);
-        r.numschetpl = ndsLeftTrimmed(ndsText(q.value(5))).left(13);
-        r.organiznkl = ndsText(q.value(6));
-        r.brieforg = ndsText(q.value(7));
-        r.my_organiz = ndsText(q.value(8));
-        s.sumPor = q.number(9);
-        s.tax = q.number(10);
-        s.rest = q.number(11);
-        s.from2004 = q.value(4).toDateTime().date() >= kNds2004;
+        r.n_plat_por = q.value(2);
+        r.date_p_por = q.value(3);
+        r.numschetpl = ndsLeftTrimmed(ndsText(q.value(4))).left(13);
+        r.organiznkl = ndsText(q.value(5));
+        r.brieforg = ndsText(q.value(6));
+        r.my_organiz = ndsText(q.value(7));
+        s.sumPor = q.number(8);
+        s.tax = q.number(9);
+        s.rest = q.number(10);
+        s.from2004 = r.date_p_por.toDateTime().date() >= kNds2004;
         r.amounts = ndsPaymentAmounts(s, m_o.prepaymentTopRate);
     }
 

@@ -199,6 +199,27 @@ TEST_P(VatRatesTest, EachArticleAndWarehouseOfADocumentTakesItsGroupsRate)
                                      " nal_18=28.00 sum_opl18=118.00 nal_opl18=18.00");
 }
 
+TEST_P(VatRatesTest, APaymentBefore2004OutsideThePeriodChangesNoRow)
+{
+    // Without payments before 2004 the paid lines skip the 2004 payment tests;
+    // an old payment elsewhere brings them back, and no figure may move.
+    db().exec(QStringLiteral("DELETE FROM SCL_PMOV WHERE UNICUM_PLT = 21"));
+    db().exec(QStringLiteral("DELETE FROM SCL_PLAT WHERE UNICUM_PLT = 21"));
+    const TVatRateOptions options[] = {{0, false, false}, {0, true, true}, {1, true, false},
+                                       {2, false, false}, {3, false, true}};
+    const auto all = [&] {
+        QStringList rows;
+        for (const TVatRateOptions &o : options)
+            rows << ndsLines(BuildVatRateReport(db(), inputs(), o).rows);
+        return rows;
+    };
+    const QStringList without = all();
+    tvrx::testing::InsertVatRatePayment(db(), {26, true, false, tvrx::testing::ndsAt(2003, 6, 1), 50, 0, 50, 0, nullptr,
+                                               nullptr, 0, 0, {}});
+    EXPECT_EQ(all(), without);
+    EXPECT_TRUE(without.join(QLatin1Char('\n')).contains(QStringLiteral("sum_opl18=118.00")));
+}
+
 TEST_P(VatRatesTest, NoRowsStillEndInAnEmptyTotal)
 {
     values.DateFrom = QDate(2010, 1, 1);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -132,23 +133,30 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
     const bool fullNames = !s.name || filtered, shortNames = s.name || filtered;
 
     // Documents up to the period's end (their tax-invoice date as two index
-    // ranges) and those the period's payments pay.
+    // ranges) and those the period's payments pay, each with its requisites
+    // (one row at most): only the documents' own are read.
     {
         QVariantMap params;
-        QString sql = QStringLiteral("SELECT DATE_P_POR, TYPE_DOC, OPLTDATE, NUMSCHETPL, SUM_POR, UNICUM_NUM, OPLATA_SCH,"
-                                     " VOZVRAT_PR, SCH_DATE, CHAST_OPLT, PRCNT_POR");
+        QStringList columns{QStringLiteral("DATE_P_POR"), QStringLiteral("TYPE_DOC"), QStringLiteral("OPLTDATE"),
+                            QStringLiteral("NUMSCHETPL"), QStringLiteral("SUM_POR"),    QStringLiteral("UNICUM_NUM"),
+                            QStringLiteral("OPLATA_SCH"), QStringLiteral("VOZVRAT_PR"), QStringLiteral("SCH_DATE"),
+                            QStringLiteral("CHAST_OPLT"), QStringLiteral("PRCNT_POR")};
         if (fullNames)
-            sql += QStringLiteral(", ORGANIZNKL");
+            columns << QStringLiteral("ORGANIZNKL");
         if (shortNames)
-            sql += QStringLiteral(", BRIEFORG");
+            columns << QStringLiteral("BRIEFORG");
         if (filtered)
-            sql += QStringLiteral(", MY_ORGANIZ, CONTR_POR, VID_DOC, L_CP1_PLAT, STND_UCHET, OTMETKA, NOT_NAL, VALUTROUBL");
+            columns << QStringLiteral("MY_ORGANIZ") << QStringLiteral("CONTR_POR") << QStringLiteral("VID_DOC")
+                    << QStringLiteral("L_CP1_PLAT") << QStringLiteral("STND_UCHET") << QStringLiteral("OTMETKA")
+                    << QStringLiteral("NOT_NAL") << QStringLiteral("VALUTROUBL");
         if (s.stornoV)
-            sql += QStringLiteral(", SCLADDATE");
-        sql += QStringLiteral(" FROM SCL_NAKL WHERE (1>0)");
-        sql += bookWarehouses(d, in, s, QStringLiteral("ID_SCLAD"), params);
+            columns << QStringLiteral("SCLADDATE");
+        QString sql = QStringLiteral("SELECT n.") + columns.join(QStringLiteral(", n."))
+                      + QStringLiteral(", a.UNICUM_NUM AS ADDN_NUM, a.C_INN_POR, a.POLSC_DATE, a.L_INN_POR, a.C_KPP, a.L_KPP"
+                                       " FROM SCL_NAKL n LEFT JOIN SCL_ADDN a ON a.UNICUM_NUM = n.UNICUM_NUM WHERE (1>0)");
+        sql += bookWarehouses(d, in, s, QStringLiteral("n.ID_SCLAD"), params);
         if (dated) {
-            sql += QStringLiteral(" AND (DATE_P_POR < :vb_end OR SCH_DATE < :vb_end_sf OR UNICUM_NUM IN"
+            sql += QStringLiteral(" AND (n.DATE_P_POR < :vb_end OR n.SCH_DATE < :vb_end_sf OR n.UNICUM_NUM IN"
                                   " (SELECT l.UNICUM_NUM FROM SCL_PMOV l JOIN SCL_PLAT p ON p.UNICUM_PLT = l.UNICUM_PLT"
                                   " WHERE p.DATE_P_POR >= :vb_from AND p.DATE_P_POR < :vb_end_p))");
             params.insert(QStringLiteral("vb_end"), end);
@@ -156,7 +164,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             params.insert(QStringLiteral("vb_end_p"), end);
             params.insert(QStringLiteral("vb_from"), QDateTime(in.from, QTime(0, 0)));
         }
-        sql += QStringLiteral(" ORDER BY UNICUM_NUM");
+        sql += QStringLiteral(" ORDER BY n.UNICUM_NUM");
         Query q(db, sql);
         q.bindAll(params);
         q.exec();
@@ -191,6 +199,14 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             }
             if (s.stornoV)
                 doc.scladDate = bookDate(r.value("SCLADDATE"));
+            if (!r.value("ADDN_NUM").isNull()) {
+                TBookRequisites &req = data.requisites[doc.id];
+                req.cInn = bookText(r, "C_INN_POR").trimmed();
+                req.received = bookDate(r.value("POLSC_DATE"));
+                req.lInn = bookText(r, "L_INN_POR").trimmed();
+                req.cKpp = bookText(r, "C_KPP").trimmed();
+                req.lKpp = bookText(r, "L_KPP").trimmed();
+            }
             data.docIndex.insert(doc.id, int(data.docs.size()));
             data.docs.push_back(std::move(doc));
         }
@@ -273,15 +289,26 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         anyMargin.exec();
         margin = anyMargin.next();
         QString columns = QStringLiteral("SELECT UNICUM_NUM, UNICUM_PLT, DATE_PREDM, TYPDOCM_PR, NALOGMONEY, SUM_PREDM,"
-                                         " VOZVRAT_PR, NAL_PR_RUB");
+                                         " VOZVRAT_PR, NAL_PR_RUB, RECNO");
         if (margin)
             columns += QStringLiteral(", ID_SCLAD, NAME_PREDM");
         if (s.withPlanir)
             columns += QStringLiteral(", PARTIA");
-        Query q(db, columns + sql + QStringLiteral(" ORDER BY UNICUM_NUM, UNICUM_PLT, RECNO"));
+        // Put in order by document, payment and line here: the engine would
+        // sort every line with all its values.
+        Query q(db, columns + sql);
         q.bindAll(params);
         q.exec();
         const BookRow r(q);
+        std::vector<TBookLine> read;
+        struct Place {
+            int doc, plt;
+            qint64 recno;
+            std::size_t at;
+        };
+        std::vector<Place> order;
+        read.reserve(std::size_t(q.size()));
+        order.reserve(std::size_t(q.size()));
         while (q.next()) {
             TBookLine line;
             line.doc = int(r.number("UNICUM_NUM"));
@@ -298,6 +325,16 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             line.sum = bookNumber(r, "SUM_PREDM");
             line.salesTax = bookNumber(r, "NAL_PR_RUB");
             line.returned = bookFlag(r, "VOZVRAT_PR");
+            order.push_back({line.doc, line.plt, qint64(r.number("RECNO")), read.size()});
+            read.push_back(std::move(line));
+        }
+        const auto before = [](const Place &a, const Place &b) {
+            return std::tie(a.doc, a.plt, a.recno) < std::tie(b.doc, b.plt, b.recno);
+        };
+        if (!std::is_sorted(order.begin(), order.end(), before))
+            std::sort(order.begin(), order.end(), before);
+        for (const Place &p : order) {
+            TBookLine &line = read[p.at];
             data.linesByDoc[line.doc].push_back(line);
             data.linesByPay[line.plt].push_back(std::move(line));
         }
@@ -314,22 +351,6 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
                     l.date = doc->date;
     }
 
-    {
-        Query q(db, QStringLiteral("SELECT UNICUM_NUM, C_INN_POR, POLSC_DATE, L_INN_POR, C_KPP, L_KPP FROM SCL_ADDN"));
-        q.exec();
-        const BookRow row(q);
-        while (q.next()) {
-            const int id = q.value(0).toInt();
-            if (!data.docIndex.contains(id))
-                continue;
-            TBookRequisites &r = data.requisites[id];
-            r.cInn = bookText(row, "C_INN_POR").trimmed();
-            r.received = bookDate(row.value("POLSC_DATE"));
-            r.lInn = bookText(row, "L_INN_POR").trimmed();
-            r.cKpp = bookText(row, "C_KPP").trimmed();
-            r.lKpp = bookText(row, "L_KPP").trimmed();
-        }
-    }
     {
         Query q(db, QStringLiteral("SELECT p.N_USER, p.PST_B_USER, p.KPP, t.PLANIR FROM _PARTNER p"
                                    " LEFT JOIN TIP_ORG t ON t.SIGNIFIC = p.CP_2"));
