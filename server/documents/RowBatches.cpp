@@ -146,17 +146,21 @@ std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::s
     std::set<std::pair<int, QString>> known;
     ForEachWarehouseRun(keys, [](const auto &k) { return k.first; }, [&](std::size_t first, std::size_t last) {
         const int count = int(last - first);
+        // The article itself comes back: both engines compare COD_ARTIC as
+        // exact text, so it is one of the keys (a CASE naming every key,
+        // evaluated on each row found, cost a fifth of the engine's work).
         mrl::db::Query q = KeptStatement(db, QStringLiteral("known goods|%1").arg(count), [count] {
-            return QStringLiteral("SELECT %1 FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%2)")
-                .arg(KeyPlace(QStringLiteral("COD_ARTIC"), count), KeyList(count));
+            return QStringLiteral("SELECT COD_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%1)")
+                .arg(KeyList(count));
         });
-        // By place: :k0 .. :k<count - 1> come first in the text, then :s.
+        // By place: :s, then :k0 .. :k<count - 1>.
+        const int warehouse = keys[first].first;
+        q.bindAt(0, warehouse);
         for (int i = 0; i < count; ++i)
-            q.bindAt(i, keys[first + std::size_t(i)].second);
-        q.bindAt(count, keys[first].first);
+            q.bindAt(i + 1, keys[first + std::size_t(i)].second);
         q.exec();
         while (q.next())
-            known.insert(keys[first + std::size_t(q.value(0).toInt())]);
+            known.emplace(warehouse, q.value(0).toString());
     });
     return known;
 }
