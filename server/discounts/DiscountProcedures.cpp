@@ -2,6 +2,7 @@
 
 #include "server/ProcedureRegistry.h"
 #include "server/discounts/DiscountWalk.h"
+#include "server/documents/RowBatches.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -34,12 +35,15 @@ ProcResult calcDiscounts(ProcContext &c)
     mrl::db::Database &db = c.db();
     const int staging = c.param(QStringLiteral("unicum_num")).toInt();
     const QString org = c.param(QStringLiteral("org")).toString().trimmed();
-    Query q(db, QStringLiteral("SELECT T.NAME_PREDM, T.KOLC_PREDM, T.SUM_ROZN, T.NACENKA, T.PARTIA, A.DOP2_ARTIC,"
-                               " A.NGROUP_TVR, A.NGROUP_TV2, A.NGROUP_TV3, A.NGROUP_TV4, A.NGROUP_TV5, A.NGROUP_TV6,"
-                               " A.VES_EDINIC, A.EDN_V_UPAK FROM TMP_MOVE T"
-                               " LEFT JOIN SCL_ARTC A ON A.COD_ARTIC = T.NAME_PREDM AND A.ID_SCLAD = T.ID_SCLAD"
-                               " WHERE T.UNICUM_NUM = :u ORDER BY T.NUM_PREDMT"));
-    q.bindAll({{"u", staging}});
+    // The procedure's statements are parsed once a connection: it runs for every calculation.
+    Query q = KeptStatement(db, QStringLiteral("discount staged lines"), [] {
+        return QStringLiteral("SELECT T.NAME_PREDM, T.KOLC_PREDM, T.SUM_ROZN, T.NACENKA, T.PARTIA, A.DOP2_ARTIC,"
+                              " A.NGROUP_TVR, A.NGROUP_TV2, A.NGROUP_TV3, A.NGROUP_TV4, A.NGROUP_TV5, A.NGROUP_TV6,"
+                              " A.VES_EDINIC, A.EDN_V_UPAK FROM TMP_MOVE T"
+                              " LEFT JOIN SCL_ARTC A ON A.COD_ARTIC = T.NAME_PREDM AND A.ID_SCLAD = T.ID_SCLAD"
+                              " WHERE T.UNICUM_NUM = :u ORDER BY T.NUM_PREDMT");
+    });
+    q.bindAt(0, staging);
     q.exec();
     QList<TDiscountLine> lines;
     QStringList batches;
@@ -62,8 +66,10 @@ ProcResult calcDiscounts(ProcContext &c)
     }
     QSet<QString> banned;
     {
-        Query b(db, QStringLiteral("SELECT DISTINCT PARTIA FROM SCL_SKART WHERE COALESCE(COD_ARTIC, '') = ''"
-                                   " AND COALESCE(PARTIA, '') <> ''"));
+        Query b = KeptStatement(db, QStringLiteral("discount banned batches"), [] {
+            return QStringLiteral("SELECT DISTINCT PARTIA FROM SCL_SKART WHERE COALESCE(COD_ARTIC, '') = ''"
+                                  " AND COALESCE(PARTIA, '') <> ''");
+        });
         b.exec();
         while (b.next())
             banned.insert(b.value(0).toString().trimmed());
@@ -84,7 +90,10 @@ ProcResult calcDiscounts(ProcContext &c)
         else
             t.rows.push_back({lines[i].nacenka, DiscountCode(lines[i])});
     }
-    db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
+    Query drop = KeptStatement(db, QStringLiteral("discount staged lines done"),
+                               [] { return QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"); });
+    drop.bindAt(0, staging);
+    drop.exec();
     ProcResult r;
     r.resultSets.push_back(std::move(t));
     return r;
@@ -102,9 +111,14 @@ QList<TServerDiscount> CalcDiscountsOnServer(mrl::db::Database db, int staging, 
         throw mrl::Error(QStringLiteral("Расчет скидок вернул строк: %1, в документе строк: %2. Скидки не изменены")
                              .arg(t.rowCount())
                              .arg(lineCount));
+    // The columns found once, not by name in every row.
+    const int markup = t.indexOf(QStringLiteral("NACENKA"));
+    const int code = t.indexOf(QStringLiteral("SKID_COD"));
+    const auto cell = [](const QVariantList &row, int column) { return column >= 0 && column < row.size() ? row.at(column) : QVariant(); };
     QList<TServerDiscount> out;
-    for (int i = 0; i < t.rowCount(); ++i)
-        out << TServerDiscount{t.value(i, QStringLiteral("NACENKA")).toDouble(), t.value(i, QStringLiteral("SKID_COD")).toString()};
+    out.reserve(t.rowCount());
+    for (const QVariantList &row : t.rows)
+        out << TServerDiscount{cell(row, markup).toDouble(), cell(row, code).toString()};
     return out;
 }
 

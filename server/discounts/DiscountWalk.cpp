@@ -107,6 +107,17 @@ struct Goods {
     const TScale *supplierScale = nullptr;
     int mark = 0;  // the classification of a line without its article's scale
     int level = 0; // its scope's level, 0: all subgroups
+
+    // The volumes its lines asked for last, valid while the walk's volumes
+    // are of this generation: most lines find theirs here without hashing.
+    struct Volume {
+        const TScaleStep *scale;
+        int kind;
+        double value;
+    };
+    unsigned volumesOf = 0;
+    int volumeCount = 0;
+    std::array<Volume, 6> volumes;
 };
 
 struct GoodsView {
@@ -130,11 +141,19 @@ struct GoodsView {
 };
 
 struct GoodsHash {
+    // A name by its length and its first, middle and last letters: an
+    // invoice's goods are a few dozen, told apart by that, and a line is
+    // hashed without walking every letter of its seven names (equal hashes
+    // are still compared whole).
     static std::size_t add(std::size_t h, QStringView s)
     {
-        for (qsizetype i = 0; i < s.size(); ++i)
-            h = (h ^ s.utf16()[i]) * 1099511628211ULL;
-        return (h ^ 0xFFFF) * 1099511628211ULL; // the end of a name: "ab", "" differs from "a", "b"
+        const std::size_t n = std::size_t(s.size());
+        std::size_t x = n;
+        if (n) {
+            const char16_t *c = s.utf16();
+            x ^= (std::size_t(c[0]) << 16) ^ (std::size_t(c[n / 2]) << 32) ^ (std::size_t(c[n - 1]) << 48);
+        }
+        return (h ^ x) * 1099511628211ULL;
     }
     std::size_t operator()(const GoodsView &v) const
     {
@@ -200,6 +219,7 @@ private:
         std::unordered_map<GoodsView, int, GoodsHash> known;
         QHash<QString, int> suppliers, groups;
         m_goodsOf.resize(std::size_t(m_lines.size()));
+        m_scopeOf.assign(std::size_t(m_lines.size()), nullptr);
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             const TDiscountLine &l = m_lines.at(i);
             GoodsView v{l.supplier, l.group, {}};
@@ -241,8 +261,13 @@ private:
     Goods &scalesOf(const TDiscountLine &l)
     {
         Goods &g = goodsOf(indexOf(l));
-        if (g.pass == m_pass)
-            return g;
+        if (g.pass != m_pass)
+            lookUpScales(g);
+        return g;
+    }
+
+    void lookUpScales(Goods &g)
+    {
         g.pass = m_pass;
         for (int level = 1; level <= g.deepest; ++level) {
             const std::array<QString, 5> &path = g.paths[std::size_t(level)];
@@ -263,13 +288,12 @@ private:
                     const TScaleStep &f = s.first();
                     g.level = level;
                     g.mark = (withSupplier ? MarkSupplierGroup | (f.uchPost ? MarkSupplier : 0) : MarkGroup) | scaleMark(f);
-                    return g;
+                    return;
                 }
             }
         }
         if (!g.supplier.isEmpty() && !g.supplierScale->isEmpty())
             g.mark = MarkSupplier | scaleMark(g.supplierScale->first());
-        return g;
     }
 
     double &target(TDiscountLine &l) { return m_individualPass ? l.working : l.nacenka; }
@@ -303,16 +327,25 @@ private:
         }
     }
 
-    static bool samePath(const TDiscountLine &l, const std::array<QString, 5> &path)
+    bool samePath(qsizetype line, const std::array<QString, 5> &path) const
     {
+        const std::array<QString, 5> &scope = *m_scopeOf[std::size_t(line)];
+        if (&scope == &path)
+            return true;
         for (int k = 0; k < 5; ++k)
-            if (!path[k].isEmpty() && l.scope[k] != path[k])
+            if (!path[k].isEmpty() && scope[k] != path[k])
                 return false;
         return true;
     }
 
+    void clearVolumes()
+    {
+        m_volumes.clear();
+        ++m_volumesGeneration;
+    }
+
     double volume(const TDiscountLine &current, const TScale &scale, ScaleKind kind,
-                  const std::array<QString, 5> &path = {}) const
+                  const std::array<QString, 5> &path = {})
     {
         const int volumeKind = scale.isEmpty() ? 0 : scale.first().volumeKind;
         const bool general =
@@ -323,8 +356,21 @@ private:
         // when a line falls back to the general scale, which drops the
         // cached volumes.
         const VolumeKey key{scale.constData(), int(kind) * 2 + (general ? 1 : 0)};
+        Goods &goods = m_goods[std::size_t(m_goodsOf[std::size_t(indexOf(current))])];
+        if (goods.volumesOf != m_volumesGeneration) {
+            goods.volumesOf = m_volumesGeneration;
+            goods.volumeCount = 0;
+        }
+        for (int i = 0; i < goods.volumeCount; ++i)
+            if (const Goods::Volume &kept = goods.volumes[std::size_t(i)]; kept.scale == key.scale && kept.kind == key.kind)
+                return kept.value;
+        const auto keep = [&](double value) {
+            if (goods.volumeCount < int(goods.volumes.size()))
+                goods.volumes[std::size_t(goods.volumeCount++)] = {key.scale, key.kind, value};
+            return value;
+        };
         if (const auto it = m_volumes.constFind(key); it != m_volumes.constEnd())
-            return *it;
+            return keep(*it);
         double v = 0;
         // Over the lines of the article, group or supplier only (in their
         // order, so the sums are the same to the last bit).
@@ -333,7 +379,6 @@ private:
                 if (const TDiscountLine &l = m_lines.at(i); counts(l))
                     v += lineVolume(l, volumeKind);
         };
-        const Goods &goods = goodsOf(indexOf(current));
         if (kind == ScaleKind::Article) {
             if (const auto it = m_linesOfArticle.constFind(scale.constData()); it != m_linesOfArticle.cend())
                 sum(*it, [](const TDiscountLine &) { return true; });
@@ -345,15 +390,15 @@ private:
         } else if (kind == ScaleKind::SupplierGroup)
             sum(m_linesOfGroup[std::size_t(goods.groupId)], [&](const TDiscountLine &l) {
                 return (l.mark & MarkSupplierGroup) && goodsOf(indexOf(l)).supplierId == goods.supplierId
-                       && samePath(l, path);
+                       && samePath(indexOf(l), path);
             });
         else if (kind == ScaleKind::Group)
             sum(m_linesOfGroup[std::size_t(goods.groupId)],
-                [&](const TDiscountLine &l) { return (l.mark & MarkGroup) && samePath(l, path); });
+                [&](const TDiscountLine &l) { return (l.mark & MarkGroup) && samePath(indexOf(l), path); });
         else
             sum(m_linesOfSupplier[std::size_t(goods.supplierId)], [](const TDiscountLine &l) { return l.mark & MarkSupplier; });
         m_volumes.insert(key, v);
-        return v;
+        return keep(v);
     }
 
     // The step the volume reaches (Start when none); Last its SUMMA.
@@ -381,7 +426,7 @@ private:
         v = stepValue(scale, volume(l, scale, kind, path), 0, last);
         if ((l.mark & MarkFallBackStep) && last == -1) {
             l.mark |= MarkFellBack;
-            m_volumes.clear();
+            clearVolumes();
         }
         else
             combine(l.mark, d, v);
@@ -406,7 +451,7 @@ private:
         const TScale &article = m_scales.articleScale(l.article, m_key);
         m_articleScale[std::size_t(i)] = &article;
         if (!article.isEmpty()) {
-            l.scope = l.subgroups;
+            m_scopeOf[std::size_t(i)] = &goodsOf(i).subgroups;
             const TScaleStep &f = article.first();
             l.mark = MarkArticle | (f.uchAll ? MarkGeneral : 0) | (f.uchPost ? MarkSupplier : 0) |
                      (f.uchGroup ? MarkGroup : 0) | ruleBitsOf(f.rubVal);
@@ -416,7 +461,7 @@ private:
             return;
         }
         const Goods &g = scalesOf(l);
-        l.scope = g.level ? g.paths[std::size_t(g.level)] : l.subgroups;
+        m_scopeOf[std::size_t(i)] = g.level ? &g.paths[std::size_t(g.level)] : &g.subgroups;
         l.mark = g.mark;
     }
 
@@ -424,7 +469,7 @@ private:
     {
         if (l.mark & MarkFellBack) {
             l.mark &= ~MarkFellBack;
-            m_volumes.clear();
+            clearVolumes();
         }
         const bool rules = hasRule(l.mark);
         double d = 0;
@@ -453,7 +498,7 @@ private:
         const Goods &g = scalesOf(l);
         if (taken || (l.mark & (MarkGroup | MarkSupplierGroup))) {
             // The scope is a path of the goods' subgroups, so its levels' paths are the goods' own.
-            const int deepest = deepestLevel(l.scope);
+            const int deepest = deepestLevel(*m_scopeOf[std::size_t(indexOf(l))]);
             for (const bool withSupplier : {true, false}) {
                 if (withSupplier && !(l.mark & MarkSupplierGroup))
                     continue;
@@ -560,7 +605,7 @@ private:
         m_individualPass = individual;
         ++m_pass;
         m_general.reset();
-        m_volumes.clear();
+        clearVolumes();
         m_linesOfArticle.clear();
         m_articleScale.assign(std::size_t(m_lines.size()), nullptr);
         for (TDiscountLine &l : m_lines)
@@ -582,6 +627,9 @@ private:
     int m_flags = 0;
     std::optional<double> m_general;
     mutable QHash<VolumeKey, double> m_volumes;
+    unsigned m_volumesGeneration = 1;
+    // The subgroups of each line's scope (the goods' own arrays).
+    std::vector<const std::array<QString, 5> *> m_scopeOf;
     std::deque<Goods> m_goods;
     std::vector<int> m_goodsOf;
     std::vector<std::vector<int>> m_linesOfSupplier, m_linesOfGroup;
@@ -700,13 +748,27 @@ void TDbDiscountScales::load(const QStringList &keys)
             .arg(KeyPlace(seller, count), seller, KeyList(count));
     });
     run(q);
+    // The steps of a scale mostly come one after another: a row with the
+    // seller, supplier and groups of the row before it joins that row's
+    // scale without its names trimmed and looked up again.
+    std::array<QString, 7> names, previous;
+    int previousSaler = -1;
+    TScale *scale = nullptr;
     std::array<QString, 5> sub;
     while (q.next()) {
-        Saler &s = *salers[std::size_t(q.number(0))];
+        const int place = int(q.number(0));
+        Saler &s = *salers[std::size_t(place)];
         const TScaleStep st = stepOf(q, 1, false);
-        for (int k = 0; k < 5; ++k)
-            sub[std::size_t(k)] = q.value(9 + k).toString().trimmed();
-        s.addGroupScale(q.value(7).toString().trimmed(), q.value(8).toString().trimmed(), sub) << st;
+        for (int k = 0; k < 7; ++k)
+            names[std::size_t(k)] = q.value(7 + k).toString();
+        if (!scale || place != previousSaler || names != previous) {
+            for (int k = 0; k < 5; ++k)
+                sub[std::size_t(k)] = names[std::size_t(2 + k)].trimmed();
+            scale = &s.addGroupScale(names[0].trimmed(), names[1].trimmed(), sub);
+            previousSaler = place;
+            std::swap(previous, names);
+        }
+        *scale << st;
         s.flags = std::max(s.flags.value_or(0), st.rubVal);
     }
     Query a = KeptStatement(m_db, QStringLiteral("discount articles|%1").arg(count), [&] {
@@ -829,6 +891,19 @@ QString DiscountCode(const TDiscountLine &line)
     if (line.source == DiscountSource::None)
         return {};
     const char code[2] = {char(line.source), line.individual ? '2' : line.byContract ? '1' : '0'};
+    // The codes are a few dozen: each line shares one made once instead of a text of its own.
+    static const std::array<QString, 3 * 128> made = [] {
+        std::array<QString, 3 * 128> all;
+        for (int source = '0'; source <= '9'; ++source)
+            for (int kind = 0; kind < 3; ++kind) {
+                const char text[2] = {char(source), char('0' + kind)};
+                all[std::size_t(kind * 128 + source)] = QString::fromLatin1(text, 2);
+            }
+        return all;
+    }();
+    const unsigned char source = static_cast<unsigned char>(code[0]);
+    if (source >= '0' && source <= '9')
+        return made[std::size_t((code[1] - '0') * 128 + source)];
     return QString::fromLatin1(code, 2);
 }
 

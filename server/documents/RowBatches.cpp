@@ -146,17 +146,36 @@ std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::s
     std::set<std::pair<int, QString>> known;
     ForEachWarehouseRun(keys, [](const auto &k) { return k.first; }, [&](std::size_t first, std::size_t last) {
         const int count = int(last - first);
-        mrl::db::Query q = KeptStatement(db, QStringLiteral("known goods|%1").arg(count), [count] {
-            return QStringLiteral("SELECT %1 FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%2)")
-                .arg(KeyPlace(QStringLiteral("COD_ARTIC"), count), KeyList(count));
+        // By place: :s, then :k0 .. :k<count - 1>.
+        const int warehouse = keys[first].first;
+        const auto run = [&](mrl::db::Query &q) {
+            q.bindAt(0, warehouse);
+            for (int i = 0; i < count; ++i)
+                q.bindAt(i + 1, keys[first + std::size_t(i)].second);
+            q.exec();
+        };
+        // The keys are distinct and the catalogue's key is (article,
+        // warehouse): as many rows as keys means all of them are known, the
+        // usual answer, given without a row read for each.
+        mrl::db::Query all = KeptStatement(db, QStringLiteral("known goods count|%1").arg(count), [count] {
+            return QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%1)").arg(KeyList(count));
         });
-        // By place: :k0 .. :k<count - 1> come first in the text, then :s.
-        for (int i = 0; i < count; ++i)
-            q.bindAt(i, keys[first + std::size_t(i)].second);
-        q.bindAt(count, keys[first].first);
-        q.exec();
+        run(all);
+        if (all.next() && int(all.number(0)) == count) {
+            for (std::size_t i = first; i < last; ++i)
+                known.insert(known.end(), keys[i]);
+            return;
+        }
+        // The article itself comes back: both engines compare COD_ARTIC as
+        // exact text, so it is one of the keys (a CASE naming every key,
+        // evaluated on each row found, cost a fifth of the engine's work).
+        mrl::db::Query q = KeptStatement(db, QStringLiteral("known goods|%1").arg(count), [count] {
+            return QStringLiteral("SELECT COD_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%1)")
+                .arg(KeyList(count));
+        });
+        run(q);
         while (q.next())
-            known.insert(keys[first + std::size_t(q.value(0).toInt())]);
+            known.emplace(warehouse, q.value(0).toString());
     });
     return known;
 }

@@ -182,6 +182,25 @@ TEST_P(SaveProceduresTest, StagingRefusesUnknownGoodsAndDamagedTexts)
         db(), "INS_TMP_MOV3", {{"unicum_num", 0}, {"p1", srv::PackStagingLine(unknown)}, {"p2", ""}, {"p3", ""}, {"p4", ""}});
     EXPECT_EQ(r.returnValue, 2);
     EXPECT_EQ(r.output("cod_artic").toString(), "NOPE");
+    // The check takes an article only as the catalogue spells it, among known goods of one call.
+    for (const char *nearly : {"a1", "A1 ", " A1", "A"}) {
+        SCOPED_TRACE(nearly);
+        const QList<TStagingLine> lines{goodsLine(1, "A1", 1, sclad[0]), goodsLine(2, "A3", 1, sclad[0]),
+                                        goodsLine(3, nearly, 1, sclad[0])};
+        const QList<QStringList> calls = srv::PackStagingCalls(lines);
+        ASSERT_EQ(calls.size(), 1);
+        mrl::db::Params p{{"unicum_num", 0}};
+        for (int i = 0; i < 4; ++i)
+            p.insert(QStringLiteral("p%1").arg(i + 1), calls[0][i]);
+        r = mrl::db::callProcedure(db(), "INS_TMP_MOV3", p);
+        EXPECT_EQ(r.returnValue, 2);
+        EXPECT_EQ(r.output("cod_artic").toString(), QString::fromUtf8(nearly));
+        EXPECT_EQ(r.output("nn").toInt(), 3);
+    }
+    EXPECT_EQ(count("TMP_MOVE"), 0);
+    const QList<TStagingLine> twoWarehouses{goodsLine(1, "A1", 1, sclad[0]), goodsLine(2, "A1", 1, sclad[1]),
+                                            goodsLine(3, "A3", 1, sclad[1])};
+    db().exec("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", stage(db(), twoWarehouses)}});
     const QString good = srv::PackStagingLine(goodsLine(1, "A1", 1, sclad[0]));
     for (const QString &damaged : {good.left(good.size() - 3), good + "x", QString(QChar(40)) + good.mid(1)}) {
         EXPECT_THROW(mrl::db::callProcedure(db(), "INS_TMP_MOV3", {{"unicum_num", 0}, {"p1", damaged}}), mrl::Error);
