@@ -359,9 +359,19 @@ QVariant Query::value(int column) const
     // Reports read every value of large results through here: the state is
     // reached once, not through the owning pointer at every test.
     Impl &q = *d;
-    const QVariant raw = q.cellsAt(column).raw(std::size_t(q.current), column);
+    const detail::ResultCells &cells = q.cellsAt(column);
     const QMetaType::Type type = q.result.fields.at(column).type;
-    if ((type == QMetaType::QDate || type == QMetaType::QDateTime) && raw.typeId() == QMetaType::QString) {
+    const bool dated = type == QMetaType::QDate || type == QMetaType::QDateTime;
+    // A day in its usual form is read without a text made for it.
+    if (QDate day; dated && cells.date(std::size_t(q.current), column, type, day)) {
+        if (!day.isValid())
+            return QVariant();
+        return type == QMetaType::QDate ? QVariant(day) : QVariant(QDateTime(day, QTime(0, 0)));
+    }
+    QVariant raw = cells.raw(std::size_t(q.current), column);
+    if (!raw.isValid() || raw.typeId() == type)
+        return raw;
+    if (dated && raw.typeId() == QMetaType::QString) {
         QHash<QString, QVariant> &known = type == QMetaType::QDate ? q.dateByText : q.stampByText;
         const QString text = raw.toString();
         if (const auto found = known.constFind(text); found != known.cend())

@@ -214,9 +214,11 @@ public:
     }
     bool date(std::size_t row, int column, QMetaType::Type type, QDate &out) const override
     {
-        // A day stored as "yyyy-MM-dd" in a DATE column or a computed one.
+        // A day stored as "yyyy-MM-dd" in a DATE or DATETIME column (its
+        // midnight) or a computed one.
         return read(row, column, out, [&](const Cell &cell) {
-            if (cell.kind != SQLITE_TEXT || cell.length != 10 || (type != QMetaType::QDate && type != QMetaType::QString))
+            if (cell.kind != SQLITE_TEXT || cell.length != 10
+                || (type != QMetaType::QDate && type != QMetaType::QDateTime && type != QMetaType::QString))
                 return false;
             out = iso::isoDate(bytes(cell), cell.length);
             return out.isValid();

@@ -360,6 +360,7 @@ TEST_P(QueryTest, TypedReadsAnswerAsValuesDo)
         {"D", QDate(2025, 1, 1), false, QMetaType::QString},
         {"DT", QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))},
         {"DT", QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
+        {"DT", QDate(2024, 12, 31)}, // a day in a stamp's column
         {"FLAG", true},
         {"FLAG", false},
         {"BLOB_V", blob},
@@ -396,6 +397,14 @@ TEST_P(QueryTest, TypedReadsAnswerAsValuesDo)
         // A value read twice, typed and not, stays what it was.
         EXPECT_EQ(q.value(0), q.value(0));
     }
+    // Days read without their text still come back as the column's type.
+    Query days(db(), "SELECT D, DT FROM CELLS WHERE DT = :dt");
+    days.bind("dt", QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+    days.exec();
+    ASSERT_TRUE(days.next());
+    EXPECT_FALSE(days.value(0).isValid());
+    EXPECT_EQ(days.value(1), QVariant(QDateTime(QDate(2024, 12, 31), QTime(0, 0))));
+    EXPECT_EQ(days.date(1), QDate(2024, 12, 31));
     // The reads of rows many: the cells of each row, not of the first.
     Query all(db(), "SELECT ID, S, D FROM CELLS ORDER BY ID");
     all.exec();
