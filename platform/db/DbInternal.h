@@ -7,6 +7,7 @@
 #include "platform/db/SqlError.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -141,10 +142,28 @@ class DateTimes;
 // other texts as strings. Stamps keeps the time stamps of one read.
 QVariant postgresValue(const pg_result *r, int row, int c, unsigned int type, iso::DateTimes &stamps);
 
+// The cells of a result as its engine keeps them, read when asked: no
+// value is made for a cell nobody reads. Raw() gives the cell as the engine
+// has it (what convertValue() takes); the typed reads answer what raw()
+// converted to the column's Type and then to theirs would, and return false
+// for a form they leave to that general path.
+class ResultCells {
+public:
+    virtual ~ResultCells() = default;
+    virtual QVariant raw(std::size_t row, int column) const = 0;
+    virtual bool isNull(std::size_t row, int column) const = 0;
+    virtual bool number(std::size_t row, int column, QMetaType::Type type, double &out) const = 0;
+    virtual bool integer(std::size_t row, int column, QMetaType::Type type, qint64 &out) const = 0;
+    virtual bool text(std::size_t row, int column, QMetaType::Type type, QString &out) const = 0;
+    virtual bool date(std::size_t row, int column, QMetaType::Type type, QDate &out) const = 0;
+    virtual bool boolean(std::size_t row, int column, QMetaType::Type type, bool &out) const = 0;
+};
+
 struct RawResult {
     QList<FieldInfo> fields;
     int columns = 0;
-    std::vector<QVariant> cells; // rows * columns, row by row
+    int rows = 0;
+    std::unique_ptr<ResultCells> cells; // none without rows
     bool isSelect = false;
     int rowsAffected = -1;
     QVariant insertId;

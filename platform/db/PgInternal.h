@@ -45,6 +45,13 @@ public:
         m_r = r;
     }
     PGresult *get() const { return m_r; }
+    // Hands the result over to its new owner.
+    PGresult *release()
+    {
+        PGresult *r = m_r;
+        m_r = nullptr;
+        return r;
+    }
 
 private:
     PGresult *m_r;

@@ -362,6 +362,125 @@ QVariant postgresValue(const pg_result *r, int row, int c, unsigned int type, is
 
 PgParam toPgParam(const QVariant &v) { return toParam(v); }
 
+namespace {
+
+// A result's cells read from libpq's result itself, which is kept: a cell
+// nobody asks for is never converted.
+class PgCells final : public ResultCells {
+public:
+    PgCells(PGresult *r, std::vector<Oid> types) : m_r(r), m_types(std::move(types)) {}
+    ~PgCells() override { PQclear(m_r); }
+    PgCells(const PgCells &) = delete;
+    PgCells &operator=(const PgCells &) = delete;
+
+    QVariant raw(std::size_t row, int column) const override
+    {
+        return postgresValue(m_r, int(row), column, m_types[std::size_t(column)], m_stamps);
+    }
+    bool isNull(std::size_t row, int column) const override { return PQgetisnull(m_r, int(row), column) != 0; }
+    bool number(std::size_t row, int column, QMetaType::Type type, double &out) const override
+    {
+        return read(row, column, out, [&](const char *v, int n, Oid oid) {
+            switch (oid) {
+            case Float4Oid:
+            case Float8Oid:
+            case NumericOid: {
+                if (type != QMetaType::Double)
+                    return false;
+                const auto [end, ec] = std::from_chars(v, v + n, out);
+                return ec == std::errc() && end == v + n;
+            }
+            case Int2Oid:
+            case Int4Oid:
+            case Int8Oid:
+                if (qint64 i = 0; (type == QMetaType::Double || wholeType(type)) && readNumber(v, n, i)) {
+                    out = double(i);
+                    return true;
+                }
+                return false;
+            default:
+                return false;
+            }
+        });
+    }
+    bool integer(std::size_t row, int column, QMetaType::Type type, qint64 &out) const override
+    {
+        return read(row, column, out, [&](const char *v, int n, Oid oid) {
+            return wholeOid(oid) && wholeType(type) && readNumber(v, n, out);
+        });
+    }
+    bool text(std::size_t row, int column, QMetaType::Type type, QString &out) const override
+    {
+        return read(row, column, out, [&](const char *v, int n, Oid oid) {
+            switch (oid) {
+            case TextOid:
+            case VarcharOid:
+            case BpcharOid:
+            case NameOid:
+            case CharOid:
+            case UuidOid:
+                if (type != QMetaType::QString)
+                    return false;
+                out = QString::fromUtf8(v, n);
+                return true;
+            default:
+                if (qint64 i = 0; wholeOid(oid) && wholeType(type) && readNumber(v, n, i)) {
+                    out = QString::number(i);
+                    return true;
+                }
+                return false;
+            }
+        });
+    }
+    bool date(std::size_t row, int column, QMetaType::Type type, QDate &out) const override
+    {
+        return read(row, column, out, [&](const char *v, int n, Oid oid) {
+            if (oid != DateOid || type != QMetaType::QDate || n != 10)
+                return false;
+            out = iso::isoDate(v, n);
+            return out.isValid();
+        });
+    }
+    bool boolean(std::size_t row, int column, QMetaType::Type type, bool &out) const override
+    {
+        return read(row, column, out, [&](const char *v, int n, Oid oid) {
+            if (oid == BoolOid && type == QMetaType::Bool) {
+                out = v[0] == 't';
+                return true;
+            }
+            qint64 i = 0;
+            if (!wholeOid(oid) || !(wholeType(type) || type == QMetaType::Bool) || !readNumber(v, n, i))
+                return false;
+            out = i != 0;
+            return true;
+        });
+    }
+
+private:
+    static bool wholeType(QMetaType::Type type) { return type == QMetaType::LongLong || type == QMetaType::Int; }
+    // Int2 and Int4 read as int, Int8 as a whole number; a text that does
+    // not fit its type goes the general way.
+    static bool wholeOid(Oid oid) { return oid == Int2Oid || oid == Int4Oid || oid == Int8Oid; }
+    // A cell's text given to Read with its length and type; NULL is the
+    // type's empty value (0, a null string, an invalid date, false).
+    template <class T, class Read>
+    bool read(std::size_t row, int column, T &out, Read readText) const
+    {
+        if (PQgetisnull(m_r, int(row), column)) {
+            out = T();
+            return true;
+        }
+        return readText(PQgetvalue(m_r, int(row), column), PQgetlength(m_r, int(row), column),
+                        m_types[std::size_t(column)]);
+    }
+
+    PGresult *m_r;
+    std::vector<Oid> m_types;
+    mutable iso::DateTimes m_stamps;
+};
+
+} // namespace
+
 bool postgresConnectionBad(pg_conn *conn)
 {
     return !conn || PQstatus(conn) == CONNECTION_BAD;
@@ -513,12 +632,11 @@ RawResult takeResult(Database::State &s, PGresult *raw, const QString &originalS
                 result.fields << fieldOf(r.get(), c);
                 types.push_back(PQftype(r.get(), c));
             }
-            const int rows = PQntuples(r.get());
-            result.cells.reserve(std::size_t(rows) * std::size_t(columns));
-            iso::DateTimes stamps;
-            for (int row = 0; row < rows; ++row)
-                for (int c = 0; c < columns; ++c)
-                    result.cells.push_back(postgresValue(r.get(), row, c, types[std::size_t(c)], stamps));
+            result.rows = PQntuples(r.get());
+            if (result.rows > 0) {
+                result.cells = std::make_unique<PgCells>(r.get(), std::move(types));
+                r.release();
+            }
         }
         break;
     }

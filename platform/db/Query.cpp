@@ -94,6 +94,9 @@ struct Query::Impl {
             nextName = i + 1;
         return i;
     }
+    // The cells of the current row, Column checked; InternalError off a row
+    // or for a column the result lacks.
+    const detail::ResultCells &cellsAt(int column) const;
     void clearResult()
     {
         release();
@@ -283,11 +286,12 @@ void Query::takeResult(detail::RawResult &&raw, bool wantsId)
     d->executed = true;
     if (wantsId) {
         // The RETURNING row is the id, not a result for the caller.
-        if (d->result.columns > 0 && !d->result.cells.empty())
-            d->result.insertId = d->result.cells.front();
+        if (d->result.columns > 0 && d->result.rows > 0 && d->result.cells)
+            d->result.insertId = d->result.cells->raw(0, 0);
         else
             d->result.insertId = QVariant();
-        d->result.cells.clear();
+        d->result.cells.reset();
+        d->result.rows = 0;
         d->result.fields.clear();
         d->columnByName.clear();
         d->result.columns = 0;
@@ -295,7 +299,7 @@ void Query::takeResult(detail::RawResult &&raw, bool wantsId)
         if (d->result.rowsAffected < 0)
             d->result.rowsAffected = 0;
     }
-    d->rowCount = d->result.columns > 0 ? int(d->result.cells.size() / std::size_t(d->result.columns)) : 0;
+    d->rowCount = d->result.columns > 0 && d->result.cells ? d->result.rows : 0;
     for (auto it = d->typeByName.cbegin(); it != d->typeByName.cend(); ++it) {
         const int c = indexOf(it.key());
         if (c >= 0)
@@ -372,7 +376,7 @@ QVariant Query::scalar() const
 {
     if (!d->executed || d->rowCount == 0 || d->result.columns == 0)
         return QVariant();
-    return detail::convertValue(d->result.cells.front(), d->result.fields.front().type);
+    return detail::convertValue(d->result.cells->raw(0, 0), d->result.fields.front().type);
 }
 
 QVariantMap Query::rowMap() const
@@ -383,19 +387,33 @@ QVariantMap Query::rowMap() const
     return row;
 }
 
+const detail::ResultCells &Query::Impl::cellsAt(int column) const
+{
+    if (!executed || current < 0 || current >= rowCount)
+        throw InternalError(QStringLiteral("Запрос не стоит на строке результата\n%1").arg(sql));
+    if (column < 0 || column >= result.columns)
+        throw InternalError(QStringLiteral("В результате запроса нет столбца %1\n%2").arg(column).arg(sql));
+    return *result.cells;
+}
+
 QVariant Query::value(int column) const
 {
     // Reports read every value of large results through here: the state is
     // reached once, not through the owning pointer at every test.
     Impl &q = *d;
-    if (!q.executed || q.current < 0 || q.current >= q.rowCount)
-        throw InternalError(QStringLiteral("Запрос не стоит на строке результата\n%1").arg(q.sql));
-    const detail::RawResult &result = q.result;
-    if (column < 0 || column >= result.columns)
-        throw InternalError(QStringLiteral("В результате запроса нет столбца %1\n%2").arg(column).arg(q.sql));
-    const QVariant &raw = result.cells[std::size_t(q.current) * std::size_t(result.columns) + std::size_t(column)];
-    const QMetaType::Type type = result.fields.at(column).type;
-    if ((type == QMetaType::QDate || type == QMetaType::QDateTime) && raw.typeId() == QMetaType::QString) {
+    const detail::ResultCells &cells = q.cellsAt(column);
+    const QMetaType::Type type = q.result.fields.at(column).type;
+    const bool dated = type == QMetaType::QDate || type == QMetaType::QDateTime;
+    // A day in its usual form is read without a text made for it.
+    if (QDate day; dated && cells.date(std::size_t(q.current), column, type, day)) {
+        if (!day.isValid())
+            return QVariant();
+        return type == QMetaType::QDate ? QVariant(day) : QVariant(QDateTime(day, QTime(0, 0)));
+    }
+    QVariant raw = cells.raw(std::size_t(q.current), column);
+    if (!raw.isValid() || raw.typeId() == type)
+        return raw;
+    if (dated && raw.typeId() == QMetaType::QString) {
         QHash<QString, QVariant> &known = type == QMetaType::QDate ? q.dateByText : q.stampByText;
         const QString text = raw.toString();
         if (const auto found = known.constFind(text); found != known.cend())
@@ -408,25 +426,45 @@ QVariant Query::value(int column) const
     return detail::convertValue(raw, type);
 }
 
+namespace {
+
+// A typed read of the current row's Column: the engine's cell read in the
+// type asked, or else value() converted (Convert).
+template <class T, class Convert>
+T readTyped(const Query &query, const Query::Impl &q, int column,
+            bool (detail::ResultCells::*read)(std::size_t, int, QMetaType::Type, T &) const, Convert convert)
+{
+    T out{};
+    if ((q.cellsAt(column).*read)(std::size_t(q.current), column, q.result.fields.at(column).type, out))
+        return out;
+    return convert(query.value(column));
+}
+
+} // namespace
+
 double Query::number(int column) const
 {
-    const Impl &q = *d;
-    if (q.executed && q.current >= 0 && q.current < q.rowCount && column >= 0 && column < q.result.columns) {
-        const QVariant &raw = q.result.cells[std::size_t(q.current) * std::size_t(q.result.columns) + std::size_t(column)];
-        const QMetaType::Type type = q.result.fields.at(column).type;
-        // The cells the engines give for floating point and whole numbers,
-        // read as value() would convert them for their column's type (a
-        // typed empty cell holds 0 as well).
-        if (const int from = raw.typeId(); from == QMetaType::UnknownType) {
-            return 0;
-        } else if (from == QMetaType::Double && type == QMetaType::Double) {
-            return *static_cast<const double *>(raw.constData());
-        } else if (from == QMetaType::LongLong
-                   && (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)) {
-            return double(*static_cast<const qlonglong *>(raw.constData()));
-        }
-    }
-    return value(column).toDouble();
+    return readTyped(*this, *d, column, &detail::ResultCells::number, [](const QVariant &v) { return v.toDouble(); });
+}
+
+qint64 Query::integer(int column) const
+{
+    return readTyped(*this, *d, column, &detail::ResultCells::integer, [](const QVariant &v) { return v.toLongLong(); });
+}
+
+QString Query::text(int column) const
+{
+    return readTyped(*this, *d, column, &detail::ResultCells::text, [](const QVariant &v) { return v.toString(); });
+}
+
+QDate Query::date(int column) const
+{
+    return readTyped(*this, *d, column, &detail::ResultCells::date, [](const QVariant &v) { return v.toDate(); });
+}
+
+bool Query::boolean(int column) const
+{
+    return readTyped(*this, *d, column, &detail::ResultCells::boolean, [](const QVariant &v) { return v.toBool(); });
 }
 
 QVariant Query::value(const QString &column) const
@@ -439,12 +477,16 @@ QVariant Query::value(const QString &column) const
 
 bool Query::isNull(int column) const
 {
-    return !value(column).isValid();
+    const Impl &q = *d;
+    return q.cellsAt(column).isNull(std::size_t(q.current), column);
 }
 
 bool Query::isNull(const QString &column) const
 {
-    return !value(column).isValid();
+    const int i = indexOf(column);
+    if (i < 0)
+        throw InternalError(QStringLiteral("В результате запроса нет поля %1\n%2").arg(column, d->sql));
+    return isNull(i);
 }
 
 const QList<FieldInfo> &Query::fields() const

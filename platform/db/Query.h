@@ -24,6 +24,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QDate>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -115,9 +116,16 @@ public:
 
     QVariant value(int column) const;
     QVariant value(const QString &column) const; // InternalError for an unknown column
-    // value(Column).toDouble() (0 for NULL) without a value made for it: for
-    // reports that read the numbers of large results.
+    // The typed reads of a cell: each answers what value(Column) converted
+    // would (toDouble(), toLongLong(), toString(), toDate(), toBool(); 0,
+    // a null string, an invalid date, false for NULL), read from the
+    // engine's cell without a value made for it: for reports that read
+    // large results. InternalError as value().
     double number(int column) const;
+    qint64 integer(int column) const;
+    QString text(int column) const;
+    QDate date(int column) const;
+    bool boolean(int column) const;
     bool isNull(int column) const;
     bool isNull(const QString &column) const;
 

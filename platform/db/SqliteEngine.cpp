@@ -1,6 +1,7 @@
 // Statements on SQLite, run on the engine handle of Qt's QSQLITE driver.
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/IsoText.h"
 #include "platform/db/SqliteBind.h"
 
 #include "platform/base/Errors.h"
@@ -114,32 +115,156 @@ private:
     sqlite3_stmt *m_st = nullptr;
 };
 
-QVariant rawValue(sqlite3_stmt *st, int c)
-{
-    switch (sqlite3_column_type(st, c)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(st, c)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(st, c));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                          sqlite3_column_bytes(st, c)));
-    case SQLITE_BLOB: {
-        const int n = sqlite3_column_bytes(st, c);
-        const void *p = sqlite3_column_blob(st, c);
-        return QVariant(p ? QByteArray(static_cast<const char *>(p), n) : QByteArray(""));
-    }
-    default:
-        return QVariant();
-    }
-}
+// A result's cells as SQLite gave them: numbers in place, texts and blobs
+// as their bytes in one buffer. The engine's values last only until the
+// next step, and the rows are all read at exec.
+class SqliteCells final : public ResultCells {
+public:
+    struct Cell {
+        union {
+            qint64 integer;
+            double real;
+            qint64 offset; // of a text or blob in the bytes
+        };
+        int length = 0;
+        int kind = SQLITE_NULL;
+    };
 
-QMetaType::Type typeOfStorage(const QVariant &v)
+    void reserve(std::size_t cells) { m_cells.reserve(cells); }
+    std::size_t size() const { return m_cells.size(); }
+    int kindAt(std::size_t i) const { return m_cells[i].kind; }
+
+    void append(sqlite3_stmt *st, int c)
+    {
+        Cell &cell = m_cells.emplace_back();
+        cell.integer = 0;
+        switch (cell.kind = sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER:
+            cell.integer = sqlite3_column_int64(st, c);
+            break;
+        case SQLITE_FLOAT:
+            cell.real = sqlite3_column_double(st, c);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            // The text's bytes are asked first: its length is then that of its UTF-8.
+            const void *p = cell.kind == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(st, c))
+                                                     : sqlite3_column_blob(st, c);
+            cell.length = sqlite3_column_bytes(st, c);
+            cell.offset = qint64(m_bytes.size());
+            if (p && cell.length > 0)
+                m_bytes.append(static_cast<const char *>(p), qsizetype(cell.length));
+            break;
+        }
+        default:
+            cell.kind = SQLITE_NULL;
+            break;
+        }
+    }
+
+    QVariant raw(std::size_t row, int column) const override { return rawAt(at(row, column)); }
+    QVariant rawAt(const Cell &cell) const
+    {
+        switch (cell.kind) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(cell.integer));
+        case SQLITE_FLOAT:
+            return QVariant(cell.real);
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(bytes(cell), cell.length));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(bytes(cell), cell.length));
+        default:
+            return QVariant();
+        }
+    }
+    bool isNull(std::size_t row, int column) const override { return at(row, column).kind == SQLITE_NULL; }
+    bool number(std::size_t row, int column, QMetaType::Type type, double &out) const override
+    {
+        return read(row, column, out, [&](const Cell &cell) {
+            if (cell.kind == SQLITE_FLOAT && type == QMetaType::Double)
+                out = cell.real;
+            else if (cell.kind == SQLITE_INTEGER && (type == QMetaType::Double || wholeType(type)))
+                out = double(cell.integer);
+            else
+                return false;
+            return true;
+        });
+    }
+    bool integer(std::size_t row, int column, QMetaType::Type type, qint64 &out) const override
+    {
+        return read(row, column, out, [&](const Cell &cell) {
+            if (cell.kind != SQLITE_INTEGER || !wholeType(type))
+                return false;
+            out = cell.integer;
+            return true;
+        });
+    }
+    bool text(std::size_t row, int column, QMetaType::Type type, QString &out) const override
+    {
+        return read(row, column, out, [&](const Cell &cell) {
+            if (cell.kind == SQLITE_TEXT && type == QMetaType::QString)
+                out = QString::fromUtf8(bytes(cell), cell.length);
+            else if (cell.kind == SQLITE_INTEGER && wholeType(type))
+                out = QString::number(cell.integer);
+            else
+                return false;
+            return true;
+        });
+    }
+    bool date(std::size_t row, int column, QMetaType::Type type, QDate &out) const override
+    {
+        // A day stored as "yyyy-MM-dd" in a DATE or DATETIME column (its
+        // midnight) or a computed one.
+        return read(row, column, out, [&](const Cell &cell) {
+            if (cell.kind != SQLITE_TEXT || cell.length != 10
+                || (type != QMetaType::QDate && type != QMetaType::QDateTime && type != QMetaType::QString))
+                return false;
+            out = iso::isoDate(bytes(cell), cell.length);
+            return out.isValid();
+        });
+    }
+    bool boolean(std::size_t row, int column, QMetaType::Type type, bool &out) const override
+    {
+        return read(row, column, out, [&](const Cell &cell) {
+            if (cell.kind != SQLITE_INTEGER || !(wholeType(type) || type == QMetaType::Bool))
+                return false;
+            out = cell.integer != 0;
+            return true;
+        });
+    }
+
+private:
+    static bool wholeType(QMetaType::Type type) { return type == QMetaType::LongLong || type == QMetaType::Int; }
+    const Cell &at(std::size_t row, int column) const { return m_cells[row * m_columns + std::size_t(column)]; }
+    const char *bytes(const Cell &cell) const { return m_bytes.constData() + cell.offset; }
+    // A cell given to Read; NULL is the type's empty value (0, a null
+    // string, an invalid date, false).
+    template <class T, class Read>
+    bool read(std::size_t row, int column, T &out, Read readCell) const
+    {
+        const Cell &cell = at(row, column);
+        if (cell.kind == SQLITE_NULL) {
+            out = T();
+            return true;
+        }
+        return readCell(cell);
+    }
+
+public:
+    std::size_t m_columns = 0;
+
+private:
+    std::vector<Cell> m_cells;
+    QByteArray m_bytes;
+};
+
+QMetaType::Type typeOfStorage(int kind)
 {
-    switch (v.typeId()) {
-    case QMetaType::LongLong: return QMetaType::LongLong;
-    case QMetaType::Double: return QMetaType::Double;
-    case QMetaType::QByteArray: return QMetaType::QByteArray;
+    switch (kind) {
+    case SQLITE_INTEGER: return QMetaType::LongLong;
+    case SQLITE_FLOAT: return QMetaType::Double;
+    case SQLITE_BLOB: return QMetaType::QByteArray;
     default: return QMetaType::QString;
     }
 }
@@ -458,18 +583,25 @@ RawResult runSqliteStatement(Database::State &s, sqlite3_stmt *stmt, const std::
     const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
     result.columns = columns;
     result.isSelect = columns > 0;
-    // A kept statement is read into room for what its last run gave and
-    // an eighth more, not grown (and its values moved) again and again.
-    if (rc == SQLITE_ROW && !fresh)
-        if (const auto kept = s.sqliteColumns.constFind(stmt); kept != s.sqliteColumns.cend() && kept->lastCells > 0)
-            result.cells.reserve(kept->lastCells + kept->lastCells / 8);
+    std::unique_ptr<SqliteCells> cells;
+    if (rc == SQLITE_ROW && columns > 0) {
+        cells = std::make_unique<SqliteCells>();
+        cells->m_columns = std::size_t(columns);
+        // A kept statement is read into room for what its last run gave and
+        // an eighth more, not grown (and its cells moved) again and again.
+        if (!fresh)
+            if (const auto kept = s.sqliteColumns.constFind(stmt); kept != s.sqliteColumns.cend() && kept->lastCells > 0)
+                cells->reserve(kept->lastCells + kept->lastCells / 8);
+    }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
         for (int c = 0; c < columns; ++c)
-            result.cells.push_back(rawValue(stmt, c));
+            cells->append(stmt, c);
     if (rc != SQLITE_DONE)
         throw sqliteError(h, rc, originalSql);
 
-    const int rowCount = columns > 0 ? int(result.cells.size() / std::size_t(columns)) : 0;
+    const std::size_t cellCount = cells ? cells->size() : 0;
+    const int rowCount = columns > 0 ? int(cellCount / std::size_t(columns)) : 0;
+    result.rows = rowCount;
     // A kept statement keeps its declared columns until the engine prepares
     // it anew (a changed schema); a fresh one may be finalized at once.
     Database::State::SqliteColumns once;
@@ -492,7 +624,7 @@ RawResult runSqliteStatement(Database::State &s, sqlite3_stmt *stmt, const std::
             known.fields << f;
         }
     }
-    known.lastCells = result.cells.size();
+    known.lastCells = cellCount;
     result.fields = known.fields;
     for (const int c : known.computed) {
         // A computed column: the type that holds all its values, so a sum
@@ -500,12 +632,13 @@ RawResult runSqliteStatement(Database::State &s, sqlite3_stmt *stmt, const std::
         // after it.
         QMetaType::Type type = QMetaType::UnknownType;
         for (int r = 0; r < rowCount; ++r) {
-            const QVariant &v = result.cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)];
-            if (v.isValid())
-                type = widerStorage(type, typeOfStorage(v));
+            const int kind = cells->kindAt(std::size_t(r) * std::size_t(columns) + std::size_t(c));
+            if (kind != SQLITE_NULL)
+                type = widerStorage(type, typeOfStorage(kind));
         }
         result.fields[c].type = type == QMetaType::UnknownType ? QMetaType::QString : type;
     }
+    result.cells = std::move(cells);
     if (!readOnly) {
         // sqlite3_changes() keeps the count of the last INSERT, UPDATE
         // or DELETE; a statement that changed nothing changed no rows.

@@ -54,13 +54,24 @@ QString paymentKind(bool received, bool bank)
     return bank ? QStringLiteral("РБ") : QStringLiteral("РО");
 }
 
-QString numberText(const QVariant &number, const QVariant &extra)
+// The document's number of Column, with the text of Extra after a '/'
+// when it has one (Extra < 0: none).
+QString numberText(const mrl::db::Query &q, int column, int extra)
 {
-    QString text = number.isNull() ? QString() : QString::number(number.toLongLong());
-    const QString more = extra.toString().trimmed();
-    if (!more.isEmpty())
-        text += QLatin1Char('/') + more;
+    QString text = q.isNull(column) ? QString() : QString::number(q.integer(column));
+    if (extra >= 0)
+        if (const QString more = q.text(extra).trimmed(); !more.isEmpty())
+            text += QLatin1Char('/') + more;
     return text;
+}
+
+// The day of Column: its date, or a text in another form as DateOfValue() reads it.
+QDate dayOf(const mrl::db::Query &q, int column)
+{
+    if (q.isNull(column))
+        return {};
+    const QDate day = q.date(column);
+    return day.isValid() ? day : DateOfValue(q.value(column));
 }
 
 // The result row of R's keys and sums, every other column null; Width
@@ -206,7 +217,7 @@ private:
     {
         if (m_codes.size() == 1)
             return 0;
-        const auto it = m_orgs.constFind(q.value(column).toString());
+        const auto it = m_orgs.constFind(q.text(column));
         return it == m_orgs.cend() ? -1 : *it;
     }
 
@@ -244,17 +255,17 @@ private:
             r.org = orgOf(q, 20);
             if (r.org < 0)
                 continue;
-            r.unicum = q.value(0).toInt();
-            r.date = DateOfValue(q.value(1));
-            r.type = q.value(2).toString().trimmed();
-            r.code = q.value(3).toString().trimmed();
-            r.rub = q.value(4).toDouble();
-            r.val = q.value(5).toDouble();
-            r.rozn = q.value(6).toDouble();
+            r.unicum = int(q.integer(0));
+            r.date = dayOf(q, 1);
+            r.type = q.text(2).trimmed();
+            r.code = q.text(3).trimmed();
+            r.rub = q.number(4);
+            r.val = q.number(5);
+            r.rozn = q.number(6);
             if (m_width > 0) {
                 r.values = keyValues(r, m_width, m_documents);
                 QVariant *p = r.values.data();
-                p[hNumber] = numberText(q.value(7), q.value(8));
+                p[hNumber] = numberText(q, 7, 8);
                 p[hBasis] = q.value(9);
                 readHeader(q, 10, p);
                 if (const auto it = paid.constFind(r.unicum); it != paid.cend()) {
@@ -280,8 +291,8 @@ private:
         q.exec();
         QHash<int, std::pair<double, double>> paid;
         while (q.next()) {
-            auto &p = paid[q.value(0).toInt()];
-            (q.value(1).toBool() ? p.second : p.first) += q.value(2).toDouble();
+            auto &p = paid[int(q.integer(0))];
+            (q.boolean(1) ? p.second : p.first) += q.number(2);
         }
         return paid;
     }
@@ -305,19 +316,19 @@ private:
             r.org = orgOf(q, 19);
             if (r.org < 0)
                 continue;
-            r.unicum = q.value(0).toInt();
-            r.date = DateOfValue(q.value(1));
-            const bool received = q.value(2).toBool(), bank = q.value(3).toBool();
+            r.unicum = int(q.integer(0));
+            r.date = dayOf(q, 1);
+            const bool received = q.boolean(2), bank = q.boolean(3);
             r.type = paymentKind(received, bank);
             const double sign = received ? -1 : 1;
-            r.rub = sign * q.value(6).toDouble();
-            r.val = sign * q.value(7).toDouble();
+            r.rub = sign * q.number(6);
+            r.val = sign * q.number(7);
             r.rozn = r.rub;
-            r.code = q.value(8).toString().trimmed();
+            r.code = q.text(8).trimmed();
             if (m_width > 0) {
                 r.values = keyValues(r, m_width, m_documents);
                 QVariant *p = r.values.data();
-                p[hNumber] = numberText(q.value(4), {});
+                p[hNumber] = numberText(q, 4, -1);
                 p[hBasis] = q.value(5);
                 readHeader(q, 9, p);
                 if (m_documents)
@@ -355,11 +366,11 @@ QHash<QString, THistoryBalance> registerOpenings(Database db, const QStringList 
     q.exec();
     QHash<QString, THistoryBalance> out;
     while (q.next()) {
-        THistoryBalance &b = out[q.value(0).toString()];
-        b.rub = q.value(1).toDouble();
-        b.val = q.value(2).toDouble();
+        THistoryBalance &b = out[q.text(0)];
+        b.rub = q.number(1);
+        b.val = q.number(2);
         b.rozn = b.rub;
-        b.currency = q.value(3).toString().trimmed();
+        b.currency = q.text(3).trimmed();
     }
     return out;
 }

@@ -317,6 +317,113 @@ TEST_P(QueryTest, NumbersReadAsTheirColumnsValues)
     EXPECT_THROW(q.number(1), mrl::InternalError);
 }
 
+// The typed reads answer what value() converted gives, for every kind of
+// cell, read from its declared column and from a computed one (a
+// subquery's, which SQLite types by its values).
+TEST_P(QueryTest, TypedReadsAnswerAsValuesDo)
+{
+    db().exec("CREATE TABLE CELLS (ID " + type("int") + " PRIMARY KEY, I " + type("int") + ", B8 " + type("bigint")
+              + ", F " + type("float") + ", M " + type("money") + ", S " + type("varchar(40)") + ", T " + type("text")
+              + ", D " + type("date") + ", DT " + type("datetime") + ", FLAG " + type("bit") + ", BLOB_V "
+              + type("image") + ")");
+    const QByteArray blob("\x00\x01\xff'\"\\x", 7);
+    const struct Case {
+        const char *column;
+        QVariant in;
+        bool sqliteOnly = false; // PostgreSQL refuses the value
+        QMetaType::Type readAs = QMetaType::UnknownType; // setColumnType() before reading
+    } cases[] = {
+        {"I", QVariant()},
+        {"I", 0},
+        {"I", -2147483647},
+        {"I", 2.5, true},          // a fraction stored in a whole-number column
+        {"I", QString("x"), true}, // a text there
+        {"I", 17, false, QMetaType::QString},
+        {"I", 17, false, QMetaType::Double},
+        {"I", 1, false, QMetaType::Bool},
+        {"B8", qlonglong(9007199254740993LL)},
+        {"B8", qlonglong(-9223372036854775807LL)},
+        {"F", -0.1},
+        {"F", 1e300},
+        {"F", 3},
+        {"M", 19.99},
+        {"S", QString("Ёжик в тумане, ЩУКА")},
+        {"S", QString("")},
+        {"S", QString(" 12.5 ")},
+        {"S", QString("2024-02-29")},
+        {"S", QString("42")},
+        {"T", QString(3000, QChar(u'Ж'))},
+        {"D", QDate(1, 1, 1)},
+        {"D", QDate(2024, 12, 31)},
+        {"D", QDate(2025, 1, 1)},
+        {"D", QDate(9999, 12, 31)},
+        {"D", QDate(2025, 1, 1), false, QMetaType::QString},
+        {"DT", QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))},
+        {"DT", QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
+        {"DT", QDate(2024, 12, 31)}, // a day in a stamp's column
+        {"FLAG", true},
+        {"FLAG", false},
+        {"BLOB_V", blob},
+        {"BLOB_V", QByteArray("")},
+    };
+    int id = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.in.toString().toStdString() + " as "
+                     + std::to_string(int(c.readAs)));
+        if (c.sqliteOnly && db().engine() != Engine::SQLite)
+            continue;
+        db().exec(QString("INSERT INTO CELLS (ID, %1) VALUES (:id, :v)").arg(c.column), {{"id", ++id}, {"v", c.in}});
+        Query q(db(), QString("SELECT C.%1, (SELECT X.%1 FROM CELLS X WHERE X.ID = C.ID) FROM CELLS C WHERE C.ID = :id")
+                          .arg(c.column));
+        q.bind("id", id);
+        q.exec();
+        ASSERT_TRUE(q.next());
+        if (c.readAs != QMetaType::UnknownType) {
+            q.setColumnType(0, c.readAs);
+            q.setColumnType(1, c.readAs);
+        }
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE(column == 0 ? "declared" : "computed");
+            const QVariant v = q.value(column);
+            EXPECT_EQ(q.isNull(column), !v.isValid());
+            const double number = q.number(column);
+            EXPECT_TRUE(number == v.toDouble() || (std::isnan(number) && std::isnan(v.toDouble())));
+            EXPECT_EQ(q.integer(column), v.toLongLong());
+            EXPECT_EQ(q.text(column), v.toString());
+            EXPECT_EQ(q.text(column).isNull(), v.toString().isNull());
+            EXPECT_EQ(q.date(column), v.toDate());
+            EXPECT_EQ(q.boolean(column), v.toBool());
+        }
+        // A value read twice, typed and not, stays what it was.
+        EXPECT_EQ(q.value(0), q.value(0));
+    }
+    // Days read without their text still come back as the column's type.
+    Query days(db(), "SELECT D, DT FROM CELLS WHERE DT = :dt");
+    days.bind("dt", QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+    days.exec();
+    ASSERT_TRUE(days.next());
+    EXPECT_FALSE(days.value(0).isValid());
+    EXPECT_EQ(days.value(1), QVariant(QDateTime(QDate(2024, 12, 31), QTime(0, 0))));
+    EXPECT_EQ(days.date(1), QDate(2024, 12, 31));
+    // The reads of rows many: the cells of each row, not of the first.
+    Query all(db(), "SELECT ID, S, D FROM CELLS ORDER BY ID");
+    all.exec();
+    int rows = 0;
+    while (all.next()) {
+        EXPECT_EQ(all.integer(0), ++rows);
+        EXPECT_EQ(all.text(1), all.value(1).toString());
+        EXPECT_EQ(all.date(2), all.value(2).toDate());
+    }
+    EXPECT_EQ(rows, id);
+    EXPECT_THROW(all.text(0), mrl::InternalError); // past the last row
+    Query q(db(), "SELECT ID FROM CELLS WHERE ID = 1");
+    q.exec();
+    EXPECT_THROW(q.date(0), mrl::InternalError); // not on a row yet
+    ASSERT_TRUE(q.next());
+    EXPECT_THROW(q.integer(1), mrl::InternalError);
+    EXPECT_THROW(q.isNull(-1), mrl::InternalError);
+}
+
 TEST_P(QueryTest, ComputedColumnsKeepTheFractionsOfLaterRows)
 {
     db().exec("CREATE TABLE SUMS (GRP " + type("int") + ", V " + type("float") + ")");

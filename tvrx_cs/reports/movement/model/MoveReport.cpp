@@ -270,17 +270,30 @@ private:
     QSet<QString> m_off;
 };
 
-double moveNum(const QVariant &v)
-{
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
 QString moveText(const QVariant &v)
 {
     // Texts are most of what the report reads: taken as they are held.
     if (v.typeId() == QMetaType::QString)
         return static_cast<const QString *>(v.constData())->trimmed();
     return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// A number of the current row, NULL as 0, and its text trimmed, read
+// typed from the result.
+double moveNum(const mrl::db::Query &q, int column)
+{
+    return q.number(column);
+}
+
+QString moveText(const mrl::db::Query &q, int column)
+{
+    return q.isNull(column) ? QString() : q.text(column).trimmed();
+}
+
+// A warehouse's id, NULL before every id.
+qint64 moveWarehouse(const mrl::db::Query &q, int column)
+{
+    return q.isNull(column) ? std::numeric_limits<qint64>::min() : q.integer(column);
 }
 
 // The goods conditions of the global filter and the supplier range on scl_artc.
@@ -525,7 +538,7 @@ void MoveReportBuilder::readCatalogue()
         mrl::db::Query t(m_run.db);
         t.exec(QStringLiteral("SELECT SIGNIFIC FROM TIP_TOVR WHERE SHOW_OSTATOK = :hidden"), {{QStringLiteral("hidden"), false}});
         while (t.next())
-            m_hiddenPurposes.insert(moveText(t.value(0)));
+            m_hiddenPurposes.insert(moveText(t, 0));
     }
     // The columns every run reads, then those only some options use: the
     // subgroups summed, the currencies, the purposes whose balance is hidden.
@@ -571,12 +584,11 @@ void MoveReportBuilder::readCatalogue()
     const auto keyPart = [&](bool part, int column) {
         if (part) {
             key += QChar(u'\x1F');
-            moveAppendFolded(key, moveText(q.value(column)));
+            moveAppendFolded(key, moveText(q, column));
         }
     };
     while (q.next()) {
-        const QString code = moveText(q.value(Code));
-        const QVariant warehouse = q.value(Warehouse);
+        const QString code = moveText(q, Code);
         key.resize(0);
         moveAppendFolded(key, code);
         const qsizetype codeLength = key.size();
@@ -584,7 +596,7 @@ void MoveReportBuilder::readCatalogue()
         keyPart(m_idGroup, Level0);
         keyPart(m_idName, Name);
         keyPart(m_idUnit, Unit);
-        const double pack = moveNum(q.value(Pack)), rozn = moveNum(q.value(Rozn)), uchOpen = moveNum(q.value(UchOpen));
+        const double pack = moveNum(q, Pack), rozn = moveNum(q, Rozn), uchOpen = moveNum(q, UchOpen);
         auto found = m_byKey.constFind(key);
         int index = 0;
         if (found == m_byKey.cend()) {
@@ -594,26 +606,26 @@ void MoveReportBuilder::readCatalogue()
             a.inCatalogue = true;
             a.code = code;
             a.foldedCode = QString(key.constData(), codeLength);
-            a.name = moveText(q.value(Name));
-            a.unit = moveText(q.value(Unit));
+            a.name = moveText(q, Name);
+            a.unit = moveText(q, Unit);
             for (int l = 0; l < levels; ++l)
-                a.levels[l] = moveText(q.value(l == 0 ? int(Level0) : Level0 + l));
-            a.supplier = moveText(q.value(Supplier));
+                a.levels[l] = moveText(q, l == 0 ? int(Level0) : Level0 + l);
+            a.supplier = moveText(q, Supplier);
             a.pack = pack;
             a.price = rozn;
-            a.uchPrice = moveNum(q.value(Uch));
+            a.uchPrice = moveNum(q, Uch);
             a.uchOpenPrice = uchOpen;
-            a.okdp = moveText(q.value(Okdp));
+            a.okdp = moveText(q, Okdp);
             if (currencyAt >= 0) {
-                a.currency = moveText(q.value(currencyAt));
-                a.uchValPrice = moveNum(q.value(currencyAt + 1));
+                a.currency = moveText(q, currencyAt);
+                a.uchValPrice = moveNum(q, currencyAt + 1);
             }
-            a.showBalance = purposeAt < 0 || q.isNull(purposeAt) || !m_hiddenPurposes.contains(moveText(q.value(purposeAt)));
+            a.showBalance = purposeAt < 0 || q.isNull(purposeAt) || !m_hiddenPurposes.contains(moveText(q, purposeAt));
         } else {
             index = *found;
         }
         MoveArticle &a = m_articles[std::size_t(index)];
-        double opening = moveNum(q.value(Opening));
+        double opening = moveNum(q, Opening);
         a.catalogueOpening += opening;
         a.catalogueRozn = rozn;
         a.catalogueUch = uchOpen;
@@ -621,8 +633,7 @@ void MoveReportBuilder::readCatalogue()
             opening = std::round(MoveReportPacks(opening, pack) + 0.499999999);
         a.openQty += opening;
         a.openSum += opening * (method == 0 ? uchOpen : rozn);
-        m_byCodeWarehouse.insert(a.foldedCode, warehouse.isNull() ? std::numeric_limits<qint64>::min() : warehouse.toLongLong(),
-                                 index, m_articles);
+        m_byCodeWarehouse.insert(a.foldedCode, moveWarehouse(q, Warehouse), index, m_articles);
     }
 }
 
@@ -677,8 +688,8 @@ void MoveReportBuilder::readLines(bool before)
     const bool retail = m_o.Flag(QStringLiteral("CheckBoxRozn"));
     const bool uchVal = m_o.Flag(QStringLiteral("NUchValSum"));
     while (q.next()) {
-        const QString code = moveText(q.value(0));
-        const MoveCodeWarehouse cw = moveCodeWarehouse(code, q.value(1));
+        const QString code = moveText(q, 0);
+        const MoveCodeWarehouse cw{moveFolded(code), moveWarehouse(q, 1)};
         int index = m_byCodeWarehouse.find(cw.first, cw.second, m_articles);
         if (index < 0) {
             // A line of an article the catalogue lacks: opening 0, and the run says so.
@@ -698,15 +709,15 @@ void MoveReportBuilder::readLines(bool before)
             m_byCodeWarehouse.insert(cw.first, cw.second, index, m_articles);
         }
         MoveArticle &a = m_articles[std::size_t(index)];
-        const QString kind = moveText(q.value(2));
+        const QString kind = moveText(q, 2);
         const bool receipt = kind == QStringLiteral("П");
         if (!receipt && kind != QStringLiteral("Р"))
             continue; // bills and other kinds move no stock
-        const bool isReturn = q.value(3).toInt() != 0 || q.value(3).toBool();
-        const QString currency = moveText(q.value(4));
-        const double qty = moveNum(q.value(5)), actual = moveNum(q.value(6)), uch = moveNum(q.value(7));
-        const double rozn = moveNum(q.value(8)), tax = moveNum(q.value(9));
-        const double val = moveNum(q.value(10)), ucval = moveNum(q.value(11));
+        const bool isReturn = q.integer(3) != 0 || q.boolean(3);
+        const QString currency = moveText(q, 4);
+        const double qty = moveNum(q, 5), actual = moveNum(q, 6), uch = moveNum(q, 7);
+        const double rozn = moveNum(q, 8), tax = moveNum(q, 9);
+        const double val = moveNum(q, 10), ucval = moveNum(q, 11);
         const double sign = receipt ? 1.0 : -1.0;
         MoveSlot *slot = currency.isEmpty() || !m_o.CurrencyMode() ? nullptr : &a.currencies[currency.toUpper()];
         if (before) {
@@ -805,12 +816,12 @@ void MoveReportBuilder::readLots()
             if (!found)
                 continue;
             MoveLot &l = *found;
-            const double qty = moveNum(q.value(4));
-            l.description = moveText(q.value(8));
-            l.rozn = m_round.sum(moveNum(q.value(5)));
-            l.uch = m_round.sum(moveNum(q.value(6)));
+            const double qty = moveNum(q, 4);
+            l.description = moveText(q, 8);
+            l.rozn = m_round.sum(moveNum(q, 5));
+            l.uch = m_round.sum(moveNum(q, 6));
             l.openQty += qty;
-            l.openSum += qty * m_round.sum(moveNum(q.value(method == 0 ? 7 : 5)));
+            l.openSum += qty * m_round.sum(moveNum(q, method == 0 ? 7 : 5));
         }
     }
     // The lines of batches before and within the period.
@@ -833,7 +844,7 @@ void MoveReportBuilder::readLots()
         mrl::db::Query q(m_run.db);
         q.exec(sql, params);
         while (q.next()) {
-            const QString kind = moveText(q.value(4));
+            const QString kind = moveText(q, 4);
             const bool receipt = kind == QStringLiteral("П");
             if (!receipt && kind != QStringLiteral("Р"))
                 continue;
@@ -841,7 +852,7 @@ void MoveReportBuilder::readLots()
             if (!found)
                 continue;
             MoveLot &l = *found;
-            const double qty = moveNum(q.value(6)), uch = moveNum(q.value(7)), actual = moveNum(q.value(8));
+            const double qty = moveNum(q, 6), uch = moveNum(q, 7), actual = moveNum(q, 8);
             if (before) {
                 l.openQty += receipt ? qty : -qty;
                 l.openSum += receipt ? actual : -actual;
@@ -917,7 +928,7 @@ void MoveReportBuilder::readStamps()
         + f.sql.whereClause(dialect, params);
     mrl::db::Query q(m_run.db);
     q.exec(sql, params);
-    m_stamps = q.next() ? moveNum(q.value(0)) : 0.0;
+    m_stamps = q.next() ? moveNum(q, 0) : 0.0;
 }
 
 std::pair<double, double> MoveReportBuilder::pricePair(double rozn, double uch) const
@@ -944,11 +955,11 @@ void MoveReportBuilder::readPriceSplit()
     q.exec(sql, params);
     while (q.next()) {
         const int found = placeOf(q.value(0), q.value(1));
-        const QString kind = moveText(q.value(2));
+        const QString kind = moveText(q, 2);
         if (found < 0 || (kind != QStringLiteral("П") && kind != QStringLiteral("Р")))
             continue;
-        m_articles[std::size_t(found)].split[pricePair(moveNum(q.value(4)), moveNum(q.value(5)))] +=
-            (kind == QStringLiteral("П") ? 1 : -1) * moveNum(q.value(3));
+        m_articles[std::size_t(found)].split[pricePair(moveNum(q, 4), moveNum(q, 5))] +=
+            (kind == QStringLiteral("П") ? 1 : -1) * moveNum(q, 3);
     }
     // The lots' balances at the start of the accounting period, at their own prices.
     QString lots = QStringLiteral("SELECT ARTICUL, ID_SCLAD, SUM(OSTATOK_NEWPERIOD), N10, N5 FROM SCL_SROK");
@@ -966,9 +977,9 @@ void MoveReportBuilder::readPriceSplit()
         if (found < 0)
             continue;
         MoveArticle &a = m_articles[std::size_t(found)];
-        const double qty = moveNum(l.value(2));
+        const double qty = moveNum(l, 2);
         a.lotOpening += qty;
-        a.split[pricePair(moveNum(l.value(3)), moveNum(l.value(4)))] += qty;
+        a.split[pricePair(moveNum(l, 3), moveNum(l, 4))] += qty;
     }
 }
 
