@@ -607,6 +607,27 @@ void DataGrid::focusOutEvent(QFocusEvent *event)
     }
 }
 
+// The header, scroll bars and margins are laid out at every change of the
+// columns, and measuring the titles is most of it; a hidden grid (a window
+// being built, a pane not yet shown) lays them out once, when it is shown,
+// before the view scrolls to its current row.
+void DataGrid::updateGeometries()
+{
+    if (!isVisible()) {
+        m_geometriesPending = true;
+        return;
+    }
+    m_geometriesPending = false;
+    QTableView::updateGeometries();
+}
+
+bool DataGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_geometriesPending)
+        updateGeometries();
+    return QTableView::event(event);
+}
+
 void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);

@@ -182,6 +182,8 @@ signals:
     void editFailed(const QString &message);
 
 protected:
+    bool event(QEvent *event) override;
+    void updateGeometries() override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -226,6 +228,7 @@ private:
     bool m_titleSort = false;
     bool m_multiSelect = false;
     bool m_applying = false; // widths or the current row are being set by the grid
+    bool m_geometriesPending = false; // laid out while hidden: done at the next show
 };
 
 } // namespace mrl::ui

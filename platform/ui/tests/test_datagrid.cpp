@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -323,6 +324,38 @@ TEST_F(DataGridTest, AutoSizeFitsTheColumnsToTheViewport)
         total += grid.columnWidth(c);
     EXPECT_LE(total, grid.viewport()->width());
     EXPECT_GE(total, grid.viewport()->width() - grid.model()->columnCount());
+}
+
+// A grid given its data set while hidden (a pane not yet shown in a shown
+// window) lays out its title row and scroll bars at its show, as one given
+// it while shown, and still brings its current row into view.
+TEST(DataGridLayout, AGridFilledWhileHiddenIsLaidOutAtItsShow)
+{
+    DataSet ds;
+    fixtures::openOver(ds, fixtures::fiveRows());
+    QWidget window;
+    window.resize(300, 200);
+    auto *shown = new DataGrid(&window);
+    shown->setGeometry(0, 0, 300, 90);
+    auto *hidden = new DataGrid(&window);
+    hidden->setGeometry(0, 100, 300, 90);
+    hidden->hide();
+    window.show();
+    shown->setDataSet(&ds);
+    ds.last();
+
+    hidden->setDataSet(&ds);
+    hidden->setCurrentIndex(hidden->model()->index(4, 0));
+    QApplication::processEvents(); // the view's own delayed layout runs while hidden
+    hidden->show();
+
+    EXPECT_GT(shown->horizontalHeader()->height(), 0);
+    EXPECT_EQ(hidden->horizontalHeader()->geometry(), shown->horizontalHeader()->geometry());
+    EXPECT_EQ(hidden->viewport()->geometry(), shown->viewport()->geometry());
+    EXPECT_GT(shown->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(hidden->verticalScrollBar()->maximum(), shown->verticalScrollBar()->maximum());
+    EXPECT_EQ(hidden->horizontalScrollBar()->maximum(), shown->horizontalScrollBar()->maximum());
+    EXPECT_TRUE(hidden->viewport()->rect().contains(hidden->visualRect(hidden->model()->index(4, 0))));
 }
 
 } // namespace
