@@ -245,11 +245,6 @@ std::array<double, VrAmountCount> ndsPaymentAmounts(const NdsSums &s, bool prepa
     return a;
 }
 
-QString ndsText(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
 QString ndsLeftTrimmed(const QString &s)
 {
     int i = 0;
@@ -475,8 +470,7 @@ private:
             if (id != document && !lines.empty())
                 addLineGroups(byId[document], lines);
             document = id;
-            const QVariant warehouse = q.value(2);
-            lines.push_back({q.value(1).toString(), warehouse.isNull() ? kNoWarehouse : warehouse.toLongLong(),
+            lines.push_back({q.text(1), q.isNull(2) ? kNoWarehouse : q.integer(2),
                              q.number(3), std::abs(q.number(4)), std::abs(q.number(5))});
         }
         if (!lines.empty())
@@ -533,14 +527,14 @@ private:
 
     void readDocument(const mrl::db::Query &q, TVatRateRow &r, NdsSums &s) const
     {
-        r.type_doc = m_o.returns ? ndsText(q.value(9)) : documentKind();
+        r.type_doc = m_o.returns ? q.text(9) : documentKind();
         r.n_plat_por = q.value(1);
         r.date_p_por = q.value(2);
-        r.numschetpl = ndsLeftTrimmed(ndsText(q.value(3)));
+        r.numschetpl = ndsLeftTrimmed(q.text(3));
         r.sch_date = q.value(4);
-        r.organiznkl = ndsText(q.value(5));
-        r.brieforg = ndsText(q.value(6));
-        r.my_organiz = ndsText(q.value(7));
+        r.organiznkl = q.text(5);
+        r.brieforg = q.text(6);
+        r.my_organiz = q.text(7);
         s.sumPor = q.number(8);
         s.from2004 = r.date_p_por.toDateTime().date() >= kNds2004;
         r.amounts = ndsDocumentAmounts(s, m_o.prepaymentTopRate);
@@ -557,15 +551,15 @@ private:
 
     void readPayment(const mrl::db::Query &q, TVatRateRow &r, NdsSums &s) const
     {
-        const bool received = m_o.kind == 3, bank = q.value(1).toBool();
+        const bool received = m_o.kind == 3, bank = q.boolean(1);
         r.type_doc = received ? (bank ? QStringLiteral("ПБ") : QStringLiteral("ПО"))
                               : (bank ? QStringLiteral("РБ") : QStringLiteral("РО"));
         r.n_plat_por = q.value(2);
         r.date_p_por = q.value(3);
-        r.numschetpl = ndsLeftTrimmed(ndsText(q.value(4))).left(13);
-        r.organiznkl = ndsText(q.value(5));
-        r.brieforg = ndsText(q.value(6));
-        r.my_organiz = ndsText(q.value(7));
+        r.numschetpl = ndsLeftTrimmed(q.text(4)).left(13);
+        r.organiznkl = q.text(5);
+        r.brieforg = q.text(6);
+        r.my_organiz = q.text(7);
         s.sumPor = q.number(8);
         s.tax = q.number(9);
         s.rest = q.number(10);

@@ -18,11 +18,8 @@ using mrl::db::SqlCondition;
 
 namespace {
 
-QDate bookDate(const QVariant &v)
+QDate bookDate(const QDate &d)
 {
-    if (v.isNull())
-        return {};
-    const QDate d = v.toDate();
     // The old zero date stands for "none".
     return d.isValid() && d.year() > 1900 ? d : QDate();
 }
@@ -33,8 +30,11 @@ QDate bookDate(const QVariant &v)
 class BookRow {
 public:
     explicit BookRow(const Query &q) : m_q(q) {}
-    QVariant value(const char *field) const { return m_q.value(slot(field)); }
     double number(const char *field) const { return m_q.number(slot(field)); }
+    qint64 integer(const char *field) const { return m_q.integer(slot(field)); }
+    QString text(const char *field) const { return m_q.text(slot(field)); }
+    QDate date(const char *field) const { return m_q.date(slot(field)); }
+    bool isNull(const char *field) const { return m_q.isNull(slot(field)); }
 
 private:
     int slot(const char *field) const
@@ -63,12 +63,12 @@ private:
 
 QString bookText(const BookRow &r, const char *field)
 {
-    return r.value(field).toString();
+    return r.text(field);
 }
 
 bool bookFlag(const BookRow &r, const char *field)
 {
-    return r.value(field).toInt() != 0;
+    return r.integer(field) != 0;
 }
 
 double bookNumber(const BookRow &r, const char *field)
@@ -172,10 +172,10 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         while (q.next()) {
             TBookDoc doc;
             doc.id = int(r.number("UNICUM_NUM"));
-            doc.plainDate = bookDate(r.value("DATE_P_POR"));
-            doc.schDate = bookDate(r.value("SCH_DATE"));
+            doc.plainDate = bookDate(r.date("DATE_P_POR"));
+            doc.schDate = bookDate(r.date("SCH_DATE"));
             doc.date = s.ByDateSF && doc.schDate.isValid() ? doc.schDate : doc.plainDate;
-            doc.opltDate = bookDate(r.value("OPLTDATE"));
+            doc.opltDate = bookDate(r.date("OPLTDATE"));
             doc.type = bookText(r, "TYPE_DOC").trimmed();
             doc.number = bookText(r, "NUMSCHETPL");
             doc.sum = bookNumber(r, "SUM_POR");
@@ -198,11 +198,11 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
                 doc.currency = bookFlag(r, "VALUTROUBL");
             }
             if (s.stornoV)
-                doc.scladDate = bookDate(r.value("SCLADDATE"));
-            if (!r.value("ADDN_NUM").isNull()) {
+                doc.scladDate = bookDate(r.date("SCLADDATE"));
+            if (!r.isNull("ADDN_NUM")) {
                 TBookRequisites &req = data.requisites[doc.id];
                 req.cInn = bookText(r, "C_INN_POR").trimmed();
-                req.received = bookDate(r.value("POLSC_DATE"));
+                req.received = bookDate(r.date("POLSC_DATE"));
                 req.lInn = bookText(r, "L_INN_POR").trimmed();
                 req.cKpp = bookText(r, "C_KPP").trimmed();
                 req.lKpp = bookText(r, "L_KPP").trimmed();
@@ -237,7 +237,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         while (q.next()) {
             TBookPay pay;
             pay.id = int(r.number("UNICUM_PLT"));
-            pay.date = bookDate(r.value("DATE_P_POR"));
+            pay.date = bookDate(r.date("DATE_P_POR"));
             pay.number = bookText(r, "N_SF_POR");
             pay.org = bookText(r, "ORG_PREDM");
             pay.sum = bookNumber(r, "SUM_POR");
@@ -245,7 +245,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             pay.prcnt = bookNumber(r, "NALOGPRCNT");
             pay.incoming = bookFlag(r, "TYPE_POR");
             pay.cashless = bookFlag(r, "NOT_NAL");
-            pay.salesTax = r.value("IS_NALPROD").toInt() == 1;
+            pay.salesTax = r.integer("IS_NALPROD") == 1;
             if (fullNames)
                 pay.name = bookText(r, "L_NAME_POR");
             if (filtered || s.nds1667)
@@ -313,7 +313,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             TBookLine line;
             line.doc = int(r.number("UNICUM_NUM"));
             line.plt = int(r.number("UNICUM_PLT"));
-            line.date = bookDate(r.value("DATE_PREDM"));
+            line.date = bookDate(r.date("DATE_PREDM"));
             line.kind = bookText(r, "TYPDOCM_PR").trimmed();
             if (margin) {
                 line.warehouse = int(r.number("ID_SCLAD"));
@@ -356,10 +356,10 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
                                    " LEFT JOIN TIP_ORG t ON t.SIGNIFIC = p.CP_2"));
         q.exec();
         while (q.next()) {
-            TBookPartner &p = data.partners[q.value(0).toString().trimmed().toUpper()];
-            p.inn = q.value(1).toString().trimmed();
-            p.kpp = q.value(2).toString().trimmed();
-            p.planir = q.value(3).toDouble();
+            TBookPartner &p = data.partners[q.text(0).trimmed().toUpper()];
+            p.inn = q.text(1).trimmed();
+            p.kpp = q.text(2).trimmed();
+            p.planir = q.number(3);
         }
     }
     if (margin) {
@@ -372,8 +372,8 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         q.bindAll(lineParams);
         q.exec();
         while (q.next())
-            data.marginArticles.insert(q.value(0).toString() + QLatin1Char('\n') + q.value(1).toString(),
-                                       std::abs(q.value(2).toDouble()) + std::abs(q.value(3).toDouble()));
+            data.marginArticles.insert(q.text(0) + QLatin1Char('\n') + q.text(1),
+                                       std::abs(q.number(2)) + std::abs(q.number(3)));
     }
     return data;
 }
@@ -392,8 +392,8 @@ QString LoadCustomsText(const mrl::db::Database &db, int document)
     // Sorted here: the engines put NULL countries at different ends.
     QStringList parts;
     while (q.next()) {
-        const QString country = q.value(0).isNull() ? QStringLiteral("Россия") : q.value(0).toString();
-        const QString note = q.value(1).toString();
+        const QString country = q.isNull(0) ? QStringLiteral("Россия") : q.text(0);
+        const QString note = q.text(1);
         const int cut = note.indexOf(QChar(0xA0));
         const QString part = country + QLatin1Char(' ') + (cut < 0 ? QString() : note.mid(cut + 1));
         if (!parts.contains(part))
