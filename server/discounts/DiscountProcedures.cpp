@@ -51,15 +51,15 @@ ProcResult calcDiscounts(ProcContext &c)
     batches.reserve(q.size());
     while (q.next()) {
         TDiscountLine l;
-        l.article = q.value(0).toString();
+        l.article = q.text(0);
         l.quantity = q.number(1);
         l.retailSum = q.number(2);
         l.nacenka = q.number(3);
-        batches << q.value(4).toString().trimmed();
-        l.supplier = q.value(5).toString().trimmed();
-        l.group = q.value(6).toString().trimmed();
+        batches << q.text(4).trimmed();
+        l.supplier = q.text(5).trimmed();
+        l.group = q.text(6).trimmed();
         for (int k = 0; k < 5; ++k)
-            l.subgroups[k] = q.value(7 + k).toString().trimmed();
+            l.subgroups[k] = q.text(7 + k).trimmed();
         l.unitWeight = q.number(12);
         l.packFactor = packFactorOf(q.number(13));
         lines << std::move(l);
@@ -72,7 +72,7 @@ ProcResult calcDiscounts(ProcContext &c)
         });
         b.exec();
         while (b.next())
-            banned.insert(b.value(0).toString().trimmed());
+            banned.insert(b.text(0).trimmed());
     }
     TDiscountContext context;
     context.org = org;

@@ -640,11 +640,19 @@ private:
 
 } // namespace
 
-int VolumeKindOfSrok(const QVariant &srok)
+namespace {
+
+int volumeKindOfDay(const QDate &d)
 {
-    const QDate d = DateOfValue(srok);
     const qint64 days = QDate(1900, 1, 1).daysTo(d);
     return d.isValid() && days >= 0 && days <= 4 ? int(days) : 0;
+}
+
+} // namespace
+
+int VolumeKindOfSrok(const QVariant &srok)
+{
+    return volumeKindOfDay(DateOfValue(srok));
 }
 
 QString ContractScaleKey(const QString &contract)
@@ -708,18 +716,21 @@ namespace {
 
 const TScale kNoScale;
 
-// The numbers are read without a value made for each (a bit column's is).
+// Each cell is read in its type, without a value made for it.
 TScaleStep stepOf(const Query &q, int first, bool withGroupFlag)
 {
     TScaleStep st;
     st.summa = q.number(first);
     st.skidka = q.number(first + 1);
-    st.uchAll = q.value(first + 2).toBool();
-    st.uchPost = q.value(first + 3).toBool();
+    st.uchAll = q.boolean(first + 2);
+    st.uchPost = q.boolean(first + 3);
     st.rubVal = int(q.number(first + 4));
-    st.volumeKind = VolumeKindOfSrok(q.value(first + 5));
+    // A SROK that is no date of the engine's (a text in another form) is read as any other value.
+    const int srok = first + 5;
+    const QDate day = q.date(srok);
+    st.volumeKind = day.isValid() || q.isNull(srok) ? volumeKindOfDay(day) : VolumeKindOfSrok(q.value(srok));
     if (withGroupFlag)
-        st.uchGroup = q.value(first + 6).toBool();
+        st.uchGroup = q.boolean(first + 6);
     return st;
 }
 
@@ -760,7 +771,7 @@ void TDbDiscountScales::load(const QStringList &keys)
         Saler &s = *salers[std::size_t(place)];
         const TScaleStep st = stepOf(q, 1, false);
         for (int k = 0; k < 7; ++k)
-            names[std::size_t(k)] = q.value(7 + k).toString();
+            names[std::size_t(k)] = q.text(7 + k);
         if (!scale || place != previousSaler || names != previous) {
             for (int k = 0; k < 5; ++k)
                 sub[std::size_t(k)] = names[std::size_t(2 + k)].trimmed();
@@ -778,7 +789,7 @@ void TDbDiscountScales::load(const QStringList &keys)
     });
     run(a);
     while (a.next())
-        salers[std::size_t(a.number(0))]->articles[a.value(8).toString()] << stepOf(a, 1, true);
+        salers[std::size_t(a.number(0))]->articles[a.text(8)] << stepOf(a, 1, true);
     // The steps of a scale ascend by SUMMA, which its rows' key makes
     // unique: a few steps sorted here cost less than the engine's sort of
     // every row.
@@ -874,10 +885,10 @@ void ReadDiscountGoods(Database db, QList<TDiscountLine> &lines, const QList<int
         while (q.next()) {
             for (const qsizetype i : linesOf[keys[first + std::size_t(q.number(0))]]) {
                 TDiscountLine &l = lines[i];
-                l.supplier = q.value(1).toString().trimmed();
-                l.group = q.value(2).toString().trimmed();
+                l.supplier = q.text(1).trimmed();
+                l.group = q.text(2).trimmed();
                 for (int k = 0; k < 5; ++k)
-                    l.subgroups[std::size_t(k)] = q.value(3 + k).toString().trimmed();
+                    l.subgroups[std::size_t(k)] = q.text(3 + k).trimmed();
                 l.unitWeight = q.number(8);
                 const double pack = q.number(9);
                 l.packFactor = pack > 0 ? pack : pack < 0 ? 1 / -pack : 1;

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,13 +69,17 @@ QString ValueOfKey(const QString &expression, const QString &prefix, int count, 
 
 namespace {
 
-// The multi-row INSERT of Count rows of Shared and Columns, parsed once per
-// connection: the values of Shared are one parameter each for every row.
-mrl::db::Query &insertStatement(std::optional<mrl::db::Query> &q, mrl::db::Database &db, const QString &table,
-                                const QStringList &shared, const QStringList &columns, int count)
-{
-    const QString names = (shared + columns).join(QStringLiteral(", "));
-    const QString sql = CachedStatementText(QStringLiteral("insert|%1|%2|%3|%4").arg(table, names).arg(shared.size()).arg(count), [&] {
+// The texts of the multi-row INSERTs of one table and its columns, one a
+// count of rows, made once for the process: a caller that stages lines
+// call after call finds them without spelling its column names into a key.
+struct InsertShape {
+    QString table;
+    QStringList shared, columns;
+    std::array<QString, kRowsPerInsert> texts;
+
+    QString text(int count) const
+    {
+        const QString names = (shared + columns).join(QStringLiteral(", "));
         QStringList common;
         for (qsizetype i = 0; i < shared.size(); ++i)
             common << QStringLiteral(":s%1").arg(i);
@@ -86,7 +91,38 @@ mrl::db::Query &insertStatement(std::optional<mrl::db::Query> &q, mrl::db::Datab
             tuples << QLatin1Char('(') + places.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
         return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, names, tuples.join(QStringLiteral(", ")));
+    }
+};
+
+QString insertText(const QString &table, const QStringList &shared, const QStringList &columns, int count)
+{
+    static std::mutex guard;
+    static std::vector<std::unique_ptr<InsertShape>> shapes;
+    const std::lock_guard<std::mutex> lock(guard);
+    // Lists compare by their data first: a caller's fixed list of columns is found at once.
+    auto it = std::find_if(shapes.begin(), shapes.end(), [&](const std::unique_ptr<InsertShape> &s) {
+        return s->columns == columns && s->shared == shared && s->table == table;
     });
+    if (it == shapes.end()) {
+        // Column sets of single rows vary with the parameters a caller sends:
+        // a long-running server starts the shapes anew now and then.
+        if (shapes.size() >= 256)
+            shapes.clear();
+        shapes.push_back(std::make_unique<InsertShape>(InsertShape{table, shared, columns, {}}));
+        it = shapes.end() - 1;
+    }
+    QString &text = (*it)->texts[std::size_t(count - 1)];
+    if (text.isNull())
+        text = (*it)->text(count);
+    return text;
+}
+
+// The multi-row INSERT of Count rows of Shared and Columns, parsed once per
+// connection: the values of Shared are one parameter each for every row.
+mrl::db::Query &insertStatement(std::optional<mrl::db::Query> &q, mrl::db::Database &db, const QString &table,
+                                const QStringList &shared, const QStringList &columns, int count)
+{
+    const QString sql = insertText(table, shared, columns, count);
     if (!q || q->sql() != sql) {
         q.emplace(db);
         q->prepareKept(sql);

@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
+
+#include <iterator>
 
 namespace {
 
@@ -232,6 +235,54 @@ TEST_P(DiscountWalkTest, ExcludedBatchesAndAWrongNumberOfRows)
     for (int expected : {8, 10})
         EXPECT_THROW(srv::CalcDiscountsOnServer(db(), stageInvoice(), "ORG", {}, "15.03.2026", expected), mrl::Error);
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM TMP_MOVE"), "0");
+}
+
+TEST_P(DiscountWalkTest, ScaleStepsKeepTheirFlagsAndVolumeKinds)
+{
+    // The volume kind is SROK's day counted from 1 January 1900 (0 to 4), whatever its time of day.
+    struct Row {
+        bool all, post, group;
+        QVariant srok;
+        int kind;
+    };
+    const auto day = [](int y, int m, int d, QTime t = QTime(0, 0)) { return QVariant(QDateTime(QDate(y, m, d), t)); };
+    const Row rows[] = {
+        {true, false, true, QVariant(), 0},
+        {false, true, false, day(1900, 1, 1), 0},
+        {true, true, false, day(1900, 1, 2), 1},
+        {false, false, true, day(1900, 1, 3, QTime(11, 30)), 2},
+        {true, false, false, day(1900, 1, 4), 3},
+        {false, true, true, day(1900, 1, 5), 4},
+        {true, true, true, day(1900, 1, 6), 0},
+        {false, false, false, day(1899, 12, 31), 0},
+        {true, true, true, day(2026, 3, 15, QTime(10, 0)), 0},
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const Row &r = rows[i];
+        const mrl::db::Params values{{"s", i * 10}, {"a", r.all}, {"p", r.post}, {"g", r.group}, {"k", r.srok}};
+        db().exec("INSERT INTO SCL_SKART (COD_ARTIC, PARTIA, SALER, SUMMA, SKIDKA, RUB_VAL, UCH_ALL, UCH_POST, UCH_GROUP,"
+                  " SROK) VALUES ('Z', '', '', :s, -1, 0, :a, :p, :g, :k)",
+                  values);
+        db().exec("INSERT INTO SCL_SKID (SALER, POSTAV, NGROUP, NGROUP2, NGROUP3, NGROUP4, NGROUP5, NGROUP6, SUMMA, SKIDKA,"
+                  " RUB_VAL, UCH_ALL, UCH_POST, UCH_GROUP, SROK) VALUES ('', '', 'Мед', '', '', '', '', '', :s, -1, 0, :a,"
+                  " :p, :g, :k)",
+                  values);
+    }
+    srv::TDbDiscountScales scales(db());
+    const srv::TScale &article = scales.articleScale("Z", {});
+    const srv::TScale &group = scales.groupScale({}, {}, QStringLiteral("Мед"), {});
+    ASSERT_EQ(article.size(), qsizetype(std::size(rows)));
+    ASSERT_EQ(group.size(), qsizetype(std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const Row &r = rows[i];
+        for (const srv::TScaleStep &st : {article[i], group[i]}) {
+            EXPECT_EQ(st.summa, i * 10) << "row " << i;
+            EXPECT_EQ(st.uchAll, r.all) << "row " << i;
+            EXPECT_EQ(st.uchPost, r.post) << "row " << i;
+            EXPECT_EQ(st.volumeKind, r.kind) << "row " << i;
+        }
+        EXPECT_EQ(article[i].uchGroup, r.group) << "row " << i;
+    }
 }
 
 TEST(DiscountCodes, NamesAsTheWindowShowsThem)
