@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -49,6 +50,10 @@ struct Database::State {
     // parameter types, and the number of the next one's name.
     QHash<QByteArray, QByteArray> pgStatements;
     int pgStatementSerial = 0;
+    // PostgreSQL: the prepared statements whose results come in the binary
+    // form, by name: those whose every column reads the same from it as from
+    // its text (learnt from the statement's first, text, result).
+    QSet<QByteArray> pgBinaryStatements;
     // SQLite: the statements prepared on this connection, by text.
     QHash<QString, sqlite3_stmt *> sqliteStatements;
     // SQLite: the declared columns of a kept statement, read from the
@@ -158,6 +163,12 @@ public:
     virtual bool date(std::size_t row, int column, QMetaType::Type type, QDate &out) const = 0;
     virtual bool boolean(std::size_t row, int column, QMetaType::Type type, bool &out) const = 0;
 };
+
+// PostgreSQL: whether every column of R reads the same from the binary
+// form as from the text one (the types the binary reader knows), and R's
+// cells, in whichever form R came (taking R over).
+bool postgresBinaryReadable(const pg_result *r);
+std::unique_ptr<ResultCells> postgresCells(pg_result *r);
 
 struct RawResult {
     QList<FieldInfo> fields;

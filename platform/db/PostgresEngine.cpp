@@ -8,6 +8,8 @@
 #include "platform/base/Errors.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <QtEndian>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTimeZone>
@@ -17,9 +19,12 @@
 #include "platform/db/PgInternal.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <utility>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace mrl::db::detail {
 
@@ -289,14 +294,9 @@ void setTimeZone(PGconn *conn)
         throw postgresError(r.get(), conn, QString::fromLatin1(sql));
 }
 
-} // namespace
-
-QVariant postgresValue(const pg_result *r, int row, int c, unsigned int type, iso::DateTimes &stamps)
+// A cell of the server's text form as the query layer gives it.
+QVariant textValue(const char *v, int n, Oid type, iso::DateTimes &stamps)
 {
-    if (PQgetisnull(r, row, c))
-        return QVariant();
-    const char *v = PQgetvalue(r, row, c);
-    const int n = PQgetlength(r, row, c);
     switch (type) {
     case BoolOid:
         return QVariant(v[0] == 't');
@@ -360,24 +360,261 @@ QVariant postgresValue(const pg_result *r, int row, int c, unsigned int type, is
     return valueOfText(v, n, type);
 }
 
+// The binary form of the types whose values it gives exactly as their text
+// does: numbers in network order, days and microseconds from 2000-01-01,
+// texts and byte strings as they are. Float4 is left to its text (which is
+// the shortest of a float, not of the double read from it), and so are money
+// (the server's locale), times, zones, uuids, "char" and every other type.
+namespace binary {
+
+constexpr qint64 EpochDay = 2451545; // 2000-01-01 as a Julian day
+constexpr qint64 DayMicros = 86400000000LL;
+constexpr qint32 FirstDay = -730119, LastDay = 2921939; // 0001-01-01 and 9999-12-31
+constexpr quint16 NumericMinus = 0x4000, NumericNaN = 0xC000, NumericInfinity = 0xD000, NumericMinusInfinity = 0xF000;
+
+template <class T>
+T at(const char *v)
+{
+    return qFromBigEndian<T>(v);
+}
+
+bool readable(Oid type)
+{
+    switch (type) {
+    case BoolOid:
+    case ByteaOid:
+    case NameOid:
+    case Int8Oid:
+    case Int2Oid:
+    case Int4Oid:
+    case TextOid:
+    case OidOid:
+    case Float8Oid:
+    case BpcharOid:
+    case VarcharOid:
+    case DateOid:
+    case TimestampOid:
+    case NumericOid:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint64 whole(const char *v, Oid type)
+{
+    switch (type) {
+    case Int2Oid:
+        return at<qint16>(v);
+    case Int4Oid:
+        return at<qint32>(v);
+    case OidOid:
+        return at<quint32>(v);
+    default:
+        return at<qint64>(v);
+    }
+}
+
+bool textType(Oid type) { return type == TextOid || type == VarcharOid || type == BpcharOid || type == NameOid; }
+
+// A numeric as the double its text reads as (textValue).
+double numeric(const char *v)
+{
+    const int count = at<qint16>(v);
+    const int weight = at<qint16>(v + 2);
+    const quint16 sign = at<quint16>(v + 4);
+    if (sign == NumericNaN)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (sign == NumericInfinity)
+        return HUGE_VAL;
+    if (sign == NumericMinusInfinity)
+        return -HUGE_VAL;
+    if (count == 0)
+        return 0.0;
+    const bool minus = sign == NumericMinus;
+    const char *groups = v + 8; // after the count, weight, sign and scale: digits in fours, base 10,000
+    const int exponent = 4 * (weight - count + 1);
+    // Up to sixteen digits that a double holds, times a power of ten it holds
+    // too: one rounding, the correctly rounded value reading the text gives.
+    if (count <= 4 && exponent >= -22 && exponent <= 22) {
+        static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        quint64 digits = 0;
+        for (int i = 0; i < count; ++i)
+            digits = digits * 10000 + at<quint16>(groups + 2 * i);
+        if (digits <= (quint64(1) << 53)) {
+            const double x = exponent >= 0 ? double(digits) * tens[exponent] : double(digits) / tens[-exponent];
+            return minus ? -x : x;
+        }
+    }
+    // Longer: the digits and exponent read as a text is.
+    QVarLengthArray<char, 96> text;
+    for (int i = 0; i < count; ++i) {
+        const int group = at<quint16>(groups + 2 * i);
+        const char four[] = {char('0' + group / 1000), char('0' + group / 100 % 10), char('0' + group / 10 % 10),
+                             char('0' + group % 10)};
+        text.append(four, 4);
+    }
+    char power[16];
+    power[0] = 'e';
+    const auto written = std::to_chars(power + 1, power + sizeof power, exponent);
+    text.append(power, int(written.ptr - power));
+    double d = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+    if (ec == std::errc::result_out_of_range) // beyond a double: infinite, or zero below one
+        d = weight < 0 ? 0.0 : HUGE_VAL;
+    return minus ? -d : d;
+}
+
+// The date part of the server's ISO text for a day outside the years 1 to
+// 9999 (those read as texts or by the general path): "12345-01-01", "0044-03-15 BC".
+void appendDay(QByteArray &text, const QDate &day)
+{
+    const int year = day.year();
+    char buffer[40];
+    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year < 0 ? -year : year, day.month(), day.day());
+    text.append(buffer, n);
+}
+
+QVariant dayValue(const char *v, iso::DateTimes &stamps)
+{
+    const qint32 days = at<qint32>(v);
+    if (days == std::numeric_limits<qint32>::max())
+        return textValue("infinity", 8, DateOid, stamps);
+    if (days == std::numeric_limits<qint32>::min())
+        return textValue("-infinity", 9, DateOid, stamps);
+    const QDate day = QDate::fromJulianDay(EpochDay + days);
+    if (days >= FirstDay && days <= LastDay)
+        return QVariant(day);
+    QByteArray text;
+    appendDay(text, day);
+    if (day.year() < 0)
+        text.append(" BC");
+    return textValue(text.constData(), int(text.size()), DateOid, stamps);
+}
+
+QVariant stampValue(const char *v, iso::DateTimes &stamps)
+{
+    const qint64 micros = at<qint64>(v);
+    if (micros == std::numeric_limits<qint64>::max())
+        return textValue("infinity", 8, TimestampOid, stamps);
+    if (micros == std::numeric_limits<qint64>::min())
+        return textValue("-infinity", 9, TimestampOid, stamps);
+    qint64 days = micros / DayMicros, rest = micros % DayMicros;
+    if (rest < 0) {
+        --days;
+        rest += DayMicros;
+    }
+    const QDate day = QDate::fromJulianDay(EpochDay + days);
+    const int h = int(rest / 3600000000LL), mi = int(rest / 60000000LL % 60), s = int(rest / 1000000 % 60);
+    const int fraction = int(rest % 1000000);
+    if (days >= FirstDay && days <= LastDay)
+        return QVariant(stamps.get(day, h, mi, s, fraction / 1000)); // cut to milliseconds, as the text is
+    QByteArray text;
+    appendDay(text, day);
+    char buffer[24];
+    int n = std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", h, mi, s);
+    if (fraction != 0) {
+        n += std::snprintf(buffer + n, sizeof buffer - std::size_t(n), ".%06d", fraction);
+        while (buffer[n - 1] == '0')
+            --n;
+    }
+    text.append(buffer, n);
+    if (day.year() < 0)
+        text.append(" BC");
+    return textValue(text.constData(), int(text.size()), TimestampOid, stamps);
+}
+
+QVariant value(const char *v, int n, Oid type, iso::DateTimes &stamps)
+{
+    switch (type) {
+    case BoolOid:
+        return QVariant(v[0] != 0);
+    case Int2Oid:
+    case Int4Oid:
+        return QVariant(int(whole(v, type)));
+    case Int8Oid:
+    case OidOid:
+        return QVariant(qlonglong(whole(v, type)));
+    case Float8Oid:
+        return QVariant(std::bit_cast<double>(at<quint64>(v)));
+    case NumericOid:
+        return QVariant(numeric(v));
+    case ByteaOid: {
+        const QByteArray b(v, n);
+        return QVariant(b.isNull() ? QByteArray("") : b);
+    }
+    case DateOid:
+        return dayValue(v, stamps);
+    case TimestampOid:
+        return stampValue(v, stamps);
+    default:
+        return QVariant(QString::fromUtf8(v, n));
+    }
+}
+
+} // namespace binary
+
+} // namespace
+
+QVariant postgresValue(const pg_result *r, int row, int c, unsigned int type, iso::DateTimes &stamps)
+{
+    if (PQgetisnull(r, row, c))
+        return QVariant();
+    return textValue(PQgetvalue(r, row, c), PQgetlength(r, row, c), type, stamps);
+}
+
 PgParam toPgParam(const QVariant &v) { return toParam(v); }
 
 namespace {
 
 // A result's cells read from libpq's result itself, which is kept: a cell
 // nobody asks for is never converted.
-class PgCells final : public ResultCells {
+class PgCells : public ResultCells {
 public:
-    PgCells(PGresult *r, std::vector<Oid> types) : m_r(r), m_types(std::move(types)) {}
+    explicit PgCells(PGresult *r) : m_r(r), m_types(std::size_t(PQnfields(r)))
+    {
+        for (int c = 0; c < int(m_types.size()); ++c)
+            m_types[std::size_t(c)] = PQftype(r, c);
+    }
     ~PgCells() override { PQclear(m_r); }
     PgCells(const PgCells &) = delete;
     PgCells &operator=(const PgCells &) = delete;
+
+    bool isNull(std::size_t row, int column) const override { return PQgetisnull(m_r, int(row), column) != 0; }
+
+protected:
+    static bool wholeType(QMetaType::Type type) { return type == QMetaType::LongLong || type == QMetaType::Int; }
+    // Int2 and Int4 read as int, Int8 as a whole number; a text that does
+    // not fit its type goes the general way.
+    static bool wholeOid(Oid oid) { return oid == Int2Oid || oid == Int4Oid || oid == Int8Oid; }
+    // A cell given to Read with its length and type; NULL is the type's
+    // empty value (0, a null string, an invalid date, false).
+    template <class T, class Read>
+    bool read(std::size_t row, int column, T &out, Read readCell) const
+    {
+        if (PQgetisnull(m_r, int(row), column)) {
+            out = T();
+            return true;
+        }
+        return readCell(PQgetvalue(m_r, int(row), column), PQgetlength(m_r, int(row), column),
+                        m_types[std::size_t(column)]);
+    }
+
+    PGresult *m_r;
+    std::vector<Oid> m_types;
+    mutable iso::DateTimes m_stamps;
+};
+
+// The cells in the server's text form.
+class PgTextCells final : public PgCells {
+public:
+    using PgCells::PgCells;
 
     QVariant raw(std::size_t row, int column) const override
     {
         return postgresValue(m_r, int(row), column, m_types[std::size_t(column)], m_stamps);
     }
-    bool isNull(std::size_t row, int column) const override { return PQgetisnull(m_r, int(row), column) != 0; }
     bool number(std::size_t row, int column, QMetaType::Type type, double &out) const override
     {
         return read(row, column, out, [&](const char *v, int n, Oid oid) {
@@ -455,31 +692,104 @@ public:
             return true;
         });
     }
+};
 
-private:
-    static bool wholeType(QMetaType::Type type) { return type == QMetaType::LongLong || type == QMetaType::Int; }
-    // Int2 and Int4 read as int, Int8 as a whole number; a text that does
-    // not fit its type goes the general way.
-    static bool wholeOid(Oid oid) { return oid == Int2Oid || oid == Int4Oid || oid == Int8Oid; }
-    // A cell's text given to Read with its length and type; NULL is the
-    // type's empty value (0, a null string, an invalid date, false).
-    template <class T, class Read>
-    bool read(std::size_t row, int column, T &out, Read readText) const
+// The cells in the binary form (binary::readable() types only).
+class PgBinaryCells final : public PgCells {
+public:
+    using PgCells::PgCells;
+
+    QVariant raw(std::size_t row, int column) const override
     {
-        if (PQgetisnull(m_r, int(row), column)) {
-            out = T();
-            return true;
-        }
-        return readText(PQgetvalue(m_r, int(row), column), PQgetlength(m_r, int(row), column),
-                        m_types[std::size_t(column)]);
+        if (PQgetisnull(m_r, int(row), column))
+            return QVariant();
+        return binary::value(PQgetvalue(m_r, int(row), column), PQgetlength(m_r, int(row), column),
+                             m_types[std::size_t(column)], m_stamps);
     }
-
-    PGresult *m_r;
-    std::vector<Oid> m_types;
-    mutable iso::DateTimes m_stamps;
+    bool number(std::size_t row, int column, QMetaType::Type type, double &out) const override
+    {
+        return read(row, column, out, [&](const char *v, int, Oid oid) {
+            if (oid == Float8Oid || oid == NumericOid) {
+                if (type != QMetaType::Double)
+                    return false;
+                out = oid == Float8Oid ? std::bit_cast<double>(binary::at<quint64>(v)) : binary::numeric(v);
+                return true;
+            }
+            if (!wholeOid(oid) || !(type == QMetaType::Double || wholeType(type)))
+                return false;
+            out = double(binary::whole(v, oid));
+            return true;
+        });
+    }
+    bool integer(std::size_t row, int column, QMetaType::Type type, qint64 &out) const override
+    {
+        return read(row, column, out, [&](const char *v, int, Oid oid) {
+            if (!wholeOid(oid) || !wholeType(type))
+                return false;
+            out = binary::whole(v, oid);
+            return true;
+        });
+    }
+    bool text(std::size_t row, int column, QMetaType::Type type, QString &out) const override
+    {
+        return read(row, column, out, [&](const char *v, int n, Oid oid) {
+            if (binary::textType(oid)) {
+                if (type != QMetaType::QString)
+                    return false;
+                out = QString::fromUtf8(v, n);
+                return true;
+            }
+            if (!wholeOid(oid) || !wholeType(type))
+                return false;
+            out = QString::number(binary::whole(v, oid));
+            return true;
+        });
+    }
+    bool date(std::size_t row, int column, QMetaType::Type type, QDate &out) const override
+    {
+        return read(row, column, out, [&](const char *v, int, Oid oid) {
+            if (oid != DateOid || type != QMetaType::QDate)
+                return false;
+            // Days outside the years 1 to 9999 (and the infinities) go the general way.
+            const qint32 days = binary::at<qint32>(v);
+            if (days < binary::FirstDay || days > binary::LastDay)
+                return false;
+            out = QDate::fromJulianDay(binary::EpochDay + days);
+            return true;
+        });
+    }
+    bool boolean(std::size_t row, int column, QMetaType::Type type, bool &out) const override
+    {
+        return read(row, column, out, [&](const char *v, int, Oid oid) {
+            if (oid == BoolOid && type == QMetaType::Bool) {
+                out = v[0] != 0;
+                return true;
+            }
+            if (!wholeOid(oid) || !(wholeType(type) || type == QMetaType::Bool))
+                return false;
+            out = binary::whole(v, oid) != 0;
+            return true;
+        });
+    }
 };
 
 } // namespace
+
+bool postgresBinaryReadable(const pg_result *r)
+{
+    const int columns = PQnfields(r);
+    for (int c = 0; c < columns; ++c)
+        if (!binary::readable(PQftype(r, c)))
+            return false;
+    return columns > 0;
+}
+
+std::unique_ptr<ResultCells> postgresCells(pg_result *r)
+{
+    if (PQnfields(r) > 0 && PQfformat(r, 0) == 1)
+        return std::make_unique<PgBinaryCells>(r);
+    return std::make_unique<PgTextCells>(r);
+}
 
 bool postgresConnectionBad(pg_conn *conn)
 {
@@ -560,6 +870,7 @@ QByteArray preparedStatement(Database::State &s, const QByteArray &text, const s
     if (s.pgStatements.size() >= kMaxPreparedStatements && PQtransactionStatus(s.pg) != PQTRANS_INERROR) {
         PQclear(PQexec(s.pg, "DEALLOCATE ALL"));
         s.pgStatements.clear();
+        s.pgBinaryStatements.clear();
     }
     const QByteArray name = "mrl_s" + QByteArray::number(++s.pgStatementSerial);
     PGresult *r = PQprepare(s.pg, name.constData(), text.constData(), int(types.size()), types.data());
@@ -595,15 +906,31 @@ struct BoundValues {
             formats.push_back(p.binary ? 1 : 0);
         }
     }
-    PGresult *execPrepared(PGconn *conn, const QByteArray &name) const
+    PGresult *execPrepared(PGconn *conn, const QByteArray &name, int resultFormat) const
     {
-        return PQexecPrepared(conn, name.constData(), int(params.size()), data.data(), lengths.data(), formats.data(), 0);
+        return PQexecPrepared(conn, name.constData(), int(params.size()), data.data(), lengths.data(), formats.data(),
+                              resultFormat);
     }
-    int sendPrepared(PGconn *conn, const QByteArray &name) const
+    int sendPrepared(PGconn *conn, const QByteArray &name, int resultFormat) const
     {
-        return PQsendQueryPrepared(conn, name.constData(), int(params.size()), data.data(), lengths.data(), formats.data(), 0);
+        return PQsendQueryPrepared(conn, name.constData(), int(params.size()), data.data(), lengths.data(), formats.data(),
+                                   resultFormat);
     }
 };
+
+// A prepared statement's results come in the binary form once its first,
+// text, result has shown every column readable in it: the server writes no
+// texts and the client parses none.
+int resultFormat(const Database::State &s, const QByteArray &name)
+{
+    return s.pgBinaryStatements.contains(name) ? 1 : 0;
+}
+
+void noteResultForm(Database::State &s, const QByteArray &name, const PGresult *r)
+{
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && postgresBinaryReadable(r) && PQfformat(r, 0) == 0)
+        s.pgBinaryStatements.insert(name);
+}
 
 // The answer to one statement, taken over (and freed); SqlError for a failure.
 RawResult takeResult(Database::State &s, PGresult *raw, const QString &originalSql)
@@ -627,16 +954,11 @@ RawResult takeResult(Database::State &s, PGresult *raw, const QString &originalS
         result.columns = columns;
         result.isSelect = columns > 0;
         if (columns > 0) {
-            std::vector<Oid> types;
-            for (int c = 0; c < columns; ++c) {
+            for (int c = 0; c < columns; ++c)
                 result.fields << fieldOf(r.get(), c);
-                types.push_back(PQftype(r.get(), c));
-            }
             result.rows = PQntuples(r.get());
-            if (result.rows > 0) {
-                result.cells = std::make_unique<PgCells>(r.get(), std::move(types));
-                r.release();
-            }
+            if (result.rows > 0)
+                result.cells = postgresCells(r.release());
         }
         break;
     }
@@ -668,9 +990,11 @@ RawResult execPostgres(Database::State &s, const QString &sql, const std::vector
             const QByteArray name = preparedStatement(s, text, bound.types, raw);
             if (name.isEmpty())
                 break;
-            raw = bound.execPrepared(conn, name);
+            raw = bound.execPrepared(conn, name, resultFormat(s, name));
+            noteResultForm(s, name, raw);
             if (planChanged(raw)) {
                 s.pgStatements.remove(s.pgStatements.key(name));
+                s.pgBinaryStatements.remove(name);
                 // Outside a transaction nothing was lost: prepare it anew.
                 if (PQtransactionStatus(conn) == PQTRANS_IDLE && attempt == 0) {
                     PQclear(raw);
@@ -714,7 +1038,7 @@ std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vecto
     if (PQenterPipelineMode(conn) != 1)
         throw postgresError(nullptr, conn, statements.front().originalSql);
     std::size_t sent = 0;
-    while (sent < n && bound[sent].sendPrepared(conn, names[sent]) == 1)
+    while (sent < n && bound[sent].sendPrepared(conn, names[sent], resultFormat(s, names[sent])) == 1)
         ++sent;
     PQpipelineSync(conn);
     // Every answer is read before any is looked at: the connection leaves
@@ -737,8 +1061,11 @@ std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vecto
     std::size_t i = 0;
     try {
         for (; i < sent; ++i) {
-            if (planChanged(answers[i]))
+            noteResultForm(s, names[i], answers[i]);
+            if (planChanged(answers[i])) {
                 s.pgStatements.remove(s.pgStatements.key(names[i]));
+                s.pgBinaryStatements.remove(names[i]);
+            }
             PGresult *answer = std::exchange(answers[i], nullptr);
             results.push_back(takeResult(s, answer, statements[i].originalSql));
         }

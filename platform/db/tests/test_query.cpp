@@ -674,6 +674,20 @@ TEST_P(QueryTest, ServerTextsReadExactlyAsTheirTypes)
         ASSERT_EQ(v.typeId(), c.out.typeId()) << v.typeName() << " " << v.toString().toStdString();
         EXPECT_EQ(v, c.out);
     }
+    // The same through a statement with a value: its first result comes as
+    // the server's text, the later ones in the binary form where its columns have one.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expression);
+        for (int run = 0; run < 3; ++run) {
+            Query q(db(), QStringLiteral("SELECT %1 AS V WHERE :one = 1").arg(QString::fromUtf8(c.expression)));
+            q.bind("one", 1);
+            q.exec();
+            ASSERT_TRUE(q.next());
+            const QVariant v = q.value(0);
+            ASSERT_EQ(v.typeId(), c.out.typeId()) << run << " " << v.typeName() << " " << v.toString().toStdString();
+            EXPECT_EQ(v, c.out) << run;
+        }
+    }
     // Not a number is a number too.
     EXPECT_TRUE(std::isnan(db().scalar("SELECT CAST('NaN' AS DOUBLE PRECISION)").toDouble()));
     EXPECT_TRUE(std::isnan(db().scalar("SELECT CAST('NaN' AS NUMERIC)").toDouble()));
