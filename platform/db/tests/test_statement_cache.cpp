@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace mrl::db;
 
@@ -301,16 +302,16 @@ TEST_P(StatementCacheTest, StatementsHeldForTheCommitRunBeforeAnythingAfterThem)
 {
     const struct {
         const char *name;
-        std::function<QString(Database)> after; // what it read of row 10 inside the transaction
+        std::function<std::optional<QString>(Database)> after; // what it read of row 10 inside the transaction
         bool committed;
     } cases[] = {
-        {"the commit", [](Database) { return QString(); }, true},
-        {"a statement", [](Database db) { return db.scalar("SELECT V FROM SC_T WHERE ID = 10").toString(); }, true},
+        {"the commit", [](Database) { return std::optional<QString>(); }, true},
+        {"a statement", [](Database db) { return std::optional(db.scalar("SELECT V FROM SC_T WHERE ID = 10").toString()); }, true},
         {"statements run together",
          [](Database db) {
              Query read(db, "SELECT V FROM SC_T WHERE ID = 10");
              Query::execTogether({&read});
-             return read.next() ? read.value(0).toString() : QString();
+             return std::optional(read.next() ? read.value(0).toString() : QString());
          },
          true},
         {"a savepoint undone",
@@ -320,10 +321,10 @@ TEST_P(StatementCacheTest, StatementsHeldForTheCommitRunBeforeAnythingAfterThem)
                               throw mrl::Error("отмена");
                           }),
                           mrl::Error);
-             return db.scalar("SELECT V FROM SC_T WHERE ID = 10").toString();
+             return std::optional(db.scalar("SELECT V FROM SC_T WHERE ID = 10").toString());
          },
          true},
-        {"the rollback", [](Database) { return QString(); }, false},
+        {"the rollback", [](Database) { return std::optional<QString>(); }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,9 +337,8 @@ TEST_P(StatementCacheTest, StatementsHeldForTheCommitRunBeforeAnythingAfterThem)
             Transaction tx(db(), TxMode::Write);
             db().exec("UPDATE SC_T SET V = 'до' WHERE ID = 1");
             Query::execWithCommit({insert, numbered});
-            const QString seen = c.after(db());
-            if (!seen.isNull())
-                EXPECT_EQ(seen, "4");
+            if (const std::optional<QString> seen = c.after(db()))
+                EXPECT_EQ(*seen, "4");
             if (c.committed)
                 tx.commit();
             else
