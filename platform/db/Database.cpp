@@ -94,6 +94,7 @@ void Database::State::forgetTransaction()
     txStatements.clear();
     txLastText.clear();
     txLastStatement.reset();
+    held.clear();
 }
 
 void Database::State::disconnect()
@@ -254,6 +255,7 @@ void Database::commit()
 
     const bool aborted = detail::engineTransactionAborted(s);
     if (doomed || aborted) {
+        s.held.clear();
         try {
             detail::execDirect(s, QStringLiteral("ROLLBACK"));
         } catch (const SqlError &) {
@@ -269,10 +271,12 @@ void Database::commit()
     }
     detail::RawResult r;
     try {
-        r = detail::execDirect(s, QStringLiteral("COMMIT"));
+        // What was held for the commit goes with it, in one round trip.
+        r = s.held.empty() ? detail::execDirect(s, QStringLiteral("COMMIT")) : Query::runWithHeld(s, {}, true);
     } catch (const SqlError &) {
-        // SQLite keeps the transaction open when COMMIT fails; end it.
-        if (s.sqlite && !detail::engineTransactionAborted(s)) {
+        // SQLite keeps the transaction open when COMMIT fails, PostgreSQL
+        // when a statement held for it failed; end it.
+        if (detail::engineTransactionOpen(s)) {
             try {
                 detail::execDirect(s, QStringLiteral("ROLLBACK"));
             } catch (const SqlError &) {
@@ -299,6 +303,7 @@ void Database::rollback()
     }
     s.depth = 0;
     s.doomed = false;
+    s.held.clear();
     if (!s.connected)
         return;
     try {
@@ -380,6 +385,7 @@ void Database::execScript(const QString &sql)
 {
     State &s = state();
     s.ensureOpen();
+    Query::runHeld(*this);
     if (s.sqlite)
         detail::execSqliteScript(s, sql);
     else
@@ -404,6 +410,8 @@ QSqlDatabase Database::qtDatabase() const
 {
     State &s = state();
     s.ensureOpen();
+    // Whatever runs on the handle comes after what was held for the commit.
+    Query::runHeld(*this);
     return s.qt;
 }
 

@@ -90,6 +90,15 @@ struct Database::State {
     QString keptLastText;
     std::shared_ptr<const detail::KeptSql> keptLastStatement;
 
+    // Statements held to go with the transaction's COMMIT
+    // (Query::execWithCommit()), each with the text it runs as.
+    struct Held {
+        std::shared_ptr<Query> query;
+        QString text;
+        bool wantsId = false;
+    };
+    std::vector<Held> held;
+
     void connect();
     void disconnect();
     void ensureOpen();
@@ -214,6 +223,8 @@ bool postgresConnectionBad(pg_conn *conn);
 // The engine ended or aborted the open transaction (SQLite after some
 // errors, PostgreSQL after any failed statement).
 bool engineTransactionAborted(Database::State &s);
+// The engine has a transaction open on the connection, failed or not.
+bool engineTransactionOpen(Database::State &s);
 
 // Runs a statement without parameters on the engine (transaction control).
 RawResult execDirect(Database::State &s, const QString &sql);

@@ -17,7 +17,7 @@ bool Database::rollbackForeignTransaction()
     State &s = state();
     if (!s.connected || s.depth > 0)
         return false;
-    const bool open = s.sqlite ? detail::sqliteInTransaction(s.sqlite) : s.pg && detail::postgresInTransaction(s.pg);
+    const bool open = detail::engineTransactionOpen(s);
     if (open)
         detail::execDirect(s, QStringLiteral("ROLLBACK"));
     return open;
@@ -43,6 +43,11 @@ RawResult execDirect(Database::State &s, const QString &sql)
     if (s.sqlite)
         return execSqlite(s, sql, {}, sql);
     return execPostgres(s, sql, {}, sql);
+}
+
+bool engineTransactionOpen(Database::State &s)
+{
+    return s.sqlite ? sqliteInTransaction(s.sqlite) : s.pg && postgresInTransaction(s.pg);
 }
 
 bool engineTransactionAborted(Database::State &s)

@@ -7,6 +7,7 @@
 #include "platform/base/Errors.h"
 
 #include <atomic>
+#include <utility>
 
 namespace mrl::db {
 
@@ -99,6 +100,17 @@ void ProcResult::setOutput(const QString &name, const QVariant &value)
     outputs.insert(key, value);
 }
 
+void ProcResult::setOutputAfterCommit(const QString &name, std::function<QVariant()> value)
+{
+    lateOutputs.emplace_back(name, std::move(value));
+}
+
+void ProcResult::settleOutputs()
+{
+    for (auto &[name, value] : std::exchange(lateOutputs, {}))
+        setOutput(name, value());
+}
+
 const ResultTable &ProcResult::resultSet(int index) const
 {
     if (index < 0 || index >= int(resultSets.size()))
@@ -159,11 +171,15 @@ ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name,
     for (int attempt = 1;; ++attempt) {
         context.setAttempt(attempt);
         try {
-            if (tx == ProcTx::Own)
-                return fn(context);
+            if (tx == ProcTx::Own) {
+                ProcResult result = fn(context);
+                result.settleOutputs();
+                return result;
+            }
             Transaction call(db, TxMode::Write);
             ProcResult result = fn(context);
             call.commit();
+            result.settleOutputs();
             return result;
         } catch (const SqlError &e) {
             if (retryable(e))
@@ -220,7 +236,7 @@ const QString kEarlierOutput = QStringLiteral("mrl.earlier.output");
 // A batch that ended at a call answering other than 0.
 struct BatchStopped {};
 
-Params resolvedParams(const Params &params, const std::vector<ProcResult> &earlier, const QString &name)
+Params resolvedParams(const Params &params, std::vector<ProcResult> &earlier, const QString &name)
 {
     Params out = params;
     for (auto it = out.begin(); it != out.end(); ++it) {
@@ -234,7 +250,9 @@ Params resolvedParams(const Params &params, const std::vector<ProcResult> &earli
             throw InternalError(QStringLiteral("Параметр %1 процедуры %2 ссылается на вызов %3, которого ещё не было")
                                     .arg(it.key(), name)
                                     .arg(index));
-        it.value() = earlier[std::size_t(index)].output(ref.value(kEarlierOutput).toString());
+        ProcResult &from = earlier[std::size_t(index)];
+        from.settleOutputs();
+        it.value() = from.output(ref.value(kEarlierOutput).toString());
     }
     return out;
 }
@@ -275,6 +293,9 @@ std::vector<ProcResult> runProcedures(Database db, const QList<ProcCall> &calls,
             one.setAttempt(c.attempt());
             try {
                 results.push_back((*fns[std::size_t(i)])(one));
+                // A call with its own failure text fails by its statements alone.
+                if (!call.failureText.isEmpty())
+                    Query::runHeld(c.db());
             } catch (const SqlError &e) {
                 if (call.failureText.isEmpty() || retryable(e))
                     throw;
@@ -304,6 +325,8 @@ std::vector<ProcResult> runProcedures(Database db, const QList<ProcCall> &calls,
         notRun.returnValue = NotRunReturn;
         results.resize(std::size_t(calls.size()), notRun);
     }
+    for (ProcResult &result : results)
+        result.settleOutputs();
     return results;
 }
 

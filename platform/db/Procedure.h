@@ -54,6 +54,15 @@ struct ProcResult {
     void setOutput(const QString &name, const QVariant &value);
     // Raises InternalError when the procedure returned fewer sets.
     const ResultTable &resultSet(int index = 0) const;
+
+    // Output Name as Value gives it once the statements held for the
+    // commit (Query::execWithCommit()) have run: a number taken last. The
+    // runners below ask Value after the call's commit (inside a caller's
+    // transaction, when the call returns), before anyone reads the result.
+    void setOutputAfterCommit(const QString &name, std::function<QVariant()> value);
+    // Sets the outputs of setOutputAfterCommit() (the runners do).
+    void settleOutputs();
+    std::vector<std::pair<QString, std::function<QVariant()>>> lateOutputs;
 };
 
 // What a procedure receives: the connection (inside the call's transaction),

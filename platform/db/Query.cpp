@@ -7,6 +7,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <utility>
+
 namespace mrl::db {
 
 namespace {
@@ -313,6 +316,8 @@ void Query::takeResult(detail::RawResult &&raw, bool wantsId)
 
 void Query::exec()
 {
+    if (!m_db.state().held.empty())
+        runWithHeld(m_db.state(), {}, false);
     bool wantsId = false;
     const QString text = textToRun(wantsId);
     Database::State &s = m_db.state();
@@ -330,22 +335,85 @@ void Query::execTogether(const std::vector<Query *> &queries)
         if (&q->m_db.state() != &s)
             throw InternalError(QStringLiteral("Запросы одного прохода идут по разным соединениям"));
     // Outside a transaction each statement is its own: they go one by one.
-    if (s.params.engine == Engine::SQLite || s.depth == 0 || queries.size() == 1) {
+    if (s.params.engine == Engine::SQLite || s.depth == 0 || (queries.size() == 1 && s.held.empty())) {
         for (Query *q : queries)
             q->exec();
         return;
     }
-    std::vector<detail::StatementToRun> statements;
-    std::vector<bool> wantsIds(queries.size());
-    for (std::size_t i = 0; i < queries.size(); ++i) {
-        bool wantsId = false;
-        QString text = queries[i]->textToRun(wantsId);
-        wantsIds[i] = wantsId;
-        statements.push_back({std::move(text), &queries[i]->d->values, queries[i]->d->sql});
+    runWithHeld(s, queries, false);
+}
+
+void Query::execWithCommit(const std::vector<std::shared_ptr<Query>> &queries)
+{
+    if (queries.empty())
+        return;
+    Database::State &s = queries.front()->m_db.state();
+    std::vector<Query *> plain;
+    for (const std::shared_ptr<Query> &q : queries) {
+        if (&q->m_db.state() != &s)
+            throw InternalError(QStringLiteral("Запросы одного прохода идут по разным соединениям"));
+        plain.push_back(q.get());
     }
+    if (s.depth == 0) {
+        execTogether(plain);
+        return;
+    }
+    // The texts are made now: an unbound parameter is told here, not at the commit.
+    for (const std::shared_ptr<Query> &q : queries) {
+        bool wantsId = false;
+        QString text = q->textToRun(wantsId);
+        s.held.push_back({q, std::move(text), wantsId});
+    }
+}
+
+void Query::runHeld(const Database &db)
+{
+    Database::State &s = db.state();
+    if (!s.held.empty())
+        runWithHeld(s, {}, false);
+}
+
+detail::RawResult Query::runWithHeld(Database::State &s, const std::vector<Query *> &queries, bool commit)
+{
+    // Taken out first: a failure leaves nothing held, and the queries kept alive until their answers are in.
+    const std::vector<Database::State::Held> held = std::exchange(s.held, {});
+    std::vector<Query *> all;
+    std::vector<bool> wantsIds;
+    std::vector<detail::StatementToRun> statements;
+    for (const Database::State::Held &h : held) {
+        all.push_back(h.query.get());
+        wantsIds.push_back(h.wantsId);
+        statements.push_back({h.text, &h.query->d->values, h.query->d->sql});
+    }
+    for (Query *q : queries) {
+        bool wantsId = false;
+        QString text = q->textToRun(wantsId);
+        all.push_back(q);
+        wantsIds.push_back(wantsId);
+        statements.push_back({std::move(text), &q->d->values, q->d->sql});
+    }
+    if (s.params.engine == Engine::SQLite) {
+        // One by one: the file is the transaction's alone, nobody waits on a round trip.
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i]->takeResult(detail::execSqlite(s, statements[i].text, *statements[i].values, statements[i].originalSql),
+                               wantsIds[i]);
+        return commit ? detail::execDirect(s, QStringLiteral("COMMIT")) : detail::RawResult();
+    }
+    static const std::vector<QVariant> none;
+    if (commit)
+        statements.push_back({QStringLiteral("COMMIT"), &none, QStringLiteral("COMMIT")});
     std::vector<detail::RawResult> results = detail::execPostgresTogether(s, statements);
-    for (std::size_t i = 0; i < results.size(); ++i)
-        queries[i]->takeResult(std::move(results[i]), wantsIds[i]);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i]->takeResult(std::move(results[i]), wantsIds[i]);
+    return commit ? std::move(results.back()) : detail::RawResult();
+}
+
+bool Query::isHeld() const
+{
+    const std::shared_ptr<Database::State> &s = m_db.m_state;
+    return s && !s->removed && std::any_of(s->held.cbegin(), s->held.cend(), [this](const Database::State::Held &h) {
+               return h.query.get() == this;
+           });
 }
 
 void Query::exec(const QString &sql, const Params &params)
@@ -363,6 +431,9 @@ bool Query::isSelect() const
 bool Query::next()
 {
     Impl &q = *d;
+    // A query held for the commit is run by reading it.
+    if (!q.executed && isHeld())
+        runWithHeld(m_db.state(), {}, false);
     if (!q.executed || q.current >= q.rowCount)
         return false;
     if (++q.current >= q.rowCount) {

@@ -106,6 +106,20 @@ public:
     // while holding a lock the other workstations wait for. All on one
     // connection.
     static void execTogether(const std::vector<Query *> &queries);
+    // Holds Queries for the COMMIT of the current transaction: on
+    // PostgreSQL they go to the server with it, in the one round trip of
+    // execTogether(), so that a lock they take (a number scope) is let go
+    // as soon as the server has run them. They still run, in their order,
+    // before anything else the connection runs (a statement, a savepoint,
+    // next() on one of them), and go with a rollback. A failure among them
+    // raises its SqlError from whatever ran them (the commit too, which
+    // then rolls back). Their results are read through next() after the
+    // commit (after a rollback they have none); the queries are not
+    // touched meanwhile. On SQLite they run one by one when their turn
+    // comes; outside a transaction at once, as execTogether() runs them.
+    static void execWithCommit(const std::vector<std::shared_ptr<Query>> &queries);
+    // Runs now what Db holds for its commit (execWithCommit()); nothing when none.
+    static void runHeld(const Database &db);
 
     // The statement returned columns (a select).
     bool isSelect() const;
@@ -154,9 +168,14 @@ public:
     struct Impl;
 
 private:
+    friend class Database;
     // exec() in two halves: the text for the engine, then its answer taken in.
     QString textToRun(bool &wantsId);
     void takeResult(detail::RawResult &&raw, bool wantsId);
+    // What State holds for its commit, then Queries, in one round trip,
+    // with the COMMIT after them when Commit: the COMMIT's answer.
+    static detail::RawResult runWithHeld(Database::State &s, const std::vector<Query *> &queries, bool commit);
+    bool isHeld() const;
 
     Database m_db;
     std::unique_ptr<Impl> d;

@@ -1058,13 +1058,33 @@ std::vector<Query> numberCopies(Database &db, const NumberedRows &rows)
     return copies;
 }
 
+// The number the numbering statement Q has given document Doc.
+int issuedNumber(Query &q, int doc)
+{
+    if (!q.next())
+        throw mrl::InternalError(QStringLiteral("Документ %1 не найден для номера").arg(doc));
+    const int number = q.value(0).toInt();
+    q.finish();
+    return number;
+}
+
+// When the updates that number a document run.
+enum class Numbering {
+    Now,       // at once: the caller goes on with the number
+    WithCommit // with the commit, the save's last step (Query::execWithCommit)
+};
+
 // Issues H's number last: the scope stays locked only for these updates and
 // the commit. The number comes from the counter of its scope, or is one more
 // than the largest number of the scope in the year, set in the header by the
 // same statement that reads it. The updates that number the rows go to the
 // server together, the lock with them when the number is the largest one's
-// next: the scope is then held for one round trip and the commit.
-void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keepScope)
+// next, and with the commit when When says so: the scope is then held for
+// the server's run of them alone, no round trip of the client's between.
+// Returns the statement whose row gives the number when it is known only
+// once that has run (then H's number stays 0); else H has its number.
+std::shared_ptr<Query> numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keepScope,
+                                      Numbering when)
 {
     const NumberCounterKey scope = numberingScopeOf(db, h);
     const bool counted = HasNumberCounter(db, scope);
@@ -1094,36 +1114,44 @@ void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keep
             return held;
         });
     }
-    std::optional<Query> numbering;
+    std::shared_ptr<Query> numbering;
     if (counter) {
         head.insert(QStringLiteral("n"), *counter);
-        numbering.emplace(db, QStringLiteral("UPDATE %1 SET N_PLAT_POR = :n%2 WHERE UNICUM_NUM = :u")
-                                  .arg(rows.headTable, scopeColumns));
+        numbering = std::make_shared<Query>(db, QStringLiteral("UPDATE %1 SET N_PLAT_POR = :n%2 WHERE UNICUM_NUM = :u")
+                                                    .arg(rows.headTable, scopeColumns));
     } else {
         // Read under the scope's lock, by a statement that starts after it was taken.
         for (auto it = p.cbegin(); it != p.cend(); ++it)
             head.insert(it.key(), it.value());
-        numbering.emplace(db, QStringLiteral("UPDATE %1 SET N_PLAT_POR = (SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL"
-                                             " WHERE %2)%3 WHERE UNICUM_NUM = :u")
-                                      .arg(rows.headTable, where, scopeColumns) +
-                                  db.dialect().returning(QStringLiteral("N_PLAT_POR")));
+        numbering = std::make_shared<Query>(
+            db, QStringLiteral("UPDATE %1 SET N_PLAT_POR = (SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL"
+                               " WHERE %2)%3 WHERE UNICUM_NUM = :u")
+                        .arg(rows.headTable, where, scopeColumns) +
+                    db.dialect().returning(QStringLiteral("N_PLAT_POR")));
     }
     numbering->bindAll(head);
-    std::vector<Query> copies = numberCopies(db, rows);
-    std::vector<Query *> together;
+    std::vector<std::shared_ptr<Query>> together;
     if (lock)
-        together.push_back(&*lock);
-    together.push_back(&*numbering);
-    for (Query &q : copies)
-        together.push_back(&q);
-    Query::execTogether(together);
+        together.push_back(std::make_shared<Query>(std::move(*lock)));
+    together.push_back(numbering);
+    for (Query &q : numberCopies(db, rows))
+        together.push_back(std::make_shared<Query>(std::move(q)));
+    if (when == Numbering::WithCommit) {
+        Query::execWithCommit(together);
+    } else {
+        std::vector<Query *> now;
+        for (const std::shared_ptr<Query> &q : together)
+            now.push_back(q.get());
+        Query::execTogether(now);
+    }
     if (counter) {
         h.number = *counter;
-    } else {
-        if (!numbering->next())
-            throw mrl::InternalError(QStringLiteral("Документ %1 не найден для номера").arg(rows.doc));
-        h.number = numbering->value(0).toInt();
+        return nullptr;
     }
+    if (when == Numbering::WithCommit)
+        return numbering;
+    h.number = issuedNumber(*numbering, rows.doc);
+    return nullptr;
 }
 
 } // namespace
@@ -1152,7 +1180,7 @@ int NumberStoredDocument(Database &db, int doc)
     h.accounted = q.isNull(3) || q.value(3).toBool();
     h.columns.insert(QStringLiteral("MY_ORGANIZ"), q.value(4));
     q.finish();
-    numberDocument(db, h, {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), doc, 0, 0, 0}, true);
+    numberDocument(db, h, {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), doc, 0, 0, 0}, true, Numbering::Now);
     return h.number;
 }
 
@@ -1994,12 +2022,21 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     if (!archive)
         ApplySavedDocumentMarks(db, c, id);
+    // The number is the save's last step: it goes to the server with the commit.
+    std::shared_ptr<Query> numbered;
     if (h.number == 0)
-        numberDocument(db, h, {headTable, lineTable, id, receiptId, spendId, payment}, !archive);
+        numbered = numberDocument(db, h, {headTable, lineTable, id, receiptId, spendId, payment}, !archive,
+                                  Numbering::WithCommit);
 
     ProcResult r;
     r.setOutput(QStringLiteral("unicum_num"), id);
-    r.setOutput(QStringLiteral("n_plat_por"), h.number);
+    if (numbered)
+        r.setOutputAfterCommit(QStringLiteral("n_plat_por"), [numbered]() -> QVariant {
+            // None when the save went back after all (a batch stopped at a later call).
+            return numbered->next() ? QVariant(numbered->value(0).toInt()) : QVariant();
+        });
+    else
+        r.setOutput(QStringLiteral("n_plat_por"), h.number);
     r.setOutput(QStringLiteral("row_version"), archive ? 0 : oldVersion + 1);
     return r;
 }

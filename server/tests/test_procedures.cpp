@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace mrl::db;
 
@@ -244,6 +245,76 @@ TEST_P(ProcedureCallTest, AProcedureOfItsOwnTransactionsReadsWithoutOne)
     }
     // The failed attempts' own rows are gone; the other workstation was not held up.
     EXPECT_EQ(marel::testing::RowsOf(otherConnection(), "SELECT ID FROM DOCS ORDER BY ID"), "1 | 2 | 12 | 21 | 22 | 32");
+}
+
+// An output set after the commit is what the statements held for the
+// commit gave: called alone, joined to a caller's transaction (and gone with
+// its rollback), read by a later call of the batch. A batch stopped at a
+// later call stores nothing and gives no such output; a held statement that
+// fails fails the batch, by the call's own failure text where it has one.
+TEST_P(ProcedureCallTest, AnOutputSetAfterTheCommitIsWhatTheHeldStatementsGave)
+{
+    m_registry.registerProcedure("B_NUMBERED", [](ProcContext &c) {
+        c.db().exec("INSERT INTO DOCS (ID) VALUES (:id)", {{"id", c.param("id")}});
+        auto numbered = std::make_shared<Query>(c.db(), "UPDATE DOCS SET NUM = (SELECT COUNT(*) FROM DOCS) WHERE ID = :id" +
+                                                            c.db().dialect().returning("NUM"));
+        numbered->bind("id", c.param("id"));
+        auto again = std::make_shared<Query>(c.db(), "INSERT INTO DOCS (ID) VALUES (:id)");
+        again->bind("id", c.param("twice").toBool() ? c.param("id") : QVariant(c.param("id").toInt() + 1000));
+        Query::execWithCommit({numbered, again});
+        ProcResult r;
+        r.setOutputAfterCommit("num", [numbered]() -> QVariant { return numbered->next() ? numbered->value(0) : QVariant(); });
+        return r;
+    });
+    m_registry.registerProcedure("B_ECHO", [](ProcContext &c) {
+        ProcResult r;
+        // Stopping, it runs nothing: the statements held before it never run.
+        r.returnValue = c.param("stop").toInt();
+        if (r.returnValue != 0)
+            return r;
+        r.setOutput("seen", c.db().scalar("SELECT NUM FROM DOCS WHERE ID = :id", {{"id", c.param("id")}}));
+        r.setOutput("given", c.param("num"));
+        return r;
+    });
+
+    EXPECT_EQ(callProcedure(db(), "B_NUMBERED", {{"id", 1}}).output("num").toString(), "1");
+    EXPECT_EQ(docs(), 2);
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        Transaction tx(db(), TxMode::Write);
+        EXPECT_EQ(callProcedure(db(), "B_NUMBERED", {{"id", 2}}).output("num").toString(), "3");
+        EXPECT_EQ(docs(), 2);
+        commit ? tx.commit() : tx.rollback();
+    }
+    EXPECT_EQ(docs(), 4);
+
+    std::vector<ProcResult> r = callProcedures(
+        db(), {ProcCall{"B_NUMBERED", {{"id", 3}}}, ProcCall{"B_ECHO", {{"id", 3}, {"num", EarlierOutput(0, "num")}}}});
+    EXPECT_EQ(r.at(0).output("num").toString(), "5");
+    EXPECT_EQ(r.at(1).output("seen").toString(), "5") << "the later call sees the held statements' work";
+    EXPECT_EQ(r.at(1).output("given").toString(), "5");
+    EXPECT_EQ(docs(), 6);
+
+    ProcCall stop{"B_ECHO", {{"id", 4}, {"stop", 1}}};
+    stop.stopUnlessZero = true;
+    r = callProcedures(db(), {ProcCall{"B_NUMBERED", {{"id", 4}}}, stop});
+    EXPECT_FALSE(r.at(0).output("num").isValid());
+    EXPECT_EQ(r.at(1).returnValue, 1);
+    EXPECT_EQ(docs(), 6);
+
+    EXPECT_THROW(callProcedures(db(), {ProcCall{"B_NUMBERED", {{"id", 5}, {"twice", true}}}}), SqlError);
+    ProcCall named{"B_NUMBERED", {{"id", 5}, {"twice", true}}};
+    named.failureText = QStringLiteral("Документ не сохранен: ") + FailureOwnMessage;
+    try {
+        callProcedures(db(), {named, ProcCall{"B_ECHO", {{"id", 5}}}});
+        ADD_FAILURE() << "the duplicate went in";
+    } catch (const SqlError &) {
+        ADD_FAILURE() << "the call's own failure text was not given";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().startsWith("Документ не сохранен: ")) << e.message().toStdString();
+    }
+    EXPECT_EQ(docs(), 6);
+    EXPECT_FALSE(db().inTransaction());
 }
 
 TEST(InstallProcedures, InstallsTheRegistry)

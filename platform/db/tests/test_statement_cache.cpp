@@ -14,6 +14,10 @@
 
 #include <QDate>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 using namespace mrl::db;
 
 namespace {
@@ -288,6 +292,112 @@ TEST_P(StatementCacheTest, AFailureAmongStatementsRunTogetherStopsThemThere)
     Query undo(db(), "UPDATE SC_T SET V = 'снова' WHERE ID = 1");
     EXPECT_THROW(Query::execTogether({&undo, &duplicate, &after}), SqlError);
     EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 1").toString(), "снова") << "outside a transaction it stands alone";
+}
+
+// Statements held for the commit run with it, or before whatever the
+// connection runs first, in their order; a rollback takes them. Each case
+// is what comes after the hold; the new row's number is the count of rows
+// the held UPDATE saw, so a held statement run late or out of order shows.
+TEST_P(StatementCacheTest, StatementsHeldForTheCommitRunBeforeAnythingAfterThem)
+{
+    const struct {
+        const char *name;
+        std::function<std::optional<QString>(Database)> after; // what it read of row 10 inside the transaction
+        bool committed;
+    } cases[] = {
+        {"the commit", [](Database) { return std::optional<QString>(); }, true},
+        {"a statement", [](Database db) { return std::optional(db.scalar("SELECT V FROM SC_T WHERE ID = 10").toString()); }, true},
+        {"statements run together",
+         [](Database db) {
+             Query read(db, "SELECT V FROM SC_T WHERE ID = 10");
+             Query::execTogether({&read});
+             return std::optional(read.next() ? read.value(0).toString() : QString());
+         },
+         true},
+        {"a savepoint undone",
+         [](Database db) {
+             EXPECT_THROW(inSavepoint(db, "undone", [&] {
+                              db.exec("DELETE FROM SC_T WHERE ID = 10");
+                              throw mrl::Error("отмена");
+                          }),
+                          mrl::Error);
+             return std::optional(db.scalar("SELECT V FROM SC_T WHERE ID = 10").toString());
+         },
+         true},
+        {"the rollback", [](Database) { return std::optional<QString>(); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM SC_T WHERE ID = 10");
+        auto insert = std::make_shared<Query>(db(), "INSERT INTO SC_T (ID, V) VALUES (10, 'новый')");
+        auto numbered = std::make_shared<Query>(db(), "UPDATE SC_T SET V = (SELECT COUNT(*) FROM SC_T) WHERE ID = :id" +
+                                                          db().dialect().returning("V"));
+        numbered->bind("id", 10);
+        {
+            Transaction tx(db(), TxMode::Write);
+            db().exec("UPDATE SC_T SET V = 'до' WHERE ID = 1");
+            Query::execWithCommit({insert, numbered});
+            if (const std::optional<QString> seen = c.after(db()))
+                EXPECT_EQ(*seen, "4");
+            if (c.committed)
+                tx.commit();
+            else
+                tx.rollback();
+        }
+        EXPECT_FALSE(db().inTransaction());
+        if (c.committed) {
+            ASSERT_TRUE(numbered->next());
+            EXPECT_EQ(numbered->value(0).toString(), "4");
+            EXPECT_EQ(insert->numRowsAffected(), 1);
+        } else {
+            EXPECT_FALSE(numbered->next());
+        }
+        EXPECT_EQ(otherConnection().scalar("SELECT V FROM SC_T WHERE ID = 10").toString(), c.committed ? "4" : "");
+        EXPECT_EQ(otherConnection().scalar("SELECT V FROM SC_T WHERE ID = 1").toString(), c.committed ? "до" : "один");
+        db().exec("UPDATE SC_T SET V = 'один' WHERE ID = 1");
+    }
+    // Read inside the transaction, a held query runs then, and the commit after it has nothing left to send.
+    auto numbered = std::make_shared<Query>(db(), "UPDATE SC_T SET V = 'сразу' WHERE ID = 2" + db().dialect().returning("ID"));
+    Transaction tx(db(), TxMode::Write);
+    Query::execWithCommit({numbered});
+    ASSERT_TRUE(numbered->next());
+    EXPECT_EQ(numbered->value(0).toInt(), 2);
+    tx.commit();
+    EXPECT_EQ(otherConnection().scalar("SELECT V FROM SC_T WHERE ID = 2").toString(), "сразу");
+}
+
+// A held statement that fails fails the commit with its own error and
+// takes the whole transaction back; the connection goes on. Outside a
+// transaction the statements run at once.
+TEST_P(StatementCacheTest, AHeldStatementThatFailsTakesTheTransactionBack)
+{
+    auto before = std::make_shared<Query>(db(), "UPDATE SC_T SET V = 'до' WHERE ID = 1");
+    auto duplicate = std::make_shared<Query>(db(), "INSERT INTO SC_T (ID, V) VALUES (2, 'второй')");
+    auto after = std::make_shared<Query>(db(), "UPDATE SC_T SET V = 'после' WHERE ID = 3");
+    {
+        Transaction tx(db(), TxMode::Write);
+        db().exec("UPDATE SC_T SET V = 'раньше' WHERE ID = 2");
+        Query::execWithCommit({before, duplicate, after});
+        try {
+            tx.commit();
+            ADD_FAILURE() << "the duplicate key went in";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.kind(), SqlError::Kind::UniqueKey);
+        }
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SC_T WHERE V IN ('один', 'два', 'три')").toInt(), 3);
+    {
+        Transaction tx(db(), TxMode::Write);
+        Query::execWithCommit({before, after});
+        tx.commit();
+    }
+    EXPECT_EQ(otherConnection().scalar("SELECT V FROM SC_T WHERE ID = 1").toString(), "до");
+    EXPECT_EQ(otherConnection().scalar("SELECT V FROM SC_T WHERE ID = 3").toString(), "после");
+
+    auto alone = std::make_shared<Query>(db(), "UPDATE SC_T SET V = 'сам' WHERE ID = 1");
+    Query::execWithCommit({alone});
+    EXPECT_EQ(otherConnection().scalar("SELECT V FROM SC_T WHERE ID = 1").toString(), "сам");
 }
 
 MAREL_DB_ENGINES(StatementCacheTest);
