@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -38,6 +41,21 @@ QString CachedStatementText(const QString &key, const std::function<QString()> &
 // A query of the text CachedStatementText(Key, Build) gives, parsed once
 // for the connection: the grouped statements a save runs chunk by chunk.
 mrl::db::Query KeptStatement(mrl::db::Database &db, const QString &key, const std::function<QString()> &build);
+
+// The statements of one kind for 1 .. kKeysPerStatement keys, each text
+// made by Build(count) once for the process at its first use and kept by
+// each connection by its handle: a check run at every call of a procedure
+// finds its statement without a key spelt or a text hashed.
+class CountedStatements {
+public:
+    explicit CountedStatements(std::function<QString(int)> build) : m_build(std::move(build)) {}
+    mrl::db::Query query(mrl::db::Database &db, int count) const;
+
+private:
+    std::function<QString(int)> m_build;
+    mutable std::mutex m_guard;
+    mutable std::array<std::shared_ptr<const mrl::db::StatementText>, kKeysPerStatement + 1> m_texts;
+};
 
 // ":k0, :k1, ..." for Count keys, to go inside IN (...).
 QString KeyList(int count);
