@@ -273,9 +273,14 @@ void Query::bind(const QString &name, const QVariant &value)
 
 void Query::bindAt(qsizetype position, const QVariant &value)
 {
+    bindAt(position, QVariant(value));
+}
+
+void Query::bindAt(qsizetype position, QVariant &&value)
+{
     if (position < 0 || position >= qsizetype(d->values.size()))
         throw InternalError(QStringLiteral("В запросе нет параметра номер %1\n%2").arg(position + 1).arg(d->sql));
-    d->values[std::size_t(position)] = value;
+    d->values[std::size_t(position)] = std::move(value);
     d->bound[std::size_t(position)] = true;
 }
 

@@ -104,6 +104,8 @@ public:
     // Binds the parameter at Position of parameterNames() (0-based):
     // thousands of values of one statement bound without a name each.
     void bindAt(qsizetype position, const QVariant &value);
+    // The same taking Value's place: a multi-row insert's values moved in, not copied.
+    void bindAt(qsizetype position, QVariant &&value);
     // Binds every entry of Params whose name the text uses; others are ignored.
     // The value bound to Name; empty when the text has no such parameter or
     // nothing is bound to it yet.

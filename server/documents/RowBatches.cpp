@@ -186,7 +186,7 @@ void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<m
 }
 
 void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &columns,
-                const std::vector<QVariantList> &rows, const mrl::db::Params &shared)
+                std::vector<QVariantList> &&rows, const mrl::db::Params &shared)
 {
     const QStringList sharedColumns = shared.keys();
     InsertQuery q;
@@ -202,8 +202,8 @@ void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &
                 throw mrl::InternalError(QStringLiteral("InsertRows: %1 значений для %2 столбцов")
                                              .arg(rows[r].size())
                                              .arg(columns.size()));
-            for (const QVariant &value : rows[r])
-                insert.bindAt(place++, value);
+            for (QVariant &value : rows[r])
+                insert.bindAt(place++, std::move(value));
         }
         insert.exec();
         first = last;

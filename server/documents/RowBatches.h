@@ -29,10 +29,11 @@ constexpr int kKeysPerStatement = 64;
 // columns in one multi-row INSERT (its text built and parsed once).
 void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<mrl::db::Params> &rows);
 // The same for rows that all have Columns, each row's values in their order:
-// no names per row to make, sort and compare. The columns of Shared take
-// its values in every row, each bound once a statement.
+// no names per row to make, sort and compare; the values are moved into the
+// statements. The columns of Shared take its values in every row, each
+// bound once a statement.
 void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &columns,
-                const std::vector<QVariantList> &rows, const mrl::db::Params &shared = {});
+                std::vector<QVariantList> &&rows, const mrl::db::Params &shared = {});
 
 // The text Build makes for Key, built once for the process: the statements
 // for N keys of one kind, which every save would otherwise spell anew.
