@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -89,6 +90,14 @@ struct Database::State {
     std::shared_ptr<const detail::KeptSql> txLastStatement;
     QString keptLastText;
     std::shared_ptr<const detail::KeptSql> keptLastStatement;
+    // Texts kept for the connection by their callers' handles
+    // (StatementText::serial()), each with the values of its last query,
+    // handed to the next one instead of made anew (empty while a query holds them).
+    struct KeptSlot {
+        std::shared_ptr<const detail::KeptSql> kept;
+        std::vector<QVariant> values;
+    };
+    std::unordered_map<quint64, KeptSlot> keptBySerial;
 
     // Statements held to go with the transaction's COMMIT
     // (Query::execWithCommit()), each with the text it runs as.

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace mrl::db {
@@ -59,6 +60,23 @@ struct Query::Impl {
     int rowCount = 0;
     // Counted as an open result set of this state.
     std::shared_ptr<Database::State> openOn;
+    // The connection whose slot of a kept text (keptSerial) lent Values.
+    std::shared_ptr<Database::State> valuesOf;
+    quint64 keptSerial = 0;
+
+    ~Impl() { giveBackValues(); }
+    // The values go back to their text's slot for the next query of it.
+    void giveBackValues()
+    {
+        if (!valuesOf)
+            return;
+        const auto slot = valuesOf->keptBySerial.find(keptSerial);
+        if (slot != valuesOf->keptBySerial.end() && slot->second.values.empty() && slot->second.kept &&
+            std::size_t(slot->second.kept->parsed.names.size()) == values.size())
+            slot->second.values = std::move(values);
+        valuesOf.reset();
+        keptSerial = 0;
+    }
 
     void release()
     {
@@ -73,13 +91,20 @@ struct Query::Impl {
         static const auto none = std::make_shared<const detail::ParsedSql>();
         return none;
     }
-    void setText(const QString &text, std::shared_ptr<const detail::ParsedSql> parsedText, QString renderedText)
+    void setText(const QString &text, std::shared_ptr<const detail::ParsedSql> parsedText, QString renderedText,
+                 std::vector<QVariant> *lent = nullptr)
     {
         clearResult();
+        giveBackValues();
         parsed = std::move(parsedText);
         rendered = std::move(renderedText);
         sql = text;
-        values.assign(std::size_t(parsed->names.size()), QVariant());
+        // Values lent by a kept text's slot stay as its last query bound
+        // them: none counts as bound, so each must be bound again.
+        if (lent && lent->size() == std::size_t(parsed->names.size()))
+            values = std::move(*lent);
+        else
+            values.assign(std::size_t(parsed->names.size()), QVariant());
         bound.assign(std::size_t(parsed->names.size()), false);
         nextName = 0;
         returnColumn.clear();
@@ -167,18 +192,21 @@ void Query::prepareForTransaction(const QString &sql)
     d->setText(sql, std::shared_ptr<const detail::ParsedSql>(kept, &kept->parsed), kept->rendered);
 }
 
-void Query::prepareKept(const QString &sql)
+namespace {
+
+// Enough for the shapes of the multi-row statements a connection runs
+// (a full run and the rest of each table); all go when it is full.
+constexpr std::size_t kKeptTexts = 64;
+
+// The connection's parse of Sql, made at its first use.
+const std::shared_ptr<const detail::KeptSql> &keptText(Database::State &s, const QString &sql)
 {
-    // Enough for the shapes of the multi-row statements a connection runs
-    // (a full run and the rest of each table); all go when it is full.
-    constexpr qsizetype kKeptTexts = 64;
-    Database::State &s = m_db.state();
     // The text kept last again (a lookup run call after call) is known by
     // its data, without hashing it.
     if (!detail::sameTextData(s.keptLastText, sql) || !s.keptLastStatement) {
         auto found = s.keptStatements.constFind(sql);
         if (found == s.keptStatements.cend()) {
-            if (s.keptStatements.size() >= kKeptTexts)
+            if (std::size_t(s.keptStatements.size()) >= kKeptTexts)
                 s.keptStatements.clear();
             auto made = std::make_shared<detail::KeptSql>();
             made->parsed = detail::parseSql(sql);
@@ -188,8 +216,37 @@ void Query::prepareKept(const QString &sql)
         s.keptLastText = sql;
         s.keptLastStatement = found.value();
     }
-    const std::shared_ptr<const detail::KeptSql> &kept = s.keptLastStatement;
+    return s.keptLastStatement;
+}
+
+} // namespace
+
+StatementText::StatementText(QString sql) : m_sql(std::move(sql))
+{
+    static std::atomic<quint64> serials{0};
+    m_serial = ++serials;
+}
+
+void Query::prepareKept(const QString &sql)
+{
+    const std::shared_ptr<const detail::KeptSql> &kept = keptText(m_db.state(), sql);
     d->setText(sql, std::shared_ptr<const detail::ParsedSql>(kept, &kept->parsed), kept->rendered);
+}
+
+void Query::prepareKept(const StatementText &text)
+{
+    Database::State &s = m_db.state();
+    auto slot = s.keptBySerial.find(text.serial());
+    if (slot == s.keptBySerial.end()) {
+        if (s.keptBySerial.size() >= kKeptTexts)
+            s.keptBySerial.clear();
+        slot = s.keptBySerial.emplace(text.serial(), Database::State::KeptSlot{keptText(s, text.sql()), {}}).first;
+    }
+    const std::shared_ptr<const detail::KeptSql> kept = slot->second.kept;
+    d->setText(text.sql(), std::shared_ptr<const detail::ParsedSql>(kept, &kept->parsed), kept->rendered,
+               &slot->second.values);
+    d->valuesOf = m_db.m_state;
+    d->keptSerial = text.serial();
 }
 
 const QString &Query::sql() const
@@ -218,9 +275,14 @@ void Query::bind(const QString &name, const QVariant &value)
 
 void Query::bindAt(qsizetype position, const QVariant &value)
 {
+    bindAt(position, QVariant(value));
+}
+
+void Query::bindAt(qsizetype position, QVariant &&value)
+{
     if (position < 0 || position >= qsizetype(d->values.size()))
         throw InternalError(QStringLiteral("В запросе нет параметра номер %1\n%2").arg(position + 1).arg(d->sql));
-    d->values[std::size_t(position)] = value;
+    d->values[std::size_t(position)] = std::move(value);
     d->bound[std::size_t(position)] = true;
 }
 

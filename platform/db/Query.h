@@ -41,6 +41,23 @@ namespace detail {
 struct RawResult;
 }
 
+// The text of a statement that callers run call after call, made once for
+// the process and held by them (a static, or a cache of texts by shape):
+// each connection keeps it parsed, with the places of its values, by this
+// handle (Query::prepareKept(const StatementText &)), and finds it again
+// without hashing the text or making its values anew.
+class StatementText {
+public:
+    explicit StatementText(QString sql);
+    const QString &sql() const { return m_sql; }
+    // Unique for the process and never reused: a connection's slot is checked by it.
+    quint64 serial() const { return m_serial; }
+
+private:
+    QString m_sql;
+    quint64 m_serial;
+};
+
 struct FieldInfo {
     QString name;
     QMetaType::Type type = QMetaType::QString;
@@ -72,6 +89,10 @@ public:
     // long texts (multi-row inserts) run call after call, each call its own
     // transaction. A bounded number of texts is kept.
     void prepareKept(const QString &sql);
+    // The same for a text held by its callers: found by its handle, and the
+    // statement's values (not its bindings) passed from one query of the
+    // text to the next.
+    void prepareKept(const StatementText &text);
     const QString &sql() const;
     // Parameter names as written in the text, in order of first use.
     QStringList parameterNames() const;
@@ -83,6 +104,8 @@ public:
     // Binds the parameter at Position of parameterNames() (0-based):
     // thousands of values of one statement bound without a name each.
     void bindAt(qsizetype position, const QVariant &value);
+    // The same taking Value's place: a multi-row insert's values moved in, not copied.
+    void bindAt(qsizetype position, QVariant &&value);
     // Binds every entry of Params whose name the text uses; others are ignored.
     // The value bound to Name; empty when the text has no such parameter or
     // nothing is bound to it yet.

@@ -48,7 +48,8 @@ void insertDigits(Database db, const std::set<std::pair<QString, QString>> &numb
     rows.reserve(numbers.size());
     for (const auto &[code, digits] : numbers)
         rows.push_back({code, digits});
-    InsertRows(db, QStringLiteral("CRM_PHONE_DIGITS"), {QStringLiteral("PH_N_USER"), QStringLiteral("PH_DIGITS")}, rows);
+    InsertRows(db, QStringLiteral("CRM_PHONE_DIGITS"), {QStringLiteral("PH_N_USER"), QStringLiteral("PH_DIGITS")},
+               std::move(rows));
 }
 
 // A few codes (a lookup after one card was saved): their phones read by
@@ -101,12 +102,12 @@ void refreshMany(Database db, const QStringList &codes, const std::vector<int> &
     rows.reserve(std::size_t(codes.size()));
     for (const QString &code : codes)
         rows.push_back({code});
-    InsertRows(db, codeTable, {QStringLiteral("CODE")}, rows);
+    InsertRows(db, codeTable, {QStringLiteral("CODE")}, std::move(rows));
     rows.clear();
     rows.reserve(queued.size());
     for (const int id : queued)
         rows.push_back({id});
-    InsertRows(db, idTable, {QStringLiteral("ID")}, rows);
+    InsertRows(db, idTable, {QStringLiteral("ID")}, std::move(rows));
     std::set<std::pair<QString, QString>> numbers;
     collectDigits(db,
                   QStringLiteral("SELECT P.N_USER, P.TEL1_USER, P.TEL2_USER, P.FAX_USER FROM _PARTNER P JOIN %1 T ON T.CODE = P.N_USER")

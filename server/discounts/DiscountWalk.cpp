@@ -118,6 +118,20 @@ struct Goods {
     unsigned volumesOf = 0;
     int volumeCount = 0;
     std::array<Volume, 6> volumes;
+
+    // What its own scales gave the first of its lines without an article
+    // scale, while the pass's volumes stand: the others of its lines walk
+    // the same steps to the same volumes, so they take it as it is.
+    struct Outcome {
+        int pass = -1;
+        unsigned volumes = 0;
+        int mark = 0;
+        bool said = false; // the text and source were set
+        QString text;
+        DiscountSource source = DiscountSource::None;
+        bool targetSet = false;
+        double target = 0;
+    } outcome;
 };
 
 struct GoodsView {
@@ -304,6 +318,16 @@ private:
             l.text = text + QStringLiteral("(индив.)");
         else
             l.text = text;
+        if (m_recording) {
+            m_recorded.said = true;
+            m_recorded.text = l.text;
+            m_recorded.source = source;
+        }
+        tell(l, source);
+    }
+
+    void tell(TDiscountLine &l, DiscountSource source)
+    {
         if (m_individualPass)
             l.workingSource = source;
         else {
@@ -467,6 +491,38 @@ private:
 
     void ownScales(TDiscountLine &l)
     {
+        if (l.mark & MarkArticle) {
+            walkOwnScales(l);
+            return;
+        }
+        Goods::Outcome &kept = goodsOf(indexOf(l)).outcome;
+        if (kept.pass == m_pass && kept.volumes == m_volumesGeneration && kept.mark == l.mark) {
+            if (kept.said) {
+                l.text = kept.text;
+                tell(l, kept.source);
+            }
+            if (kept.targetSet)
+                target(l) = kept.target;
+            return;
+        }
+        const int mark = l.mark;
+        const unsigned volumes = m_volumesGeneration;
+        m_recorded = Goods::Outcome{};
+        m_recording = true;
+        walkOwnScales(l);
+        m_recording = false;
+        // A line that fell back changed its mark and the volumes: the next line walks anew.
+        if (l.mark == mark && m_volumesGeneration == volumes) {
+            m_recorded.pass = m_pass;
+            m_recorded.volumes = volumes;
+            m_recorded.mark = mark;
+            kept = std::move(m_recorded);
+        } else
+            kept.pass = -1;
+    }
+
+    void walkOwnScales(TDiscountLine &l)
+    {
         if (l.mark & MarkFellBack) {
             l.mark &= ~MarkFellBack;
             clearVolumes();
@@ -551,6 +607,10 @@ private:
         if (std::abs(d - kMinimumStart) < kWalkEps || std::abs(d - kMaximumStart) < kWalkEps)
             d = 0;
         target(l) = d;
+        if (m_recording) {
+            m_recorded.targetSet = true;
+            m_recorded.target = d;
+        }
     }
 
     void generalAndLimits(TDiscountLine &l)
@@ -626,6 +686,9 @@ private:
     bool m_afterIndividual = false;
     int m_flags = 0;
     std::optional<double> m_general;
+    // The outcome of the line whose own scales are being walked, for its goods.
+    bool m_recording = false;
+    Goods::Outcome m_recorded;
     mutable QHash<VolumeKey, double> m_volumes;
     unsigned m_volumesGeneration = 1;
     // The subgroups of each line's scope (the goods' own arrays).

@@ -13,17 +13,19 @@
 
 namespace srv {
 
-QString CachedStatementText(const QString &key, const std::function<QString()> &build)
+namespace {
+
+std::shared_ptr<const mrl::db::StatementText> cachedStatement(const QString &key, const std::function<QString()> &build)
 {
     static std::mutex guard;
-    static QHash<QString, QString> texts;
+    static QHash<QString, std::shared_ptr<const mrl::db::StatementText>> texts;
     {
         const std::lock_guard<std::mutex> lock(guard);
         const auto found = texts.constFind(key);
         if (found != texts.cend())
             return found.value();
     }
-    const QString text = build();
+    auto text = std::make_shared<const mrl::db::StatementText>(build());
     const std::lock_guard<std::mutex> lock(guard);
     // Column sets of single rows vary with the parameters a caller sends:
     // a long-running server starts the texts anew now and then.
@@ -33,10 +35,34 @@ QString CachedStatementText(const QString &key, const std::function<QString()> &
     return text;
 }
 
+} // namespace
+
+QString CachedStatementText(const QString &key, const std::function<QString()> &build)
+{
+    return cachedStatement(key, build)->sql();
+}
+
 mrl::db::Query KeptStatement(mrl::db::Database &db, const QString &key, const std::function<QString()> &build)
 {
     mrl::db::Query q(db);
-    q.prepareKept(CachedStatementText(key, build));
+    q.prepareKept(*cachedStatement(key, build));
+    return q;
+}
+
+mrl::db::Query CountedStatements::query(mrl::db::Database &db, int count) const
+{
+    if (count < 1 || count > kKeysPerStatement)
+        throw mrl::InternalError(QStringLiteral("CountedStatements: %1 ключей").arg(count));
+    std::shared_ptr<const mrl::db::StatementText> text;
+    {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        std::shared_ptr<const mrl::db::StatementText> &kept = m_texts[std::size_t(count)];
+        if (!kept)
+            kept = std::make_shared<const mrl::db::StatementText>(m_build(count));
+        text = kept;
+    }
+    mrl::db::Query q(db);
+    q.prepareKept(*text);
     return q;
 }
 
@@ -75,7 +101,7 @@ namespace {
 struct InsertShape {
     QString table;
     QStringList shared, columns;
-    std::array<QString, kRowsPerInsert> texts;
+    std::array<std::shared_ptr<const mrl::db::StatementText>, kRowsPerInsert> texts;
 
     QString text(int count) const
     {
@@ -94,7 +120,8 @@ struct InsertShape {
     }
 };
 
-QString insertText(const QString &table, const QStringList &shared, const QStringList &columns, int count)
+std::shared_ptr<const mrl::db::StatementText> insertText(const QString &table, const QStringList &shared,
+                                                         const QStringList &columns, int count)
 {
     static std::mutex guard;
     static std::vector<std::unique_ptr<InsertShape>> shapes;
@@ -111,30 +138,37 @@ QString insertText(const QString &table, const QStringList &shared, const QStrin
         shapes.push_back(std::make_unique<InsertShape>(InsertShape{table, shared, columns, {}}));
         it = shapes.end() - 1;
     }
-    QString &text = (*it)->texts[std::size_t(count - 1)];
-    if (text.isNull())
-        text = (*it)->text(count);
+    std::shared_ptr<const mrl::db::StatementText> &text = (*it)->texts[std::size_t(count - 1)];
+    if (!text)
+        text = std::make_shared<const mrl::db::StatementText>((*it)->text(count));
     return text;
 }
 
+// The INSERT a run of rows uses, with the text it was prepared from.
+struct InsertQuery {
+    std::optional<mrl::db::Query> q;
+    std::shared_ptr<const mrl::db::StatementText> text;
+};
+
 // The multi-row INSERT of Count rows of Shared and Columns, parsed once per
 // connection: the values of Shared are one parameter each for every row.
-mrl::db::Query &insertStatement(std::optional<mrl::db::Query> &q, mrl::db::Database &db, const QString &table,
+mrl::db::Query &insertStatement(InsertQuery &insert, mrl::db::Database &db, const QString &table,
                                 const QStringList &shared, const QStringList &columns, int count)
 {
-    const QString sql = insertText(table, shared, columns, count);
-    if (!q || q->sql() != sql) {
-        q.emplace(db);
-        q->prepareKept(sql);
+    std::shared_ptr<const mrl::db::StatementText> text = insertText(table, shared, columns, count);
+    if (!insert.q || insert.text != text) {
+        insert.q.emplace(db);
+        insert.q->prepareKept(*text);
+        insert.text = std::move(text);
     }
-    return *q;
+    return *insert.q;
 }
 
 } // namespace
 
 void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<mrl::db::Params> &rows)
 {
-    std::optional<mrl::db::Query> q;
+    InsertQuery q;
     for (std::size_t first = 0; first < rows.size();) {
         const QStringList keys = rows[first].keys();
         std::size_t last = first + 1;
@@ -152,10 +186,10 @@ void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<m
 }
 
 void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &columns,
-                const std::vector<QVariantList> &rows, const mrl::db::Params &shared)
+                std::vector<QVariantList> &&rows, const mrl::db::Params &shared)
 {
     const QStringList sharedColumns = shared.keys();
-    std::optional<mrl::db::Query> q;
+    InsertQuery q;
     for (std::size_t first = 0; first < rows.size();) {
         const std::size_t last = std::min(rows.size(), first + std::size_t(kRowsPerInsert));
         mrl::db::Query &insert = insertStatement(q, db, table, sharedColumns, columns, int(last - first));
@@ -168,8 +202,8 @@ void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &
                 throw mrl::InternalError(QStringLiteral("InsertRows: %1 значений для %2 столбцов")
                                              .arg(rows[r].size())
                                              .arg(columns.size()));
-            for (const QVariant &value : rows[r])
-                insert.bindAt(place++, value);
+            for (QVariant &value : rows[r])
+                insert.bindAt(place++, std::move(value));
         }
         insert.exec();
         first = last;
@@ -193,9 +227,10 @@ std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::s
         // The keys are distinct and the catalogue's key is (article,
         // warehouse): as many rows as keys means all of them are known, the
         // usual answer, given without a row read for each.
-        mrl::db::Query all = KeptStatement(db, QStringLiteral("known goods count|%1").arg(count), [count] {
-            return QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%1)").arg(KeyList(count));
+        static const CountedStatements counts([](int n) {
+            return QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%1)").arg(KeyList(n));
         });
+        mrl::db::Query all = counts.query(db, count);
         run(all);
         if (all.next() && int(all.number(0)) == count) {
             for (std::size_t i = first; i < last; ++i)
@@ -205,10 +240,10 @@ std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::s
         // The article itself comes back: both engines compare COD_ARTIC as
         // exact text, so it is one of the keys (a CASE naming every key,
         // evaluated on each row found, cost a fifth of the engine's work).
-        mrl::db::Query q = KeptStatement(db, QStringLiteral("known goods|%1").arg(count), [count] {
-            return QStringLiteral("SELECT COD_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%1)")
-                .arg(KeyList(count));
+        static const CountedStatements articles([](int n) {
+            return QStringLiteral("SELECT COD_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%1)").arg(KeyList(n));
         });
+        mrl::db::Query q = articles.query(db, count);
         run(q);
         while (q.next())
             known.emplace(warehouse, q.value(0).toString());

@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -26,10 +29,11 @@ constexpr int kKeysPerStatement = 64;
 // columns in one multi-row INSERT (its text built and parsed once).
 void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<mrl::db::Params> &rows);
 // The same for rows that all have Columns, each row's values in their order:
-// no names per row to make, sort and compare. The columns of Shared take
-// its values in every row, each bound once a statement.
+// no names per row to make, sort and compare; the values are moved into the
+// statements. The columns of Shared take its values in every row, each
+// bound once a statement.
 void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &columns,
-                const std::vector<QVariantList> &rows, const mrl::db::Params &shared = {});
+                std::vector<QVariantList> &&rows, const mrl::db::Params &shared = {});
 
 // The text Build makes for Key, built once for the process: the statements
 // for N keys of one kind, which every save would otherwise spell anew.
@@ -38,6 +42,21 @@ QString CachedStatementText(const QString &key, const std::function<QString()> &
 // A query of the text CachedStatementText(Key, Build) gives, parsed once
 // for the connection: the grouped statements a save runs chunk by chunk.
 mrl::db::Query KeptStatement(mrl::db::Database &db, const QString &key, const std::function<QString()> &build);
+
+// The statements of one kind for 1 .. kKeysPerStatement keys, each text
+// made by Build(count) once for the process at its first use and kept by
+// each connection by its handle: a check run at every call of a procedure
+// finds its statement without a key spelt or a text hashed.
+class CountedStatements {
+public:
+    explicit CountedStatements(std::function<QString(int)> build) : m_build(std::move(build)) {}
+    mrl::db::Query query(mrl::db::Database &db, int count) const;
+
+private:
+    std::function<QString(int)> m_build;
+    mutable std::mutex m_guard;
+    mutable std::array<std::shared_ptr<const mrl::db::StatementText>, kKeysPerStatement + 1> m_texts;
+};
 
 // ":k0, :k1, ..." for Count keys, to go inside IN (...).
 QString KeyList(int count);

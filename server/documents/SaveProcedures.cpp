@@ -365,7 +365,7 @@ ProcResult insTmpMov3(ProcContext &c)
     rows.reserve(std::size_t(lines.size()));
     for (const TStagingLine &line : lines)
         rows.push_back(stagingRow(line));
-    InsertRows(db, QStringLiteral("TMP_MOVE"), stagingColumns(), rows,
+    InsertRows(db, QStringLiteral("TMP_MOVE"), stagingColumns(), std::move(rows),
                stagingShared(staging, QDateTime::currentDateTime()));
     r.setOutput(QStringLiteral("unicum_num"), staging);
     // The count walks every row staged so far: only for the caller that
@@ -945,7 +945,7 @@ void insertLines(Database &db, const QString &table, int doc, const Header &h, c
             row << t.value(l, d);
         rows.push_back(std::move(row));
     }
-    InsertRows(db, table, columns, rows);
+    InsertRows(db, table, columns, std::move(rows));
 }
 
 void insertRequisites(ProcContext &c, int doc, const Header &h)

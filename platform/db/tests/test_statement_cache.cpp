@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace mrl::db;
 
@@ -212,6 +213,80 @@ TEST_P(StatementCacheTest, AStatementKeptForTheConnectionBindsByPositionInEveryT
     while (q.next())
         rows << q.value(0).toString() + '=' + q.value(1).toString();
     EXPECT_EQ(rows.join(' '), "10=в0а 11=в0б 12=в1а 13=в1б 14=в2а 15=в2б");
+}
+
+// A text held by its callers: each query of it takes the values of the one
+// before (no statement's values made anew) but none of its bindings, two
+// queries of it at once keep their own, and more texts than a connection
+// keeps, a query moved to another text and a new session all still run.
+TEST_P(StatementCacheTest, AKeptTextsHandleLendsItsValuesButNoBindings)
+{
+    const StatementText insert("INSERT INTO SC_T (ID, V) VALUES (:id, :v)");
+    const StatementText select("SELECT V FROM SC_T WHERE ID = :id");
+    const auto valueOf = [&](int id) {
+        Query q(db());
+        q.prepareKept(select);
+        q.bind("id", id);
+        q.exec();
+        return q.next() ? q.value(0).toString() : QStringLiteral("нет");
+    };
+    for (int call = 0; call < 3; ++call) {
+        Transaction tx(db(), TxMode::Write);
+        Query q(db());
+        q.prepareKept(insert);
+        q.bindAt(0, 20 + call);
+        q.bindAt(1, QString("в%1").arg(call));
+        q.exec();
+        tx.commit();
+    }
+    EXPECT_EQ(valueOf(20) + ' ' + valueOf(21) + ' ' + valueOf(22), "в0 в1 в2");
+    {
+        Query q(db());
+        q.prepareKept(insert);
+        q.bind("id", 30);
+        EXPECT_FALSE(q.boundValue("v").has_value()) << "the last query's :v is not this one's";
+        EXPECT_THROW(q.exec(), mrl::InternalError);
+    }
+    EXPECT_EQ(valueOf(30), "нет");
+    {
+        Query a(db()), b(db());
+        a.prepareKept(select);
+        b.prepareKept(select);
+        a.bind("id", 20);
+        b.bind("id", 21);
+        a.exec();
+        b.exec();
+        ASSERT_TRUE(a.next() && b.next());
+        EXPECT_EQ(a.value(0).toString() + ' ' + b.value(0).toString(), "в0 в1");
+    }
+    {
+        Query q(db());
+        q.prepareKept(select);
+        q.prepareKept(insert);
+        EXPECT_EQ(q.parameterNames(), QStringList({"id", "v"}));
+        q.bind("id", 23);
+        q.bind("v", QStringLiteral("в3"));
+        q.exec();
+        q.prepareKept(select);
+        q.bind("id", 23);
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "в3");
+    }
+    std::vector<std::unique_ptr<StatementText>> many;
+    for (int i = 0; i < 100; ++i)
+        many.push_back(std::make_unique<StatementText>(QStringLiteral("SELECT V FROM SC_T WHERE ID = :id AND %1 = %1").arg(i)));
+    for (int round = 0; round < 2; ++round)
+        for (const auto &text : many) {
+            Query q(db());
+            q.prepareKept(*text);
+            q.bind("id", 21);
+            q.exec();
+            ASSERT_TRUE(q.next()) << qPrintable(text->sql());
+            EXPECT_EQ(q.value(0).toString(), "в1");
+        }
+    db().close();
+    EXPECT_EQ(valueOf(22), "в2");
 }
 
 // A name the text does not mark as ours is refused at every run, also once

@@ -24,6 +24,9 @@
 #include <QDateTime>
 
 #include <iterator>
+#include <map>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -300,6 +303,128 @@ TEST(DiscountCodes, NamesAsTheWindowShowsThem)
     };
     for (const auto &c : cases)
         EXPECT_EQ(srv::DiscountCodeName(QString::fromLatin1(c.code)).toStdString(), std::string(c.name)) << c.code;
+}
+
+// Scales held in memory for walks that need no database.
+class ScalesInMemory final : public srv::IDiscountScales {
+public:
+    using GroupKey = std::tuple<QString, QString, QString, std::array<QString, 5>>; // seller, supplier, group, path
+    std::map<GroupKey, srv::TScale> groups;
+    std::map<std::pair<QString, QString>, srv::TScale> articles; // article, seller
+    std::map<QString, int> flags;
+
+    const srv::TScale &groupScale(const QString &saler, const QString &supplier, const QString &group,
+                                  const std::array<QString, 5> &subgroups) override
+    {
+        return scaleIn(groups, GroupKey{saler, supplier, group, subgroups});
+    }
+    const srv::TScale &articleScale(const QString &article, const QString &saler) override
+    {
+        return scaleIn(articles, std::pair<QString, QString>{article, saler});
+    }
+    std::optional<int> salerFlags(const QString &saler) override
+    {
+        const auto it = flags.find(saler);
+        return it == flags.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    std::optional<double> supplierLimit(const QString &) override { return std::nullopt; }
+
+private:
+    template <class Map>
+    const srv::TScale &scaleIn(const Map &scales, const typename Map::key_type &key) const
+    {
+        const auto it = scales.find(key);
+        return it == scales.end() ? m_none : it->second;
+    }
+
+    const srv::TScale m_none;
+};
+
+srv::TScale steps(const QList<std::pair<double, double>> &summaAndSkidka, int rubVal = 0)
+{
+    srv::TScale scale;
+    for (const auto &[summa, skidka] : summaAndSkidka) {
+        srv::TScaleStep st;
+        st.summa = summa;
+        st.skidka = skidka;
+        st.rubVal = rubVal;
+        scale << st;
+    }
+    return scale;
+}
+
+// Lines of one goods share its scales and volumes: each line must still
+// get what a walk of its own would give it, whatever lines of the same
+// goods, of the same group with another subgroup, of the same goods with an
+// article scale, or of a scale that falls back came before it, and in
+// each pass of the buyer's own scales.
+TEST(DiscountWalkOfGoods, EachLineOfAGoodsGetsItsOwnScalesOutcome)
+{
+    ScalesInMemory scales;
+    scales.groups[{"", "", "Чай", {"Черный"}}] = steps({{0, -3}, {100, -6}});
+    scales.groups[{"", "", "Сахар", {}}] = steps({{-1, 0}, {500, -7}}); // falls back below 500
+    scales.groups[{"", "", "", {}}] = steps({{0, -1}, {1000, -2.5}});  // the general scale
+    scales.articles[{"K1", ""}] = steps({{0, -2}, {50, -4}});
+    scales.articles[{"K2", ""}] = steps({{0, -9}});
+    const struct {
+        const char *name;
+        const char *own; // the buyer's own scale of Чай/Черный: "one pass", "two passes" or none
+        QList<std::tuple<const char *, const char *, const char *, double>> lines; // article, group, subgroup, retail
+        QStringList expected;
+    } cases[] = {
+        {"one goods on many lines, the step hit exactly", nullptr,
+         {{"B", "Чай", "Черный", 60}, {"B2", "Чай", "Черный", 25}, {"B3", "Чай", "Черный", 15}},
+         {"-6 Скидка по (под)группе (приоритетная)", "-6 Скидка по (под)группе (приоритетная)",
+          "-6 Скидка по (под)группе (приоритетная)"}},
+        {"just below the step", nullptr,
+         {{"B", "Чай", "Черный", 60}, {"B", "Чай", "Черный", 39.99}},
+         {"-3 Скидка по (под)группе (приоритетная)", "-3 Скидка по (под)группе (приоритетная)"}},
+        {"another subgroup of the group between", nullptr,
+         {{"B", "Чай", "Черный", 60}, {"Z", "Чай", "Зеленый", 70}, {"B", "Чай", "Черный", 40}},
+         {"-6 Скидка по (под)группе (приоритетная)", "-1 Общая скидка", "-6 Скидка по (под)группе (приоритетная)"}},
+        {"lines of the goods with their articles' scales between", nullptr,
+         {{"B", "Чай", "Черный", 60}, {"K1", "Чай", "Черный", 30}, {"B", "Чай", "Черный", 40}, {"K2", "Чай", "Черный", 10},
+          {"K1", "Чай", "Черный", 10}},
+         {"-6 Скидка по (под)группе (приоритетная)", "-2 Скидка по товару (приоритетная)",
+          "-6 Скидка по (под)группе (приоритетная)", "-9 Скидка по товару (приоритетная)",
+          "-2 Скидка по товару (приоритетная)"}},
+        {"no scale of its own", nullptr,
+         {{"F", "Крупа", "", 300}, {"F", "Крупа", "", 800}},
+         {"-2.5 Общая скидка", "-2.5 Общая скидка"}},
+        {"a scale that falls back to the general one", nullptr,
+         {{"S", "Сахар", "", 200}, {"S", "Сахар", "", 100}, {"S", "Сахар", "", 50}},
+         {"-1 Общая скидка", "-1 Общая скидка", "-1 Общая скидка"}},
+        {"the buyer's own scale, one pass", "one pass",
+         {{"B", "Чай", "Черный", 60}, {"B", "Чай", "Черный", 40}},
+         {"-8 Скидка по (под)группе (приоритетная)(индив.)", "-8 Скидка по (под)группе (приоритетная)(индив.)"}},
+        {"the buyer's own scale, then the common one", "two passes",
+         {{"B", "Чай", "Черный", 60}, {"B", "Чай", "Черный", 40}},
+         {"-8 Индивидуальная", "-8 Индивидуальная"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScalesInMemory own = scales;
+        if (c.own) {
+            const int rubVal = QString::fromUtf8(c.own) == "two passes" ? 8 : 0;
+            own.groups[{"VIP", "", "Чай", {"Черный"}}] = steps({{0, -8}}, rubVal);
+            own.flags["VIP"] = rubVal;
+        }
+        QList<srv::TDiscountLine> lines;
+        for (const auto &[article, group, subgroup, retail] : c.lines) {
+            srv::TDiscountLine l;
+            l.article = QString::fromUtf8(article);
+            l.group = QString::fromUtf8(group);
+            l.subgroups[0] = QString::fromUtf8(subgroup);
+            l.quantity = 1;
+            l.retailSum = retail;
+            lines << l;
+        }
+        srv::DiscountWalk(lines, own, {c.own ? "VIP" : "ORG", 0, {}});
+        QStringList got;
+        for (const srv::TDiscountLine &l : lines)
+            got << QString::number(l.nacenka) + ' ' + l.text;
+        EXPECT_EQ(got, c.expected);
+    }
 }
 
 class DiscountConditionsTest : public marel::testing::CompanyDbTest {};
