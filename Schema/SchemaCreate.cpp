@@ -638,6 +638,20 @@ QString DdlWriter::freeName(const QString &table, const QString &name)
     tableError(table, QStringLiteral("не найдено свободного имени для индекса %1").arg(schemaNameShown(name)));
 }
 
+QStringList DdlWriter::repeatedKeysHint(const QString &table, const QString &live, const IIndexInfo &index)
+{
+    const int fields = int(index.GetFields().size());
+    const int distinct = std::min(index.GetDistinctFields(), fields);
+    if (distinct <= 0 || m_dialect->engine() != Engine::SQLite)
+        return {};
+    const bool known = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toInt() > 0
+                       && m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = :t COLLATE NOCASE"
+                                                     " AND idx = :i COLLATE NOCASE"),
+                                      {{QStringLiteral("t"), table}, {QStringLiteral("i"), live}})
+                                  .toInt() > 0;
+    return known ? QStringList() : m_dialect->repeatedKeysHint(table, live, fields, distinct);
+}
+
 DdlWriter::LiveIndex DdlWriter::liveIndex(const QString &table, const QString &name)
 {
     const QString sql = m_dialect->engine() == Engine::SQLite
@@ -989,6 +1003,21 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
         if (containsName(missingNames, queue.queue))
             runner.run(db.dialect().rowQueueFill(queue), context);
     }
+
+    // Indexes read for the distinct values of their first fields: the
+    // engine is told that those repeat, for new indexes and old ones alike.
+    for (const ITableInfoPtr &t : tables)
+        for (int i = 0; i < t->IndexCount(); ++i) {
+            const IIndexInfoPtr index = t->GetIndex(i);
+            if (index->GetDistinctFields() <= 0)
+                continue;
+            const QString live = writer.liveIndex(t->GetName(), index->GetName()).name;
+            if (live.isEmpty())
+                continue;
+            const auto context = [&] { return QStringLiteral("Не удалось записать статистику индекса %1").arg(live); };
+            for (const QString &sql : writer.repeatedKeysHint(t->GetName(), live, *index))
+                runner.run(sql, context);
+        }
 
     CreateSchemaViews(db);
 

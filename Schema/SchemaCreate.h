@@ -214,6 +214,10 @@ public:
         bool unique = false;
     };
     LiveIndex liveIndex(const QString &table, const QString &name);
+    // The statements that tell the engine the first DistinctFields of the
+    // existing index Live (of Table) repeat over many rows; none when it
+    // keeps statistics of the index already.
+    QStringList repeatedKeysHint(const QString &table, const QString &live, const IIndexInfo &index);
 
 private:
     QString foreignKeyClause(const QString &table, const IFKeyInfo &key) const;
