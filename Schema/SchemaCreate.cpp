@@ -1004,20 +1004,7 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
             runner.run(db.dialect().rowQueueFill(queue), context);
     }
 
-    // Indexes read for the distinct values of their first fields: the
-    // engine is told that those repeat, for new indexes and old ones alike.
-    for (const ITableInfoPtr &t : tables)
-        for (int i = 0; i < t->IndexCount(); ++i) {
-            const IIndexInfoPtr index = t->GetIndex(i);
-            if (index->GetDistinctFields() <= 0)
-                continue;
-            const QString live = writer.liveIndex(t->GetName(), index->GetName()).name;
-            if (live.isEmpty())
-                continue;
-            const auto context = [&] { return QStringLiteral("Не удалось записать статистику индекса %1").arg(live); };
-            for (const QString &sql : writer.repeatedKeysHint(t->GetName(), live, *index))
-                runner.run(sql, context);
-        }
+    report.statements << HintRepeatedKeys(source, db);
 
     CreateSchemaViews(db);
 
@@ -1037,6 +1024,35 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
     }
     tx.commit();
     return report;
+}
+
+QStringList HintRepeatedKeys(const IDatabaseInfo &source, Database db)
+{
+    DdlWriter writer(db);
+    QStringList statements;
+    for (int t = 0; t < source.TableCount(); ++t) {
+        const ITableInfoPtr table = source.GetTable(t);
+        const QString name = table->GetName();
+        if (!IsPlainName(name))
+            continue;
+        for (int i = 0; i < table->IndexCount(); ++i) {
+            const IIndexInfoPtr index = table->GetIndex(i);
+            if (index->GetDistinctFields() <= 0)
+                continue;
+            const QString live = writer.liveIndex(name, index->GetName()).name;
+            if (live.isEmpty())
+                continue;
+            for (const QString &sql : writer.repeatedKeysHint(name, live, *index)) {
+                try {
+                    db.exec(sql);
+                } catch (const mrl::db::SqlError &e) {
+                    throw mrl::Error(QStringLiteral("Не удалось записать статистику индекса %1: %2").arg(live, e.message()));
+                }
+                statements << sql;
+            }
+        }
+    }
+    return statements;
 }
 
 void GrantTableAccess(const IDatabaseInfo &source, Database db)

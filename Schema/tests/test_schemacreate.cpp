@@ -1,5 +1,6 @@
 // Creating tables from a schema source on both engines.
 
+#include "Schema/DbCompare.h"
 #include "Schema/DbMultiFile.h"
 #include "Schema/DbStore.h"
 #include "Schema/SchemaCreate.h"
@@ -230,8 +231,8 @@ TEST_P(SchemaCreateTest, AnIndexReadForDistinctValuesTellsTheEngineTheyRepeat)
                                          {"B", "varchar", 20, true, false, nullptr},
                                          {"W", "int", 4, false, false, nullptr}});
     const auto table = [&](const char *name, const char *options) {
-        return tableText(name, columns, "ID",
-                         keysText({{name == QLatin1String("SC_PATH") ? "IX_PATH" : "IX_OTHER", "A,B,W", options}}));
+        const QString index = QStringLiteral("IX_") + QString::fromLatin1(name).mid(3);
+        return tableText(name, columns, "ID", keysText({{index.toLatin1().constData(), "A,B,W", options}}));
     };
     const char *distinct = "[]\n          DistinctFields = 2";
     const QString sql = QStringLiteral("SELECT DISTINCT A, B FROM %1");
@@ -274,6 +275,16 @@ TEST_P(SchemaCreateTest, AnIndexReadForDistinctValuesTellsTheEngineTheyRepeat)
     }
     EXPECT_EQ(first.statements.filter(QStringLiteral("sqlite_stat1")).size(), sqlite ? 2 : 0);
     EXPECT_TRUE(CreateMissingObjects(*source, db()).statements.isEmpty());
+
+    // An upgrade by comparing the schemas tells it of an index made before.
+    CreateMissingObjects(*sourceOf({{table("SC_LATER", "[]")}}), db());
+    db().exec(QStringLiteral("INSERT INTO SC_LATER (A, B, W) SELECT A, B, W FROM SC_PATH"));
+    auto upgraded = sourceOf({{table("SC_PATH", distinct), table("SC_OTHER", distinct), table("SC_LATER", distinct)}});
+    const CompareReport upgrade = CompareSchema(*upgraded, db(), {});
+    EXPECT_EQ(upgrade.statements.filter(QStringLiteral("sqlite_stat1")).size(), sqlite ? 1 : 0);
+    if (sqlite) {
+        EXPECT_TRUE(steps(newConnection(), "SC_LATER"));
+    }
     if (sqlite) {
         // Without the word SQLite reads every entry.
         CreateMissingObjects(*sourceOf({{table("SC_PLAIN", "[]")}}), db());
