@@ -505,6 +505,7 @@ CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, c
         }
         if (!options.dryRun) {
             report.rewrittenDates = StoreMidnightsAsDates(wanted, db, &report.actions);
+            report.statements << HintRepeatedKeys(wanted, db);
             if (options.tableAccess)
                 GrantTableAccess(wanted, db);
             if (options.beforeCommit)

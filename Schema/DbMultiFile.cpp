@@ -59,18 +59,21 @@ private:
 
 class IndexView final : public IIndexInfo {
 public:
-    IndexView(QString name, QStringList fields, int options, QString condition = {})
-        : m_name(std::move(name)), m_fields(std::move(fields)), m_options(options), m_condition(std::move(condition)) {}
+    IndexView(QString name, QStringList fields, int options, QString condition = {}, int distinctFields = 0)
+        : m_name(std::move(name)), m_fields(std::move(fields)), m_options(options), m_condition(std::move(condition)),
+          m_distinctFields(distinctFields) {}
     QStringList GetFields() const override { return m_fields; }
     int GetOptions() const override { return m_options; }
     QString GetName() const override { return m_name; }
     QString GetCondition() const override { return m_condition; }
+    int GetDistinctFields() const override { return m_distinctFields; }
 
 private:
     QString m_name;
     QStringList m_fields;
     int m_options;
     QString m_condition;
+    int m_distinctFields;
 };
 
 class FKeyView final : public IFKeyInfo {
@@ -132,7 +135,8 @@ public:
         if (i < 0 || i >= IndexCount())
             return nullptr;
         const TKeyInfo *k = m_t->SKeys().at(i);
-        return std::make_shared<IndexView>(k->DisplayName(), SplitCommaList(k->Fields()), k->Options(), k->Condition());
+        return std::make_shared<IndexView>(k->DisplayName(), SplitCommaList(k->Fields()), k->Options(), k->Condition(),
+                                           k->DistinctFields());
     }
     IIndexInfoPtr FindIndex(const QString &) const override { notSupported("FindIndex"); }
     int TriggerCount() const override { return int(m_triggers.size()) + GeneratedTriggerCount(*m_t); }

@@ -222,11 +222,15 @@ public:
     // The condition of a partial index; empty for a whole one.
     const QString &Condition() const { return m_condition; }
     void SetCondition(const QString &v) { m_condition = v; }
+    // The first fields read for their distinct values (IIndexInfo).
+    int DistinctFields() const { return m_distinctFields; }
+    void SetDistinctFields(int v) { m_distinctFields = v; }
     const TTableInfo *Table() const;
 
 private:
     QString m_fields, m_condition;
     TIndexOptions m_options = 0;
+    int m_distinctFields = 0;
 };
 
 class TFKeyInfo : public TNamedItem {

@@ -49,6 +49,9 @@ public:
     virtual QString GetName() const = 0;
     // The rows a partial index covers (an SQL condition); empty: every row.
     virtual QString GetCondition() const { return {}; }
+    // How many of the first fields are read for their distinct values, each
+    // shared by many rows (the engine is told so); 0: none.
+    virtual int GetDistinctFields() const { return 0; }
 };
 
 class IFKeyInfo {

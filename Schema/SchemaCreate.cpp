@@ -638,6 +638,20 @@ QString DdlWriter::freeName(const QString &table, const QString &name)
     tableError(table, QStringLiteral("не найдено свободного имени для индекса %1").arg(schemaNameShown(name)));
 }
 
+QStringList DdlWriter::repeatedKeysHint(const QString &table, const QString &live, const IIndexInfo &index)
+{
+    const int fields = int(index.GetFields().size());
+    const int distinct = std::min(index.GetDistinctFields(), fields);
+    if (distinct <= 0 || m_dialect->engine() != Engine::SQLite)
+        return {};
+    const bool known = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toInt() > 0
+                       && m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = :t COLLATE NOCASE"
+                                                     " AND idx = :i COLLATE NOCASE"),
+                                      {{QStringLiteral("t"), table}, {QStringLiteral("i"), live}})
+                                  .toInt() > 0;
+    return known ? QStringList() : m_dialect->repeatedKeysHint(table, live, fields, distinct);
+}
+
 DdlWriter::LiveIndex DdlWriter::liveIndex(const QString &table, const QString &name)
 {
     const QString sql = m_dialect->engine() == Engine::SQLite
@@ -990,6 +1004,8 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
             runner.run(db.dialect().rowQueueFill(queue), context);
     }
 
+    report.statements << HintRepeatedKeys(source, db);
+
     CreateSchemaViews(db);
 
     if (options.tableAccess)
@@ -1008,6 +1024,35 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
     }
     tx.commit();
     return report;
+}
+
+QStringList HintRepeatedKeys(const IDatabaseInfo &source, Database db)
+{
+    DdlWriter writer(db);
+    QStringList statements;
+    for (int t = 0; t < source.TableCount(); ++t) {
+        const ITableInfoPtr table = source.GetTable(t);
+        const QString name = table->GetName();
+        if (!IsPlainName(name))
+            continue;
+        for (int i = 0; i < table->IndexCount(); ++i) {
+            const IIndexInfoPtr index = table->GetIndex(i);
+            if (index->GetDistinctFields() <= 0)
+                continue;
+            const QString live = writer.liveIndex(name, index->GetName()).name;
+            if (live.isEmpty())
+                continue;
+            for (const QString &sql : writer.repeatedKeysHint(name, live, *index)) {
+                try {
+                    db.exec(sql);
+                } catch (const mrl::db::SqlError &e) {
+                    throw mrl::Error(QStringLiteral("Не удалось записать статистику индекса %1: %2").arg(live, e.message()));
+                }
+                statements << sql;
+            }
+        }
+    }
+    return statements;
 }
 
 void GrantTableAccess(const IDatabaseInfo &source, Database db)

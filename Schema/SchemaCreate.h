@@ -123,6 +123,12 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, mrl::db::Database
 // (CreateOptions::tableAccess), in the caller's transaction when there is one.
 void GrantTableAccess(const IDatabaseInfo &source, mrl::db::Database db);
 
+// Tells the engine of each existing index of Source read for the distinct
+// values of its first fields (IIndexInfo::GetDistinctFields) that those
+// repeat, unless it keeps statistics of the index already; the statements
+// run. Creating and upgrading a database do it after their changes.
+QStringList HintRepeatedKeys(const IDatabaseInfo &source, mrl::db::Database db);
+
 // The company schema files: the ".scm" files of Folder and of its
 // subfolders, by file name. Raises mrl::Error when there are none, and
 // naming the entry when one named *.scm is no regular file (a named pipe, a
@@ -214,6 +220,10 @@ public:
         bool unique = false;
     };
     LiveIndex liveIndex(const QString &table, const QString &name);
+    // The statements that tell the engine the first DistinctFields of the
+    // existing index Live (of Table) repeat over many rows; none when it
+    // keeps statistics of the index already.
+    QStringList repeatedKeysHint(const QString &table, const QString &live, const IIndexInfo &index);
 
 private:
     QString foreignKeyClause(const QString &table, const IFKeyInfo &key) const;

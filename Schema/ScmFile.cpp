@@ -75,6 +75,8 @@ Props tableProps(const TTableInfo &t)
         text(kp, "Fields", k.Fields());
         kp.push_back({QStringLiteral("Options"), CtValue::ofSet(optionMembers(k.Options()))});
         text(kp, "Condition", k.Condition());
+        if (k.DistinctFields() > 0)
+            integer(kp, "DistinctFields", k.DistinctFields());
         return kp;
     });
     collection(p, "FKeys", t.FKeys(), [](const TFKeyInfo &k) {
@@ -276,6 +278,7 @@ void readTable(const Props &props, TTableInfo &t, const QString &file)
         k.SetFields(kr.text("Fields"));
         k.SetOptions(kr.set("Options", IndexOptionIdents()));
         k.SetCondition(kr.text("Condition"));
+        k.SetDistinctFields(kr.integer("DistinctFields"));
         kr.finish();
     });
     readItems(r, "FKeys", t.FKeys(), [&](const Props &ip, TFKeyInfo &k) {

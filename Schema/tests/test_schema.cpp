@@ -220,6 +220,18 @@ TEST(ScmFileTest, WhoWritesATableReadsAndWritesBack)
     EXPECT_EQ(ReadScmText(procedures, QStringLiteral("writers.scm"))->Tables().at(0)->Writers(), TTableWriters::wrProcedures);
 }
 
+TEST(ScmFileTest, AnIndexReadForDistinctValuesSaysSoAndReadsBack)
+{
+    auto root = fixture();
+    root->Tables().at(0)->SKeys().at(0)->SetDistinctFields(1);
+    const QByteArray bytes = WriteScmText(*root);
+    EXPECT_TRUE(bytes.contains("          Options = [io_Unique]\r\n          DistinctFields = 1\r\n        end"));
+    const auto back = ReadScmText(bytes, QStringLiteral("distinct.scm"));
+    EXPECT_EQ(back->Tables().at(0)->SKeys().at(0)->DistinctFields(), 1);
+    EXPECT_EQ(WriteScmText(*back), bytes);
+    EXPECT_FALSE(WriteScmText(*fixture()).contains("DistinctFields"));
+}
+
 TEST(ScmFileTest, OuTableIsWrittenWithoutItsNamesAndReadsBackUnnamed)
 {
     auto root = fixture();

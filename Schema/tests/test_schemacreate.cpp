@@ -1,5 +1,6 @@
 // Creating tables from a schema source on both engines.
 
+#include "Schema/DbCompare.h"
 #include "Schema/DbMultiFile.h"
 #include "Schema/DbStore.h"
 #include "Schema/SchemaCreate.h"
@@ -216,6 +217,83 @@ TEST_P(SchemaCreateTest, AnExistingTableGetsTheColumnsAndKeysTheSchemaChanged)
 
     const CreateReport again = CreateMissingObjects(*newer, db());
     EXPECT_TRUE(again.statements.isEmpty()) << again.statements.join('\n').toStdString();
+}
+
+// An index read for the distinct values of its first fields: SQLite is
+// told that they repeat, so that a DISTINCT of them steps from one value to
+// the next (the SeekGT of its program) instead of over every entry; for a
+// new index, for an index made before the schema said so, in a connection
+// opened later, never twice, and statistics of the engine's own stay.
+TEST_P(SchemaCreateTest, AnIndexReadForDistinctValuesTellsTheEngineTheyRepeat)
+{
+    const QString columns = columnsText({{"ID", "int", 4, false, true, nullptr},
+                                         {"A", "varchar", 20, true, false, nullptr},
+                                         {"B", "varchar", 20, true, false, nullptr},
+                                         {"W", "int", 4, false, false, nullptr}});
+    const auto table = [&](const char *name, const char *options) {
+        const QString index = QStringLiteral("IX_") + QString::fromLatin1(name).mid(3);
+        return tableText(name, columns, "ID", keysText({{index.toLatin1().constData(), "A,B,W", options}}));
+    };
+    const char *distinct = "[]\n          DistinctFields = 2";
+    const QString sql = QStringLiteral("SELECT DISTINCT A, B FROM %1");
+    const auto steps = [&](mrl::db::Database db, const char *t) {
+        mrl::db::Query q(db, QStringLiteral("EXPLAIN ") + sql.arg(QLatin1String(t)));
+        q.exec();
+        while (q.next())
+            if (q.value(QStringLiteral("opcode")).toString() == QLatin1String("SeekGT"))
+                return true;
+        return false;
+    };
+    const auto paths = [&](const char *t) {
+        QStringList out;
+        mrl::db::Query q(db(), sql.arg(QLatin1String(t)));
+        q.exec();
+        while (q.next())
+            out << (q.isNull(0) ? QStringLiteral("-") : q.value(0).toString()) + QLatin1Char('/')
+                       + (q.isNull(1) ? QStringLiteral("-") : q.value(1).toString());
+        out.sort();
+        return out.join(QLatin1Char(' '));
+    };
+    const bool sqlite = engine() == Engine::SQLite;
+
+    // SC_OTHER's index is older than the schema's word on it.
+    CreateMissingObjects(*sourceOf({{table("SC_OTHER", "[]")}}), db());
+    auto source = sourceOf({{table("SC_PATH", distinct), table("SC_OTHER", distinct)}});
+    const CreateReport first = CreateMissingObjects(*source, db());
+    for (const char *t : {"SC_PATH", "SC_OTHER"}) {
+        for (int i = 0; i < 40; ++i)
+            db().exec(QStringLiteral("INSERT INTO %1 (A, B, W) VALUES (:a, :b, :w)").arg(QLatin1String(t)),
+                      {{"a", i % 4 == 3 ? QVariant() : QVariant(i % 2 ? "Чай" : "ЧАЙ")},
+                       {"b", i % 5 == 0 ? QVariant() : QVariant(i % 5 == 1 ? "" : "Зелёный")},
+                       {"w", i % 3}});
+        SCOPED_TRACE(t);
+        EXPECT_EQ(paths(t), QStringLiteral("-/ -/- -/Зелёный ЧАЙ/ ЧАЙ/- ЧАЙ/Зелёный Чай/ Чай/- Чай/Зелёный"));
+        if (sqlite) {
+            EXPECT_TRUE(steps(db(), t));
+            EXPECT_TRUE(steps(newConnection(), t));
+        }
+    }
+    EXPECT_EQ(first.statements.filter(QStringLiteral("sqlite_stat1")).size(), sqlite ? 2 : 0);
+    EXPECT_TRUE(CreateMissingObjects(*source, db()).statements.isEmpty());
+
+    // An upgrade by comparing the schemas tells it of an index made before.
+    CreateMissingObjects(*sourceOf({{table("SC_LATER", "[]")}}), db());
+    db().exec(QStringLiteral("INSERT INTO SC_LATER (A, B, W) SELECT A, B, W FROM SC_PATH"));
+    auto upgraded = sourceOf({{table("SC_PATH", distinct), table("SC_OTHER", distinct), table("SC_LATER", distinct)}});
+    const CompareReport upgrade = CompareSchema(*upgraded, db(), {});
+    EXPECT_EQ(upgrade.statements.filter(QStringLiteral("sqlite_stat1")).size(), sqlite ? 1 : 0);
+    if (sqlite) {
+        EXPECT_TRUE(steps(newConnection(), "SC_LATER"));
+    }
+    if (sqlite) {
+        // Without the word SQLite reads every entry.
+        CreateMissingObjects(*sourceOf({{table("SC_PLAIN", "[]")}}), db());
+        EXPECT_FALSE(steps(db(), "SC_PLAIN"));
+        db().exec(QStringLiteral("ANALYZE SC_PATH"));
+        const QString analyzed = db().scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE idx = 'IX_PATH'")).toString();
+        EXPECT_TRUE(CreateMissingObjects(*source, db()).statements.isEmpty());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE idx = 'IX_PATH'")).toString(), analyzed);
+    }
 }
 
 TEST_P(SchemaCreateTest, AFailureLeavesNothingBehind)

@@ -481,6 +481,31 @@ QString Dialect::digitsOnly(const QString &expr) const
     return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(expr);
 }
 
+QStringList Dialect::repeatedKeysHint(const QString &table, const QString &index, int fields, int keyFields) const
+{
+    if (engine() != Engine::SQLite || keyFields <= 0)
+        return {};
+    if (!isValidIdentifier(table) || !isValidIdentifier(index))
+        throw InternalError(QStringLiteral("Недопустимое имя для статистики индекса: %1.%2").arg(table, index));
+    // sqlite_stat1: the rows of the table, then the rows that share a value
+    // of the first field, of the first two, and so on. 1,048,576 and 10, 9,
+    // 8, 7, 6, then 5 are SQLite's own guesses without statistics; a
+    // repeated field gets 16 (skipping ahead needs at least 12).
+    static constexpr int guesses[] = {10, 9, 8, 7, 6};
+    QStringList stat{QStringLiteral("1048576")};
+    for (int i = 0; i < fields; ++i) {
+        const int guess = i < int(std::size(guesses)) ? guesses[i] : 5;
+        stat << QString::number(i < keyFields ? std::max(guess, 16) : guess);
+    }
+    // ANALYZE of sqlite_schema makes sqlite_stat1 when it is missing and,
+    // at the end, has this connection read the statistics again.
+    return {QStringLiteral("ANALYZE sqlite_schema"),
+            QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT '%1', '%2', '%3' WHERE NOT EXISTS"
+                           " (SELECT 1 FROM sqlite_stat1 WHERE tbl = '%1' COLLATE NOCASE AND idx = '%2' COLLATE NOCASE)")
+                .arg(table, index, stat.join(QLatin1Char(' '))),
+            QStringLiteral("ANALYZE sqlite_schema")};
+}
+
 QString Dialect::tempTableName(const QString &name) const
 {
     return bareTempName(name);

@@ -209,6 +209,16 @@ public:
     // the catalogue's tables has only its owner.
     QString currentUserId() const;
 
+    // The statements that tell the planner that the values of the first
+    // KeyFields of Index (on Table; Fields in all) repeat over many rows,
+    // so that a SELECT DISTINCT of them read in the index's order steps
+    // from one value to the next instead of over every entry. SQLite plans
+    // without statistics unless told; the hint leaves its guess of the
+    // table's rows and of the other indexes as they were, and statistics
+    // the database already keeps of the index stay. Empty on PostgreSQL,
+    // which gathers its own. Table and Index are plain identifiers.
+    QStringList repeatedKeysHint(const QString &table, const QString &index, int fields, int keyFields) const;
+
     // Temporary tables ("#TMP" of the old server). The name to use in
     // queries ('#' dropped, checked), its creation, and its removal (schema-
     // qualified, so that it never drops a real table of the same name).

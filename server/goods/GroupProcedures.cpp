@@ -187,15 +187,14 @@ ProcResult iGetGroupsTvrInfo(ProcContext &c)
     Database &db = c.db();
     const int needSum = c.param(QStringLiteral("need_sum")).toInt();
     Params params{{"keeps", true}};
-    // Without sums the paths alone are read, from the group index
-    // SCL_ARTC_GROUPS that holds the warehouse too; "+ 0" keeps the planner
-    // from the warehouse index, whose every row would be fetched and sorted.
+    // Without sums the distinct paths alone are read, from the group index
+    // SCL_ARTC_GROUPS that holds the warehouse too, stepping from one path
+    // to the next where the engine can; "+ 0" keeps the planner from the
+    // warehouse index, whose every row would be fetched and sorted.
     const QString where = warehouseWhere(db, chosenWarehouses(c), params,
                                          needSum == 0 ? QStringLiteral("a.ID_SCLAD + 0") : QStringLiteral("a.ID_SCLAD"));
     auto stock = [needSum](const char *column) {
         const QString qty = QStringLiteral("COALESCE(a.%1, 0)").arg(QLatin1String(column));
-        if (needSum == 0)
-            return QStringLiteral("0");
         const QString value = (needSum & 8) ? QStringLiteral("CASE WHEN a.EDN_V_UPAK > 0 THEN %1 / a.EDN_V_UPAK"
                                                              " WHEN a.EDN_V_UPAK < 0 THEN %1 * -a.EDN_V_UPAK ELSE 0 END")
                                                   .arg(qty)
@@ -206,8 +205,10 @@ ProcResult iGetGroupsTvrInfo(ProcContext &c)
         params.remove(QStringLiteral("keeps"));
     const QString from = needSum == 0 ? QStringLiteral(" FROM SCL_ARTC a")
                                       : QStringLiteral(" FROM SCL_ARTC a LEFT JOIN TIP_TOVR t ON t.SIGNIFIC = a.TIP_TOVR");
-    Query q(db, QStringLiteral("SELECT %1, %2, %3%4%5 GROUP BY %1")
-                    .arg(groupColumnList(QStringLiteral("a.")), stock("KON_KOLCH"), stock("REZ_KOLCH"), from, where));
+    // The paths' DISTINCT names nothing else, or SQLite walks every entry.
+    Query q(db, needSum == 0 ? QStringLiteral("SELECT DISTINCT %1%2%3").arg(groupColumnList(QStringLiteral("a.")), from, where)
+                             : QStringLiteral("SELECT %1, %2, %3%4%5 GROUP BY %1")
+                                   .arg(groupColumnList(QStringLiteral("a.")), stock("KON_KOLCH"), stock("REZ_KOLCH"), from, where));
     q.bindAll(params);
     q.exec();
     struct Row {
@@ -222,8 +223,10 @@ ProcResult iGetGroupsTvrInfo(ProcContext &c)
         r.names = namesOf(q, 0);
         for (int i = 0; i < GroupLevels; ++i)
             r.keys[std::size_t(i)] = GroupNameKey(r.names[std::size_t(i)]);
-        r.fact = q.value(GroupLevels).toDouble();
-        r.free = q.value(GroupLevels + 1).toDouble();
+        if (needSum != 0) {
+            r.fact = q.value(GroupLevels).toDouble();
+            r.free = q.value(GroupLevels + 1).toDouble();
+        }
         rows.push_back(std::move(r));
     }
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {

@@ -507,6 +507,7 @@ object TDataBaseInfo
             'NGROUP_TVR,NGROUP_TV2,NGROUP_TV3,NGROUP_TV4,NGROUP_TV5,NGROUP_TV' +
             '6,ID_SCLAD'
           Options = []
+          DistinctFields = 6
         end
         item
           DisplayName = 'SCL_ARTC_ID_SCLAD'

@@ -11,10 +11,13 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using mrl::db::Database;
 using mrl::db::Params;
@@ -132,6 +135,67 @@ TEST_P(GroupProceduresTest, TreeRowsByWarehousesAndSums)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(tree({{"@S_ID", c.one}, {"@str_id", c.several}, {"@need_sum", c.needSum}}), c.rows);
+    }
+}
+
+// Without sums the tree reads the distinct paths alone: they must be the
+// groups the tree with sums makes, for every warehouse choice, as the
+// catalogue grows (paths repeated by many goods, six levels, a level left
+// empty under a named one, an article on two warehouses in two groups,
+// goods without stock) and when it is empty.
+TEST_P(GroupProceduresTest, TreeWithoutSumsHasTheGroupsOfTheTreeWithSums)
+{
+    const auto paths = [&](const Params &where, int needSum) {
+        Params p = where;
+        p.insert("@need_sum", needSum);
+        QStringList rows = tree(p).split(" | ");
+        for (QString &r : rows)
+            r = r.section(' ', 0, -3);
+        return rows.join(" | ");
+    };
+    const std::function<void()> steps[] = {
+        [] {},
+        [&] {
+            for (int i = 0; i < 30; ++i)
+                addArticle(QString("R%1").arg(i), i % 2 ? w1 : w2, {"Чай", i % 3 ? "Зелёный" : "ЗЕЛЁНЫЙ"}, i, i, 0);
+        },
+        [&] {
+            const QStringList six{"Техника", "Кухня", "Мелкая", "Напитки", "Чайники", "Электрические"};
+            for (int i = 0; i < 12; ++i)
+                addArticle(QString("K%1").arg(i), i % 3 ? w3 : w1, six.mid(0, 1 + i % 6), 1, 1, 0);
+        },
+        [&] { addArticle("N1", w1, {"Кофе", QString(), "Зерно"}, 1, 1, 0); },
+        [&] {
+            addArticle("D1", w1, {"Посуда"}, 2, 2, 0);
+            addArticle("D1", w3, {"Посуда", "Чашки"}, 3, 3, 0);
+        },
+        [&] { addArticle("Z1", w2, {"Склад", "Пусто"}, 0, 0, 0); },
+        [&] { db().exec("DELETE FROM SCL_ARTC"); },
+    };
+    const Params choices[] = {{}, {{"@S_ID", w1}}, {{"@str_id", list({w2, w3})}}};
+    int step = 0;
+    for (const auto &addRows : steps) {
+        addRows();
+        for (const Params &where : choices) {
+            SCOPED_TRACE(testing::Message() << "step " << step << ", " << where.keys().join(',').toStdString());
+            const QString withSums = paths(where, 1);
+            EXPECT_EQ(paths(where, 0), withSums);
+            if (step == int(std::size(steps)) - 1) {
+                EXPECT_EQ(withSums, "");
+            }
+        }
+        ++step;
+    }
+    // On SQLite the company's group index lets the paths be read by
+    // stepping from one to the next (SeekGT) instead of over every goods row.
+    if (!isPostgres()) {
+        bool stepsOver = false;
+        mrl::db::Query q(db(), "EXPLAIN SELECT DISTINCT NGROUP_TVR, NGROUP_TV2, NGROUP_TV3, NGROUP_TV4, NGROUP_TV5,"
+                               " NGROUP_TV6 FROM SCL_ARTC a WHERE a.ID_SCLAD + 0 IN (1, 2)");
+        q.exec();
+        while (q.next())
+            stepsOver |= q.value("opcode").toString() == "SeekGT";
+        EXPECT_TRUE(stepsOver);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
 
+#include <QHash>
+
 namespace tvrx {
 
 using mrl::data::FieldType;
@@ -131,10 +133,17 @@ const std::vector<GoodsColumn> &GoodsColumns()
 
 const GoodsColumn *FindGoodsColumn(const QString &name)
 {
-    for (const GoodsColumn &c : GoodsColumns())
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
+    // Asked for every field of every rebuild of the list: a hash of the
+    // names in upper case, the first column of a name as before.
+    static const QHash<QString, const GoodsColumn *> byName = [] {
+        QHash<QString, const GoodsColumn *> names;
+        for (const GoodsColumn &c : GoodsColumns())
+            if (!names.contains(c.name.toUpper()))
+                names.insert(c.name.toUpper(), &c);
+        return names;
+    }();
+    const GoodsColumn *c = byName.value(name.toUpper(), nullptr);
+    return c && c->name.compare(name, Qt::CaseInsensitive) == 0 ? c : nullptr;
 }
 
 QString GoodsColumnPrefix(const GoodsColumn &column)

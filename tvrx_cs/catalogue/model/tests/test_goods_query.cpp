@@ -1,3 +1,4 @@
+#include "tvrx_cs/catalogue/model/GoodsColumns.h"
 #include "tvrx_cs/catalogue/model/GoodsQuery.h"
 #include "tvrx_cs/catalogue/model/GoodsTable.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
@@ -301,3 +302,19 @@ TEST(GoodsExpressions, QualifyAndWholeWords)
 }
 
 } // namespace
+
+// Every column of the list is found by its name in any letter case, the
+// first of a name where two share it; other names are not found.
+TEST(GoodsColumnsTest, EachColumnIsFoundByItsNameInAnyCase)
+{
+    for (const GoodsColumn &c : GoodsColumns()) {
+        const GoodsColumn *first = nullptr;
+        for (const GoodsColumn &other : GoodsColumns())
+            if (!first && other.name.compare(c.name, Qt::CaseInsensitive) == 0)
+                first = &other;
+        for (const QString &name : {c.name, c.name.toLower(), c.name.toUpper()})
+            EXPECT_EQ(FindGoodsColumn(name), first) << name.toStdString();
+    }
+    for (const char *name : {"", "NO_SUCH_COLUMN", "COD_ARTIC ", "COD_ARTİC", "COD_ARTıC"})
+        EXPECT_EQ(FindGoodsColumn(QString::fromUtf8(name)), nullptr) << name;
+}
