@@ -39,6 +39,12 @@ void runAbc(mrl::db::Database &db, const char *engine, int lineCount)
     bench::TMovementShape shape;
     shape.kinds = {"Р"};
     bench::FillMovementLines(db, engine, lineCount, start, shape);
+    // A company's tables are vacuumed by autovacuum; a fresh fill is not
+    // yet, and until then PostgreSQL reads the goods' names from the
+    // catalogue's rows rather than from its index alone. Both sides run on
+    // the vacuumed database.
+    if (db.engine() == mrl::db::Engine::PostgreSQL)
+        db.exec(QStringLiteral("VACUUM ANALYZE"));
 
     tvrx::TFilterMenuState menu;
     tvrx::TOtborValues values;

@@ -401,6 +401,17 @@ QString Dialect::groupByRollup(const QString &source, const QStringList &keys, c
     return QStringLiteral("WITH RS AS (%1) %2").arg(source, levels.join(QStringLiteral(" UNION ALL ")));
 }
 
+QString Dialect::leastPerKey(const QString &table, const QString &key, const QString &value, const QString &keyAs,
+                             const QString &valueAs) const
+{
+    for (const QString *name : {&table, &key, &value, &keyAs, &valueAs})
+        checkIdentifier(*name);
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("SELECT DISTINCT ON (%2) %2 AS %4, %3 AS %5 FROM %1 ORDER BY %2, %3")
+            .arg(table, key, value, keyAs, valueAs);
+    return QStringLiteral("SELECT %2 AS %4, MIN(%3) AS %5 FROM %1 GROUP BY %2").arg(table, key, value, keyAs, valueAs);
+}
+
 QString Dialect::upsert(const QString &table, const QStringList &keys, const QStringList &values) const
 {
     checkIdentifier(table);

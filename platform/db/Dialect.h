@@ -164,6 +164,14 @@ public:
     // rows. Source may hold bound parameters (it is written once).
     QString groupByRollup(const QString &source, const QStringList &keys, const QStringList &aggregates,
                           const QString &levelColumn) const;
+    // The select of each distinct Key of Table with the least Value of its
+    // rows (by the column's collation; NULL only where every row's is), as
+    // the columns KeyAs and ValueAs: what SELECT Key, MIN(Value) ... GROUP
+    // BY Key gives. PostgreSQL takes the first row of each key instead
+    // (DISTINCT ON), which an index of (Key, Value) hands over in order
+    // without comparing the values. All are plain identifiers.
+    QString leastPerKey(const QString &table, const QString &key, const QString &value, const QString &keyAs,
+                        const QString &valueAs) const;
 
     // Today and now on the workstation's clock (local time).
     virtual QString currentDate() const = 0;

@@ -523,6 +523,11 @@ object TDataBaseInfo
           DisplayName = 'SCL_ARTC_NDS_TORGN'
           Fields = 'NDS_TORGN,COD_ARTIC'
           Options = []
+        end
+        item
+          DisplayName = 'SCL_ARTC_COD_NAME'
+          Fields = 'COD_ARTIC,NAME_ARTIC'
+          Options = []
         end>
       FKeys = <
         item

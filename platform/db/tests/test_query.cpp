@@ -855,6 +855,40 @@ TEST_P(QueryTest, ARollupGivesTheSameLevelsOnBothEngines)
     EXPECT_EQ(rows.join(" | "), " - 14 4 2 | A - 4 1 0 | A - 9 3 1 | A 1 5 2 0 | B - 5 1 1 | B 2 5 1 0");
 }
 
+// The least value of each key, as MIN ... GROUP BY gives it, whichever
+// form the engine runs: NULLs left out unless a key has nothing else, a
+// key of one row, a NULL key grouped alone, Cyrillic by the collation; an
+// index of (key, value) may serve it.
+TEST_P(QueryTest, TheLeastValueOfEachKey)
+{
+    db().exec("CREATE TABLE ART (CODE " + type("varchar(10)") + ", WH " + type("int") + ", NAME " + type("varchar(40)") + ")");
+    db().exec("CREATE INDEX ART_CODE_NAME ON ART (CODE, NAME)");
+    const struct {
+        const char *code;
+        int wh;
+        const char *name;
+    } rows[] = {{"A1", 1, "Яблоки"}, {"A1", 2, "Абрикос"}, {"A1", 3, "Вишня"}, {"B1", 1, nullptr}, {"B1", 2, "Бананы"},
+                {"C1", 1, nullptr},  {"D1", 1, "Дыни"},    {nullptr, 1, "Без кода"}, {nullptr, 2, "Артикул"}};
+    for (const auto &r : rows)
+        db().exec("INSERT INTO ART (CODE, WH, NAME) VALUES (:c, :w, :n)",
+                  {{"c", r.code ? QVariant(QString::fromUtf8(r.code)) : QVariant(QMetaType::fromType<QString>())},
+                   {"w", r.wh},
+                   {"n", r.name ? QVariant(QString::fromUtf8(r.name)) : QVariant(QMetaType::fromType<QString>())}});
+    const auto read = [&](const QString &sql) {
+        Query q(db(), "SELECT K, V FROM (" + sql + ") L");
+        q.exec();
+        QStringList out;
+        while (q.next())
+            out << (q.isNull(0) ? QStringLiteral("-") : q.text(0)) + u'|' + (q.isNull(1) ? QStringLiteral("-") : q.text(1));
+        out.sort();
+        return out;
+    };
+    const QStringList least = read(d().leastPerKey("ART", "CODE", "NAME", "K", "V"));
+    EXPECT_EQ(least, (QStringList{"-|Артикул", "A1|Абрикос", "B1|Бананы", "C1|-", "D1|Дыни"}));
+    EXPECT_EQ(least, read("SELECT CODE AS K, MIN(NAME) AS V FROM ART GROUP BY CODE"));
+    EXPECT_THROW(d().leastPerKey("ART", "CODE; DROP TABLE ART", "NAME", "K", "V"), mrl::InternalError);
+}
+
 MAREL_DB_ENGINES(QueryTest);
 MAREL_DB_ENGINES(ErrorTest);
 

@@ -1,8 +1,8 @@
 // The plans of the sales reports' two hot reads use their indexes on both
 // engines: the lines of one kind over a period (every warehouse), and the
-// payment lines of a document's article; so does the VAT books' probe of
-// the margin-tax flag. A plan that scans the table on a
-// large company is what these guard against.
+// payment lines of a document's article; so do the VAT books' probe of
+// the margin-tax flag and the ABC analysis' names of the articles. A plan
+// that scans the table on a large company is what these guard against.
 
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"
@@ -82,6 +82,26 @@ TEST_P(MovementIndexesTest, TheMarginTaxFlagIsProbedByItsIndex)
     const QString text = plan(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE NDS_TORGN = :t ") + db().dialect().limit(1),
                               {{QStringLiteral("t"), true}});
     EXPECT_TRUE(text.contains(QLatin1String("SCL_ARTC_NDS_TORGN"), Qt::CaseInsensitive)) << text.toStdString();
+}
+
+// The ABC analysis names each article by the least of its warehouses'
+// names: read from the index of codes and names, never by sorting or
+// hashing the catalogue's rows.
+TEST_P(MovementIndexesTest, TheArticlesNamesAreReadFromTheirIndex)
+{
+    for (const QString &name : {QStringLiteral("Склад 1"), QStringLiteral("Склад 2")})
+        db().exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC)"
+                                 " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+                                 " SELECT 'A' || i, :w, :n || ' ' || i FROM n"),
+                  {{"w", insertWarehouse(name)}, {"n", name}});
+    db().exec(QStringLiteral("ANALYZE"));
+    const QString text = plan(db().dialect().leastPerKey(QStringLiteral("SCL_ARTC"), QStringLiteral("COD_ARTIC"),
+                                                         QStringLiteral("NAME_ARTIC"), QStringLiteral("abc_key"),
+                                                         QStringLiteral("abc_name")),
+                              {});
+    EXPECT_TRUE(text.contains(QLatin1String("SCL_ARTC_COD_NAME"), Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Sort"), Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("TEMP B-TREE"), Qt::CaseInsensitive)) << text.toStdString();
 }
 
 MAREL_DB_ENGINES(MovementIndexesTest);

@@ -3,9 +3,13 @@
 #include "tvrx_cs/registers/model/JournalFilter.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace tvrx {
 
@@ -56,10 +60,10 @@ bool ClampAbcBounds(int a, int &b)
 namespace {
 
 // The ranked items; Universe, when given, gets CountAbcUniverse's N. With
-// every warehouse chosen the goods' names come from a grouping of the
-// whole catalogue, whose rows are the distinct article codes: the same
-// statement counts them, where a second pass over the catalogue took a
-// quarter of the report on PostgreSQL.
+// every warehouse chosen the goods' names come from one row per article
+// of the whole catalogue, whose rows are the distinct article codes: the
+// same statement counts them, where a second pass over the catalogue took
+// a quarter of the report on PostgreSQL.
 QList<TAbcItem> loadAbcItems(const mrl::db::Database &db, const TJournalFilterInputs &inputs, const TAbcSettings &s,
                              int *universe)
 {
@@ -68,19 +72,24 @@ QList<TAbcItem> loadAbcItems(const mrl::db::Database &db, const TJournalFilterIn
     const TJournalFilter f = BuildJournalFilterSQL(inputs, o);
     const AbcColumns c = abcColumns(s);
     const bool goods = s.kind == TAbcKind::Goods;
+    const bool markup = s.measure == TAbcMeasure::Markup;
     const bool counted = universe && goods && inputs.allWarehouses;
     const QString group = goods ? QStringLiteral("scl_move.NAME_PREDM") : QStringLiteral("scl_move.ORG_PREDM");
-    const QString names = goods
-        ? QStringLiteral("SELECT COD_ARTIC AS abc_key, MIN(NAME_ARTIC) AS abc_name FROM SCL_ARTC GROUP BY COD_ARTIC")
-        : QStringLiteral("SELECT N_USER AS abc_key, MIN(NAME_USER) AS abc_name FROM _PARTNER GROUP BY N_USER");
+    // An article's name is the least over its warehouses' rows, read from
+    // the catalogue's index of codes and names.
+    const QString names = goods ? db.dialect().leastPerKey(QStringLiteral("SCL_ARTC"), QStringLiteral("COD_ARTIC"),
+                                                           QStringLiteral("NAME_ARTIC"), QStringLiteral("abc_key"),
+                                                           QStringLiteral("abc_name"))
+                                : db.dialect().leastPerKey(QStringLiteral("_PARTNER"), QStringLiteral("N_USER"),
+                                                           QStringLiteral("NAME_USER"), QStringLiteral("abc_key"),
+                                                           QStringLiteral("abc_name"));
     mrl::db::Params params;
     // One pass over the lines: the positive part of each item's lines adds
     // up to the base of the shares, summed here as the rows are read (a
     // window sum over the names' join costs the server more than the
     // grouping of the lines).
     // The base serves the markup alone; other measures leave it unsummed.
-    const QString base = s.measure == TAbcMeasure::Markup ? QStringLiteral("SUM(") + c.base + QLatin1Char(')')
-                                                          : QStringLiteral("0");
+    const QString base = markup ? QStringLiteral("SUM(") + c.base + QLatin1Char(')') : QStringLiteral("0");
     const QString sql = QStringLiteral("WITH abc_items AS (SELECT ") + group + QStringLiteral(" AS abc_code, SUM(")
         + c.measure + QStringLiteral(") AS abc_sum, ") + base
         + QStringLiteral(" AS abc_base, SUM(CASE WHEN ") + c.measure + QStringLiteral(" > 0 THEN ") + c.measure
@@ -89,31 +98,60 @@ QList<TAbcItem> loadAbcItems(const mrl::db::Database &db, const TJournalFilterIn
         + QStringLiteral("), abc_names AS (") + names
         + QStringLiteral(") SELECT i.abc_code, i.abc_sum, i.abc_base, i.abc_pos, n.abc_name")
         + (counted ? QStringLiteral(", (SELECT COUNT(*) FROM abc_names) AS abc_universe") : QString())
-        + QStringLiteral(" FROM abc_items i LEFT JOIN abc_names n ON n.abc_key = i.abc_code"
-                         " ORDER BY i.abc_sum DESC, i.abc_code");
+        + QStringLiteral(" FROM abc_items i LEFT JOIN abc_names n ON n.abc_key = i.abc_code");
     mrl::db::Query q(db, sql);
     q.bindAll(params);
     q.exec();
-    QList<TAbcItem> out;
-    out.reserve(q.size());
+    QList<TAbcItem> read;
+    read.reserve(q.size());
     double all = 0;
-    bool read = false;
     while (q.next()) {
-        TAbcItem &item = out.emplaceBack();
-        item.code = q.value(0).toString();
-        item.sum = q.value(1).toDouble();
-        item.base = q.value(2).toDouble();
-        all += q.value(3).toDouble();
-        item.name = q.value(4).toString();
-        if (counted && !read)
-            *universe = q.value(5).toInt();
-        read = true;
+        TAbcItem &item = read.emplaceBack();
+        item.code = q.text(0);
+        item.sum = q.number(1);
+        if (markup)
+            item.base = q.number(2);
+        all += q.number(3);
+        item.name = q.text(4);
+        if (counted && read.size() == 1)
+            *universe = int(q.integer(5));
     }
-    if (all > 0)
-        for (TAbcItem &item : out)
+    // Ranked here rather than by the statement: PostgreSQL compares the
+    // codes of equal sums under the database's collation, which costs the
+    // server more than this sort, and the codes' own (character) order is
+    // the same on both engines. The keys are sorted, not the items, whose
+    // moves cost more than the comparisons; the codes compare as QString's
+    // operator< does (by UTF-16 units), first by their first four units
+    // packed in one number, which tells most codes of equal sums apart.
+    struct Rank {
+        double sum;
+        quint64 head;
+        std::u16string_view code;
+        qsizetype at;
+    };
+    std::vector<Rank> order;
+    order.reserve(std::size_t(read.size()));
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const QString &code = read[i].code;
+        quint64 head = 0;
+        for (qsizetype k = 0; k < 4; ++k)
+            head = head << 16 | (k < code.size() ? code.at(k).unicode() : 0u);
+        order.push_back({read[i].sum, head, {reinterpret_cast<const char16_t *>(code.utf16()), std::size_t(code.size())}, i});
+    }
+    std::sort(order.begin(), order.end(), [](const Rank &x, const Rank &y) {
+        if (x.sum != y.sum)
+            return x.sum > y.sum;
+        return x.head != y.head ? x.head < y.head : x.code < y.code;
+    });
+    QList<TAbcItem> out;
+    out.reserve(read.size());
+    for (const Rank &r : order) {
+        TAbcItem &item = out.emplaceBack(std::move(read[r.at]));
+        if (all > 0)
             item.share = abcRound2(100.0 * (item.sum > 0 ? item.sum : 0.0) / all);
+    }
     // No row carried the count (no lines in the period, or another universe).
-    if (universe && !(counted && read))
+    if (universe && !(counted && !out.isEmpty()))
         *universe = CountAbcUniverse(db, inputs, s.kind);
     return out;
 }
@@ -165,23 +203,24 @@ TAbcResult DistributeAbc(const QList<TAbcItem> &items, const TAbcSettings &s, in
     double cumulative = 0;
     double current = 0;
     int n = 1;
-    const auto status = [&] {
-        r.status = QString::asprintf("Тек.-%4.2f ,общий-%4.2f", current, cumulative);
-    };
+    // The groups are runs of the ranked rows: each is copied out of the
+    // whole list once its length is known, its total row after it.
+    qsizetype starts[4] = {0, 0, 0, 0};
+    TAbcRow totals[3];
     const auto close = [&](double share) {
-        TAbcRow t;
+        TAbcRow &t = totals[g];
         t.code = abcTotalCode(n, universe);
         t.name = QStringLiteral("Итого %");
         t.share = share;
         t.total = true;
-        r.groups[g].append(t);
-        status();
+        r.status = QString::asprintf("Тек.-%4.2f ,общий-%4.2f", current, cumulative);
     };
     r.all.reserve(items.size());
     for (const TAbcItem &item : items) {
         current = item.share.toDouble();
         if (item.sum > 0)
             cumulative += current;
+        const qsizetype at = r.all.size();
         // Filled in place: the list was reserved, so the reference holds.
         TAbcRow &row = r.all.emplaceBack();
         row.recno = n;
@@ -193,18 +232,27 @@ TAbcResult DistributeAbc(const QList<TAbcItem> &items, const TAbcSettings &s, in
         row.share = item.share;
         // The row that carries the share past a bound opens the next group;
         // a group still empty takes it all the same.
-        if (g == 0 && cumulative > s.a && !r.groups[0].isEmpty()) {
+        if (g == 0 && cumulative > s.a && at > starts[0]) {
             close(cumulative - current);
             g = 1;
+            starts[1] = at;
         }
-        if (g == 1 && cumulative > s.a + s.b && !r.groups[1].isEmpty()) {
+        if (g == 1 && cumulative > s.a + s.b && at > starts[1]) {
             close(cumulative - s.a - current);
             g = 2;
+            starts[2] = at;
         }
-        r.groups[g].append(row);
         ++n;
     }
     close(cumulative);
+    starts[g + 1] = r.all.size();
+    for (int k = 0; k <= g; ++k) {
+        QList<TAbcRow> &rows = r.groups[k];
+        rows.reserve(starts[k + 1] - starts[k] + 1);
+        for (qsizetype i = starts[k]; i < starts[k + 1]; ++i)
+            rows.append(r.all.at(i));
+        rows.append(std::move(totals[k]));
+    }
     return r;
 }
 

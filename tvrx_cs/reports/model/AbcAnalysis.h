@@ -10,8 +10,9 @@
 //   r.groups[0]  // group A with its total row; r.all: every item
 //
 // The database sums the lines per item in one grouped statement; the
-// groups are formed here, so both engines give the same rows. Items of
-// equal sums are ordered by their code.
+// items are ranked and the groups formed here, so both engines give the
+// same rows. Items of equal sums are ordered by their code (in the order of
+// its characters).
 
 #include <QList>
 #include <QString>

@@ -276,6 +276,53 @@ TEST_P(AbcAnalysisTest, CountsDistinctArticlesOfTheChosenWarehouses)
     }
 }
 
+TEST_P(AbcAnalysisTest, RanksTheLinesOfEachPeriodByTheirFirstAndLastDay)
+{
+    // Outgoing lines the fixture lacks: on the 20th an article missing from
+    // the catalogue; on the 21st equal sums of codes alike in their first
+    // four characters.
+    const struct {
+        const char *article;
+        int day;
+        double sum;
+    } more[] = {{"X0", 20, 250}, {"ABCD2", 21, 40}, {"ABCD10", 21, 40}, {"ABCD", 21, 40}, {"ABCD1", 21, 40}};
+    int id = 100;
+    for (const auto &l : more) {
+        ++id;
+        const QDateTime when(QDate(2026, 3, l.day), QTime(12, 0));
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, BRIEFORG, DATE_P_POR, ID_SCLAD) VALUES (:id, 'Р', 'K1', :d, :w)",
+                  {{"id", id}, {"d", when}, {"w", w1}});
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ORG_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM,"
+                  " SUM_PREDM, SUM_UCHET) VALUES (:id, 1, :a, 'K1', :w, 'Р', :d, :s, :s)",
+                  {{"id", id}, {"a", QString::fromUtf8(l.article)}, {"w", w1}, {"d", when}, {"s", l.sum}});
+    }
+    const struct {
+        const char *name;
+        int from, to;
+        QStringList expected;
+    } cases[] = {
+        // The fixture's lines are at 23:30, on the 3rd the first and on the
+        // 7th the last of them.
+        {"lines late on the first and the last day", 3, 7,
+         {"A1|Абрикос|600.00|50.00", "B1|Бананы|300.00|25.00", "C1|Вишня|300.00|25.00", "D1|Дыни|-50.00|0.00"}},
+        {"one day, sold from the warehouse of the other name", 4, 4, {"A1|Абрикос|100.00|100.00"}},
+        {"the day before the lines", 2, 2, {}},
+        {"the day after them", 8, 8, {}},
+        {"an article missing from the catalogue", 20, 20, {"X0||250.00|100.00"}},
+        {"equal sums by code", 21, 21,
+         {"ABCD||40.00|25.00", "ABCD1||40.00|25.00", "ABCD10||40.00|25.00", "ABCD2||40.00|25.00"}},
+        {"the last day of the month alone", 31, 31, {"B1|Бананы|7000.00|100.00"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        values.DateFrom = QDate(2026, 3, c.from);
+        values.DateTo = QDate(2026, 3, c.to);
+        const TAbcItems read = LoadAbcItemsAndUniverse(db(), inputs(), TAbcSettings());
+        EXPECT_EQ(abcItemLines(read.items), c.expected);
+        EXPECT_EQ(read.universe, 5);
+    }
+}
+
 TEST_P(AbcAnalysisTest, AnOperationKindWithQuotesAndWildcardsIsBound)
 {
     menu.SetChecked(QStringLiteral("Nvidoper"), true);
