@@ -243,6 +243,11 @@ bool load(const db::Database &db, const QString &sql, const QVariantMap &params,
 
     const QByteArray text = db::detail::renderSql(parsed, db::Engine::PostgreSQL).toUtf8();
     Result r;
+    // A statement with parameters runs as the session's prepared one, as the
+    // query layer runs it: a pane read again for each current row is parsed
+    // once, and planned once its general plan is found as good.
+    const std::shared_ptr<db::Database::State> state = db::detail::stateNamed(conn.name());
+    QByteArray prepared;
     if (values.empty()) {
         r.reset(PQexec(pg, text.constData()));
     } else {
@@ -255,8 +260,16 @@ bool load(const db::Database &db, const QString &sql, const QVariantMap &params,
             lengths.push_back(int(p.data.size()));
             formats.push_back(p.binary ? 1 : 0);
         }
-        r.reset(PQexecParams(pg, text.constData(), int(values.size()), types.data(), data.data(), lengths.data(),
-                             formats.data(), 0));
+        if (state && state->pg == pg) {
+            PGresult *refused = nullptr;
+            prepared = db::detail::pgPreparedStatement(*state, text, types, refused);
+            r.reset(prepared.isEmpty() ? refused
+                                       : PQexecPrepared(pg, prepared.constData(), int(values.size()), data.data(),
+                                                        lengths.data(), formats.data(), 0));
+        } else {
+            r.reset(PQexecParams(pg, text.constData(), int(values.size()), types.data(), data.data(), lengths.data(),
+                                 formats.data(), 0));
+        }
     }
 
     switch (PQresultStatus(r.get())) {
@@ -275,6 +288,9 @@ bool load(const db::Database &db, const QString &sql, const QVariantMap &params,
     case PGRES_COPY_BOTH:
         throw InternalError(QStringLiteral("COPY через запрос не поддерживается\n%1").arg(sql));
     default:
+        // A plan that no longer fits is forgotten: the general way prepares it anew.
+        if (!prepared.isEmpty())
+            db::detail::pgPlanChanged(*state, prepared, r.get());
         r.reset(nullptr);
         undo();
         return false;

@@ -73,6 +73,13 @@ void unregisterState(Database::State &s)
 
 } // namespace
 
+std::shared_ptr<Database::State> detail::stateNamed(const QString &name)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.byName.value(name);
+}
+
 // --- State ---------------------------------------------------------------------------
 
 void Database::State::ensureOpen()

@@ -213,6 +213,19 @@ struct StatementToRun {
 // pipeline): the answers in order up to the first failure, which raises
 // its SqlError once every answer is in.
 std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vector<StatementToRun> &statements);
+// The name of the session's prepared statement for Text with parameter Types
+// (PostgreSQL), preparing it the first time: a text run again is parsed
+// once a session, and planned once PostgreSQL finds its general plan as
+// good. Empty when the server refused it; Error then holds the refusal,
+// the caller's to free.
+QByteArray pgPreparedStatement(Database::State &s, const QByteArray &text, const std::vector<unsigned int> &types,
+                               pg_result *&error);
+// Whether Result refused the prepared statement Name because its plan no
+// longer fits (a table it reads changed its columns); it is then forgotten,
+// to be prepared anew by the next that runs it.
+bool pgPlanChanged(Database::State &s, const QByteArray &name, const pg_result *result);
+// The state of the connection named Name (Database::name()); null when none.
+std::shared_ptr<Database::State> stateNamed(const QString &name);
 // A setup script's text (Database::execScript) on SQLite: ATTACH and
 // DETACH are refused before they run, so a script reaches no other file
 // (an ATTACH would create the file it names).

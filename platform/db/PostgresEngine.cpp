@@ -850,17 +850,16 @@ namespace {
 // Prepared statements kept per session before they are all let go.
 constexpr int kMaxPreparedStatements = 500;
 
-bool planChanged(PGresult *r)
+bool planChanged(const PGresult *r)
 {
     // "cached plan must not change result type": a table the statement reads changed its columns.
     const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
     return PQresultStatus(r) == PGRES_FATAL_ERROR && state && qstrcmp(state, "0A000") == 0;
 }
 
-// The name of the session's prepared statement for Text with Types,
-// preparing it the first time; empty when the server refused it (Error
-// holds the refusal).
-QByteArray preparedStatement(Database::State &s, const QByteArray &text, const std::vector<Oid> &types, PGresult *&error)
+} // namespace
+
+QByteArray pgPreparedStatement(Database::State &s, const QByteArray &text, const std::vector<Oid> &types, PGresult *&error)
 {
     QByteArray key = text;
     key.append('\0');
@@ -883,7 +882,14 @@ QByteArray preparedStatement(Database::State &s, const QByteArray &text, const s
     return name;
 }
 
-} // namespace
+bool pgPlanChanged(Database::State &s, const QByteArray &name, const PGresult *result)
+{
+    if (!planChanged(result))
+        return false;
+    s.pgStatements.remove(s.pgStatements.key(name));
+    s.pgBinaryStatements.remove(name);
+    return true;
+}
 
 namespace {
 
@@ -987,14 +993,12 @@ RawResult execPostgres(Database::State &s, const QString &sql, const std::vector
         const BoundValues bound(values);
         // Parsed and planned once per session: the same text runs again as the prepared statement.
         for (int attempt = 0; attempt < 2 && !raw; ++attempt) {
-            const QByteArray name = preparedStatement(s, text, bound.types, raw);
+            const QByteArray name = pgPreparedStatement(s, text, bound.types, raw);
             if (name.isEmpty())
                 break;
             raw = bound.execPrepared(conn, name, resultFormat(s, name));
             noteResultForm(s, name, raw);
-            if (planChanged(raw)) {
-                s.pgStatements.remove(s.pgStatements.key(name));
-                s.pgBinaryStatements.remove(name);
+            if (pgPlanChanged(s, name, raw)) {
                 // Outside a transaction nothing was lost: prepare it anew.
                 if (PQtransactionStatus(conn) == PQTRANS_IDLE && attempt == 0) {
                     PQclear(raw);
@@ -1023,7 +1027,7 @@ std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vecto
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (std::size_t i = 0; i < n; ++i) {
             PGresult *refused = nullptr;
-            names[i] = preparedStatement(s, texts[i], bound[i].types, refused);
+            names[i] = pgPreparedStatement(s, texts[i], bound[i].types, refused);
             if (names[i].isEmpty()) {
                 const Result r(refused);
                 throw postgresError(r.get(), conn, statements[i].originalSql);
@@ -1062,10 +1066,7 @@ std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vecto
     try {
         for (; i < sent; ++i) {
             noteResultForm(s, names[i], answers[i]);
-            if (planChanged(answers[i])) {
-                s.pgStatements.remove(s.pgStatements.key(names[i]));
-                s.pgBinaryStatements.remove(names[i]);
-            }
+            pgPlanChanged(s, names[i], answers[i]);
             PGresult *answer = std::exchange(answers[i], nullptr);
             results.push_back(takeResult(s, answer, statements[i].originalSql));
         }

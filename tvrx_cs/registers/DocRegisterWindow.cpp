@@ -70,6 +70,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstring>
+#include <iterator>
+
 namespace tvrx {
 
 TDocFilterInputs SessionDocFilterInputs(const mrl::db::Database &db)
@@ -130,6 +133,37 @@ void saveLayout(mrl::ui::DataGrid &grid, const QString &name)
     }
 }
 
+// The settings menu's checkable items and their states before any view is
+// applied.
+struct RegisterSwitch {
+    const char *item;
+    bool on;
+};
+constexpr RegisterSwitch kSwitches[] = {
+    {"NColTaxes", false},     {"NColUchet", false},      {"NColNacenka", false},    {"NColFasovok", false},
+    {"NPLAT_0", false},       {"NWhoCorr", false},       {"NBUHSCHETPL", false},    {"NCRM_DG_NUMBER", false},
+    {"NOTDELDATE", false},    {"NSCLADDATE", false},     {"NDatOpl", false},        {"NOtbNumDoc", false},
+    {"NschContr", false},     {"NRNCONTR", false},       {"NAllSeeArchiv", true},   {"NUdalSeeArchiv", false},
+    {"NVtorSeeArchiv", false}, {"N19", false},           {"N20", false},            {"NPlatDoc", false},
+    {"NplatAll", false},      {"ndopinf_po", false},     {"NITOG", false},          {"NUCHET", false},
+    {"NROZN", false},         {"NITOGNALPR", false},     {"NitogNalog", false},     {"NITOGKOLFAS", false},
+    {"NITOGVALUT", false},    {"NVolume", false},        {"Ndorva_nac", false},     {"NContrSrok", true},
+    {"NNeOPL", false},        {"ndopinf", false},        {"NChangeNameOrg", false}, {"NSaverazmer", true},
+    {"NUCH", false},          {"NUCH_DOC", false},
+};
+
+int switchIndex(const char *item)
+{
+    for (int i = 0; i < int(std::size(kSwitches)); ++i)
+        if (std::strcmp(kSwitches[i].item, item) == 0)
+            return i;
+    return -1;
+}
+
+// The totals items, hidden and off without the totals right.
+const char *const kTotalsItems[] = {"NITOG",      "NUCHET",      "NROZN",   "NITOGVALUT", "NITOGNALPR",
+                                    "NitogNalog", "NITOGKOLFAS", "NVolume", "Ndorva_nac"};
+
 mrl::ui::DataGrid *newGrid(const char *name)
 {
     auto *g = new mrl::ui::DataGrid;
@@ -173,6 +207,10 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
         m_allowed = [](const QString &f) { return IsFunctionAllowed(f); };
     m_inputs = inputs;
     m_model = std::make_unique<TDocRegisterModel>(db, inputs);
+    for (const RegisterSwitch &sw : kSwitches)
+        m_switches.push_back(sw.on);
+    m_templatesExist = TemplateTablesExist(db);
+    m_drawExists = ScladDrawExists(db);
     ResetRegisterQuickFilters();
     double low = 0, high = 0;
     quint32 flags = 0;
@@ -208,6 +246,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     settingsButton->setText(QStringLiteral("Настройка"));
     m_settings = new QMenu(settingsButton);
     m_settings->setObjectName(QStringLiteral("PopupMenuUstan"));
+    connect(m_settings, &QMenu::aboutToShow, this, &TForm100::buildSettingsMenu);
     connect(settingsButton, &QToolButton::clicked, this, &TForm100::ShowFormMenu);
     top->addWidget(m_tabs, 1);
     top->addWidget(m_archive);
@@ -446,7 +485,6 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     setWidget(body);
     resize(900, 600);
 
-    buildSettingsMenu();
     buildRegisterMenu();
     m_rows.ResetTypeColumn(0, false);
     if (ProgramSettings().common.SLCTSPRKTK)
@@ -525,7 +563,7 @@ void TForm100::SaveSettings()
 {
     TMarelSave::SaveSettings();
     TRegisterView view = LoadRegisterView();
-    const auto checked = [this](const char *item) { return menuItem(QLatin1String(item))->isChecked(); };
+    const auto checked = [this](const char *item) { return switchOn(item); };
     view.sort = DocRegisterState().RegisterSortOrder;
     view.page = m_page;
     view.lines = checked("N19");
@@ -575,7 +613,7 @@ void TForm100::SaveGridLayouts(const QString &suffix)
 {
     saveLayout(*m_list, QLatin1String(LayoutList) + suffix);
     saveLayout(*m_lines, QLatin1String(LayoutLines) + suffix);
-    if (menuItem(QStringLiteral("NPlatDoc"))->isChecked()) {
+    if (switchOn("NPlatDoc")) {
         saveLayout(*paymentsPane(), QLatin1String(LayoutPayments) + suffix);
         saveLayout(*paidGoodsPane(), QLatin1String(LayoutPaidGoods) + suffix);
     }
@@ -625,7 +663,7 @@ bool TForm100::archiveMode() const
 
 void TForm100::applyView(const TRegisterView &view)
 {
-    const auto check = [this](const char *item, bool on) { menuItem(QLatin1String(item))->setChecked(on); };
+    const auto check = [this](const char *item, bool on) { setSwitch(item, on); };
     check("N19", view.lines);
     check("N20", view.linesKeepHeight);
     check("NITOG", view.actualTotals);
@@ -633,7 +671,6 @@ void TForm100::applyView(const TRegisterView &view)
     check("NITOGNALPR", view.salesTaxTotals);
     check("NitogNalog", view.taxTotals);
     check("NUCHET", view.accountingTotals && canSeePrices());
-    menuItem(QStringLiteral("NUCHET"))->setEnabled(canSeePrices());
     check("NITOGKOLFAS", view.packTotals);
     check("NITOGVALUT", view.currencyTotals);
     check("NVolume", view.volume);
@@ -659,8 +696,12 @@ void TForm100::applyView(const TRegisterView &view)
     m_model->filters.archiveView = view.seeArchive;
     m_model->statesOnBills = view.statesOnBills;
     m_model->statesOnAssemblies = view.statesOnAssemblies;
+    // One of the three, as the menu's group keeps them.
     static const char *const views[] = {"NAllSeeArchiv", "NUdalSeeArchiv", "NVtorSeeArchiv"};
     check(views[view.seeArchive], true);
+    for (int v = 0; v < 3; ++v)
+        if (v != view.seeArchive)
+            check(views[v], false);
     TRegisterQuickFilters &q = DocRegisterState().quick;
     q.OtbDatOpl = view.payDates;
     q.OtbDatOplFrom = view.payFrom;
@@ -671,11 +712,9 @@ void TForm100::applyView(const TRegisterView &view)
     check("NOtbNumDoc", view.number);
     // Without the totals right no totals at all, whatever was stored.
     if (!m_allowed(QStringLiteral("Reestr_show_itog")))
-        for (const char *item : {"NITOG", "NUCHET", "NROZN", "NITOGVALUT", "NITOGNALPR", "NitogNalog", "NITOGKOLFAS",
-                                 "NVolume", "Ndorva_nac"}) {
-            menuItem(QLatin1String(item))->setChecked(false);
-            menuItem(QLatin1String(item))->setVisible(false);
-        }
+        for (const char *item : kTotalsItems)
+            check(item, false);
+    showAllowedSettings();
     m_colours->highlight.billInfo = view.billInfo || ProgramSettings().common.SLCTSPRKTK;
     m_colours->highlight.missingControl = view.missingControl;
     m_colours->highlight.unpaidDates = view.unpaidDates;
@@ -687,7 +726,7 @@ void TForm100::applyView(const TRegisterView &view)
 
 void TForm100::showPanels()
 {
-    const auto on = [this](const char *item) { return menuItem(QLatin1String(item))->isChecked(); };
+    const auto on = [this](const char *item) { return switchOn(item); };
     m_status->setVisible(on("NITOG"));
     m_retail->setVisible(on("NROZN"));
     if (on("NITOGVALUT"))
@@ -711,9 +750,9 @@ void TForm100::showPanels()
 
 void TForm100::alignLines()
 {
-    const bool lines = menuItem(QStringLiteral("N19"))->isChecked();
+    const bool lines = switchOn("N19");
     // "N20" keeps the lines' height and lets the list take what is left; else the list keeps its own.
-    const bool linesKeep = menuItem(QStringLiteral("N20"))->isChecked() || !lines;
+    const bool linesKeep = switchOn("N20") || !lines;
     m_split->setStretchFactor(0, linesKeep ? 1 : 0);
     m_split->setStretchFactor(2, linesKeep ? 0 : 1);
     QList<int> sizes = m_split->sizes();
@@ -774,7 +813,7 @@ bool TForm100::ReopenRegister(int page)
     showCaptions(page);
     if (QAction *all = menuItem(QStringLiteral("NSchVseNakl")); all && !bill.isEmpty())
         all->setVisible(true);
-    if (menuItem(QStringLiteral("NChangeNameOrg"))->isChecked()) {
+    if (switchOn("NChangeNameOrg")) {
         static const char *const orgLabels[] = {"Кому отпущен/От кого получен", "Кому отпущен товар",
                                                 "Имя плательщика по счету", "От кого получен товар",
                                                 "Кому отпущен/От кого получен"};
@@ -825,7 +864,7 @@ void TForm100::ShowFormMenu()
     }
     // Without "FormNakl" the menu opens where the form button is, not at the mouse.
     const auto *button = findChild<QToolButton *>(QStringLiteral("Button5"));
-    m_settings->popup(m_allowed(QStringLiteral("FormNakl")) || !button ? QCursor::pos()
+    settingsMenu()->popup(m_allowed(QStringLiteral("FormNakl")) || !button ? QCursor::pos()
                                                                        : button->mapToGlobal(QPoint(0, button->height())));
 }
 
@@ -857,14 +896,13 @@ void TForm100::drawExtraTotals()
     try {
         if (m_currency->isVisibleTo(this))
             m_currencyText->setText(CurrencyTotalsText(ComputeCurrencyTotals(db, source, m_totalsCurrency)));
-        QAction *volume = menuItem(QStringLiteral("NVolume"));
-        if (volume->isChecked() && !m_rows.dataSet().fieldByName(QStringLiteral("SumBall1")).isVisible()) {
-            volume->setChecked(false);
+        if (switchOn("NVolume") && !m_rows.dataSet().fieldByName(QStringLiteral("SumBall1")).isVisible()) {
+            setSwitch("NVolume", false);
             m_volume->hide();
         }
-        if (volume->isChecked())
+        if (switchOn("NVolume"))
             m_volume->setText(MarkedVolumeText(db, source));
-        if (menuItem(QStringLiteral("Ndorva_nac"))->isChecked())
+        if (switchOn("Ndorva_nac"))
             m_discount->setText(DiscountLineText(ComputeSumsWithoutDiscount(db, source, m_page)));
     } catch (const mrl::Error &e) {
         ShowError(e.message());
@@ -876,7 +914,7 @@ void TForm100::drawSalary()
 {
     bool anyTotals = false;
     for (const char *item : {"NITOG", "NROZN", "NITOGVALUT", "NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"})
-        anyTotals = anyTotals || menuItem(QLatin1String(item))->isChecked();
+        anyTotals = anyTotals || switchOn(item);
     const QString label = m_rows.dataSet().fieldByName(QStringLiteral("NAME_TVR")).displayLabel();
     m_salary->hide();
     if (!IsSalaryLabel(label, anyTotals))
@@ -955,7 +993,7 @@ void TForm100::showChart()
 void TForm100::openLines()
 {
     m_linesSet->close();
-    if (!menuItem(QStringLiteral("N19"))->isChecked())
+    if (!switchOn("N19"))
         return;
     // The line's own lot: warehouse, article, lot (empty when none) and expiry date.
     const QString lot = QStringLiteral("s.ID_SCLAD = l.ID_SCLAD AND s.ARTICUL = l.NAME_PREDM"
@@ -1006,9 +1044,9 @@ void TForm100::openPaymentPanes()
 {
     m_paySet->close();
     m_paidSet->close();
-    if (!menuItem(QStringLiteral("NPlatDoc"))->isChecked() || archiveMode())
+    if (!switchOn("NPlatDoc") || archiveMode())
         return;
-    const bool all = menuItem(QStringLiteral("NplatAll"))->isChecked();
+    const bool all = switchOn("NplatAll");
     QStringList payColumns, paidColumns;
     for (const mrl::data::Field *f : m_paySet->fields())
         payColumns << QStringLiteral("p.") + f->name();
@@ -1053,7 +1091,7 @@ void TForm100::openPaymentPanes()
 
 void TForm100::showNote()
 {
-    const bool on = menuItem(QStringLiteral("ndopinf_po"))->isChecked();
+    const bool on = switchOn("ndopinf_po");
     m_note->setVisible(on);
     if (!on)
         return;
@@ -1120,7 +1158,7 @@ void TForm100::fillTemplateTabs(int page)
     if (!TemplateTablesExist(database()))
         return;
     deleteTemplateTabs();
-    if (!menuItem(QStringLiteral("NUCH_DOC"))->isChecked())
+    if (!switchOn("NUCH_DOC"))
         return;
     const QList<TTemplateMenuRow> templates = RegisterPageTemplates(database(), page);
     if (templates.isEmpty())
@@ -1217,11 +1255,48 @@ void TForm100::toggleArchive(bool)
             a->setEnabled(!archiveMode());
 }
 
+QMenu *TForm100::settingsMenu() const
+{
+    const_cast<TForm100 *>(this)->buildSettingsMenu();
+    return m_settings;
+}
+
 QAction *TForm100::menuItem(const QString &name) const
 {
-    if (QAction *a = m_settings->findChild<QAction *>(name))
+    if (m_settingsBuilt)
+        if (QAction *a = m_settings->findChild<QAction *>(name))
+            return a;
+    if (QAction *a = m_register ? m_register->findChild<QAction *>(name) : nullptr)
         return a;
-    return m_register ? m_register->findChild<QAction *>(name) : nullptr;
+    return m_settingsBuilt ? nullptr : settingsMenu()->findChild<QAction *>(name);
+}
+
+bool TForm100::switchOn(const char *item) const
+{
+    const int i = switchIndex(item);
+    Q_ASSERT(i >= 0);
+    return i >= 0 && m_switches[std::size_t(i)];
+}
+
+void TForm100::setSwitch(const char *item, bool on)
+{
+    const int i = switchIndex(item);
+    Q_ASSERT(i >= 0);
+    if (i < 0)
+        return;
+    m_switches[std::size_t(i)] = on;
+    if (m_settingsBuilt)
+        m_settings->findChild<QAction *>(QLatin1String(item))->setChecked(on);
+}
+
+void TForm100::showAllowedSettings()
+{
+    if (!m_settingsBuilt)
+        return;
+    menuItem(QStringLiteral("NUCHET"))->setEnabled(canSeePrices());
+    if (!m_allowed(QStringLiteral("Reestr_show_itog")))
+        for (const char *item : kTotalsItems)
+            menuItem(QLatin1String(item))->setVisible(false);
 }
 
 void TForm100::chooseColumns(mrl::ui::DataGrid *grid, bool reopen)
@@ -1241,11 +1316,25 @@ void TForm100::chooseColumns(mrl::ui::DataGrid *grid, bool reopen)
 
 void TForm100::buildSettingsMenu()
 {
-    auto item = [this](QMenu *menu, const char *name, const char *caption, bool checkable, auto handler) {
+    if (m_settingsBuilt)
+        return;
+    m_settingsBuilt = true;
+    // A checkable item shows its switch and writes its changes back.
+    const auto bind = [this](QAction *a, const char *name) {
+        const int i = switchIndex(name);
+        Q_ASSERT(i >= 0);
+        if (i < 0)
+            return;
+        a->setChecked(m_switches[std::size_t(i)]);
+        connect(a, &QAction::toggled, this, [this, i](bool on) { m_switches[std::size_t(i)] = on; });
+    };
+    auto item = [this, bind](QMenu *menu, const char *name, const char *caption, bool checkable, auto handler) {
         QAction *a = menu->addAction(QString::fromUtf8(caption));
         a->setParent(m_settings);
         a->setObjectName(QLatin1String(name));
         a->setCheckable(checkable);
+        if (checkable)
+            bind(a, name);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
@@ -1296,6 +1385,7 @@ void TForm100::buildSettingsMenu()
         a->setParent(m_settings);
         a->setObjectName(QLatin1String(name));
         a->setCheckable(true);
+        bind(a, name);
         connect(a, &QAction::triggered, this, [this, a, caption, dept] {
             TDateTimeFilter &f = dept ? m_model->filters.deptDate : m_model->filters.storeDate;
             TDatMin dlg(caption, f, this);
@@ -1329,7 +1419,6 @@ void TForm100::buildSettingsMenu()
                 ReopenRegister();
         });
         views->addAction(a);
-        a->setChecked(v == 0);
     }
 
     // Panes and totals; the line-level totals read every line, so they are off by default.
@@ -1353,7 +1442,7 @@ void TForm100::buildSettingsMenu()
     for (const auto &t : totals)
         item(m_settings, t[0], t[1], true, [this, name = t[0]] {
             if (QLatin1String(name) == QLatin1String("NUCHET") && !canSeePrices())
-                menuItem(QStringLiteral("NUCHET"))->setChecked(false);
+                setSwitch("NUCHET", false);
             updateLineTotals();
         });
     item(m_settings, "NITOGVALUT", "Показывать итоговые суммы в валюте", true, [this](bool on) {
@@ -1364,7 +1453,7 @@ void TForm100::buildSettingsMenu()
     });
     item(m_settings, "NVolume", "Показывать итог.объем по отмеч.док-м (балл 1)", true, [this](bool on) {
         if (on && !m_rows.dataSet().fieldByName(QStringLiteral("SumBall1")).isVisible()) {
-            menuItem(QStringLiteral("NVolume"))->setChecked(false);
+            setSwitch("NVolume", false);
             QApplication::beep();
             ShowInfo(QStringLiteral("Чтобы показывать эти данные необходимо при настройке реестра вывести поле "
                                     "\"Сумма баллов 1\""));
@@ -1378,18 +1467,17 @@ void TForm100::buildSettingsMenu()
         drawExtraTotals();
     });
     const auto redraw = [this] {
-        m_colours->highlight.billInfo =
-            menuItem(QStringLiteral("ndopinf"))->isChecked() || ProgramSettings().common.SLCTSPRKTK;
-        m_colours->highlight.missingControl = menuItem(QStringLiteral("NContrSrok"))->isChecked();
-        m_colours->highlight.unpaidDates = menuItem(QStringLiteral("NNeOPL"))->isChecked();
+        m_colours->highlight.billInfo = switchOn("ndopinf") || ProgramSettings().common.SLCTSPRKTK;
+        m_colours->highlight.missingControl = switchOn("NContrSrok");
+        m_colours->highlight.unpaidDates = switchOn("NNeOPL");
         m_list->viewport()->update();
     };
-    item(m_settings, "NContrSrok", "Подсветка не введенных контрольных сроков", true, redraw)->setChecked(true);
+    item(m_settings, "NContrSrok", "Подсветка не введенных контрольных сроков", true, redraw);
     item(m_settings, "NNeOPL", "Подсветка дат всех неоплаченных документов", true, redraw);
     item(m_settings, "ndopinf", "Подсветка  счетов с непустым полем \"Доп.инф.\"", true, redraw);
     item(m_settings, "NChangeNameOrg", "Неизменяемое имя поля организации в накладных", true, [] {});
-    item(m_settings, "NSaverazmer", "Восстанавливать все размеры", true, [] {})->setChecked(true);
-    const bool templates = TemplateTablesExist(database());
+    item(m_settings, "NSaverazmer", "Восстанавливать все размеры", true, [] {});
+    const bool templates = m_templatesExist;
     item(m_settings, "NUCH", "Показывать быстрый отбор по учитываемым", true, [this](bool on) {
         QAction *byTemplates = menuItem(QStringLiteral("NUCH_DOC"));
         const bool templates = TemplateTablesExist(database());
@@ -1428,11 +1516,12 @@ void TForm100::buildSettingsMenu()
         item(m_settings, name, name, false, [] {})->setVisible(false);
     QMenu *draw = m_settings->addMenu(QStringLiteral("Настройка подсветки"));
     draw->setObjectName(QStringLiteral("NCustDraw"));
-    draw->menuAction()->setVisible(ScladDrawExists(database()));
+    draw->menuAction()->setVisible(m_drawExists);
     item(draw, "NDrawNakl", "Накладных и счетов", false,
          [this] { EditRowRules(m_list, QStringLiteral("Накладных и счетов"), database()); });
     item(draw, "NDrawMove", "Товаров по накладной или счету", false,
          [this] { EditRowRules(m_lines, QStringLiteral("Товаров по документу"), database()); });
+    showAllowedSettings();
 }
 
 void TForm100::buildLayoutItems()
@@ -1619,14 +1708,13 @@ void TForm100::askTextFilter(const QString &caption, const QString &prompt, QStr
 {
     QString value = last;
     const bool confirmed = InputQuery(caption, prompt, value);
-    QAction *a = menuItem(QLatin1String(item));
     if (!confirmed) {
-        a->setChecked(!filter.trimmed().isEmpty());
+        setSwitch(item, !filter.trimmed().isEmpty());
         return;
     }
     last = value;
     filter = value.trimmed();
-    a->setChecked(!filter.isEmpty());
+    setSwitch(item, !filter.isEmpty());
     ReopenRegister();
 }
 
@@ -1639,7 +1727,7 @@ void TForm100::askPaymentDates()
         q.OtbDatOplFrom = from;
         q.OtbDatOplTo = to;
     }
-    menuItem(QStringLiteral("NDatOpl"))->setChecked(q.OtbDatOpl);
+    setSwitch("NDatOpl", q.OtbDatOpl);
     ReopenRegister();
 }
 
@@ -1653,17 +1741,16 @@ void TForm100::askNumber()
                              value);
     if (q.OtbNumDoc)
         q.OtbNumDocText = value;
-    menuItem(QStringLiteral("NOtbNumDoc"))->setChecked(q.OtbNumDoc);
+    setSwitch("NOtbNumDoc", q.OtbNumDoc);
     ReopenRegister();
 }
 
 void TForm100::askContract()
 {
     TRegisterQuickFilters &q = DocRegisterState().quick;
-    QAction *a = menuItem(QStringLiteral("NCRM_DG_NUMBER"));
     QString value = m_lastContract;
     if (!InputQuery(QStringLiteral("Номер договора"), QStringLiteral("Введите номер договора"), value)) {
-        a->setChecked(!q.OtbDgNumberText.trimmed().isEmpty());
+        setSwitch("NCRM_DG_NUMBER", !q.OtbDgNumberText.trimmed().isEmpty());
         return;
     }
     value = value.trimmed();
@@ -1678,7 +1765,7 @@ void TForm100::askContract()
             SplitContractNumber(value, number, add);
         } catch (const mrl::Error &e) {
             // The filter stays as it was.
-            a->setChecked(!q.OtbDgNumberText.trimmed().isEmpty());
+            setSwitch("NCRM_DG_NUMBER", !q.OtbDgNumberText.trimmed().isEmpty());
             ShowError(e.message());
             return;
         }
@@ -1687,7 +1774,7 @@ void TForm100::askContract()
         q.OtbDgDopNumber = add;
     }
     m_lastContract = value;
-    a->setChecked(!q.OtbDgNumberText.isEmpty());
+    setSwitch("NCRM_DG_NUMBER", !q.OtbDgNumberText.isEmpty());
     ReopenRegister();
 }
 

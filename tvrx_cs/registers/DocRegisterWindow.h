@@ -10,6 +10,7 @@
 #include "tvrx_cs/shell/FilterCommands.h"
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -69,9 +70,11 @@ public:
     QLabel *totalsPanel() const { return m_status; }
     QLabel *linePanel(int i) const { return m_linePanels[i]; }
     QLabel *salaryPanel() const { return m_salary; }
-    // The settings menu "PopupMenuUstan" and its items by component name.
-    QMenu *settingsMenu() const { return m_settings; }
-    // An item of the settings menu or of the register menu "PopupMenuReestr".
+    // The settings menu "PopupMenuUstan", its items made when it is first
+    // asked for or shown.
+    QMenu *settingsMenu() const;
+    // An item of the settings menu or of the register menu "PopupMenuReestr"
+    // by component name.
     QAction *menuItem(const QString &name) const;
     QTabBar *accountedStrip() const { return m_accounted; }
     TDocRegisterModel &model() { return *m_model; }
@@ -107,6 +110,13 @@ private:
     // The chart of the listed documents.
     void showChart();
     void buildSettingsMenu();
+    // The switches of the settings menu (its checkable items) are kept by
+    // the window and shown by the items once the menu is made: most
+    // openings never show it. Item is a component name of that menu.
+    bool switchOn(const char *item) const;
+    void setSwitch(const char *item, bool on);
+    // The settings items' enabled and visible states that follow the rights.
+    void showAllowedSettings();
     void updateLineTotals();
     void askContract();
     void askTextFilter(const QString &caption, const QString &prompt, QString &filter, QString &last,
@@ -165,6 +175,10 @@ private:
     QLabel *m_salary = nullptr; // "Сумма руб.-зарплата"
     QLabel *m_linePanels[4] = {};
     QMenu *m_settings = nullptr;
+    bool m_settingsBuilt = false;
+    std::vector<bool> m_switches;
+    // Asked while the window is built, for the settings menu made later.
+    bool m_templatesExist = false, m_drawExists = false;
     QMenu *m_register = nullptr; // "PopupMenuReestr"
     QString m_totalsCurrency = QStringLiteral("USD");
     QTabBar *m_accounted = nullptr; // "TabSet1"; a template tab's data is its tag

@@ -311,6 +311,40 @@ TEST_P(SqlDataSetTest, DetailFollowsTheMasterAndRefreshKeepsTheRow)
     EXPECT_EQ(items.recNo(), 3);
 }
 
+// A set opened again with other values, as a detail pane for each current
+// row, is prepared once a session (PostgreSQL); after its table changed it
+// reads the new columns, inside a transaction too.
+TEST_P(SqlDataSetTest, AReopenedSetIsPreparedOnceAndFollowsAChangedTable)
+{
+    SqlDataSet ds(db(), "SELECT * FROM GRP WHERE ID = :id");
+    for (const auto &[id, title] : {std::pair{1, "Молочные"}, std::pair{2, "Хлеб"}, std::pair{1, "Молочные"}}) {
+        ds.close();
+        ds.setParam("id", id);
+        ds.open();
+        ASSERT_EQ(ds.recordCount(), 1);
+        EXPECT_EQ(ds.fieldByName("TITLE").asString(), QString::fromUtf8(title));
+    }
+    if (isPostgres()) {
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement = :t",
+                              {{"t", "SELECT * FROM GRP WHERE ID = $1"}})
+                      .toInt(),
+                  1);
+    }
+    db().exec("ALTER TABLE GRP ADD COLUMN CODE " + db().dialect().columnType("int"));
+    db().exec("UPDATE GRP SET CODE = ID * 10");
+    for (const bool inTransaction : {true, false}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside one");
+        std::optional<mrl::db::Transaction> tx;
+        if (inTransaction)
+            tx.emplace(db());
+        ds.close();
+        ds.setParam("id", 2);
+        ds.open();
+        ASSERT_EQ(ds.fields().size(), 3);
+        EXPECT_EQ(ds.fieldByName("CODE").value().toInt(), 20);
+    }
+}
+
 // The fast read of each engine against the values written and against the
 // general query layer: types, values and nulls must all come back the same.
 TEST_P(SqlDataSetTest, EveryTypeComesBackAsWrittenAndAsTheQueryLayerReadsIt)

@@ -377,22 +377,24 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
         QList<TRegisterListRow> rows;
         rows.reserve(q.size());
         while (q.next()) {
+            // Read by type, without a value made for each cell: a long list's
+            // conversion is most of the client's part of an opening.
             TRegisterListRow r;
-            r.id = q.value(0).toInt();
-            r.kind = q.value(1).toString();
-            r.number = q.value(2).toInt();
-            r.dop = q.value(3).toString();
+            r.id = int(q.integer(0));
+            r.kind = q.text(1);
+            r.number = int(q.integer(2));
+            r.dop = q.text(3);
             r.date = q.value(4).toDateTime();
-            r.org = q.value(5).toString();
-            r.sum = q.value(6).toDouble();
-            r.noSum = q.value(6).isNull();
-            r.paid = q.value(7).toBool();
-            r.partlyPaid = q.value(8).toBool();
-            r.returned = q.value(9).toBool();
-            r.opKind = q.value(10).toString();
-            r.marked = q.value(11).toBool();
+            r.org = q.text(5);
+            r.sum = q.number(6);
+            r.noSum = q.isNull(6);
+            r.paid = q.boolean(7);
+            r.partlyPaid = q.boolean(8);
+            r.returned = q.boolean(9);
+            r.opKind = q.text(10);
+            r.marked = q.boolean(11);
             r.controlDate = q.value(12).toDateTime();
-            r.extraInfo = q.value(13).toString();
+            r.extraInfo = q.text(13);
             r.shown.reserve(m_shown.size());
             for (int c = 0; c < m_shown.size(); ++c)
                 r.shown << q.value(base + c);

@@ -235,6 +235,66 @@ TEST_P(DocRegisterWindowTest, TheFormMenuOpensWithItsRight)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
+// The settings menu is made when first asked for: the stored switches rule
+// the panes before it exists, its items show them once made, and what the
+// items change is saved.
+TEST_P(DocRegisterWindowTest, StoredSwitchesBeforeAndAfterTheSettingsMenuIsMade)
+{
+    TRegisterView stored;
+    stored.lines = false;
+    stored.retailTotals = true;
+    stored.keepSizes = false;
+    stored.missingControl = false;
+    stored.unpaidDates = true;
+    stored.note = true;
+    stored.allPayments = true;
+    stored.seeArchive = 2;
+    SaveRegisterView(stored);
+    auto form = open();
+    const auto shown = [&form](const char *name) {
+        return form->findChild<QWidget *>(QLatin1String(name))->isVisibleTo(form.get());
+    };
+    EXPECT_FALSE(shown("GroupBox2"));
+    EXPECT_TRUE(shown("PanelRozn"));
+    EXPECT_TRUE(shown("DBPrimech"));
+    form->SaveSettings();
+    const auto switches = [](const TRegisterView &v) {
+        return QList<bool>{v.lines,       v.actualTotals, v.retailTotals, v.keepSizes,  v.missingControl,
+                           v.unpaidDates, v.note,         v.allPayments,  v.payments,   v.linesKeepHeight};
+    };
+    EXPECT_EQ(switches(LoadRegisterView()), switches(stored));
+    EXPECT_EQ(LoadRegisterView().seeArchive, 2);
+
+    const struct {
+        const char *item;
+        bool checked;
+    } items[] = {{"N19", false},       {"NITOG", true},        {"NROZN", true},          {"NSaverazmer", false},
+                 {"NContrSrok", false}, {"NNeOPL", true},       {"ndopinf_po", true},     {"NplatAll", true},
+                 {"NPlatDoc", false},   {"NAllSeeArchiv", false}, {"NVtorSeeArchiv", true}, {"NUdalSeeArchiv", false}};
+    for (const auto &i : items)
+        EXPECT_EQ(form->menuItem(QLatin1String(i.item))->isChecked(), i.checked) << i.item;
+    form->menuItem(QStringLiteral("NROZN"))->trigger();
+    EXPECT_FALSE(shown("PanelRozn"));
+    form->menuItem(QStringLiteral("NUdalSeeArchiv"))->trigger();
+    EXPECT_FALSE(form->menuItem(QStringLiteral("NVtorSeeArchiv"))->isChecked());
+    form->SaveSettings();
+    EXPECT_FALSE(LoadRegisterView().retailTotals);
+    EXPECT_EQ(LoadRegisterView().seeArchive, 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+
+    // Without the totals right the totals items are off and hidden, without
+    // the prices right the accounting totals cannot be chosen.
+    form.reset();
+    form = open({QStringLiteral("Reestr_show_itog"), QStringLiteral("ShowUchPrices")});
+    EXPECT_FALSE(shown("PanelStatus"));
+    for (const char *item : {"NITOG", "NROZN", "NVolume"}) {
+        EXPECT_FALSE(form->menuItem(QLatin1String(item))->isChecked()) << item;
+        EXPECT_FALSE(form->menuItem(QLatin1String(item))->isVisible()) << item;
+    }
+    EXPECT_FALSE(form->menuItem(QStringLiteral("NUCHET"))->isEnabled());
+    EXPECT_TRUE(form->menuItem(QStringLiteral("N19"))->isVisible());
+}
+
 TEST_P(DocRegisterWindowTest, RefusedTabsStayClosed)
 {
     {
