@@ -113,11 +113,45 @@ bool IsDesignComponent(const FormElement &element) { return IsFormClassRegistere
 
 namespace {
 
+// A property's place for reading and writing it: its index in its object's
+// class, and the class that declares it with the index there. Called through
+// the declaring class's own meta-call, a read is a plain copy of the member;
+// QMetaObject::metacall passes every call down the object's classes'
+// virtual qt_metacall, one a class.
+struct FormSlot {
+    int index = -1;
+    int local = -1;
+    QMetaObject::Data::StaticMetacallFunction call = nullptr;
+    bool operator==(const FormSlot &o) const { return index == o.index && local == o.local && call == o.call; }
+};
+
+FormSlot formSlotOf(const QMetaProperty &p)
+{
+    FormSlot slot;
+    if (!p.isValid())
+        return slot;
+    slot.index = p.propertyIndex();
+    const QMetaObject *declaring = p.enclosingMetaObject();
+    if (declaring && declaring != &QObject::staticMetaObject && declaring->d.static_metacall) {
+        slot.local = slot.index - declaring->propertyOffset();
+        slot.call = declaring->d.static_metacall;
+    }
+    return slot;
+}
+
+void formMetacall(QObject *object, const FormSlot &slot, QMetaObject::Call call, void **argv)
+{
+    if (slot.call)
+        slot.call(object, call, slot.local, argv);
+    else
+        QMetaObject::metacall(object, call, slot.index, argv);
+}
+
 struct FormPropertyRef {
     QObject *target = nullptr;
     QMetaProperty property;
     QByteArray upper; // the path upper-cased, as the loaded values are kept
-    int index = -1;   // the property's index in the target's class
+    FormSlot slot;    // the property's place in the target's class
     bool known() const { return target && property.isValid(); }
 };
 
@@ -126,27 +160,26 @@ QMetaProperty formFindProperty(const QObject *object, const QByteArray &name)
     return mrl::FindPropertyNoCase(object, name);
 }
 
-// A property's value read straight into its own type T (index: the
-// property's index in the object's class), without the QVariant a
-// QMetaProperty read builds.
+// A property's value read straight into its own type T, without the
+// QVariant a QMetaProperty read builds.
 template <class T>
-T formReadAs(QObject *object, int index)
+T formReadAs(QObject *object, const FormSlot &slot)
 {
     T value{};
     int status = -1;
     void *argv[] = {&value, nullptr, &status};
-    QMetaObject::metacall(object, QMetaObject::ReadProperty, index, argv);
+    formMetacall(object, slot, QMetaObject::ReadProperty, argv);
     return value;
 }
 
 // A sub-object or reference property (a pointer to a QObject class).
-QObject *formReadObject(QObject *object, int index) { return formReadAs<QObject *>(object, index); }
+QObject *formReadObject(QObject *object, const FormSlot &slot) { return formReadAs<QObject *>(object, slot); }
 
 // How a path resolves on one class: for each step the class it is read on
-// and the property's index there (-1 on the last: the class has none).
+// and the property's place there (index -1: the class has none).
 struct FormPathStep {
     const QMetaObject *meta;
-    int index;
+    FormSlot slot;
     QMetaProperty property; // kept: making one walks the class's bases
 };
 using FormPathPlan = QList<FormPathStep>;
@@ -164,22 +197,22 @@ FormPropertyRef formResolvePathOnce(QObject *element, const QByteArray &path, Fo
     FormPathPlan steps;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         const QMetaProperty p = formFindProperty(target, parts[i]);
-        steps.append({target->metaObject(), p.isValid() ? p.propertyIndex() : -1, p});
+        steps.append({target->metaObject(), formSlotOf(p), p});
         if (!p.isValid() || !(p.metaType().flags() & QMetaType::PointerToQObject) || p.isWritable()) {
-            steps.last().index = -1;
+            steps.last().slot = {};
             plan = steps;
             return {};
         }
-        target = formReadObject(target, steps.last().index);
+        target = formReadObject(target, steps.last().slot);
         if (!qobject_cast<FormPart *>(target))
             return {};
     }
     const QMetaProperty p = formFindProperty(target, parts.last());
-    steps.append({target->metaObject(), p.isValid() && p.isWritable() ? p.propertyIndex() : -1, p});
+    steps.append({target->metaObject(), p.isValid() && p.isWritable() ? formSlotOf(p) : FormSlot{}, p});
     plan = steps;
-    if (steps.last().index < 0)
+    if (steps.last().slot.index < 0)
         return {};
-    return {target, p, path.toUpper(), steps.last().index};
+    return {target, p, path.toUpper(), steps.last().slot};
 }
 
 // The same, its plan kept per class and spelling: a form names the same few
@@ -204,11 +237,11 @@ FormPropertyRef formResolvePath(QObject *element, const QByteArray &path)
             FormPathPlan ignored;
             return formResolvePathOnce(element, path, ignored);
         }
-        if (step.index < 0)
+        if (step.slot.index < 0)
             return {};
         if (i + 1 == it->size())
-            return {target, step.property, kept->upper, step.index};
-        target = formReadObject(target, step.index);
+            return {target, step.property, kept->upper, step.slot};
+        target = formReadObject(target, step.slot);
         if (!qobject_cast<FormPart *>(target))
             return {};
     }
@@ -345,12 +378,12 @@ QString formElementLabel(const FormElement &e)
 // its upper-cased path and the read-only sub-object properties leading to it.
 struct FormPropertyStep {
     QByteArray path, upper;
-    QList<int> parts;       // property indexes of the sub-objects, outermost first
-    int index;              // the property on the last of them
+    QList<FormSlot> parts;  // the sub-objects' properties, outermost first
+    FormSlot slot;          // the property on the last of them
     QMetaProperty property; // that property, kept: making one walks the class's bases
 };
 
-void formPlanOf(const QMetaObject *meta, const QByteArray &prefix, QList<int> parts, QList<FormPropertyStep> &out,
+void formPlanOf(const QMetaObject *meta, const QByteArray &prefix, QList<FormSlot> parts, QList<FormPropertyStep> &out,
                 int depth)
 {
     for (int i = 0; i < meta->propertyCount(); ++i) {
@@ -362,13 +395,13 @@ void formPlanOf(const QMetaObject *meta, const QByteArray &prefix, QList<int> pa
             const QMetaObject *part = p.metaType().metaObject();
             if (depth < 4 && (p.metaType().flags() & QMetaType::PointerToQObject) && part
                 && part->inherits(&FormPart::staticMetaObject)) {
-                QList<int> deeper = parts;
-                deeper.append(i);
+                QList<FormSlot> deeper = parts;
+                deeper.append(formSlotOf(p));
                 formPlanOf(part, path + '.', deeper, out, depth + 1);
             }
             continue;
         }
-        out.append({path, path.toUpper(), parts, i, p});
+        out.append({path, path.toUpper(), parts, formSlotOf(p), p});
     }
 }
 
@@ -390,7 +423,7 @@ template <class Visit>
 void formEachProperty(QObject *object, Visit &&visit)
 {
     // a sub-object's properties follow one another in the plan: it is read once for them
-    const QList<int> *lastParts = nullptr;
+    const QList<FormSlot> *lastParts = nullptr;
     QObject *lastTarget = nullptr;
     for (const FormPropertyStep &step : formPlan(object->metaObject())) {
         QObject *target = object;
@@ -398,7 +431,7 @@ void formEachProperty(QObject *object, Visit &&visit)
             if (!lastParts || *lastParts != step.parts) {
                 lastParts = &step.parts;
                 lastTarget = object;
-                for (int part : step.parts) {
+                for (const FormSlot &part : step.parts) {
                     lastTarget = formReadObject(lastTarget, part);
                     if (!lastTarget)
                         break;
@@ -424,19 +457,19 @@ QVariant formComparable(QObject *target, const QMetaProperty &p)
 // read with or its class's default), compared in the property's own type
 // where that is a plain one: the save asks this of every property of every
 // element, and a QVariant for each answer costs more than the comparison.
-bool formStillHolds(QObject *target, const QMetaProperty &property, int index, const QVariant &had)
+bool formStillHolds(QObject *target, const QMetaProperty &property, const FormSlot &slot, const QVariant &had)
 {
     const QMetaType type = property.metaType();
     if (type.flags() & QMetaType::PointerToQObject) {
         if (had.metaType().id() != QMetaType::QString)
             return formComparable(target, property) == had;
-        const auto *e = qobject_cast<FormElement *>(formReadObject(target, index));
+        const auto *e = qobject_cast<FormElement *>(formReadObject(target, slot));
         return (e ? e->objectName() : QString()) == *static_cast<const QString *>(had.constData());
     }
     if (had.metaType() != type)
         return formComparable(target, property) == had;
     const auto same = [&]<class T>(T *) {
-        return formReadAs<T>(target, index) == *static_cast<const T *>(had.constData());
+        return formReadAs<T>(target, slot) == *static_cast<const T *>(had.constData());
     };
     switch (type.id()) {
     case QMetaType::Int:
@@ -455,7 +488,7 @@ bool formStillHolds(QObject *target, const QMetaProperty &property, int index, c
 }
 
 // A resolved property's value as a QVariant, read straight through its
-// index (a QMetaProperty read finds the index again on every call).
+// place (a QMetaProperty read finds the index again on every call).
 QVariant formRead(const FormPropertyRef &ref)
 {
     const QMetaType type = ref.property.metaType();
@@ -464,11 +497,11 @@ QVariant formRead(const FormPropertyRef &ref)
         value = QVariant(type);
     int status = -1;
     void *argv[] = {type.id() == QMetaType::QVariant ? &value : value.data(), &value, &status};
-    QMetaObject::metacall(ref.target, QMetaObject::ReadProperty, ref.index, argv);
+    formMetacall(ref.target, ref.slot, QMetaObject::ReadProperty, argv);
     return value;
 }
 
-// Writes Value, already of the property's type, through its index; any
+// Writes Value, already of the property's type, through its place; any
 // other value goes through QMetaProperty, which converts it.
 bool formWrite(const FormPropertyRef &ref, QVariant &value)
 {
@@ -477,7 +510,7 @@ bool formWrite(const FormPropertyRef &ref, QVariant &value)
         return ref.property.write(ref.target, value);
     int status = -1, flags = 0;
     void *argv[] = {type.id() == QMetaType::QVariant ? &value : value.data(), &value, &status, &flags};
-    QMetaObject::metacall(ref.target, QMetaObject::WriteProperty, ref.index, argv);
+    formMetacall(ref.target, ref.slot, QMetaObject::WriteProperty, argv);
     return true;
 }
 
@@ -719,7 +752,7 @@ FormObject formRecordOf(const FormElement &e)
                 value.type = FormValueType::Nil;
             continue;
         }
-        if (!formStillHolds(ref.target, ref.property, ref.index, was))
+        if (!formStillHolds(ref.target, ref.property, ref.slot, was))
             record.properties[i].value = formFromVariant(formRead(ref), p.value);
     }
     const QHash<QByteArray, QVariant> *defaults = formHasClassDefaults(e) ? formClassDefaults(e) : nullptr;
@@ -737,7 +770,7 @@ FormObject formRecordOf(const FormElement &e)
     formEachProperty(const_cast<FormElement *>(&e), [&record, &was, &steps](const FormPropertyStep &step,
                                                                              QObject *target, const QMetaProperty &p) {
         const QVariant *had = was[std::size_t(&step - steps.constData())];
-        if (!had || formStillHolds(target, step.property, step.index, *had))
+        if (!had || formStillHolds(target, step.property, step.slot, *had))
             return;
         const QVariant now = formComparable(target, p);
         for (const FormProperty &listed : record.properties)
