@@ -118,12 +118,88 @@ namespace {
 // the declaring class's own meta-call, a read is a plain copy of the member;
 // QMetaObject::metacall passes every call down the object's classes'
 // virtual qt_metacall, one a class.
+// A stored value that is a plain member of its class is reached at its
+// address instead: read and compared in place, written by assignment.
 struct FormSlot {
     int index = -1;
     int local = -1;
     QMetaObject::Data::StaticMetacallFunction call = nullptr;
-    bool operator==(const FormSlot &o) const { return index == o.index && local == o.local && call == o.call; }
+    void *(*address)(QObject *) = nullptr;
+    QMetaType type; // the property's, kept: asked for on every comparison
+    bool operator==(const FormSlot &o) const
+    {
+        return index == o.index && local == o.local && call == o.call && address == o.address;
+    }
 };
+
+template <class C, class T, T C::*Member>
+void *formMemberAddress(QObject *object)
+{
+    return &(static_cast<C *>(object)->*Member);
+}
+
+struct FormMember {
+    const QMetaObject *meta;
+    const char *name;
+    QMetaType type;
+    void *(*address)(QObject *);
+};
+
+#define FORM_MEMBER(C, N) \
+    FormMember { &C::staticMetaObject, #N, QMetaType::fromType<decltype(C::N)>(), &formMemberAddress<C, decltype(C::N), &C::N> }
+
+// The properties kept as plain members (MEMBER), by their declaring class;
+// one whose type is not the member's is called through the class instead.
+const FormMember *formMemberOf(const QMetaObject *meta, const char *name)
+{
+    static const FormMember members[] = {
+        FORM_MEMBER(TFont, Name), FORM_MEMBER(TFont, Height), FORM_MEMBER(TFont, Style), FORM_MEMBER(TFont, Color),
+        FORM_MEMBER(TFont, Charset),
+        FORM_MEMBER(TQRFrame, DrawTop), FORM_MEMBER(TQRFrame, DrawBottom), FORM_MEMBER(TQRFrame, DrawLeft),
+        FORM_MEMBER(TQRFrame, DrawRight), FORM_MEMBER(TQRFrame, Width), FORM_MEMBER(TQRFrame, Color),
+        FORM_MEMBER(TQRFrame, Style),
+        FORM_MEMBER(TPen, Width), FORM_MEMBER(TPen, Color), FORM_MEMBER(TPen, Style),
+        FORM_MEMBER(TBrush, Color), FORM_MEMBER(TBrush, Style),
+        FORM_MEMBER(TStrings, Strings),
+        FORM_MEMBER(TPicture, Data),
+        FORM_MEMBER(FormElement, Tag),
+        FORM_MEMBER(FormControl, Left), FORM_MEMBER(FormControl, Top), FORM_MEMBER(FormControl, Width),
+        FORM_MEMBER(FormControl, Height), FORM_MEMBER(FormControl, Visible), FORM_MEMBER(FormControl, Enabled),
+        FORM_MEMBER(FormControl, Alignment), FORM_MEMBER(FormControl, Color), FORM_MEMBER(FormControl, ParentFont),
+        FORM_MEMBER(FormControl, Transparent),
+        FORM_MEMBER(TDataSource, Enabled),
+        FORM_MEMBER(FormDataSet, DatabaseName), FORM_MEMBER(FormDataSet, Active), FORM_MEMBER(FormDataSet, ParamData),
+        FORM_MEMBER(TTable, TableName), FORM_MEMBER(TTable, IndexName), FORM_MEMBER(TTable, IndexFieldNames),
+        FORM_MEMBER(TTable, MasterFields),
+        FORM_MEMBER(TStoredProc, StoredProcName),
+        FORM_MEMBER(TField, FieldName), FORM_MEMBER(TField, DisplayLabel), FORM_MEMBER(TField, DisplayFormat),
+        FORM_MEMBER(TField, Size), FORM_MEMBER(TField, Calculated),
+        FORM_MEMBER(TQuickReport, Columns), FORM_MEMBER(TQuickReport, ColumnMarginMM),
+        FORM_MEMBER(TQuickReport, LeftMarginMM), FORM_MEMBER(TQuickReport, LeftOffsetMM),
+        FORM_MEMBER(TQuickReport, TopOffsetMM), FORM_MEMBER(TQuickReport, RightOffsetMM),
+        FORM_MEMBER(TQuickReport, BottomOffsetMM), FORM_MEMBER(TQuickReport, Orientation),
+        FORM_MEMBER(TQuickReport, PaperSize), FORM_MEMBER(TQuickReport, ReportTitle),
+        FORM_MEMBER(TQRScripter, ScriptLanguage), FORM_MEMBER(TQRScripter, ImplBinding),
+        FORM_MEMBER(TQRBand, BandType), FORM_MEMBER(TQRBand, Ruler), FORM_MEMBER(TQRBand, ForceNewPage),
+        FORM_MEMBER(TQRGroup, DataField), FORM_MEMBER(TQRGroup, Level),
+        FORM_MEMBER(TQRDetailLink, PrintBefore),
+        FORM_MEMBER(FormPrintable, AutoSize), FORM_MEMBER(FormPrintable, AlignToBand),
+        FORM_MEMBER(TQRDBText, DataField), FORM_MEMBER(TQRDBText, AutoStretch),
+        FORM_MEMBER(TQRDBCalc, Operation), FORM_MEMBER(TQRDBCalc, PrintMask),
+        FORM_MEMBER(TQRSysData, Text), FORM_MEMBER(TQRSysData, Data),
+        FORM_MEMBER(TQRShape, Shape),
+        FORM_MEMBER(FormProgElement, PrintEvent),
+        FORM_MEMBER(TProgLabel, Caption),
+        FORM_MEMBER(TProgMemo, DisableBand), FORM_MEMBER(TProgMemo, StretchBand), FORM_MEMBER(TProgMemo, WordWrap),
+        FORM_MEMBER(TImage, AutoSize), FORM_MEMBER(TImage, Center), FORM_MEMBER(TImage, Stretch),
+    };
+    for (const FormMember &m : members)
+        if (m.meta == meta && qstrcmp(m.name, name) == 0)
+            return &m;
+    return nullptr;
+}
+
+#undef FORM_MEMBER
 
 FormSlot formSlotOf(const QMetaProperty &p)
 {
@@ -131,11 +207,14 @@ FormSlot formSlotOf(const QMetaProperty &p)
     if (!p.isValid())
         return slot;
     slot.index = p.propertyIndex();
+    slot.type = p.metaType();
     const QMetaObject *declaring = p.enclosingMetaObject();
     if (declaring && declaring != &QObject::staticMetaObject && declaring->d.static_metacall) {
         slot.local = slot.index - declaring->propertyOffset();
         slot.call = declaring->d.static_metacall;
     }
+    if (const FormMember *m = formMemberOf(declaring, p.name()); m && m->type == p.metaType())
+        slot.address = m->address;
     return slot;
 }
 
@@ -165,6 +244,8 @@ QMetaProperty formFindProperty(const QObject *object, const QByteArray &name)
 template <class T>
 T formReadAs(QObject *object, const FormSlot &slot)
 {
+    if (slot.address)
+        return *static_cast<const T *>(slot.address(object));
     T value{};
     int status = -1;
     void *argv[] = {&value, nullptr, &status};
@@ -459,7 +540,9 @@ QVariant formComparable(QObject *target, const QMetaProperty &p)
 // element, and a QVariant for each answer costs more than the comparison.
 bool formStillHolds(QObject *target, const QMetaProperty &property, const FormSlot &slot, const QVariant &had)
 {
-    const QMetaType type = property.metaType();
+    const QMetaType type = slot.type;
+    if (slot.address && type.id() == QMetaType::QVariant)
+        return *static_cast<const QVariant *>(slot.address(target)) == had;
     if (type.flags() & QMetaType::PointerToQObject) {
         if (had.metaType().id() != QMetaType::QString)
             return formComparable(target, property) == had;
@@ -469,6 +552,8 @@ bool formStillHolds(QObject *target, const QMetaProperty &property, const FormSl
     if (had.metaType() != type)
         return formComparable(target, property) == had;
     const auto same = [&]<class T>(T *) {
+        if (slot.address)
+            return *static_cast<const T *>(slot.address(target)) == *static_cast<const T *>(had.constData());
         return formReadAs<T>(target, slot) == *static_cast<const T *>(had.constData());
     };
     switch (type.id()) {
@@ -492,6 +577,9 @@ bool formStillHolds(QObject *target, const QMetaProperty &property, const FormSl
 QVariant formRead(const FormPropertyRef &ref)
 {
     const QMetaType type = ref.property.metaType();
+    if (ref.slot.address)
+        return type.id() == QMetaType::QVariant ? *static_cast<const QVariant *>(ref.slot.address(ref.target))
+                                                : QVariant(type, ref.slot.address(ref.target));
     QVariant value;
     if (type.id() != QMetaType::QVariant)
         value = QVariant(type);
@@ -508,6 +596,16 @@ bool formWrite(const FormPropertyRef &ref, QVariant &value)
     const QMetaType type = ref.property.metaType();
     if (type.id() != QMetaType::QVariant && value.metaType() != type)
         return ref.property.write(ref.target, value);
+    if (ref.slot.address) {
+        void *member = ref.slot.address(ref.target);
+        if (type.id() == QMetaType::QVariant) {
+            *static_cast<QVariant *>(member) = value;
+        } else {
+            type.destruct(member);
+            type.construct(member, value.constData());
+        }
+        return true;
+    }
     int status = -1, flags = 0;
     void *argv[] = {type.id() == QMetaType::QVariant ? &value : value.data(), &value, &status, &flags};
     formMetacall(ref.target, ref.slot, QMetaObject::WriteProperty, argv);
