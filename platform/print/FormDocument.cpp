@@ -113,11 +113,124 @@ bool IsDesignComponent(const FormElement &element) { return IsFormClassRegistere
 
 namespace {
 
+// A property's place for reading and writing it: its index in its object's
+// class, and the class that declares it with the index there. Called through
+// the declaring class's own meta-call, a read is a plain copy of the member;
+// QMetaObject::metacall passes every call down the object's classes'
+// virtual qt_metacall, one a class.
+// A stored value that is a plain member of its class is reached at its
+// address instead: read and compared in place, written by assignment.
+struct FormSlot {
+    int index = -1;
+    int local = -1;
+    QMetaObject::Data::StaticMetacallFunction call = nullptr;
+    void *(*address)(QObject *) = nullptr;
+    QMetaType type; // the property's, kept: asked for on every comparison
+    bool operator==(const FormSlot &o) const
+    {
+        return index == o.index && local == o.local && call == o.call && address == o.address;
+    }
+};
+
+template <class C, class T, T C::*Member>
+void *formMemberAddress(QObject *object)
+{
+    return &(static_cast<C *>(object)->*Member);
+}
+
+struct FormMember {
+    const QMetaObject *meta;
+    const char *name;
+    QMetaType type;
+    void *(*address)(QObject *);
+};
+
+#define FORM_MEMBER(C, N) \
+    FormMember { &C::staticMetaObject, #N, QMetaType::fromType<decltype(C::N)>(), &formMemberAddress<C, decltype(C::N), &C::N> }
+
+// The properties kept as plain members (MEMBER), by their declaring class;
+// one whose type is not the member's is called through the class instead.
+const FormMember *formMemberOf(const QMetaObject *meta, const char *name)
+{
+    static const FormMember members[] = {
+        FORM_MEMBER(TFont, Name), FORM_MEMBER(TFont, Height), FORM_MEMBER(TFont, Style), FORM_MEMBER(TFont, Color),
+        FORM_MEMBER(TFont, Charset),
+        FORM_MEMBER(TQRFrame, DrawTop), FORM_MEMBER(TQRFrame, DrawBottom), FORM_MEMBER(TQRFrame, DrawLeft),
+        FORM_MEMBER(TQRFrame, DrawRight), FORM_MEMBER(TQRFrame, Width), FORM_MEMBER(TQRFrame, Color),
+        FORM_MEMBER(TQRFrame, Style),
+        FORM_MEMBER(TPen, Width), FORM_MEMBER(TPen, Color), FORM_MEMBER(TPen, Style),
+        FORM_MEMBER(TBrush, Color), FORM_MEMBER(TBrush, Style),
+        FORM_MEMBER(TStrings, Strings),
+        FORM_MEMBER(TPicture, Data),
+        FORM_MEMBER(FormElement, Tag),
+        FORM_MEMBER(FormControl, Left), FORM_MEMBER(FormControl, Top), FORM_MEMBER(FormControl, Width),
+        FORM_MEMBER(FormControl, Height), FORM_MEMBER(FormControl, Visible), FORM_MEMBER(FormControl, Enabled),
+        FORM_MEMBER(FormControl, Alignment), FORM_MEMBER(FormControl, Color), FORM_MEMBER(FormControl, ParentFont),
+        FORM_MEMBER(FormControl, Transparent),
+        FORM_MEMBER(TDataSource, Enabled),
+        FORM_MEMBER(FormDataSet, DatabaseName), FORM_MEMBER(FormDataSet, Active), FORM_MEMBER(FormDataSet, ParamData),
+        FORM_MEMBER(TTable, TableName), FORM_MEMBER(TTable, IndexName), FORM_MEMBER(TTable, IndexFieldNames),
+        FORM_MEMBER(TTable, MasterFields),
+        FORM_MEMBER(TStoredProc, StoredProcName),
+        FORM_MEMBER(TField, FieldName), FORM_MEMBER(TField, DisplayLabel), FORM_MEMBER(TField, DisplayFormat),
+        FORM_MEMBER(TField, Size), FORM_MEMBER(TField, Calculated),
+        FORM_MEMBER(TQuickReport, Columns), FORM_MEMBER(TQuickReport, ColumnMarginMM),
+        FORM_MEMBER(TQuickReport, LeftMarginMM), FORM_MEMBER(TQuickReport, LeftOffsetMM),
+        FORM_MEMBER(TQuickReport, TopOffsetMM), FORM_MEMBER(TQuickReport, RightOffsetMM),
+        FORM_MEMBER(TQuickReport, BottomOffsetMM), FORM_MEMBER(TQuickReport, Orientation),
+        FORM_MEMBER(TQuickReport, PaperSize), FORM_MEMBER(TQuickReport, ReportTitle),
+        FORM_MEMBER(TQRScripter, ScriptLanguage), FORM_MEMBER(TQRScripter, ImplBinding),
+        FORM_MEMBER(TQRBand, BandType), FORM_MEMBER(TQRBand, Ruler), FORM_MEMBER(TQRBand, ForceNewPage),
+        FORM_MEMBER(TQRGroup, DataField), FORM_MEMBER(TQRGroup, Level),
+        FORM_MEMBER(TQRDetailLink, PrintBefore),
+        FORM_MEMBER(FormPrintable, AutoSize), FORM_MEMBER(FormPrintable, AlignToBand),
+        FORM_MEMBER(TQRDBText, DataField), FORM_MEMBER(TQRDBText, AutoStretch),
+        FORM_MEMBER(TQRDBCalc, Operation), FORM_MEMBER(TQRDBCalc, PrintMask),
+        FORM_MEMBER(TQRSysData, Text), FORM_MEMBER(TQRSysData, Data),
+        FORM_MEMBER(TQRShape, Shape),
+        FORM_MEMBER(FormProgElement, PrintEvent),
+        FORM_MEMBER(TProgLabel, Caption),
+        FORM_MEMBER(TProgMemo, DisableBand), FORM_MEMBER(TProgMemo, StretchBand), FORM_MEMBER(TProgMemo, WordWrap),
+        FORM_MEMBER(TImage, AutoSize), FORM_MEMBER(TImage, Center), FORM_MEMBER(TImage, Stretch),
+    };
+    for (const FormMember &m : members)
+        if (m.meta == meta && qstrcmp(m.name, name) == 0)
+            return &m;
+    return nullptr;
+}
+
+#undef FORM_MEMBER
+
+FormSlot formSlotOf(const QMetaProperty &p)
+{
+    FormSlot slot;
+    if (!p.isValid())
+        return slot;
+    slot.index = p.propertyIndex();
+    slot.type = p.metaType();
+    const QMetaObject *declaring = p.enclosingMetaObject();
+    if (declaring && declaring != &QObject::staticMetaObject && declaring->d.static_metacall) {
+        slot.local = slot.index - declaring->propertyOffset();
+        slot.call = declaring->d.static_metacall;
+    }
+    if (const FormMember *m = formMemberOf(declaring, p.name()); m && m->type == p.metaType())
+        slot.address = m->address;
+    return slot;
+}
+
+void formMetacall(QObject *object, const FormSlot &slot, QMetaObject::Call call, void **argv)
+{
+    if (slot.call)
+        slot.call(object, call, slot.local, argv);
+    else
+        QMetaObject::metacall(object, call, slot.index, argv);
+}
+
 struct FormPropertyRef {
     QObject *target = nullptr;
     QMetaProperty property;
     QByteArray upper; // the path upper-cased, as the loaded values are kept
-    int index = -1;   // the property's index in the target's class
+    FormSlot slot;    // the property's place in the target's class
     bool known() const { return target && property.isValid(); }
 };
 
@@ -126,27 +239,28 @@ QMetaProperty formFindProperty(const QObject *object, const QByteArray &name)
     return mrl::FindPropertyNoCase(object, name);
 }
 
-// A property's value read straight into its own type T (index: the
-// property's index in the object's class), without the QVariant a
-// QMetaProperty read builds.
+// A property's value read straight into its own type T, without the
+// QVariant a QMetaProperty read builds.
 template <class T>
-T formReadAs(QObject *object, int index)
+T formReadAs(QObject *object, const FormSlot &slot)
 {
+    if (slot.address)
+        return *static_cast<const T *>(slot.address(object));
     T value{};
     int status = -1;
     void *argv[] = {&value, nullptr, &status};
-    QMetaObject::metacall(object, QMetaObject::ReadProperty, index, argv);
+    formMetacall(object, slot, QMetaObject::ReadProperty, argv);
     return value;
 }
 
 // A sub-object or reference property (a pointer to a QObject class).
-QObject *formReadObject(QObject *object, int index) { return formReadAs<QObject *>(object, index); }
+QObject *formReadObject(QObject *object, const FormSlot &slot) { return formReadAs<QObject *>(object, slot); }
 
 // How a path resolves on one class: for each step the class it is read on
-// and the property's index there (-1 on the last: the class has none).
+// and the property's place there (index -1: the class has none).
 struct FormPathStep {
     const QMetaObject *meta;
-    int index;
+    FormSlot slot;
     QMetaProperty property; // kept: making one walks the class's bases
 };
 using FormPathPlan = QList<FormPathStep>;
@@ -164,22 +278,22 @@ FormPropertyRef formResolvePathOnce(QObject *element, const QByteArray &path, Fo
     FormPathPlan steps;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         const QMetaProperty p = formFindProperty(target, parts[i]);
-        steps.append({target->metaObject(), p.isValid() ? p.propertyIndex() : -1, p});
+        steps.append({target->metaObject(), formSlotOf(p), p});
         if (!p.isValid() || !(p.metaType().flags() & QMetaType::PointerToQObject) || p.isWritable()) {
-            steps.last().index = -1;
+            steps.last().slot = {};
             plan = steps;
             return {};
         }
-        target = formReadObject(target, steps.last().index);
+        target = formReadObject(target, steps.last().slot);
         if (!qobject_cast<FormPart *>(target))
             return {};
     }
     const QMetaProperty p = formFindProperty(target, parts.last());
-    steps.append({target->metaObject(), p.isValid() && p.isWritable() ? p.propertyIndex() : -1, p});
+    steps.append({target->metaObject(), p.isValid() && p.isWritable() ? formSlotOf(p) : FormSlot{}, p});
     plan = steps;
-    if (steps.last().index < 0)
+    if (steps.last().slot.index < 0)
         return {};
-    return {target, p, path.toUpper(), steps.last().index};
+    return {target, p, path.toUpper(), steps.last().slot};
 }
 
 // The same, its plan kept per class and spelling: a form names the same few
@@ -204,11 +318,11 @@ FormPropertyRef formResolvePath(QObject *element, const QByteArray &path)
             FormPathPlan ignored;
             return formResolvePathOnce(element, path, ignored);
         }
-        if (step.index < 0)
+        if (step.slot.index < 0)
             return {};
         if (i + 1 == it->size())
-            return {target, step.property, kept->upper, step.index};
-        target = formReadObject(target, step.index);
+            return {target, step.property, kept->upper, step.slot};
+        target = formReadObject(target, step.slot);
         if (!qobject_cast<FormPart *>(target))
             return {};
     }
@@ -345,12 +459,12 @@ QString formElementLabel(const FormElement &e)
 // its upper-cased path and the read-only sub-object properties leading to it.
 struct FormPropertyStep {
     QByteArray path, upper;
-    QList<int> parts;       // property indexes of the sub-objects, outermost first
-    int index;              // the property on the last of them
+    QList<FormSlot> parts;  // the sub-objects' properties, outermost first
+    FormSlot slot;          // the property on the last of them
     QMetaProperty property; // that property, kept: making one walks the class's bases
 };
 
-void formPlanOf(const QMetaObject *meta, const QByteArray &prefix, QList<int> parts, QList<FormPropertyStep> &out,
+void formPlanOf(const QMetaObject *meta, const QByteArray &prefix, QList<FormSlot> parts, QList<FormPropertyStep> &out,
                 int depth)
 {
     for (int i = 0; i < meta->propertyCount(); ++i) {
@@ -362,13 +476,13 @@ void formPlanOf(const QMetaObject *meta, const QByteArray &prefix, QList<int> pa
             const QMetaObject *part = p.metaType().metaObject();
             if (depth < 4 && (p.metaType().flags() & QMetaType::PointerToQObject) && part
                 && part->inherits(&FormPart::staticMetaObject)) {
-                QList<int> deeper = parts;
-                deeper.append(i);
+                QList<FormSlot> deeper = parts;
+                deeper.append(formSlotOf(p));
                 formPlanOf(part, path + '.', deeper, out, depth + 1);
             }
             continue;
         }
-        out.append({path, path.toUpper(), parts, i, p});
+        out.append({path, path.toUpper(), parts, formSlotOf(p), p});
     }
 }
 
@@ -390,7 +504,7 @@ template <class Visit>
 void formEachProperty(QObject *object, Visit &&visit)
 {
     // a sub-object's properties follow one another in the plan: it is read once for them
-    const QList<int> *lastParts = nullptr;
+    const QList<FormSlot> *lastParts = nullptr;
     QObject *lastTarget = nullptr;
     for (const FormPropertyStep &step : formPlan(object->metaObject())) {
         QObject *target = object;
@@ -398,7 +512,7 @@ void formEachProperty(QObject *object, Visit &&visit)
             if (!lastParts || *lastParts != step.parts) {
                 lastParts = &step.parts;
                 lastTarget = object;
-                for (int part : step.parts) {
+                for (const FormSlot &part : step.parts) {
                     lastTarget = formReadObject(lastTarget, part);
                     if (!lastTarget)
                         break;
@@ -424,19 +538,23 @@ QVariant formComparable(QObject *target, const QMetaProperty &p)
 // read with or its class's default), compared in the property's own type
 // where that is a plain one: the save asks this of every property of every
 // element, and a QVariant for each answer costs more than the comparison.
-bool formStillHolds(QObject *target, const QMetaProperty &property, int index, const QVariant &had)
+bool formStillHolds(QObject *target, const QMetaProperty &property, const FormSlot &slot, const QVariant &had)
 {
-    const QMetaType type = property.metaType();
+    const QMetaType type = slot.type;
+    if (slot.address && type.id() == QMetaType::QVariant)
+        return *static_cast<const QVariant *>(slot.address(target)) == had;
     if (type.flags() & QMetaType::PointerToQObject) {
         if (had.metaType().id() != QMetaType::QString)
             return formComparable(target, property) == had;
-        const auto *e = qobject_cast<FormElement *>(formReadObject(target, index));
+        const auto *e = qobject_cast<FormElement *>(formReadObject(target, slot));
         return (e ? e->objectName() : QString()) == *static_cast<const QString *>(had.constData());
     }
     if (had.metaType() != type)
         return formComparable(target, property) == had;
     const auto same = [&]<class T>(T *) {
-        return formReadAs<T>(target, index) == *static_cast<const T *>(had.constData());
+        if (slot.address)
+            return *static_cast<const T *>(slot.address(target)) == *static_cast<const T *>(had.constData());
+        return formReadAs<T>(target, slot) == *static_cast<const T *>(had.constData());
     };
     switch (type.id()) {
     case QMetaType::Int:
@@ -455,29 +573,42 @@ bool formStillHolds(QObject *target, const QMetaProperty &property, int index, c
 }
 
 // A resolved property's value as a QVariant, read straight through its
-// index (a QMetaProperty read finds the index again on every call).
+// place (a QMetaProperty read finds the index again on every call).
 QVariant formRead(const FormPropertyRef &ref)
 {
     const QMetaType type = ref.property.metaType();
+    if (ref.slot.address)
+        return type.id() == QMetaType::QVariant ? *static_cast<const QVariant *>(ref.slot.address(ref.target))
+                                                : QVariant(type, ref.slot.address(ref.target));
     QVariant value;
     if (type.id() != QMetaType::QVariant)
         value = QVariant(type);
     int status = -1;
     void *argv[] = {type.id() == QMetaType::QVariant ? &value : value.data(), &value, &status};
-    QMetaObject::metacall(ref.target, QMetaObject::ReadProperty, ref.index, argv);
+    formMetacall(ref.target, ref.slot, QMetaObject::ReadProperty, argv);
     return value;
 }
 
-// Writes Value, already of the property's type, through its index; any
+// Writes Value, already of the property's type, through its place; any
 // other value goes through QMetaProperty, which converts it.
 bool formWrite(const FormPropertyRef &ref, QVariant &value)
 {
     const QMetaType type = ref.property.metaType();
     if (type.id() != QMetaType::QVariant && value.metaType() != type)
         return ref.property.write(ref.target, value);
+    if (ref.slot.address) {
+        void *member = ref.slot.address(ref.target);
+        if (type.id() == QMetaType::QVariant) {
+            *static_cast<QVariant *>(member) = value;
+        } else {
+            type.destruct(member);
+            type.construct(member, value.constData());
+        }
+        return true;
+    }
     int status = -1, flags = 0;
     void *argv[] = {type.id() == QMetaType::QVariant ? &value : value.data(), &value, &status, &flags};
-    QMetaObject::metacall(ref.target, QMetaObject::WriteProperty, ref.index, argv);
+    formMetacall(ref.target, ref.slot, QMetaObject::WriteProperty, argv);
     return true;
 }
 
@@ -719,7 +850,7 @@ FormObject formRecordOf(const FormElement &e)
                 value.type = FormValueType::Nil;
             continue;
         }
-        if (!formStillHolds(ref.target, ref.property, ref.index, was))
+        if (!formStillHolds(ref.target, ref.property, ref.slot, was))
             record.properties[i].value = formFromVariant(formRead(ref), p.value);
     }
     const QHash<QByteArray, QVariant> *defaults = formHasClassDefaults(e) ? formClassDefaults(e) : nullptr;
@@ -737,7 +868,7 @@ FormObject formRecordOf(const FormElement &e)
     formEachProperty(const_cast<FormElement *>(&e), [&record, &was, &steps](const FormPropertyStep &step,
                                                                              QObject *target, const QMetaProperty &p) {
         const QVariant *had = was[std::size_t(&step - steps.constData())];
-        if (!had || formStillHolds(target, step.property, step.index, *had))
+        if (!had || formStillHolds(target, step.property, step.slot, *had))
             return;
         const QVariant now = formComparable(target, p);
         for (const FormProperty &listed : record.properties)

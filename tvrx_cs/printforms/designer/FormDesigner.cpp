@@ -8,6 +8,7 @@
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintScripter.h"
+#include "tvrx_cs/printforms/designer/DesignPaint.h"
 #include "tvrx_cs/printforms/designer/PrintFormEditor.h"
 #include "tvrx_cs/printforms/model/DesignGeometry.h"
 #include "client/ConfigType.h"
@@ -247,8 +248,7 @@ protected:
                 p.drawImage(rect(), img);
             else
                 p.fillRect(rect(), QColor(230, 230, 230));
-            p.setPen(Qt::DotLine);
-            p.drawRect(r);
+            drawDottedFrame(p, r, Qt::black);
             return;
         }
         const QColor fill = designerColor(c->Color, QColor());
@@ -272,9 +272,8 @@ protected:
             text = sys->Text + QLatin1Char('(') + sys->Data + QLatin1Char(')');
         if (text.isEmpty())
             text = c->objectName();
-        p.drawText(r, align | Qt::AlignTop | Qt::TextWordWrap, text);
-        p.setPen(QPen(QColor(190, 190, 190), 1, Qt::DotLine));
-        p.drawRect(r);
+        drawWrappedText(p, r, align, text);
+        drawDottedFrame(p, r, QColor(190, 190, 190));
     }
 
 private:

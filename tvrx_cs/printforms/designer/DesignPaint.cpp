@@ -1,0 +1,210 @@
+#include "tvrx_cs/printforms/designer/DesignPaint.h"
+
+#include <QCache>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <memory>
+
+namespace tvrx {
+
+namespace {
+
+// Whether the painter maps the view's pixels onto whole device pixels, as a
+// widget's painter does: only then are the kept layouts and frames exact.
+bool plainTranslation(const QPainter &painter)
+{
+    const QTransform &t = painter.deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+struct WrappedTextKey {
+    QString text;
+    QFont font;
+    int width, height, align, dpi;
+    bool operator==(const WrappedTextKey &o) const
+    {
+        return width == o.width && height == o.height && align == o.align && dpi == o.dpi && text == o.text
+               && font == o.font;
+    }
+};
+
+size_t qHash(const WrappedTextKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font, k.width, k.height, k.align, k.dpi);
+}
+
+// The lines of one text laid out and shaped as QPainter::drawText lays
+// them out in a rectangle at (0, 0): where each line starts and whether the
+// text is clipped to the rectangle. (Drawn as QTextLine draws them: glyph
+// runs drawn alone differ from it for some texts.)
+struct WrappedText {
+    QTextLayout layout;
+    QList<qreal> lineX;
+    bool clipped = false;
+};
+
+std::unique_ptr<WrappedText> layOut(const QString &text, const QFont &font, const QRectF &r, int hAlign)
+{
+    QString shown = text;
+    for (QChar &ch : shown) {
+        if (ch == u'\r' || ch == u'\t')
+            ch = u' ';
+        else if (ch == u'\n')
+            ch = QChar::LineSeparator;
+    }
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    auto out = std::make_unique<WrappedText>();
+    QTextLayout &layout = out->layout;
+    layout.setText(shown);
+    layout.setFont(font);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = -leading, width = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max<qreal>(0, r.width()));
+        height += leading;
+        height = std::ceil(height); // lines on whole pixels
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent(); // not line.height(), which is rounded up
+        width = std::max(width, line.naturalTextWidth());
+        if (height >= r.height())
+            break;
+    }
+    layout.endLayout();
+    qreal x = 0;
+    if (hAlign & Qt::AlignRight)
+        x = r.width() - width;
+    else if (hAlign & Qt::AlignHCenter)
+        x = qRound((r.width() - width) / 2);
+    out->clipped = !QRectF(QPointF(), r.size()).contains(QRectF(x, 0, width, height));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qreal advance = line.horizontalAdvance();
+        x = 0;
+        if (hAlign & Qt::AlignRight)
+            x = r.width() - advance;
+        else if (hAlign & Qt::AlignHCenter)
+            x = (r.width() - advance) / 2;
+        out->lineX.append(x);
+    }
+    return out;
+}
+
+QCache<WrappedTextKey, WrappedText> &wrappedTexts()
+{
+    // a few screens of several forms
+    static QCache<WrappedTextKey, WrappedText> cache(4000);
+    return cache;
+}
+
+} // namespace
+
+void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QString &text)
+{
+    const QFont &font = painter.font();
+    const int hAlign = align & (Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignRight);
+    if (text.isEmpty() || painter.pen().style() == Qt::NoPen)
+        return;
+    if (!plainTranslation(painter) || painter.layoutDirection() == Qt::RightToLeft || font.underline()
+        || font.strikeOut() || font.overline() || text.contains(QChar(0x9c)) || !painter.device()) {
+        painter.drawText(rect, hAlign | Qt::AlignTop | Qt::TextWordWrap, text);
+        return;
+    }
+    const QRectF r(rect);
+    const WrappedTextKey key{text, font, rect.width(), rect.height(), hAlign, painter.device()->logicalDpiY()};
+    QCache<WrappedTextKey, WrappedText> &cache = wrappedTexts();
+    WrappedText *kept = cache.object(key);
+    if (!kept) {
+        kept = layOut(text, font, r, hAlign).release();
+        cache.insert(key, kept);
+    }
+    if (kept->clipped) {
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+    }
+    for (int i = 0; i < kept->lineX.size(); ++i)
+        kept->layout.lineAt(i).draw(&painter, QPointF(r.x() + kept->lineX[i], r.y()));
+    if (kept->clipped)
+        painter.restore();
+}
+
+namespace {
+
+struct FrameKey {
+    int width, height;
+    QRgb color;
+    bool operator==(const FrameKey &o) const { return width == o.width && height == o.height && color == o.color; }
+};
+
+size_t qHash(const FrameKey &k, size_t seed = 0) { return qHashMulti(seed, k.width, k.height, k.color); }
+
+// A one-pixel dotted outline of a rectangle of Size in Color at (0, 0), the
+// rest transparent; null when its pixels are not all opaque or clear (then
+// drawing the picture would not give the same pixels).
+QImage frameOf(QSize size, const QColor &color)
+{
+    QImage image(size.width() + 2, size.height() + 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setPen(QPen(color, 1, Qt::DotLine));
+        p.drawRect(QRect(QPoint(0, 0), size));
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (const int alpha = qAlpha(line[x]); alpha != 0 && alpha != 255)
+                return {};
+    }
+    return image;
+}
+
+} // namespace
+
+void drawDottedFrame(QPainter &painter, const QRect &rect, const QColor &color)
+{
+    // the pictures of a few screens of frames, by their pixels
+    static QCache<FrameKey, QImage> kept(1 << 22);
+    // A line running off the device is cut before it is dotted, which moves
+    // its dots: such frames are drawn by QPainter itself.
+    const QPaintDevice *device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const bool plain = device && plainTranslation(painter) && !painter.testRenderHint(QPainter::Antialiasing)
+                       && painter.compositionMode() == QPainter::CompositionMode_SourceOver
+                       && painter.opacity() == 1.0 && rect.width() >= 0 && rect.height() >= 0
+                       && QRect(0, 0, device->width(), device->height())
+                              .contains(painter.deviceTransform().mapRect(rect.adjusted(0, 0, 1, 1)));
+    const QImage *frame = nullptr;
+    if (plain) {
+        const FrameKey key{rect.width(), rect.height(), color.rgba()};
+        frame = kept.object(key);
+        if (!frame) {
+            auto made = std::make_unique<QImage>(frameOf(rect.size(), color));
+            const qsizetype cost = made->width() * made->height();
+            frame = made.get();
+            if (!kept.insert(key, made.release(), cost)) // too large to keep: drawn directly
+                frame = nullptr;
+        }
+    }
+    if (!frame || frame->isNull()) {
+        painter.setPen(QPen(color, 1, Qt::DotLine));
+        painter.drawRect(rect);
+        return;
+    }
+    painter.drawImage(rect.topLeft(), *frame);
+}
+
+} // namespace tvrx

@@ -1,0 +1,25 @@
+#pragma once
+// Drawing the design window's element views cheaply: a page shows hundreds
+// of word-wrapped captions and dotted frames, painted again at every scroll
+// and for every window opened on the same form.
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace tvrx {
+
+// Draws Text in Rect with the painter's font and pen exactly as
+// QPainter::drawText(Rect, Align | Qt::AlignTop | Qt::TextWordWrap, Text)
+// does; the lines are laid out and shaped once per text, font and
+// rectangle size and kept between paints and windows. Align: Qt::AlignLeft,
+// AlignHCenter or AlignRight.
+void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QString &text);
+
+// Draws Rect's outline dotted in Color, as QPainter::drawRect does with a
+// one-pixel Qt::DotLine pen, from a picture of it kept per size and colour.
+void drawDottedFrame(QPainter &painter, const QRect &rect, const QColor &color);
+
+} // namespace tvrx

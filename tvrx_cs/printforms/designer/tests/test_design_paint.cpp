@@ -1,0 +1,129 @@
+// The element views' captions and dotted frames, drawn from what is kept
+// between paints, equal to the pixel what QPainter draws for them directly:
+// wrapped, clipped, aligned, broken by new lines, drawn again from the kept
+// layout, at an offset as a child widget's painter is, and frames scrolled
+// partly out of the window.
+
+#include "tvrx_cs/printforms/designer/DesignPaint.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tvrx;
+
+QImage canvas() {
+    QImage image(420, 340, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 250, 250));
+    return image;
+}
+
+QFont viewFont(int pixels, bool bold, bool italic = false)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+struct TextCase {
+    const char *what;
+    QString text;
+    QRect rect;
+    int align;
+    int pixels;
+    bool bold;
+    bool italic = false;
+};
+
+TEST(DesignPaint, WrappedTextsAreDrawnAsQPainterDrawsThem)
+{
+    const TextCase cases[] = {
+        {"one line that fits", QStringLiteral("Итого"), {0, 0, 95, 15}, Qt::AlignLeft, 11, false},
+        {"wrapped, the second line clipped", QStringLiteral("Текст <<НОМЕР>> 1.2"), {0, 0, 95, 15}, Qt::AlignLeft, 11,
+         false},
+        {"several lines shown whole, left", QStringLiteral("Сумма прописью по счёту за месяц и год"), {4, 6, 120, 70},
+         Qt::AlignLeft, 13, false},
+        {"centred", QStringLiteral("Сумма прописью по счёту за месяц и год"), {4, 6, 120, 70}, Qt::AlignHCenter, 13, true},
+        {"right", QStringLiteral("Сумма прописью по счёту за месяц и год"), {4, 6, 121, 70}, Qt::AlignRight, 12, false},
+        {"new lines, tab and return", QStringLiteral("Первая\nВторая\tи\rтретья"), {0, 0, 200, 60}, Qt::AlignLeft, 11,
+         false},
+        {"a word wider than the view", QStringLiteral("Оченьдлинноеслово"), {0, 0, 30, 15}, Qt::AlignHCenter, 11, false},
+        {"trailing spaces, right", QStringLiteral("Итого   "), {0, 0, 80, 15}, Qt::AlignRight, 11, false},
+        {"taller than its lines", QStringLiteral("[NAME]"), {2, 2, 60, 100}, Qt::AlignLeft, 9, false},
+        {"an empty view", QStringLiteral("Текст"), {0, 0, 0, 0}, Qt::AlignLeft, 11, false},
+        {"italic", QStringLiteral("Сумма прописью по счёту"), {0, 0, 90, 40}, Qt::AlignLeft, 12, false, true},
+        {"bold italic", QStringLiteral("Итого: №"), {0, 0, 90, 40}, Qt::AlignRight, 14, true, true},
+        {"mixed scripts", QStringLiteral("Сумма € ∑ ☺ 名 abc"), {0, 0, 60, 60}, Qt::AlignLeft, 12, false},
+    };
+    for (const TextCase &c : cases) {
+        QImage direct = canvas(), kept = canvas();
+        for (int round = 0; round < 2; ++round) { // the second from the kept layout
+            for (QImage *image : {&direct, &kept}) {
+                QPainter p(image);
+                p.translate(17 + 150 * round, 23 + 80 * round); // a child view's origin in its window
+                p.setFont(viewFont(c.pixels, c.bold, c.italic));
+                p.setPen(QColor(20, 20, 120));
+                if (image == &direct)
+                    p.drawText(c.rect, c.align | Qt::AlignTop | Qt::TextWordWrap, c.text);
+                else
+                    drawWrappedText(p, c.rect, c.align, c.text);
+            }
+        }
+        EXPECT_TRUE(direct == kept) << c.what;
+    }
+}
+
+TEST(DesignPaint, DottedFramesAreDrawnAsQPainterDrawsThem)
+{
+    const QRect rects[] = {{0, 0, 95, 15}, {0, 0, 96, 16}, {0, 0, 0, 0},  {0, 0, 1, 1},
+                           {0, 0, 6, 300}, {0, 0, 300, 7}, {2, 3, 40, 20}, {0, 0, 27, 27},
+                           // scrolled partly out of the window, on each side
+                           {-12, -9, 40, 20}, {-30, 100, 41, 17}, {395, 300, 60, 60}};
+    const QColor colors[] = {QColor(190, 190, 190), Qt::black};
+    for (const QRect &r : rects)
+        for (const QColor &color : colors) {
+            QImage direct = canvas(), kept = canvas();
+            for (int round = 0; round < 2; ++round) // the second from the kept dots
+                for (QImage *image : {&direct, &kept}) {
+                    QPainter p(image);
+                    p.translate(5 + 9 * round, 7 + 11 * round);
+                    if (image == &direct) {
+                        p.setPen(QPen(color, 1, Qt::DotLine));
+                        p.drawRect(r);
+                    } else {
+                        drawDottedFrame(p, r, color);
+                    }
+                }
+            EXPECT_TRUE(direct == kept) << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height() << ' '
+                                        << color.name().toStdString();
+        }
+}
+
+// A painter that does not map onto whole pixels gets what QPainter draws.
+TEST(DesignPaint, ScaledPaintersAreDrawnDirectly)
+{
+    QImage direct = canvas(), kept = canvas();
+    for (QImage *image : {&direct, &kept}) {
+        QPainter p(image);
+        p.translate(0.5, 0.25);
+        p.scale(1.5, 1.5);
+        p.setFont(viewFont(11, false));
+        const QRect r(3, 3, 95, 31);
+        if (image == &direct) {
+            p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QStringLiteral("Текст <<НОМЕР>> 1.2"));
+            p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            p.drawRect(r);
+        } else {
+            drawWrappedText(p, r, Qt::AlignLeft, QStringLiteral("Текст <<НОМЕР>> 1.2"));
+            drawDottedFrame(p, r, Qt::black);
+        }
+    }
+    EXPECT_TRUE(direct == kept);
+}
+
+} // namespace
