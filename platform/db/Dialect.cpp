@@ -96,6 +96,11 @@ QString Dialect::forShare() const
     return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString();
 }
 
+bool Dialect::groupsBySorting() const
+{
+    return engine() == Engine::SQLite;
+}
+
 QString Dialect::forUpdate() const
 {
     return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();

@@ -155,6 +155,12 @@ public:
     // Values when a row with the same Keys exists (Keys must be a primary or
     // unique key). Without Values an existing row stays as it is.
     QString upsert(const QString &table, const QStringList &keys, const QStringList &values) const;
+    // True when the engine groups a select's rows (GROUP BY) by sorting
+    // them all unless an index gives their order (SQLite's temporary
+    // B-tree); false when it hashes them (PostgreSQL). A reader whose rows
+    // come a few to a group, in another order, may group them itself where
+    // the engine sorts.
+    bool groupsBySorting() const;
     // The rows of GROUP BY ROLLUP (Keys) over the select Source: Keys (SQL
     // expressions over Source's columns, named K1, K2 ... in the result),
     // Aggregates ("SUM(x) AS s", ...) and LevelColumn, how many of Keys are

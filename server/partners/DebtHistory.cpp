@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace srv {
 
@@ -225,49 +226,115 @@ private:
     {
         // The lines make the sums (the chosen warehouses' lines only); the
         // header gives the rest, the lines the warehouse of a header without
-        // one. One row per document and line currency.
+        // one (the lowest of its lines'). One row per document and line
+        // currency. Sought by organisation, the lines come in date order:
+        // where the engine would sort them all to group them, they are read
+        // one by one with their headers and grouped here.
+        const bool grouped = readThrough() || !m_db.dialect().groupsBySorting();
         const QString sign = QStringLiteral("CASE WHEN M.TYPDOCM_PR = :incoming THEN -1 ELSE 1 END");
-        const QString sql =
-            QStringLiteral(
-                "SELECT L.UNICUM_NUM, L.DAY, L.KIND, L.CODE, L.S_RUB, L.S_VAL, L.S_ROZN, N.N_PLAT_POR, N.DOPN_SCHET,"
-                " N.OSNOVANIE, S.DIR_SCLAD, S.NAME_SCLAD, N.VID_DOC, N.MY_ORGANIZ, N.NUMSCHETPL, N.SCH_DATE,"
-                " N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA%3"
-                " FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM, MIN(M.DATE_PREDM) AS DAY, MIN(M.ID_SCLAD) AS SCLAD,"
-                " M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE, SUM(%1 * COALESCE(M.SUM_PREDM, 0)) AS S_RUB,"
-                " SUM(%1 * COALESCE(M.SUM_VALUT, 0)) AS S_VAL, SUM(%1 * COALESCE(M.SUM_ROZN, 0)) AS S_ROZN"
-                " FROM SCL_MOVE M WHERE %2 AND M.TYPDOCM_PR IN (:outgoing, :incoming)")
-                .arg(sign, orgIn(QStringLiteral("M.ORG_PREDM")), orgColumn(QStringLiteral("L.ORG")))
-            + where(QStringLiteral("M.DATE_PREDM"), QStringLiteral("M.ID_SCLAD"))
-            // Read through, the lines are grouped in the order of the document index.
-            + (readThrough() ? QStringLiteral(" GROUP BY M.UNICUM_NUM, M.ORG_PREDM") : QStringLiteral(" GROUP BY M.ORG_PREDM, M.UNICUM_NUM"))
-            + QStringLiteral(", M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L"
-                             " LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"
-                             " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, L.SCLAD)");
+        const QString header =
+            QStringLiteral(" N.N_PLAT_POR, N.DOPN_SCHET, N.OSNOVANIE, S.DIR_SCLAD, S.NAME_SCLAD, N.VID_DOC, N.MY_ORGANIZ,"
+                           " N.NUMSCHETPL, N.SCH_DATE, N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA");
+        const QString test = orgIn(QStringLiteral("M.ORG_PREDM")) + QStringLiteral(" AND M.TYPDOCM_PR IN (:outgoing, :incoming)")
+            + where(QStringLiteral("M.DATE_PREDM"), QStringLiteral("M.ID_SCLAD"));
+        QString sql;
+        if (grouped)
+            sql = QStringLiteral("SELECT L.UNICUM_NUM, L.DAY, L.SCLAD, L.KIND, L.CODE, L.S_RUB, L.S_VAL, L.S_ROZN,") + header
+                + orgColumn(QStringLiteral("L.ORG"))
+                + QStringLiteral(" FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM, MIN(M.DATE_PREDM) AS DAY, MIN(M.ID_SCLAD) AS SCLAD,"
+                                 " M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE, SUM(%1 * COALESCE(M.SUM_PREDM, 0)) AS S_RUB,"
+                                 " SUM(%1 * COALESCE(M.SUM_VALUT, 0)) AS S_VAL, SUM(%1 * COALESCE(M.SUM_ROZN, 0)) AS S_ROZN"
+                                 " FROM SCL_MOVE M WHERE ")
+                      .arg(sign)
+                + test
+                // Read through, the lines are grouped in the order of the document index.
+                + (readThrough() ? QStringLiteral(" GROUP BY M.UNICUM_NUM, M.ORG_PREDM")
+                                 : QStringLiteral(" GROUP BY M.ORG_PREDM, M.UNICUM_NUM"))
+                + QStringLiteral(", M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L"
+                                 " LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"
+                                 " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, L.SCLAD)");
+        else
+            sql = QStringLiteral("SELECT M.UNICUM_NUM, M.DATE_PREDM, M.ID_SCLAD, M.TYPDOCM_PR, COALESCE(M.COD_VALUT, ''),"
+                                 " %1 * COALESCE(M.SUM_PREDM, 0), %1 * COALESCE(M.SUM_VALUT, 0), %1 * COALESCE(M.SUM_ROZN, 0),")
+                      .arg(sign)
+                + header + orgColumn(QStringLiteral("M.ORG_PREDM"))
+                + QStringLiteral(" FROM SCL_MOVE M LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM"
+                                 " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, M.ID_SCLAD) WHERE ")
+                + test;
         mrl::db::Query q(m_db, sql);
         q.bindAll(m_params);
         q.exec();
         QHash<int, std::pair<double, double>> paid;
         if (m_documents && m_width > 0)
             paid = paidParts();
+        const size_t first = rows.size();
+        // Lines read one by one: the groups of each document (its first
+        // group, then each group's next of the same document, as row
+        // places + 1), each group's kind and currency as stored (the
+        // statement's groups) and the warehouse its warehouse name was
+        // taken from.
+        QHash<int, size_t> groupsOf;
+        struct TGroup {
+            size_t next = 0;
+            QString kind, code;
+            std::optional<qint64> warehouse;
+        };
+        std::vector<TGroup> groups;
         rows.reserve(rows.size() + size_t(q.size()));
         while (q.next()) {
-            THistoryRow r;
-            r.org = orgOf(q, 20);
-            if (r.org < 0)
+            const int org = orgOf(q, 21);
+            if (org < 0)
                 continue;
-            r.unicum = int(q.integer(0));
-            r.date = dayOf(q, 1);
-            r.type = q.text(2).trimmed();
-            r.code = q.text(3).trimmed();
-            r.rub = q.number(4);
-            r.val = q.number(5);
-            r.rozn = q.number(6);
+            const int unicum = int(q.integer(0));
+            const QString kind = q.text(3), code = q.text(4);
+            const QDate day = dayOf(q, 1);
+            const std::optional<qint64> warehouse = q.isNull(2) ? std::nullopt : std::optional<qint64>(q.integer(2));
+            if (!grouped) {
+                // A group of these lines already read: the line adds to it.
+                size_t *link = &groupsOf[unicum];
+                size_t at = *link;
+                for (; at != 0; at = groups[at - 1 - first].next) {
+                    const TGroup &g = groups[at - 1 - first];
+                    if (rows[at - 1].org == org && g.kind == kind && g.code == code)
+                        break;
+                    link = &groups[at - 1 - first].next;
+                }
+                if (at != 0) {
+                    THistoryRow &g = rows[at - 1];
+                    g.rub += q.number(5);
+                    g.val += q.number(6);
+                    g.rozn += q.number(7);
+                    if (day.isValid() && (!g.date.isValid() || day < g.date))
+                        g.date = day;
+                    std::optional<qint64> &kept = groups[at - 1 - first].warehouse;
+                    if (warehouse && (!kept || *warehouse < *kept)) {
+                        kept = warehouse;
+                        if (m_width > 0) {
+                            QVariant *p = g.values.data();
+                            p[hDir] = q.value(11);
+                            p[hDir + 1] = q.value(12);
+                        }
+                    }
+                    continue;
+                }
+                *link = rows.size() + 1;
+                groups.push_back({0, kind, code, warehouse});
+            }
+            THistoryRow r;
+            r.org = org;
+            r.unicum = unicum;
+            r.date = day;
+            r.type = kind.trimmed();
+            r.code = code.trimmed();
+            r.rub = q.number(5);
+            r.val = q.number(6);
+            r.rozn = q.number(7);
             if (m_width > 0) {
                 r.values = keyValues(r, m_width, m_documents);
                 QVariant *p = r.values.data();
-                p[hNumber] = numberText(q, 7, 8);
-                p[hBasis] = q.value(9);
-                readHeader(q, 10, p);
+                p[hNumber] = numberText(q, 8, 9);
+                p[hBasis] = q.value(10);
+                readHeader(q, 11, p);
                 if (const auto it = paid.constFind(r.unicum); it != paid.cend()) {
                     p[hPaidCash] = it->first;
                     p[hPaidBank] = it->second;
@@ -275,6 +342,17 @@ private:
             }
             rows.push_back(std::move(r));
         }
+        // The sums and days of the rows of several lines were added after
+        // their result rows were made.
+        if (!grouped && m_width > 0)
+            for (size_t i = first; i < rows.size(); ++i) {
+                THistoryRow &r = rows[i];
+                QVariant *p = r.values.data();
+                p[hDate] = r.date.isValid() ? QVariant(r.date) : QVariant();
+                p[hRub] = r.rub;
+                p[hVal] = r.val;
+                p[hRozn] = r.rozn;
+            }
     }
 
     // What payments settled of each document, cash and non-cash.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QRegularExpression>
 
 using mrl::db::ProcResult;
 
@@ -241,6 +242,105 @@ TEST_P(DebtProceduresTest, HistoriesOfSeveralOrganisationsInOneCallEqualEachOwnC
             }
             EXPECT_EQ(row, t.rowCount());
         }
+    }
+}
+
+// A document's lines make one history row per currency, whatever their
+// order: summed with the document's sign, dated by the first line's day,
+// named by the header's warehouse or else the lowest of its lines'; the
+// chosen warehouses and the period's first and last days count each line.
+// Sought for one organisation or read through for many, the rows are the same.
+TEST_P(DebtProceduresTest, ADocumentsLinesMakeOneRowPerCurrency)
+{
+    ASSERT_LT(w1, w2);
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, DOLG) VALUES ('MULTI', 'Много строк', 0)");
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, BRIEFORG, STND_UCHET) VALUES (10, 'Р', :d, 'MULTI', :t)",
+              {{"d", QDate(2026, 3, 11)}, {"t", true}});
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, BRIEFORG, STND_UCHET, ID_SCLAD)"
+              " VALUES (11, 'П', :d, 'MULTI', :t, :w), (12, 'Р', :d, 'MULTI', :t, :w)",
+              {{"d", QDate(2026, 3, 14)}, {"t", true}, {"w", w2}});
+    const struct {
+        int document, line, warehouse;
+        QDate day;
+        QVariant currency;
+        double rub, val;
+    } lines[] = {
+        {10, 1, w2, QDate(2026, 3, 11), QVariant(), 100, 0},
+        {10, 2, w1, QDate(2026, 3, 11), QStringLiteral("USD"), 300, 4},
+        {10, 3, w1, QDate(2026, 3, 12), QStringLiteral(""), 50, 0}, // no code and an empty one are one currency
+        {10, 4, w1, QDate(2026, 3, 13), QStringLiteral("USD"), 150, 2},
+        {11, 1, w1, QDate(2026, 3, 14), QVariant(), 40, 0},
+        {11, 2, w1, QDate(2026, 3, 14), QVariant(), 60, 0},
+        {12, 1, w1, QDate(2026, 3, 14), QVariant(), 25, 0},
+    };
+    for (const auto &l : lines)
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
+                  " SUM_PREDM, SUM_VALUT, COD_VALUT, KOLC_PREDM)"
+                  " SELECT :u, :n, 'A1', :w, TYPE_DOC, :d, 'MULTI', :r, :v, :c, 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u",
+                  {{"u", l.document}, {"n", l.line}, {"w", l.warehouse}, {"d", l.day}, {"r", l.rub}, {"v", l.val},
+                   {"c", l.currency}});
+    // A cash payment split between the invoice and the return; the second invoice unpaid.
+    db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE, OTMETKA,"
+              " ORG_PREDM, DATE_P_POR, SUM_POR, ID_SCLAD) VALUES (20, :t, :f, :f, :t, :t, :f, 'MULTI', :d, 100, :w)",
+              {{"t", true}, {"f", false}, {"d", QDate(2026, 3, 20)}, {"w", w1}});
+    db().exec("INSERT INTO SCL_PMOV (UNICUM_PLT, UNICUM_NUM, SUM_PREDM) VALUES (20, 10, 70), (20, 11, 30)");
+
+    // Kind, sums, currency, day and warehouse of each row; in document mode
+    // what payments settled of a document's row in brackets; the opening row last.
+    const auto text = [](const mrl::db::ResultTable &t, int row, bool documents) {
+        const auto field = [&](const char *name) { return t.value(row, QString::fromLatin1(name)); };
+        QString s = field("TYPE_DOC").toString() + u' ' + QString::number(field("SUM_POR").toDouble()) + u' '
+            + QString::number(field("SUM_VAL").toDouble()) + u' ' + field("COD_VAL").toString() + u' '
+            + (field("DATE_P_POR").isNull() ? QStringLiteral("-")
+                                             : field("DATE_P_POR").toDate().toString(QStringLiteral("dd.MM")) + u' '
+                       + field("NAME_SCLAD").toString());
+        if (documents && !field("DATE_P_POR").isNull() && field("TYPE_DOC").toString().size() == 1)
+            s += QStringLiteral(" [%1]").arg(field("OPL_NAL").toDouble());
+        return s;
+    };
+    QStringList many;
+    for (int i = 1; i <= 60; ++i)
+        many << QStringLiteral("X%1").arg(i);
+    many.insert(20, QStringLiteral("MULTI"));
+    const struct {
+        const char *what;
+        QVariant from, to, warehouse;
+        const char *expected;
+    } cases[] = {
+        {"everything", QVariant(), QDate(2026, 3, 31), QVariant(),
+         "Р 150 0  11.03 Основной [70] | Р 450 6 USD 11.03 Основной [70] | П -100 0  14.03 Второй [30]"
+         " | Р 25 0  14.03 Второй [0] | ПО -100 0  20.03 Основной |  0 0  -"},
+        {"one warehouse", QVariant(), QDate(2026, 3, 31), QVariant(w2), "Р 100 0  11.03 Второй [0] |  0 0  -"},
+        {"the period's last day", QVariant(), QDate(2026, 3, 11), QVariant(),
+         "Р 100 0  11.03 Второй [0] | Р 300 4 USD 11.03 Основной [0] |  0 0  -"},
+        {"the period's first day", QDate(2026, 3, 11), QDate(2026, 3, 12), QVariant(),
+         "Р 150 0  11.03 Основной [0] | Р 300 4 USD 11.03 Основной [0] |  0 0  -"},
+        {"groups dated before the period", QDate(2026, 3, 12), QDate(2026, 3, 13), QVariant(), " 600 6 USD -"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *procedure : {"I_DOLG_HIS", "I_DOLG_DOC"}) {
+            SCOPED_TRACE(procedure);
+            const bool documents = QLatin1String(procedure) == QLatin1String("I_DOLG_DOC");
+            const ProcResult r = mrl::db::callProcedure(db(), procedure, {{"org", "MULTI"}, {"date1", c.from},
+                                                                          {"date2", c.to}, {"S_ID", c.warehouse}});
+            QStringList rows;
+            for (int i = 0; i < r.resultSet().rowCount(); ++i)
+                rows << text(r.resultSet(), i, documents);
+            QString expected = QString::fromUtf8(c.expected);
+            if (!documents)
+                expected.remove(QRegularExpression(QStringLiteral(" \\[\\d+\\]")));
+            EXPECT_EQ(rows.join(QStringLiteral(" | ")), expected);
+        }
+        const ProcResult all = mrl::db::callProcedure(db(), "I_DOLG_DOC", {{"orgs", QVariantList(many.begin(), many.end())},
+                                                                           {"date1", c.from}, {"date2", c.to},
+                                                                           {"S_ID", c.warehouse}});
+        const mrl::db::ResultTable &t = all.resultSet();
+        QStringList rows;
+        for (int i = 0; i < t.rowCount(); ++i)
+            if (t.value(i, "ORG_CODE").toString() == QLatin1String("MULTI"))
+                rows << text(t, i, true);
+        EXPECT_EQ(rows.join(QStringLiteral(" | ")), QString::fromUtf8(c.expected)) << "read through";
     }
 }
 

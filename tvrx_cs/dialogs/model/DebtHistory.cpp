@@ -208,7 +208,8 @@ public:
             const int width = std::min(int(row.size()), kFieldCount);
             for (int i = 0; i < width; ++i) {
                 const int slot = slotOf[size_t(i)];
-                if (slot >= 0 && !v[i].isNull())
+                // Most fields of a row are left empty: isValid() is the cheap test.
+                if (slot >= 0 && v[i].isValid() && !v[i].isNull())
                     put(loader, slot, v[i]);
             }
         }
@@ -223,6 +224,8 @@ private:
             loader.putReal(slot, *static_cast<const double *>(v.constData()));
         else if (id == QMetaType::QString && type == FieldType::String)
             loader.putText(slot, *static_cast<const QString *>(v.constData()));
+        else if (id == QMetaType::Int && type == FieldType::Integer)
+            loader.putInteger(slot, *static_cast<const int *>(v.constData()));
         else if (id == QMetaType::QDate && type == FieldType::Date && v.toDate().isValid())
             loader.putDate(slot, v.toDate());
         else

@@ -287,7 +287,11 @@ double moveNum(const mrl::db::Query &q, int column)
 
 QString moveText(const mrl::db::Query &q, int column)
 {
-    return q.isNull(column) ? QString() : q.text(column).trimmed();
+    // NULL reads as a null text; most texts have nothing to trim.
+    QString text = q.text(column);
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+        return std::move(text).trimmed();
+    return text;
 }
 
 // A warehouse's id, NULL before every id.
