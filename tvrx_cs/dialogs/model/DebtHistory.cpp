@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tvrx {
 
@@ -377,11 +378,24 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     const bool apply = args.applyMainFilter;
     const bool fold = apply && filter.dates;
 
+    // Columns are found by name once for the result's columns: a report
+    // folds many results of the same columns.
+    if (m_copiedFrom.isEmpty() || m_copiedFrom != result.fields) {
+        m_copiedFrom = result.fields;
+        m_copied.clear();
+        for (int i = 0; i < kFieldCount; ++i)
+            if (const int column = result.indexOf(workName(i)); column >= 0)
+                m_copied.emplace_back(i, column);
+        m_sumCol = result.indexOf(QStringLiteral("SUM_POR"));
+        m_valCol = result.indexOf(QStringLiteral("SUM_VAL"));
+        const int rozn = result.indexOf(QStringLiteral("SUM_ROZN"));
+        m_roznCol = rozn >= 0 ? rozn : m_sumCol;
+        m_dateCol = result.indexOf(QStringLiteral("DATE_P_POR"));
+        m_codeCol = result.indexOf(QStringLiteral("COD_VAL"));
+    }
+    const int sumCol = m_sumCol, valCol = m_valCol, roznCol = m_roznCol, dateCol = m_dateCol;
+
     // The opening row is the result's last.
-    const int sumCol = result.indexOf(QStringLiteral("SUM_POR"));
-    const int valCol = result.indexOf(QStringLiteral("SUM_VAL"));
-    const int roznCol = result.indexOf(QStringLiteral("SUM_ROZN")) >= 0 ? result.indexOf(QStringLiteral("SUM_ROZN")) : sumCol;
-    const int dateCol = result.indexOf(QStringLiteral("DATE_P_POR"));
     const auto amounts = [&](const QVariantList &row) {
         return TBalance{num(row.value(sumCol)), num(row.value(valCol)), num(row.value(roznCol))};
     };
@@ -390,7 +404,7 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     if (result.rowCount() > 0) {
         const QVariantList &last = result.rows.back();
         opening = amounts(last);
-        openingCode = result.value(result.rowCount() - 1, QStringLiteral("COD_VAL")).toString().trimmed().left(4);
+        openingCode = last.value(m_codeCol).toString().trimmed().left(4);
     }
     if (apply && ((filter.opKind && !filter.opKindExcept) || (filter.contract && !filter.contractExcept) || filter.marked))
         opening = {};
@@ -406,19 +420,13 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     first[cWarehouse] = context.warehouseNames;
     work.push_back(first);
 
-    // Columns are copied by name, looked up once for the result's columns.
-    if (m_copiedFrom.isEmpty() || m_copiedFrom != result.fields) {
-        m_copiedFrom = result.fields;
-        m_copied.clear();
-        for (int i = 0; i < kFieldCount; ++i)
-            if (const int column = result.indexOf(workName(i)); column >= 0)
-                m_copied.emplace_back(i, column);
-    }
     const std::vector<std::pair<int, int>> &copied = m_copied;
-    const TRowFilter rowFilter(result, filter);
+    std::optional<TRowFilter> rowFilter;
+    if (apply)
+        rowFilter.emplace(result, filter);
     for (int i = result.rowCount() - 2; i >= 0; --i) {
         const QVariantList &row = result.rows[size_t(i)];
-        if (apply && !rowFilter.accepts(row))
+        if (rowFilter && !rowFilter->accepts(row))
             continue;
         if (fold && date1.isValid()) {
             const QVariant day = assignable(row.value(dateCol), FieldType::Date, 0);
