@@ -201,17 +201,56 @@ TEST_P(DebtProceduresTest, HistoryRowsWithTheOpeningRowLast)
 
 // The form for several organisations answers each one's rows exactly as its
 // own call does, in the order asked, a code without rows with its opening
-// row only, over the chosen warehouses and period; a few codes are sought
-// in the indexes, many read through.
+// row only, over the chosen warehouses and period, and nothing of an
+// organisation not asked; a few codes are sought in the indexes, many read
+// through, tested in the statements or, when they are most of the
+// register, kept by the reader.
 TEST_P(DebtProceduresTest, HistoriesOfSeveralOrganisationsInOneCallEqualEachOwnCall)
 {
+    // Not asked: OTHER's document and payment stay out. A document counts
+    // what its own organisation paid on it: neither OTHER's payment nor
+    // FREE's (asked) on ORG's invoices is paid on them, as in ORG's own call.
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, DOLG) VALUES ('OTHER', 'Другой', 5)");
+    document(7, "Р", QDate(2026, 3, 6), "OTHER", 90, w1, true);
+    const struct {
+        int id;
+        const char *org;
+        bool bank;
+        int doc;
+        double sum;
+    } settling[] = {{2, "OTHER", true, 1, 60}, {3, "FREE", false, 2, 25}, {4, "ORG", true, 2, 40}};
+    for (const auto &p : settling) {
+        db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE, OTMETKA,"
+                  " ORG_PREDM, DATE_P_POR, SUM_POR, ID_SCLAD) VALUES (:u, :t, :b, :f, :t, :t, :f, :o, :d, :s, :w)",
+                  {{"u", p.id}, {"t", true}, {"b", p.bank}, {"f", false}, {"o", p.org}, {"d", QDate(2026, 3, 7)},
+                   {"s", p.sum}, {"w", w1}});
+        db().exec("INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT, UNICUM_NUM, NAME_PREDM, SUM_PREDM, DATE_PREDM)"
+                  " VALUES (:u, :u, :n, 'A1', :s, :d)",
+                  {{"u", p.id}, {"n", p.doc}, {"s", p.sum}, {"d", QDate(2026, 3, 7)}});
+    }
+    {
+        const ProcResult own = mrl::db::callProcedure(db(), "I_DOLG_DOC", {{"org", "ORG"}, {"date2", QDate(2026, 3, 31)}});
+        const mrl::db::ResultTable &t = own.resultSet();
+        double paid = 0;
+        for (int i = 0; i < t.rowCount(); ++i)
+            paid += t.value(i, "OPL_NAL").toDouble() + t.value(i, "OPL_BEZNAL").toDouble();
+        EXPECT_DOUBLE_EQ(paid, 40) << "ORG's own payment on its invoice alone";
+    }
     const QStringList few{"ORG", "NONE", "FREE"};
     QStringList many;
     for (int i = 1; i <= 60; ++i)
         many << QStringLiteral("X%1").arg(i);
     many = many.mid(0, 30) + few + many.mid(30);
-    for (const QStringList &orgs : {few, many}) {
-        SCOPED_TRACE(orgs.size());
+    const struct {
+        const char *what;
+        QStringList orgs;
+        int registered; // counterparties added to the register first
+    } lists[] = {{"a few", few, 0}, {"most of the register", many, 0}, {"many of a large register", many, 200}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.what);
+        for (int i = 1; i <= list.registered; ++i)
+            db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :c)", {{"c", QStringLiteral("R%1").arg(i)}});
+        const QStringList &orgs = list.orgs;
         const struct {
             const char *what;
             QVariant from, to, warehouse;
