@@ -252,18 +252,19 @@ private:
     {
         // The lines make the sums (the chosen warehouses' lines only); the
         // header gives the rest, the lines the warehouse of a header without
-        // one. One row per document and line currency.
-        const QString sign = QStringLiteral("CASE WHEN M.TYPDOCM_PR = :incoming THEN -1 ELSE 1 END");
+        // one. One row per document and line currency. The kind is a
+        // group's own, so the reader signs the sums of incoming goods
+        // (0 - sum: the same value, never -0).
         const QString sql =
             QStringLiteral(
                 "SELECT L.UNICUM_NUM, L.DAY, L.KIND, L.CODE, L.S_RUB, L.S_VAL, L.S_ROZN, N.N_PLAT_POR, N.DOPN_SCHET,"
                 " N.OSNOVANIE, S.DIR_SCLAD, S.NAME_SCLAD, N.VID_DOC, N.MY_ORGANIZ, N.NUMSCHETPL, N.SCH_DATE,"
-                " N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA%2"
+                " N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA%1"
                 " FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM, MIN(M.DATE_PREDM) AS DAY, MIN(M.ID_SCLAD) AS SCLAD,"
-                " M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE, SUM(%1 * COALESCE(M.SUM_PREDM, 0)) AS S_RUB,"
-                " SUM(%1 * COALESCE(M.SUM_VALUT, 0)) AS S_VAL, SUM(%1 * COALESCE(M.SUM_ROZN, 0)) AS S_ROZN"
+                " M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE, COALESCE(SUM(M.SUM_PREDM), 0) AS S_RUB,"
+                " COALESCE(SUM(M.SUM_VALUT), 0) AS S_VAL, COALESCE(SUM(M.SUM_ROZN), 0) AS S_ROZN"
                 " FROM SCL_MOVE M")
-                .arg(sign, orgColumn(QStringLiteral("L.ORG")))
+                .arg(orgColumn(QStringLiteral("L.ORG")))
             + conditions(QStringLiteral("M.TYPDOCM_PR IN (:outgoing, :incoming)"), QStringLiteral("M.ORG_PREDM"),
                          QStringLiteral("M.DATE_PREDM"), QStringLiteral("M.ID_SCLAD"))
             // Read through, the lines are grouped in the order of the document index.
@@ -287,9 +288,11 @@ private:
             r.date = dayOf(q, 1);
             r.type = q.text(2).trimmed();
             r.code = q.text(3).trimmed();
-            r.rub = q.number(4);
-            r.val = q.number(5);
-            r.rozn = q.number(6);
+            const bool incoming = r.type == QStringLiteral("П");
+            const auto signedSum = [&q, incoming](int column) { return incoming ? 0.0 - q.number(column) : q.number(column); };
+            r.rub = signedSum(4);
+            r.val = signedSum(5);
+            r.rozn = signedSum(6);
             if (m_width > 0) {
                 r.values = keyValues(r, m_width, m_documents);
                 QVariant *p = r.values.data();
