@@ -443,9 +443,20 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
         QVariant *to = values.data();
         const QVariant *from = row.constData();
         const int width = int(row.size());
-        for (const auto &[c, column] : copied)
-            if (column < width)
-                to[c] = assignable(from[column], kFields[c].type, kFields[c].size);
+        for (const auto &[c, column] : copied) {
+            if (column >= width)
+                continue;
+            // Most numbers come in their field's type already: copied as they
+            // are; an invalid value leaves the field empty.
+            const QVariant &v = from[column];
+            const FieldType type = kFields[c].type;
+            const int id = v.typeId();
+            if (((id == QMetaType::Double && type == FieldType::Float) || (id == QMetaType::Int && type == FieldType::Integer))
+                && !v.isNull())
+                to[c] = v;
+            else if (id != QMetaType::UnknownType)
+                to[c] = assignable(v, type, kFields[c].size);
+        }
         work.push_back(std::move(values));
     }
     work[0][cSum] = opening.rub;

@@ -400,7 +400,9 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
         const double sum = num(r.at(f.sum)), saldo = num(r.at(f.saldo));
         const double bank = num(r.at(f.oplBank)), cash = num(r.at(f.oplNal));
         const double sumBank = num(r.at(f.bank)), sumKass = num(r.at(f.kass));
-        QVariantList row(kSettlementFieldCount);
+        // Written through the row's own storage: the rows are many.
+        QVariantList values(kSettlementFieldCount);
+        QVariant *row = values.data();
         row[k.nn] = QString::number(i);
         row[k.name] = org.name;
         row[k.type] = type;
@@ -448,7 +450,7 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
         vatPaid += num(row[k.vatPaid]);
         vatUnpaid += num(row[k.vatUnpaid]);
         lastPayment = sumBank + sumKass;
-        m_rows.append(std::move(row));
+        m_rows.append(std::move(values));
     }
     // The history's closing row becomes the organisation's total.
     if (h.size() > 1) {
