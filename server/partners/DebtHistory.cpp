@@ -109,13 +109,27 @@ void readHeader(const mrl::db::Query &q, int first, QVariant *p)
 // Up to this many codes the organisation index is used.
 constexpr int kHistorySeekCodes = 50;
 
+// Whether Codes, many, are at least half of the counterparty register: the
+// rows are then read without the codes' test, each kept by the reader's
+// own look-up of its code, rather than every row tested against a list of
+// thousands of bound codes (the rows of the others are few).
+bool mostOfTheRegister(Database db, const QStringList &codes)
+{
+    if (codes.size() <= kHistorySeekCodes)
+        return false;
+    const qint64 registered = db.scalar(QStringLiteral("SELECT COUNT(*) FROM _PARTNER")).toLongLong();
+    return 2 * qint64(codes.size()) >= registered;
+}
+
 class THistoryReader {
 public:
     // Width: the columns of each result row (the organisation's code
     // after the history's own); 0 to sum the rows without them.
+    // OrgsInReader: the rows of every organisation are read and those of
+    // Orgs kept here (mostOfTheRegister).
     THistoryReader(Database db, const QStringList &orgs, const QDate &next, const TDebtScope &scope, bool documents,
-                   int width)
-        : m_db(db), m_documents(documents), m_width(width)
+                   int width, bool orgsInReader = false)
+        : m_db(db), m_documents(documents), m_width(width), m_orgsInReader(orgsInReader && orgs.size() > 1)
     {
         for (const QString &org : orgs) {
             m_codes << org;
@@ -192,6 +206,19 @@ private:
 
     bool readThrough() const { return m_codes.size() > kHistorySeekCodes; }
 
+    // " WHERE " and the statement's conditions: First, the organisation
+    // test on OrgColumn unless the reader keeps the rows, the day and the
+    // warehouses; empty when there are none.
+    QString conditions(const QString &first, const QString &orgColumn, const QString &dateColumn,
+                       const QString &warehouseColumn)
+    {
+        QString terms = first.isEmpty() ? QString() : QStringLiteral(" AND ") + first;
+        if (!m_orgsInReader)
+            terms += QStringLiteral(" AND ") + orgIn(orgColumn);
+        terms += where(dateColumn, warehouseColumn);
+        return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.mid(5);
+    }
+
     // The day and warehouse conditions on these columns, their values bound.
     // Read through, the day is wrapped as well: a bound day tells the planner
     // nothing, and seeking it in an index of days fetches nearly every row
@@ -229,23 +256,23 @@ private:
         // one (the lowest of its lines'). One row per document and line
         // currency. Sought by organisation, the lines come in date order:
         // where the engine would sort them all to group them, they are read
-        // one by one with their headers and grouped here.
+        // one by one with their headers and grouped here. The kind is a
+        // group's own, so the reader signs the sums of incoming goods
+        // (0 - sum: the same value, never -0).
         const bool grouped = readThrough() || !m_db.dialect().groupsBySorting();
-        const QString sign = QStringLiteral("CASE WHEN M.TYPDOCM_PR = :incoming THEN -1 ELSE 1 END");
         const QString header =
             QStringLiteral(" N.N_PLAT_POR, N.DOPN_SCHET, N.OSNOVANIE, S.DIR_SCLAD, S.NAME_SCLAD, N.VID_DOC, N.MY_ORGANIZ,"
                            " N.NUMSCHETPL, N.SCH_DATE, N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA");
-        const QString test = orgIn(QStringLiteral("M.ORG_PREDM")) + QStringLiteral(" AND M.TYPDOCM_PR IN (:outgoing, :incoming)")
-            + where(QStringLiteral("M.DATE_PREDM"), QStringLiteral("M.ID_SCLAD"));
+        const QString test = conditions(QStringLiteral("M.TYPDOCM_PR IN (:outgoing, :incoming)"), QStringLiteral("M.ORG_PREDM"),
+                                        QStringLiteral("M.DATE_PREDM"), QStringLiteral("M.ID_SCLAD"));
         QString sql;
         if (grouped)
             sql = QStringLiteral("SELECT L.UNICUM_NUM, L.DAY, L.SCLAD, L.KIND, L.CODE, L.S_RUB, L.S_VAL, L.S_ROZN,") + header
                 + orgColumn(QStringLiteral("L.ORG"))
                 + QStringLiteral(" FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM, MIN(M.DATE_PREDM) AS DAY, MIN(M.ID_SCLAD) AS SCLAD,"
-                                 " M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE, SUM(%1 * COALESCE(M.SUM_PREDM, 0)) AS S_RUB,"
-                                 " SUM(%1 * COALESCE(M.SUM_VALUT, 0)) AS S_VAL, SUM(%1 * COALESCE(M.SUM_ROZN, 0)) AS S_ROZN"
-                                 " FROM SCL_MOVE M WHERE ")
-                      .arg(sign)
+                                 " M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE, COALESCE(SUM(M.SUM_PREDM), 0) AS S_RUB,"
+                                 " COALESCE(SUM(M.SUM_VALUT), 0) AS S_VAL, COALESCE(SUM(M.SUM_ROZN), 0) AS S_ROZN"
+                                 " FROM SCL_MOVE M")
                 + test
                 // Read through, the lines are grouped in the order of the document index.
                 + (readThrough() ? QStringLiteral(" GROUP BY M.UNICUM_NUM, M.ORG_PREDM")
@@ -255,16 +282,15 @@ private:
                                  " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, L.SCLAD)");
         else
             sql = QStringLiteral("SELECT M.UNICUM_NUM, M.DATE_PREDM, M.ID_SCLAD, M.TYPDOCM_PR, COALESCE(M.COD_VALUT, ''),"
-                                 " %1 * COALESCE(M.SUM_PREDM, 0), %1 * COALESCE(M.SUM_VALUT, 0), %1 * COALESCE(M.SUM_ROZN, 0),")
-                      .arg(sign)
+                                 " COALESCE(M.SUM_PREDM, 0), COALESCE(M.SUM_VALUT, 0), COALESCE(M.SUM_ROZN, 0),")
                 + header + orgColumn(QStringLiteral("M.ORG_PREDM"))
                 + QStringLiteral(" FROM SCL_MOVE M LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM"
-                                 " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, M.ID_SCLAD) WHERE ")
+                                 " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, M.ID_SCLAD)")
                 + test;
         mrl::db::Query q(m_db, sql);
         q.bindAll(m_params);
         q.exec();
-        QHash<int, std::pair<double, double>> paid;
+        TPaidParts paid;
         if (m_documents && m_width > 0)
             paid = paidParts();
         const size_t first = rows.size();
@@ -287,6 +313,8 @@ private:
                 continue;
             const int unicum = int(q.integer(0));
             const QString kind = q.text(3), code = q.text(4);
+            const bool incoming = kind.trimmed() == QStringLiteral("П");
+            const auto signedSum = [&q, incoming](int column) { return incoming ? 0.0 - q.number(column) : q.number(column); };
             const QDate day = dayOf(q, 1);
             const std::optional<qint64> warehouse = q.isNull(2) ? std::nullopt : std::optional<qint64>(q.integer(2));
             if (!grouped) {
@@ -301,9 +329,9 @@ private:
                 }
                 if (at != 0) {
                     THistoryRow &g = rows[at - 1];
-                    g.rub += q.number(5);
-                    g.val += q.number(6);
-                    g.rozn += q.number(7);
+                    g.rub += signedSum(5);
+                    g.val += signedSum(6);
+                    g.rozn += signedSum(7);
                     if (day.isValid() && (!g.date.isValid() || day < g.date))
                         g.date = day;
                     std::optional<qint64> &kept = groups[at - 1 - first].warehouse;
@@ -326,16 +354,16 @@ private:
             r.date = day;
             r.type = kind.trimmed();
             r.code = code.trimmed();
-            r.rub = q.number(5);
-            r.val = q.number(6);
-            r.rozn = q.number(7);
+            r.rub = signedSum(5);
+            r.val = signedSum(6);
+            r.rozn = signedSum(7);
             if (m_width > 0) {
                 r.values = keyValues(r, m_width, m_documents);
                 QVariant *p = r.values.data();
                 p[hNumber] = numberText(q, 8, 9);
                 p[hBasis] = q.value(10);
                 readHeader(q, 11, p);
-                if (const auto it = paid.constFind(r.unicum); it != paid.cend()) {
+                if (const auto it = paid.constFind({r.unicum, r.org}); it != paid.cend()) {
                     p[hPaidCash] = it->first;
                     p[hPaidBank] = it->second;
                 }
@@ -355,21 +383,28 @@ private:
             }
     }
 
-    // What payments settled of each document, cash and non-cash.
-    QHash<int, std::pair<double, double>> paidParts()
+    // What payments settled of each document, cash and non-cash, by the
+    // document and the paying organisation's place: a document counts the
+    // payments of its own organisation only, as its history alone does.
+    using TPaidParts = QHash<std::pair<int, int>, std::pair<double, double>>;
+    TPaidParts paidParts()
     {
+        const QString payer = orgColumn(QStringLiteral("P.ORG_PREDM"));
         const QString sql =
-            QStringLiteral("SELECT V.UNICUM_NUM, P.NOT_NAL, SUM(COALESCE(V.SUM_PREDM, 0)) FROM SCL_PMOV V"
-                           " JOIN SCL_PLAT P ON P.UNICUM_PLT = V.UNICUM_PLT WHERE ")
-            + orgIn(QStringLiteral("P.ORG_PREDM"))
-            + where(QStringLiteral("P.DATE_P_POR"), QStringLiteral("P.ID_SCLAD"))
-            + QStringLiteral(" GROUP BY V.UNICUM_NUM, P.NOT_NAL");
+            QStringLiteral("SELECT V.UNICUM_NUM, P.NOT_NAL, SUM(COALESCE(V.SUM_PREDM, 0))%1 FROM SCL_PMOV V"
+                           " JOIN SCL_PLAT P ON P.UNICUM_PLT = V.UNICUM_PLT")
+                .arg(payer)
+            + conditions(QString(), QStringLiteral("P.ORG_PREDM"), QStringLiteral("P.DATE_P_POR"), QStringLiteral("P.ID_SCLAD"))
+            + QStringLiteral(" GROUP BY V.UNICUM_NUM, P.NOT_NAL") + payer;
         mrl::db::Query q(m_db, sql);
         q.bindAll(m_params);
         q.exec();
-        QHash<int, std::pair<double, double>> paid;
+        TPaidParts paid;
         while (q.next()) {
-            auto &p = paid[int(q.integer(0))];
+            const int org = orgOf(q, 3);
+            if (org < 0)
+                continue;
+            auto &p = paid[{int(q.integer(0)), org}];
             (q.boolean(1) ? p.second : p.first) += q.number(2);
         }
         return paid;
@@ -382,9 +417,8 @@ private:
                            " COALESCE(P.SUM_POR, 0), COALESCE(P.SUMVAL_POR, 0), COALESCE(P.COD_VALUT, ''),"
                            " S.DIR_SCLAD, S.NAME_SCLAD, P.VID_DOC, P.MY_ORG, P.N_SF_POR, NULL, NULL, NULL, P.CONTR_POR, P.OTMETKA")
                            + orgColumn(QStringLiteral("P.ORG_PREDM"))
-            + QStringLiteral(" FROM SCL_PLAT P LEFT JOIN SCLAD_R S ON S.ID_SCLAD = P.ID_SCLAD WHERE ")
-            + orgIn(QStringLiteral("P.ORG_PREDM"))
-            + where(QStringLiteral("P.DATE_P_POR"), QStringLiteral("P.ID_SCLAD"));
+            + QStringLiteral(" FROM SCL_PLAT P LEFT JOIN SCLAD_R S ON S.ID_SCLAD = P.ID_SCLAD")
+            + conditions(QString(), QStringLiteral("P.ORG_PREDM"), QStringLiteral("P.DATE_P_POR"), QStringLiteral("P.ID_SCLAD"));
         mrl::db::Query q(m_db, sql);
         q.bindAll(m_params);
         q.exec();
@@ -419,6 +453,7 @@ private:
     Database m_db;
     bool m_documents;
     int m_width;
+    bool m_orgsInReader;
     QVariantList m_codes;
     QHash<QString, int> m_orgs;
     QString m_orgText;
@@ -430,15 +465,17 @@ private:
     std::vector<size_t> m_starts;    // where each organisation's rows begin
 };
 
-// The register's own opening debts.
-QHash<QString, THistoryBalance> registerOpenings(Database db, const QStringList &orgs)
+// The register's own opening debts of Orgs; Whole: of every organisation.
+QHash<QString, THistoryBalance> registerOpenings(Database db, const QStringList &orgs, bool whole = false)
 {
     QVariantList codes;
     for (const QString &org : orgs)
         codes << org;
     QVariantMap params;
-    const QString sql = QStringLiteral("SELECT N_USER, DOLG, DOLGVALUT, VALUTA FROM _PARTNER WHERE ")
-        + SqlCondition::in(QStringLiteral("N_USER"), codes, QStringLiteral("org")).render(db.dialect(), params);
+    QString sql = QStringLiteral("SELECT N_USER, DOLG, DOLGVALUT, VALUTA FROM _PARTNER");
+    if (!whole)
+        sql += QStringLiteral(" WHERE ")
+            + SqlCondition::in(QStringLiteral("N_USER"), codes, QStringLiteral("org")).render(db.dialect(), params);
     mrl::db::Query q(db, sql);
     q.bindAll(params);
     q.exec();
@@ -526,9 +563,10 @@ mrl::db::ResultTable ReadDebtHistories(Database db, const QStringList &orgs, con
     const int width = int(t.fields.size());
     for (qsizetype start = 0; start < orgs.size(); start += kHistoryOrgBatch) {
         const QStringList batch = orgs.mid(start, kHistoryOrgBatch);
-        THistoryReader reader(db, batch, next, request.scope, request.documents, width);
+        const bool most = mostOfTheRegister(db, batch);
+        THistoryReader reader(db, batch, next, request.scope, request.documents, width, most);
         reader.read();
-        const QHash<QString, THistoryBalance> openings = registerOpenings(db, batch);
+        const QHash<QString, THistoryBalance> openings = registerOpenings(db, batch, most);
         for (const QString &org : batch)
             appendHistory(t, reader.rowsOf(org), openings.value(org), request, org, width);
     }

@@ -200,19 +200,140 @@ TEST_P(DebtProceduresTest, HistoryRowsWithTheOpeningRowLast)
               -1);
 }
 
+// A document's rows over a period, by hand: goods out and in (in roubles,
+// currency and at retail), paid in part, overpaid, paid after the period,
+// on the first and the last day of the range, and the day before it and
+// after it; the same rows for the organisation asked alone and among many.
+TEST_P(DebtProceduresTest, DocumentRowsOfAPeriodWithTheirPaidParts)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, DOLG) VALUES ('CASES', 'Случаи', 15)");
+    const struct {
+        int id;
+        const char *kind;
+        QDate date;
+        double sum, val;
+        const char *code;
+        double retail;
+    } lines[] = {{21, "Р", {2026, 4, 1}, 300, 0, "", 330},   {25, "Р", {2026, 4, 15}, 200, 2, "USD", 0},
+                 {22, "П", {2026, 4, 30}, 80, 1, "USD", 90}, {23, "Р", {2026, 5, 1}, 999, 0, "", 0},
+                 {24, "Р", {2026, 3, 31}, 40, 0, "", 0}};
+    for (const auto &l : lines) {
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, BRIEFORG, N_PLAT_POR) VALUES (:u, :k, :d, 'CASES', :u)",
+                  {{"u", l.id}, {"k", QString::fromUtf8(l.kind)}, {"d", l.date}});
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
+                  " SUM_PREDM, SUM_VALUT, COD_VALUT, SUM_ROZN, KOLC_PREDM) VALUES (:u, 1, 'A1', :w, :k, :d, 'CASES', :s, :v,"
+                  " :c, :r, 1)",
+                  {{"u", l.id}, {"w", w1}, {"k", QString::fromUtf8(l.kind)}, {"d", l.date}, {"s", l.sum}, {"v", l.val},
+                   {"c", QString::fromLatin1(l.code)}, {"r", l.retail}});
+    }
+    const struct {
+        int id;
+        bool bank;
+        QDate date;
+        double sum;
+        int doc;
+    } pays[] = {{31, true, {2026, 4, 2}, 30, 21},   // in part
+                {32, false, {2026, 4, 3}, 500, 21}, // more than the invoice
+                {33, true, {2026, 5, 2}, 100, 21},  // after the period
+                {34, false, {2026, 3, 31}, 50, 24}}; // before it
+    for (const auto &p : pays) {
+        db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE, OTMETKA,"
+                  " ORG_PREDM, DATE_P_POR, SUM_POR, ID_SCLAD) VALUES (:u, :t, :b, :f, :t, :t, :f, 'CASES', :d, :s, :w)",
+                  {{"u", p.id}, {"t", true}, {"b", p.bank}, {"f", false}, {"d", p.date}, {"s", p.sum}, {"w", w1}});
+        db().exec("INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT, UNICUM_NUM, NAME_PREDM, SUM_PREDM, DATE_PREDM)"
+                  " VALUES (:u, :u, :n, 'A1', :s, :d)",
+                  {{"u", p.id}, {"n", p.doc}, {"s", p.sum}, {"d", p.date}});
+    }
+    // Date, kind, sums in roubles, currency and at retail, currency, paid
+    // in cash and non-cash, received in cash and by bank.
+    const QStringList expected{
+        "01.04 Р 300 0 330 - 500 30 0 0", "02.04 ПБ -30 0 -30 - 0 0 0 30", "03.04 ПО -500 0 -500 - 0 0 500 0",
+        "15.04 Р 200 2 0 USD 0 0 0 0",    "30.04 П -80 -1 -90 USD 0 0 0 0",
+        // the register's 15, the invoice of the day before (no retail sum) and its payment
+        "- - 5 0 -35 - 0 0 0 0"};
+    const auto rowsOf = [&](const mrl::db::ResultTable &t, int first, int count) {
+        QStringList rows;
+        for (int i = first; i < first + count; ++i) {
+            const auto num = [&](const char *f) { return QString::number(t.value(i, f).toDouble() + 0.0); }; // no "-0"
+            const QVariant day = t.value(i, "DATE_P_POR");
+            const QString code = t.value(i, "COD_VAL").toString().trimmed();
+            rows << QStringList{day.isNull() ? QStringLiteral("-") : day.toDate().toString(QStringLiteral("dd.MM")),
+                                t.value(i, "TYPE_DOC").toString().isEmpty() ? QStringLiteral("-") : t.value(i, "TYPE_DOC").toString(),
+                                num("SUM_POR"), num("SUM_VAL"), num("SUM_ROZN"), code.isEmpty() ? QStringLiteral("-") : code,
+                                num("OPL_NAL"), num("OPL_BEZNAL"), num("SUM_KASS"), num("SUM_BANK")}
+                        .join(u' ');
+        }
+        return rows;
+    };
+    const mrl::db::Params period{{"date1", QDate(2026, 4, 1)}, {"date2", QDate(2026, 4, 30)}};
+    mrl::db::Params alone = period;
+    alone.insert("org", "CASES");
+    const mrl::db::ResultTable own = mrl::db::callProcedure(db(), "I_DOLG_DOC", alone).resultSet();
+    EXPECT_EQ(rowsOf(own, 0, own.rowCount()).join(" | ").toStdString(), expected.join(" | ").toStdString());
+
+    QVariantList many;
+    for (int i = 1; i <= 60; ++i)
+        many << QStringLiteral("X%1").arg(i);
+    many << "CASES";
+    mrl::db::Params among = period;
+    among.insert("orgs", many);
+    const mrl::db::ResultTable all = mrl::db::callProcedure(db(), "I_DOLG_DOC", among).resultSet();
+    ASSERT_EQ(all.rowCount(), 60 + own.rowCount()) << "an opening row for each code without rows";
+    EXPECT_EQ(rowsOf(all, 60, own.rowCount()).join(" | ").toStdString(), expected.join(" | ").toStdString());
+}
+
 // The form for several organisations answers each one's rows exactly as its
 // own call does, in the order asked, a code without rows with its opening
-// row only, over the chosen warehouses and period; a few codes are sought
-// in the indexes, many read through.
+// row only, over the chosen warehouses and period, and nothing of an
+// organisation not asked; a few codes are sought in the indexes, many read
+// through, tested in the statements or, when they are most of the
+// register, kept by the reader.
 TEST_P(DebtProceduresTest, HistoriesOfSeveralOrganisationsInOneCallEqualEachOwnCall)
 {
+    // Not asked: OTHER's document and payment stay out. A document counts
+    // what its own organisation paid on it: neither OTHER's payment nor
+    // FREE's (asked) on ORG's invoices is paid on them, as in ORG's own call.
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, DOLG) VALUES ('OTHER', 'Другой', 5)");
+    document(7, "Р", QDate(2026, 3, 6), "OTHER", 90, w1, true);
+    const struct {
+        int id;
+        const char *org;
+        bool bank;
+        int doc;
+        double sum;
+    } settling[] = {{2, "OTHER", true, 1, 60}, {3, "FREE", false, 2, 25}, {4, "ORG", true, 2, 40}};
+    for (const auto &p : settling) {
+        db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE, OTMETKA,"
+                  " ORG_PREDM, DATE_P_POR, SUM_POR, ID_SCLAD) VALUES (:u, :t, :b, :f, :t, :t, :f, :o, :d, :s, :w)",
+                  {{"u", p.id}, {"t", true}, {"b", p.bank}, {"f", false}, {"o", p.org}, {"d", QDate(2026, 3, 7)},
+                   {"s", p.sum}, {"w", w1}});
+        db().exec("INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT, UNICUM_NUM, NAME_PREDM, SUM_PREDM, DATE_PREDM)"
+                  " VALUES (:u, :u, :n, 'A1', :s, :d)",
+                  {{"u", p.id}, {"n", p.doc}, {"s", p.sum}, {"d", QDate(2026, 3, 7)}});
+    }
+    {
+        const ProcResult own = mrl::db::callProcedure(db(), "I_DOLG_DOC", {{"org", "ORG"}, {"date2", QDate(2026, 3, 31)}});
+        const mrl::db::ResultTable &t = own.resultSet();
+        double paid = 0;
+        for (int i = 0; i < t.rowCount(); ++i)
+            paid += t.value(i, "OPL_NAL").toDouble() + t.value(i, "OPL_BEZNAL").toDouble();
+        EXPECT_DOUBLE_EQ(paid, 40) << "ORG's own payment on its invoice alone";
+    }
     const QStringList few{"ORG", "NONE", "FREE"};
     QStringList many;
     for (int i = 1; i <= 60; ++i)
         many << QStringLiteral("X%1").arg(i);
     many = many.mid(0, 30) + few + many.mid(30);
-    for (const QStringList &orgs : {few, many}) {
-        SCOPED_TRACE(orgs.size());
+    const struct {
+        const char *what;
+        QStringList orgs;
+        int registered; // counterparties added to the register first
+    } lists[] = {{"a few", few, 0}, {"most of the register", many, 0}, {"many of a large register", many, 200}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.what);
+        for (int i = 1; i <= list.registered; ++i)
+            db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :c)", {{"c", QStringLiteral("R%1").arg(i)}});
+        const QStringList &orgs = list.orgs;
         const struct {
             const char *what;
             QVariant from, to, warehouse;

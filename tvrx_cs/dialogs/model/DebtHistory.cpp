@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tvrx {
 
@@ -380,11 +381,24 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     const bool apply = args.applyMainFilter;
     const bool fold = apply && filter.dates;
 
+    // Columns are found by name once for the result's columns: a report
+    // folds many results of the same columns.
+    if (m_copiedFrom.isEmpty() || m_copiedFrom != result.fields) {
+        m_copiedFrom = result.fields;
+        m_copied.clear();
+        for (int i = 0; i < kFieldCount; ++i)
+            if (const int column = result.indexOf(workName(i)); column >= 0)
+                m_copied.emplace_back(i, column);
+        m_sumCol = result.indexOf(QStringLiteral("SUM_POR"));
+        m_valCol = result.indexOf(QStringLiteral("SUM_VAL"));
+        const int rozn = result.indexOf(QStringLiteral("SUM_ROZN"));
+        m_roznCol = rozn >= 0 ? rozn : m_sumCol;
+        m_dateCol = result.indexOf(QStringLiteral("DATE_P_POR"));
+        m_codeCol = result.indexOf(QStringLiteral("COD_VAL"));
+    }
+    const int sumCol = m_sumCol, valCol = m_valCol, roznCol = m_roznCol, dateCol = m_dateCol;
+
     // The opening row is the result's last.
-    const int sumCol = result.indexOf(QStringLiteral("SUM_POR"));
-    const int valCol = result.indexOf(QStringLiteral("SUM_VAL"));
-    const int roznCol = result.indexOf(QStringLiteral("SUM_ROZN")) >= 0 ? result.indexOf(QStringLiteral("SUM_ROZN")) : sumCol;
-    const int dateCol = result.indexOf(QStringLiteral("DATE_P_POR"));
     const auto amounts = [&](const QVariantList &row) {
         return TBalance{num(row.value(sumCol)), num(row.value(valCol)), num(row.value(roznCol))};
     };
@@ -393,7 +407,7 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     if (result.rowCount() > 0) {
         const QVariantList &last = result.rows.back();
         opening = amounts(last);
-        openingCode = result.value(result.rowCount() - 1, QStringLiteral("COD_VAL")).toString().trimmed().left(4);
+        openingCode = last.value(m_codeCol).toString().trimmed().left(4);
     }
     if (apply && ((filter.opKind && !filter.opKindExcept) || (filter.contract && !filter.contractExcept) || filter.marked))
         opening = {};
@@ -409,19 +423,13 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     first[cWarehouse] = context.warehouseNames;
     work.push_back(first);
 
-    // Columns are copied by name, looked up once for the result's columns.
-    if (m_copiedFrom.isEmpty() || m_copiedFrom != result.fields) {
-        m_copiedFrom = result.fields;
-        m_copied.clear();
-        for (int i = 0; i < kFieldCount; ++i)
-            if (const int column = result.indexOf(workName(i)); column >= 0)
-                m_copied.emplace_back(i, column);
-    }
     const std::vector<std::pair<int, int>> &copied = m_copied;
-    const TRowFilter rowFilter(result, filter);
+    std::optional<TRowFilter> rowFilter;
+    if (apply)
+        rowFilter.emplace(result, filter);
     for (int i = result.rowCount() - 2; i >= 0; --i) {
         const QVariantList &row = result.rows[size_t(i)];
-        if (apply && !rowFilter.accepts(row))
+        if (rowFilter && !rowFilter->accepts(row))
             continue;
         if (fold && date1.isValid()) {
             const QVariant day = assignable(row.value(dateCol), FieldType::Date, 0);
@@ -438,9 +446,20 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
         QVariant *to = values.data();
         const QVariant *from = row.constData();
         const int width = int(row.size());
-        for (const auto &[c, column] : copied)
-            if (column < width)
-                to[c] = assignable(from[column], kFields[c].type, kFields[c].size);
+        for (const auto &[c, column] : copied) {
+            if (column >= width)
+                continue;
+            // Most numbers come in their field's type already: copied as they
+            // are; an invalid value leaves the field empty.
+            const QVariant &v = from[column];
+            const FieldType type = kFields[c].type;
+            const int id = v.typeId();
+            if (((id == QMetaType::Double && type == FieldType::Float) || (id == QMetaType::Int && type == FieldType::Integer))
+                && !v.isNull())
+                to[c] = v;
+            else if (id != QMetaType::UnknownType)
+                to[c] = assignable(v, type, kFields[c].size);
+        }
         work.push_back(std::move(values));
     }
     work[0][cSum] = opening.rub;

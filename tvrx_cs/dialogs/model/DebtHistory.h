@@ -130,6 +130,7 @@ private:
     // The fields copied from the last result's columns (field, column).
     QStringList m_copiedFrom;
     std::vector<std::pair<int, int>> m_copied;
+    int m_sumCol = -1, m_valCol = -1, m_roznCol = -1, m_dateCol = -1, m_codeCol = -1;
     TDebtHistoryTotals m_totals;
     QString m_displayName;
 };

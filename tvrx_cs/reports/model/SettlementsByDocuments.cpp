@@ -97,6 +97,28 @@ const char *const kSettlementGrandSums[] = {"SumMinusNDS", "NDSOPL",  "NDSNOTOPL
                                             "VSEGO_OPL_PO_NAKL", "VSEGO_PO_PLATEGU"};
 static_assert(std::size(kSettlementGrandSums) == 12);
 
+// "dd.MM.yyyy" of D as QDate::toString() writes it, the digits put in place.
+QString dayText(const QDate &d)
+{
+    int y, m, day;
+    d.getDate(&y, &m, &day);
+    if (y < 1 || y > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    QString text(10, Qt::Uninitialized);
+    QChar *p = text.data();
+    const auto two = [](QChar *to, int n) {
+        to[0] = QChar(u'0' + n / 10);
+        to[1] = QChar(u'0' + n % 10);
+    };
+    two(p, day);
+    p[2] = u'.';
+    two(p + 3, m);
+    p[5] = u'.';
+    two(p + 6, y / 100);
+    two(p + 8, y % 100);
+    return text;
+}
+
 QString dateText(const QVariant &v)
 {
     const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
@@ -105,7 +127,7 @@ QString dateText(const QVariant &v)
     thread_local QString text;
     if (d != last) {
         last = d;
-        text = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        text = d.isValid() ? dayText(d) : QString();
     }
     return text;
 }
@@ -319,12 +341,15 @@ struct SettlementCols {
         realiz1 = fieldIndex("Realiz_beznal1"), realiz2 = fieldIndex("Realiz_beznal2"), kind = fieldIndex("vid_doc"),
         contract = fieldIndex("Contr_Por");
     std::vector<int> texts, historyTexts;
+    std::array<int, std::size(kSettlementGrandSums)> grand{};
     SettlementCols()
     {
         for (const auto &[to, from] : kSettlementTexts) {
             texts.push_back(fieldIndex(to));
             historyTexts.push_back(historyIndex(from));
         }
+        for (size_t g = 0; g < grand.size(); ++g)
+            grand[g] = fieldIndex(kSettlementGrandSums[g]);
     }
 };
 
@@ -375,7 +400,9 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
         const double sum = num(r.at(f.sum)), saldo = num(r.at(f.saldo));
         const double bank = num(r.at(f.oplBank)), cash = num(r.at(f.oplNal));
         const double sumBank = num(r.at(f.bank)), sumKass = num(r.at(f.kass));
-        QVariantList row(kSettlementFieldCount);
+        // Written through the row's own storage: the rows are many.
+        QVariantList values(kSettlementFieldCount);
+        QVariant *row = values.data();
         row[k.nn] = QString::number(i);
         row[k.name] = org.name;
         row[k.type] = type;
@@ -397,7 +424,11 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
         row[k.dolgKon] = saldo;
         for (size_t t = 0; t < k.historyTexts.size(); ++t) {
             const QVariant &v = r.at(k.historyTexts[t]);
-            row[k.texts[t]] = (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) ? dateText(v) : v.toString();
+            const int id = v.typeId();
+            if (id == QMetaType::UnknownType) // most of them: no text
+                row[k.texts[t]] = QString();
+            else
+                row[k.texts[t]] = (id == QMetaType::QDate || id == QMetaType::QDateTime) ? dateText(v) : v.toString();
         }
         double debtOnDoc = 0;
         if (document)
@@ -419,7 +450,7 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
         vatPaid += num(row[k.vatPaid]);
         vatUnpaid += num(row[k.vatUnpaid]);
         lastPayment = sumBank + sumKass;
-        m_rows.append(std::move(row));
+        m_rows.append(std::move(values));
     }
     // The history's closing row becomes the organisation's total.
     if (h.size() > 1) {
@@ -434,7 +465,7 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
         total[k.paidDoc] = paidOnDocs;
         total[k.paidTotal] = lastPayment;
         for (size_t g = 0; g < std::size(kSettlementGrandSums); ++g)
-            m_grand[g] += num(total[fieldIndex(kSettlementGrandSums[g])]);
+            m_grand[g] += num(total[k.grand[g]]);
     }
     if (!m_exact) {
         QVariantList spacer(kSettlementFieldCount);

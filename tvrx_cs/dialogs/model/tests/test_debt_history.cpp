@@ -243,8 +243,23 @@ TEST(DebtHistoryFoldTest, EdgesOfTheRows)
     TDebtHistoryTable t;
     TDebtHistoryArgs a;
     t.Fold(r, a, c);
-    EXPECT_EQ(shown(t.display()), "- - - 50 - - 3 USD | - ПО 0 50 - 0 3 - | 01.05 ПБ -30 20 - 30 0 USD"
-                                  " | 02.05 Р 20 40 20 - 2 EUR | 01.06 - - 40 20 30 2 EUR");
+    const QString expected = "- - - 50 - - 3 USD | - ПО 0 50 - 0 3 - | 01.05 ПБ -30 20 - 30 0 USD"
+                             " | 02.05 Р 20 40 20 - 2 EUR | 01.06 - - 40 20 30 2 EUR";
+    EXPECT_EQ(shown(t.display()), expected);
+    EXPECT_DOUBLE_EQ(t.totals().saldo, 40);
+
+    // The same rows with their columns in another order, folded by the same
+    // table: the columns are found again, not taken from the last result.
+    mrl::db::ResultTable moved;
+    moved.fields = {"N_PLAT_POR", "UNICUM", "DATE_P_POR", "TYPE_DOC", "SUM_POR", "SUM_VAL", "COD_VAL"};
+    for (const QVariantList &row : r.rows) {
+        QVariantList m;
+        for (int i = int(row.size()) - 1; i >= 0; --i)
+            m << row[i];
+        moved.rows.push_back(m);
+    }
+    t.Fold(moved, a, c);
+    EXPECT_EQ(shown(t.display()), expected);
     EXPECT_DOUBLE_EQ(t.totals().saldo, 40);
 }
 

@@ -239,4 +239,42 @@ TEST_P(SettlementsByDocumentsTest, AnExactOrganisationHasNoSpacersNorGrandTotalA
 
 MAREL_DB_ENGINES(SettlementsByDocumentsTest);
 
+// The report's days are written "dd.MM.yyyy" as Qt writes them: two-digit
+// day and month, the year in four digits even below 1000, and years
+// beyond four digits or before the first as Qt gives them.
+TEST(SettlementReportDays, DaysAreWrittenAsQtWritesThem)
+{
+    const QDate days[] = {{5, 1, 2},      {999, 12, 31}, {1900, 2, 28}, {2024, 1, 1}, {2024, 2, 29},
+                          {2024, 12, 31}, {9999, 12, 31}, {10000, 1, 1}, {-44, 3, 15}};
+    mrl::db::ResultTable result;
+    result.fields = {"DATE_P_POR", "TYPE_DOC", "N_PLAT_POR", "UNICUM", "SUM_POR", "SCH_DATE"};
+    int n = 0;
+    for (const QDate &d : days) {
+        ++n;
+        result.rows.push_back({d, QStringLiteral("Р"), QString::number(n), n, 10.0, d.addDays(1)});
+    }
+    result.rows.push_back({QVariant(), QString(), QString(), QVariant(), 0.0, QVariant()}); // the opening row
+    TDebtHistoryTable history;
+    TDebtHistoryArgs args;
+    args.documentMode = true;
+    TDebtHistoryContext context;
+    context.today = QDate(2026, 1, 1);
+    history.FoldRows(result, args, context);
+    TSettlementReport report(true);
+    report.AddOrganisation({"A1", "Альфа"}, history);
+    int seen = 0;
+    for (const QVariantList &r : report.rows()) {
+        bool ok = false;
+        const int i = text(r, "Ndoc").toInt(&ok) - 1;
+        if (!ok || text(r, "TypeDoc") != QStringLiteral("Р"))
+            continue;
+        ASSERT_GE(i, 0);
+        ASSERT_LT(i, int(std::size(days)));
+        ++seen;
+        EXPECT_EQ(text(r, "DateDoc").toStdString(), days[i].toString(QStringLiteral("dd.MM.yyyy")).toStdString());
+        EXPECT_EQ(text(r, "SCH_DATE").toStdString(), days[i].addDays(1).toString(QStringLiteral("dd.MM.yyyy")).toStdString());
+    }
+    EXPECT_EQ(seen, int(std::size(days)));
+}
+
 } // namespace
