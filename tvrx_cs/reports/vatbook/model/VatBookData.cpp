@@ -164,8 +164,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             params.insert(QStringLiteral("vb_end_p"), end);
             params.insert(QStringLiteral("vb_from"), QDateTime(in.from, QTime(0, 0)));
         }
-        // Put in id order here: PostgreSQL sorted the joined rows with all
-        // their columns for it.
+        sql += QStringLiteral(" ORDER BY n.UNICUM_NUM");
         Query q(db, sql);
         q.bindAll(params);
         q.exec();
@@ -208,14 +207,9 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
                 req.cKpp = bookText(r, "C_KPP").trimmed();
                 req.lKpp = bookText(r, "L_KPP").trimmed();
             }
+            data.docIndex.insert(doc.id, int(data.docs.size()));
             data.docs.push_back(std::move(doc));
         }
-        const auto byId = [](const TBookDoc &a, const TBookDoc &b) { return a.id < b.id; };
-        if (!std::is_sorted(data.docs.begin(), data.docs.end(), byId))
-            std::sort(data.docs.begin(), data.docs.end(), byId);
-        data.docIndex.reserve(qsizetype(data.docs.size()));
-        for (std::size_t i = 0; i < data.docs.size(); ++i)
-            data.docIndex.insert(data.docs[i].id, int(i));
     }
 
     // Payments up to the period's end.
