@@ -321,31 +321,62 @@ void Query::exec()
                wantsId);
 }
 
-void Query::execTogether(const std::vector<Query *> &queries)
+Database::State &Query::connectionOf(const std::vector<Query *> &queries)
 {
-    if (queries.empty())
-        return;
     Database::State &s = queries.front()->m_db.state();
     for (Query *q : queries)
         if (&q->m_db.state() != &s)
             throw InternalError(QStringLiteral("Запросы одного прохода идут по разным соединениям"));
-    // Outside a transaction each statement is its own: they go one by one.
-    if (s.params.engine == Engine::SQLite || s.depth == 0 || queries.size() == 1) {
-        for (Query *q : queries)
-            q->exec();
-        return;
-    }
+    return s;
+}
+
+std::vector<detail::StatementToRun> Query::statementsOf(const std::vector<Query *> &queries, std::vector<bool> &wantsIds)
+{
     std::vector<detail::StatementToRun> statements;
-    std::vector<bool> wantsIds(queries.size());
+    wantsIds.assign(queries.size(), false);
     for (std::size_t i = 0; i < queries.size(); ++i) {
         bool wantsId = false;
         QString text = queries[i]->textToRun(wantsId);
         wantsIds[i] = wantsId;
         statements.push_back({std::move(text), &queries[i]->d->values, queries[i]->d->sql});
     }
-    std::vector<detail::RawResult> results = detail::execPostgresTogether(s, statements);
+    return statements;
+}
+
+void Query::execTogether(const std::vector<Query *> &queries)
+{
+    if (queries.empty())
+        return;
+    Database::State &s = connectionOf(queries);
+    // Outside a transaction each statement is its own: they go one by one.
+    if (s.params.engine == Engine::SQLite || s.depth == 0 || queries.size() == 1) {
+        for (Query *q : queries)
+            q->exec();
+        return;
+    }
+    std::vector<bool> wantsIds;
+    std::vector<detail::RawResult> results = detail::execPostgresTogether(s, statementsOf(queries, wantsIds));
     for (std::size_t i = 0; i < results.size(); ++i)
         queries[i]->takeResult(std::move(results[i]), wantsIds[i]);
+}
+
+void Query::execEach(const std::vector<Query *> &queries, const std::function<void(Query &)> &read)
+{
+    if (queries.empty())
+        return;
+    Database::State &s = connectionOf(queries);
+    if (s.params.engine == Engine::SQLite || queries.size() == 1) {
+        for (Query *q : queries) {
+            q->exec();
+            read(*q);
+        }
+        return;
+    }
+    std::vector<bool> wantsIds;
+    detail::execPostgresEach(s, statementsOf(queries, wantsIds), [&](std::size_t i, detail::RawResult &&raw) {
+        queries[i]->takeResult(std::move(raw), wantsIds[i]);
+        read(*queries[i]);
+    });
 }
 
 void Query::exec(const QString &sql, const Params &params)

@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +40,7 @@ namespace mrl::db {
 
 namespace detail {
 struct RawResult;
+struct StatementToRun;
 }
 
 struct FieldInfo {
@@ -106,6 +108,13 @@ public:
     // while holding a lock the other workstations wait for. All on one
     // connection.
     static void execTogether(const std::vector<Query *> &queries);
+    // Runs Queries (selects) in their order, each as its exec() would, and
+    // hands each to Read as soon as its rows are in: on PostgreSQL they
+    // travel to the server together, in a transaction or not, and the
+    // server runs those after a query while Read reads it. Read runs no
+    // statement on the connection. The first failure raises its SqlError;
+    // Read sees neither it nor those after it. All on one connection.
+    static void execEach(const std::vector<Query *> &queries, const std::function<void(Query &)> &read);
 
     // The statement returned columns (a select).
     bool isSelect() const;
@@ -157,6 +166,10 @@ private:
     // exec() in two halves: the text for the engine, then its answer taken in.
     QString textToRun(bool &wantsId);
     void takeResult(detail::RawResult &&raw, bool wantsId);
+    // The connection of Queries (InternalError when they are not all on one).
+    static Database::State &connectionOf(const std::vector<Query *> &queries);
+    // Queries' statements for the engine, with whether each wants its new id.
+    static std::vector<detail::StatementToRun> statementsOf(const std::vector<Query *> &queries, std::vector<bool> &wantsIds);
 
     Database m_db;
     std::unique_ptr<Impl> d;
