@@ -303,6 +303,8 @@ public:
                 readPaidLines(byId, q, documents);
             else
                 readRows(report, byId, q, documents);
+            // Each result let go once read: the next one's memory is the same.
+            q.finish();
         });
 
         TVatRateRow total;

@@ -366,6 +366,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             readLines(q);
         else
             readPartners(q);
+        q.finish();
     });
     // With ByDateSF a line's date is its document's invoice date.
     if (s.ByDateSF) {
