@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
+#include <functional>
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
@@ -55,6 +56,9 @@ struct Database::State {
     // form, by name: those whose every column reads the same from it as from
     // its text (learnt from the statement's first, text, result).
     QSet<QByteArray> pgBinaryStatements;
+    // PostgreSQL: execPostgresEach is handing over its answers; the
+    // connection takes no other statement until it has read them all.
+    bool pgPipelineOpen = false;
     // SQLite: the statements prepared on this connection, by text.
     QHash<QString, sqlite3_stmt *> sqliteStatements;
     // SQLite: the declared columns of a kept statement, read from the
@@ -226,6 +230,12 @@ QByteArray pgPreparedStatement(Database::State &s, const QByteArray &text, const
 bool pgPlanChanged(Database::State &s, const QByteArray &name, const pg_result *result);
 // The state of the connection named Name (Database::name()); null when none.
 std::shared_ptr<Database::State> stateNamed(const QString &name);
+// Runs Statements in one round trip, in a transaction or not, and hands
+// each answer to Take as soon as it has come, while the server works on
+// those after it; Take must not use the connection. A failure raises its
+// SqlError once the answers after it are let go, and none of them is taken.
+void execPostgresEach(Database::State &s, const std::vector<StatementToRun> &statements,
+                      const std::function<void(std::size_t, RawResult &&)> &take);
 // A setup script's text (Database::execScript) on SQLite: ATTACH and
 // DETACH are refused before they run, so a script reaches no other file
 // (an ATTACH would create the file it names).

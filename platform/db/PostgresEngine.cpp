@@ -985,6 +985,8 @@ RawResult execPostgres(Database::State &s, const QString &sql, const std::vector
                        const QString &originalSql)
 {
     PGconn *conn = s.pg;
+    if (s.pgPipelineOpen)
+        throw InternalError(QStringLiteral("Запрос к соединению, пока его ответы читаются по одному\n%1").arg(originalSql));
     const QByteArray text = sql.toUtf8();
     PGresult *raw = nullptr;
     if (values.empty()) {
@@ -1010,20 +1012,28 @@ RawResult execPostgres(Database::State &s, const QString &sql, const std::vector
     return takeResult(s, raw, originalSql);
 }
 
-std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vector<StatementToRun> &statements)
+namespace {
+
+// The statements of a pipeline prepared (those new to the session first,
+// each on its own), then sent in pipeline mode with their sync. Answers how
+// many went; the connection is left in pipeline mode.
+std::size_t sendPipeline(Database::State &s, const std::vector<StatementToRun> &statements, std::vector<QByteArray> &names)
 {
     PGconn *conn = s.pg;
+    if (s.pgPipelineOpen)
+        throw InternalError(QStringLiteral("Запрос к соединению, пока его ответы читаются по одному\n%1")
+                                .arg(statements.front().originalSql));
     const std::size_t n = statements.size();
-    std::vector<QByteArray> texts, names(n);
+    std::vector<QByteArray> texts;
     std::vector<BoundValues> bound;
+    names.assign(n, {});
     texts.reserve(n);
     bound.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         texts.push_back(statements[i].text.toUtf8());
         bound.emplace_back(*statements[i].values);
     }
-    // Statements new to the session are prepared first, each on its own;
-    // again when a full list of prepared statements let the first go.
+    // Again when a full list of prepared statements let the first go.
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (std::size_t i = 0; i < n; ++i) {
             PGresult *refused = nullptr;
@@ -1045,14 +1055,21 @@ std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vecto
     while (sent < n && bound[sent].sendPrepared(conn, names[sent], resultFormat(s, names[sent])) == 1)
         ++sent;
     PQpipelineSync(conn);
-    // Every answer is read before any is looked at: the connection leaves
-    // the pipeline only when the server has answered all.
-    std::vector<PGresult *> answers(sent, nullptr);
-    for (std::size_t i = 0; i < sent; ++i) {
-        answers[i] = PQgetResult(conn);
-        while (PGresult *more = PQgetResult(conn))
-            PQclear(more);
-    }
+    return sent;
+}
+
+// The next answer of the pipeline (its trailing end marker read too).
+PGresult *nextPipelineAnswer(PGconn *conn)
+{
+    PGresult *answer = PQgetResult(conn);
+    while (PGresult *more = PQgetResult(conn))
+        PQclear(more);
+    return answer;
+}
+
+// Reads the pipeline's sync and leaves pipeline mode.
+void endPipeline(PGconn *conn)
+{
     for (PGresult *sync = PQgetResult(conn); sync; sync = PQgetResult(conn)) {
         const bool end = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
         PQclear(sync);
@@ -1060,16 +1077,36 @@ std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vecto
             break;
     }
     PQexitPipelineMode(conn);
+}
+
+// An answer of statement Name taken in as execPostgres takes its own.
+RawResult takePipelineAnswer(Database::State &s, const QByteArray &name, PGresult *answer, const QString &originalSql)
+{
+    noteResultForm(s, name, answer);
+    pgPlanChanged(s, name, answer);
+    return takeResult(s, answer, originalSql);
+}
+
+} // namespace
+
+std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vector<StatementToRun> &statements)
+{
+    PGconn *conn = s.pg;
+    const std::size_t n = statements.size();
+    std::vector<QByteArray> names;
+    const std::size_t sent = sendPipeline(s, statements, names);
+    // Every answer is read before any is looked at: the connection leaves
+    // the pipeline only when the server has answered all.
+    std::vector<PGresult *> answers(sent, nullptr);
+    for (std::size_t i = 0; i < sent; ++i)
+        answers[i] = nextPipelineAnswer(conn);
+    endPipeline(conn);
     std::vector<RawResult> results;
     results.reserve(sent);
     std::size_t i = 0;
     try {
-        for (; i < sent; ++i) {
-            noteResultForm(s, names[i], answers[i]);
-            pgPlanChanged(s, names[i], answers[i]);
-            PGresult *answer = std::exchange(answers[i], nullptr);
-            results.push_back(takeResult(s, answer, statements[i].originalSql));
-        }
+        for (; i < sent; ++i)
+            results.push_back(takePipelineAnswer(s, names[i], std::exchange(answers[i], nullptr), statements[i].originalSql));
     } catch (...) {
         for (PGresult *left : answers)
             PQclear(left);
@@ -1078,6 +1115,36 @@ std::vector<RawResult> execPostgresTogether(Database::State &s, const std::vecto
     if (sent < n)
         throw postgresError(nullptr, conn, statements[sent].originalSql);
     return results;
+}
+
+void execPostgresEach(Database::State &s, const std::vector<StatementToRun> &statements,
+                      const std::function<void(std::size_t, RawResult &&)> &take)
+{
+    PGconn *conn = s.pg;
+    const std::size_t n = statements.size();
+    std::vector<QByteArray> names;
+    const std::size_t sent = sendPipeline(s, statements, names);
+    std::size_t read = 0;
+    s.pgPipelineOpen = true;
+    const auto close = [&] {
+        for (; read < sent; ++read)
+            PQclear(nextPipelineAnswer(conn));
+        endPipeline(conn);
+        s.pgPipelineOpen = false;
+    };
+    try {
+        while (read < sent) {
+            const std::size_t i = read++;
+            RawResult result = takePipelineAnswer(s, names[i], nextPipelineAnswer(conn), statements[i].originalSql);
+            take(i, std::move(result));
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+    close();
+    if (sent < n)
+        throw postgresError(nullptr, conn, statements[sent].originalSql);
 }
 
 bool postgresInTransaction(pg_conn *conn)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <utility>
 
 namespace mrl::db {
@@ -388,14 +389,33 @@ void Query::exec()
                wantsId);
 }
 
-void Query::execTogether(const std::vector<Query *> &queries)
+Database::State &Query::connectionOf(const std::vector<Query *> &queries)
 {
-    if (queries.empty())
-        return;
     Database::State &s = queries.front()->m_db.state();
     for (Query *q : queries)
         if (&q->m_db.state() != &s)
             throw InternalError(QStringLiteral("Запросы одного прохода идут по разным соединениям"));
+    return s;
+}
+
+std::vector<detail::StatementToRun> Query::statementsOf(const std::vector<Query *> &queries, std::vector<bool> &wantsIds)
+{
+    std::vector<detail::StatementToRun> statements;
+    wantsIds.assign(queries.size(), false);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        bool wantsId = false;
+        QString text = queries[i]->textToRun(wantsId);
+        wantsIds[i] = wantsId;
+        statements.push_back({std::move(text), &queries[i]->d->values, queries[i]->d->sql});
+    }
+    return statements;
+}
+
+void Query::execTogether(const std::vector<Query *> &queries)
+{
+    if (queries.empty())
+        return;
+    Database::State &s = connectionOf(queries);
     // Outside a transaction each statement is its own: they go one by one.
     if (s.params.engine == Engine::SQLite || s.depth == 0 || (queries.size() == 1 && s.held.empty())) {
         for (Query *q : queries)
@@ -447,13 +467,11 @@ detail::RawResult Query::runWithHeld(Database::State &s, const std::vector<Query
         wantsIds.push_back(h.wantsId);
         statements.push_back({h.text, &h.query->d->values, h.query->d->sql});
     }
-    for (Query *q : queries) {
-        bool wantsId = false;
-        QString text = q->textToRun(wantsId);
-        all.push_back(q);
-        wantsIds.push_back(wantsId);
-        statements.push_back({std::move(text), &q->d->values, q->d->sql});
-    }
+    std::vector<bool> queryIds;
+    std::vector<detail::StatementToRun> ofQueries = statementsOf(queries, queryIds);
+    all.insert(all.end(), queries.begin(), queries.end());
+    wantsIds.insert(wantsIds.end(), queryIds.begin(), queryIds.end());
+    std::move(ofQueries.begin(), ofQueries.end(), std::back_inserter(statements));
     if (s.params.engine == Engine::SQLite) {
         // One by one: the file is the transaction's alone, nobody waits on a round trip.
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -476,6 +494,28 @@ bool Query::isHeld() const
     return s && !s->removed && std::any_of(s->held.cbegin(), s->held.cend(), [this](const Database::State::Held &h) {
                return h.query.get() == this;
            });
+}
+
+void Query::execEach(const std::vector<Query *> &queries, const std::function<void(Query &)> &read)
+{
+    if (queries.empty())
+        return;
+    Database::State &s = connectionOf(queries);
+    if (s.params.engine == Engine::SQLite || queries.size() == 1) {
+        for (Query *q : queries) {
+            q->exec();
+            read(*q);
+        }
+        return;
+    }
+    // What is held for the commit runs before them.
+    if (!s.held.empty())
+        runWithHeld(s, {}, false);
+    std::vector<bool> wantsIds;
+    detail::execPostgresEach(s, statementsOf(queries, wantsIds), [&](std::size_t i, detail::RawResult &&raw) {
+        queries[i]->takeResult(std::move(raw), wantsIds[i]);
+        read(*queries[i]);
+    });
 }
 
 void Query::exec(const QString &sql, const Params &params)

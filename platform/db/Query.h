@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +40,7 @@ namespace mrl::db {
 
 namespace detail {
 struct RawResult;
+struct StatementToRun;
 }
 
 // The text of a statement that callers run call after call, made once for
@@ -143,6 +145,13 @@ public:
     static void execWithCommit(const std::vector<std::shared_ptr<Query>> &queries);
     // Runs now what Db holds for its commit (execWithCommit()); nothing when none.
     static void runHeld(const Database &db);
+    // Runs Queries (selects) in their order, each as its exec() would, and
+    // hands each to Read as soon as its rows are in: on PostgreSQL they
+    // travel to the server together, in a transaction or not, and the
+    // server runs those after a query while Read reads it. Read runs no
+    // statement on the connection. The first failure raises its SqlError;
+    // Read sees neither it nor those after it. All on one connection.
+    static void execEach(const std::vector<Query *> &queries, const std::function<void(Query &)> &read);
 
     // The statement returned columns (a select).
     bool isSelect() const;
@@ -199,6 +208,10 @@ private:
     // with the COMMIT after them when Commit: the COMMIT's answer.
     static detail::RawResult runWithHeld(Database::State &s, const std::vector<Query *> &queries, bool commit);
     bool isHeld() const;
+    // The connection of Queries (InternalError when they are not all on one).
+    static Database::State &connectionOf(const std::vector<Query *> &queries);
+    // Queries' statements for the engine, with whether each wants its new id.
+    static std::vector<detail::StatementToRun> statementsOf(const std::vector<Query *> &queries, std::vector<bool> &wantsIds);
 
     Database m_db;
     std::unique_ptr<Impl> d;

@@ -473,6 +473,75 @@ TEST_P(StatementCacheTest, AHeldStatementThatFailsTakesTheTransactionBack)
     auto alone = std::make_shared<Query>(db(), "UPDATE SC_T SET V = 'сам' WHERE ID = 1");
     Query::execWithCommit({alone});
     EXPECT_EQ(otherConnection().scalar("SELECT V FROM SC_T WHERE ID = 1").toString(), "сам");
+
+// Selects read one by one as their rows come, outside a transaction and in
+// one, on the first run and again: each gets its own rows, in order; the
+// connection takes no statement while a read is under way (PostgreSQL,
+// where the answers after it are still to come), and goes on afterwards.
+TEST_P(StatementCacheTest, SelectsReadAsTheyComeEachGetTheirOwnRows)
+{
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        std::optional<Transaction> tx;
+        if (run >= 2)
+            tx.emplace(db(), TxMode::Read);
+        Query first(db(), "SELECT ID, V FROM SC_T WHERE ID >= :from ORDER BY ID");
+        Query none(db(), "SELECT ID FROM SC_T WHERE ID > :from");
+        Query dated(db(), "SELECT D FROM SC_T WHERE ID = :id");
+        first.bind("from", 2);
+        none.bind("from", 3);
+        dated.bind("id", 3);
+        QStringList seen;
+        Query::execEach({&first, &none, &dated}, [&](Query &q) {
+            QStringList rows;
+            while (q.next()) {
+                QStringList row;
+                for (int c = 0; c < q.fieldCount(); ++c)
+                    row << q.value(c).toString();
+                rows << row.join('=');
+            }
+            seen << (&q == &first ? "first" : &q == &none ? "none" : "dated") + (": " + rows.join(' '));
+            if (isPostgres() && &q == &first)
+                EXPECT_THROW(db().scalar("SELECT COUNT(*) FROM SC_T"), mrl::InternalError);
+        });
+        EXPECT_EQ(seen.join(" | ").toStdString(), "first: 2=два 3=три | none:  | dated: 2026-03-15");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SC_T").toInt(), 3);
+    }
+}
+
+// A failing statement among them raises its own error and the reads after
+// it are not made; a read that throws lets the rest go. Either way the
+// connection works afterwards, in a transaction and out of one.
+TEST_P(StatementCacheTest, AFailureAmongSelectsReadAsTheyComeStopsThem)
+{
+    Query before(db(), "SELECT V FROM SC_T WHERE ID = 1");
+    Query duplicate(db(), "INSERT INTO SC_T (ID, V) VALUES (2, 'второй')");
+    Query after(db(), "SELECT V FROM SC_T WHERE ID = 3");
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction);
+        QStringList read;
+        const auto take = [&read](Query &q) {
+            while (q.next())
+                read << q.value(0).toString();
+        };
+        {
+            std::optional<Transaction> tx;
+            if (inTransaction)
+                tx.emplace(db(), TxMode::Write);
+            try {
+                Query::execEach({&before, &duplicate, &after}, take);
+                ADD_FAILURE() << "the duplicate key went in";
+            } catch (const SqlError &e) {
+                EXPECT_EQ(e.kind(), SqlError::Kind::UniqueKey);
+            }
+        }
+        EXPECT_EQ(read.join(' ').toStdString(), "один");
+        read.clear();
+        EXPECT_THROW(Query::execEach({&before, &after}, [](Query &) { throw mrl::Error("прервано"); }), mrl::Error);
+        Query::execEach({&before, &after}, take);
+        EXPECT_EQ(read.join(' ').toStdString(), "один три");
+        EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 2").toString(), "два");
+    }
 }
 
 MAREL_DB_ENGINES(StatementCacheTest);

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -282,23 +283,29 @@ public:
                          : QStringLiteral(" ORDER BY scl_plat.DATE_P_POR, scl_plat.UNICUM_PLT"));
         report.sql = rows + QStringLiteral(";\n") + (documents ? lines + QStringLiteral(";\n") : QString()) + paid;
 
-        // The sums first, by row id, then the rows in their order.
+        // The sums first, by row id, then the rows in their order; each
+        // result is read while the server works on the next.
         NdsSumsById byId;
-        if (documents)
-            readLineGroups(byId, lines, params);
-        readPaidLines(byId, paid, params, documents);
-        mrl::db::Query q(m_db, rows);
-        q.bindAll(used(params, q));
-        q.exec();
-        report.rows.reserve(q.size() + 1);
-        while (q.next()) {
-            TVatRateRow r;
-            r.unicum_num = q.value(0);
-            const auto found = byId.find(r.unicum_num.toInt());
-            NdsSums s = found == byId.end() ? NdsSums{} : found->second;
-            (documents ? readDocument(q, r, s) : readPayment(q, r, s));
-            report.rows << r;
-        }
+        const auto prepared = [this, &params](const QString &statement) {
+            auto q = std::make_unique<mrl::db::Query>(m_db, statement);
+            q->bindAll(used(params, *q));
+            return q;
+        };
+        const auto lineQuery = documents ? prepared(lines) : nullptr;
+        const auto paidQuery = prepared(paid), rowQuery = prepared(rows);
+        std::vector<mrl::db::Query *> queries{paidQuery.get(), rowQuery.get()};
+        if (lineQuery)
+            queries.insert(queries.begin(), lineQuery.get());
+        mrl::db::Query::execEach(queries, [&](mrl::db::Query &q) {
+            if (&q == lineQuery.get())
+                readLineGroups(byId, q);
+            else if (&q == paidQuery.get())
+                readPaidLines(byId, q, documents);
+            else
+                readRows(report, byId, q, documents);
+            // Each result let go once read: the next one's memory is the same.
+            q.finish();
+        });
 
         TVatRateRow total;
         total.total = true;
@@ -457,12 +464,23 @@ private:
         lines.clear();
     }
 
-    // The documents' line groups into their sums, one document at a time.
-    void readLineGroups(NdsSumsById &byId, const QString &statement, const Params &params) const
+    // The rows in their order with their sums.
+    void readRows(TVatRateReport &report, const NdsSumsById &byId, mrl::db::Query &q, bool documents) const
     {
-        mrl::db::Query q(m_db, statement);
-        q.bindAll(used(params, q));
-        q.exec();
+        report.rows.reserve(q.size() + 1);
+        while (q.next()) {
+            TVatRateRow r;
+            r.unicum_num = q.value(0);
+            const auto found = byId.find(r.unicum_num.toInt());
+            NdsSums s = found == byId.end() ? NdsSums{} : found->second;
+            (documents ? readDocument(q, r, s) : readPayment(q, r, s));
+            report.rows << r;
+        }
+    }
+
+    // The documents' line groups into their sums, one document at a time.
+    void readLineGroups(NdsSumsById &byId, mrl::db::Query &q) const
+    {
         std::vector<NdsLineValues> lines;
         int document = 0;
         while (q.next()) {
@@ -479,11 +497,8 @@ private:
 
     // The paid lines into their rows' sums: each line in all lines'
     // aggregate and in its rate's by the line's part.
-    void readPaidLines(NdsSumsById &byId, const QString &statement, const Params &params, bool byDocument) const
+    void readPaidLines(NdsSumsById &byId, mrl::db::Query &q, bool byDocument) const
     {
-        mrl::db::Query q(m_db, statement);
-        q.bindAll(used(params, q));
-        q.exec();
         // A row's paid lines mostly come one after another.
         int last = 0;
         NdsSums *sums = nullptr;

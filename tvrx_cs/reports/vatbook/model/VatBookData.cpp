@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -132,6 +133,10 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
     const bool filtered = bool(in.documentFilter);
     const bool fullNames = !s.name || filtered, shortNames = s.name || filtered;
 
+    // The four reads go to the server together; each result is read while
+    // the server works on the next.
+    std::optional<Query> docQuery, payQuery, lineQuery, partnerQuery;
+
     // Documents up to the period's end (their tax-invoice date as two index
     // ranges) and those the period's payments pay, each with its requisites
     // (one row at most): only the documents' own are read.
@@ -165,9 +170,10 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             params.insert(QStringLiteral("vb_from"), QDateTime(in.from, QTime(0, 0)));
         }
         sql += QStringLiteral(" ORDER BY n.UNICUM_NUM");
-        Query q(db, sql);
-        q.bindAll(params);
-        q.exec();
+        docQuery.emplace(db, sql);
+        docQuery->bindAll(params);
+    }
+    const auto readDocs = [&](Query &q) {
         const BookRow r(q);
         while (q.next()) {
             TBookDoc doc;
@@ -210,7 +216,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             data.docIndex.insert(doc.id, int(data.docs.size()));
             data.docs.push_back(std::move(doc));
         }
-    }
+    };
 
     // Payments up to the period's end.
     {
@@ -230,9 +236,10 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             params.insert(QStringLiteral("vb_end"), end);
         }
         sql += QStringLiteral(" ORDER BY UNICUM_PLT");
-        Query q(db, sql);
-        q.bindAll(params);
-        q.exec();
+        payQuery.emplace(db, sql);
+        payQuery->bindAll(params);
+    }
+    const auto readPays = [&](Query &q) {
         const BookRow r(q);
         while (q.next()) {
             TBookPay pay;
@@ -261,7 +268,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             data.payIndex.insert(pay.id, int(data.pays.size()));
             data.pays.push_back(std::move(pay));
         }
-    }
+    };
 
     // The lines of those payments and documents.
     QVariantMap lineParams;
@@ -296,9 +303,10 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             columns += QStringLiteral(", PARTIA");
         // Put in order by document, payment and line here: the engine would
         // sort every line with all its values.
-        Query q(db, columns + sql);
-        q.bindAll(params);
-        q.exec();
+        lineQuery.emplace(db, columns + sql);
+        lineQuery->bindAll(params);
+    }
+    const auto readLines = [&](Query &q) {
         const BookRow r(q);
         std::vector<TBookLine> read;
         struct Place {
@@ -338,7 +346,28 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             data.linesByDoc[line.doc].push_back(line);
             data.linesByPay[line.plt].push_back(std::move(line));
         }
-    }
+    };
+    partnerQuery.emplace(db, QStringLiteral("SELECT p.N_USER, p.PST_B_USER, p.KPP, t.PLANIR FROM _PARTNER p"
+                                            " LEFT JOIN TIP_ORG t ON t.SIGNIFIC = p.CP_2"));
+    const auto readPartners = [&data](Query &q) {
+        while (q.next()) {
+            TBookPartner &p = data.partners[q.text(0).trimmed().toUpper()];
+            p.inn = q.text(1).trimmed();
+            p.kpp = q.text(2).trimmed();
+            p.planir = q.number(3);
+        }
+    };
+    Query::execEach({&*docQuery, &*payQuery, &*lineQuery, &*partnerQuery}, [&](Query &q) {
+        if (&q == &*docQuery)
+            readDocs(q);
+        else if (&q == &*payQuery)
+            readPays(q);
+        else if (&q == &*lineQuery)
+            readLines(q);
+        else
+            readPartners(q);
+        q.finish();
+    });
     // With ByDateSF a line's date is its document's invoice date.
     if (s.ByDateSF) {
         for (auto &lines : data.linesByDoc)
@@ -351,17 +380,6 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
                     l.date = doc->date;
     }
 
-    {
-        Query q(db, QStringLiteral("SELECT p.N_USER, p.PST_B_USER, p.KPP, t.PLANIR FROM _PARTNER p"
-                                   " LEFT JOIN TIP_ORG t ON t.SIGNIFIC = p.CP_2"));
-        q.exec();
-        while (q.next()) {
-            TBookPartner &p = data.partners[q.text(0).trimmed().toUpper()];
-            p.inn = q.text(1).trimmed();
-            p.kpp = q.text(2).trimmed();
-            p.planir = q.number(3);
-        }
-    }
     if (margin) {
         // Only the articles of the lines read are asked for: found by their
         // key, not by a pass over the whole catalogue.

@@ -331,6 +331,32 @@ TEST_P(VatBookTest, SettingsGiveTheRowsAndTotalsWorkedOutByHand)
     }
 }
 
+// The engine hands the documents over in the order they are stored; the
+// books list and number them by id whatever that order.
+TEST_P(VatBookTest, DocumentsStoredOutOfIdOrderGiveTheSameBooks)
+{
+    const auto books = [this] {
+        const TVatBookInputs in = period({2026, 1, 1}, {2026, 3, 31});
+        TVatBookSettings s;
+        s.SumRazn = true;
+        QStringList out;
+        for (const TVatBook &book : {BuildSalesBook(db(), in, s, false), BuildSalesBook(db(), in, s, true),
+                                     BuildPurchaseBook(db(), in, s)})
+            for (const TVatBookRow &r : book.rows)
+                out << QString::number(r.serial) + QLatin1Char(' ') + VatFixtureRow(r, book.isPurchase());
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    const std::string inIdOrder = books();
+    // Each document written again, the highest id first: PostgreSQL stores
+    // each new version after the others, so a scan meets them by falling id.
+    QList<int> ids;
+    for (const VatFixtureDoc &d : VatFixtureDocs())
+        ids.prepend(d.id);
+    for (int id : ids)
+        db().exec(QStringLiteral("UPDATE SCL_NAKL SET ORGANIZNKL = ORGANIZNKL WHERE UNICUM_NUM = :id"), {{"id", id}});
+    EXPECT_EQ(books(), inIdOrder);
+}
+
 // The filter is shown each document's and payment's own fields, which the
 // book reads only for it.
 TEST_P(VatBookTest, TheDocumentFilterSeesTheDocumentsAndPaymentsFields)
