@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <utility>
 #include <cmath>
 
@@ -454,6 +455,17 @@ public:
             out = i != 0;
             return true;
         });
+    }
+
+    bool sameCell(std::size_t row, std::size_t other, int column) const override
+    {
+        const bool null = PQgetisnull(m_r, int(row), column);
+        if (null != bool(PQgetisnull(m_r, int(other), column)))
+            return false;
+        const int n = PQgetlength(m_r, int(row), column);
+        return null
+               || (n == PQgetlength(m_r, int(other), column)
+                   && std::memcmp(PQgetvalue(m_r, int(row), column), PQgetvalue(m_r, int(other), column), std::size_t(n)) == 0);
     }
 
 private:

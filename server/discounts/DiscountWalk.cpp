@@ -760,6 +760,8 @@ struct TDbDiscountScales::Saler {
             if (l.subgroups == subgroups)
                 return l.scale;
         levels.push_back(Level{subgroups, {}});
+        // A scale has a few steps: room for them at once, not grown step by step.
+        levels.back().scale.reserve(4);
         return levels.back().scale;
     }
 
@@ -824,23 +826,25 @@ void TDbDiscountScales::load(const QStringList &keys)
     run(q);
     // The steps of a scale mostly come one after another: a row with the
     // seller, supplier and groups of the row before it joins that row's
-    // scale without its names trimmed and looked up again.
-    std::array<QString, 7> names, previous;
-    int previousSaler = -1;
+    // scale without its names read, trimmed and looked up again.
     TScale *scale = nullptr;
     std::array<QString, 5> sub;
+    const auto sameScale = [&q] {
+        if (!q.sameAsRowBefore(0)) // the seller's place
+            return false;
+        for (int c = 7; c < 14; ++c)
+            if (!q.sameAsRowBefore(c))
+                return false;
+        return true;
+    };
     while (q.next()) {
         const int place = int(q.number(0));
         Saler &s = *salers[std::size_t(place)];
         const TScaleStep st = stepOf(q, 1, false);
-        for (int k = 0; k < 7; ++k)
-            names[std::size_t(k)] = q.text(7 + k);
-        if (!scale || place != previousSaler || names != previous) {
+        if (!scale || !sameScale()) {
             for (int k = 0; k < 5; ++k)
-                sub[std::size_t(k)] = names[std::size_t(2 + k)].trimmed();
-            scale = &s.addGroupScale(names[0].trimmed(), names[1].trimmed(), sub);
-            previousSaler = place;
-            std::swap(previous, names);
+                sub[std::size_t(k)] = q.text(9 + k).trimmed();
+            scale = &s.addGroupScale(q.text(7).trimmed(), q.text(8).trimmed(), sub);
         }
         *scale << st;
         s.flags = std::max(s.flags.value_or(0), st.rubVal);
@@ -945,15 +949,20 @@ void ReadDiscountGoods(Database db, QList<TDiscountLine> &lines, const QList<int
             q.bind(QStringLiteral("k%1").arg(i), keys[first + std::size_t(i)].second);
         q.bind(QStringLiteral("s"), keys[first].first);
         q.exec();
+        // A row's names are made once for all lines of its goods.
+        std::array<QString, 7> names;
         while (q.next()) {
+            for (int k = 0; k < 7; ++k)
+                names[std::size_t(k)] = q.text(1 + k).trimmed();
+            const double weight = q.number(8);
+            const double pack = q.number(9);
             for (const qsizetype i : linesOf[keys[first + std::size_t(q.number(0))]]) {
                 TDiscountLine &l = lines[i];
-                l.supplier = q.text(1).trimmed();
-                l.group = q.text(2).trimmed();
+                l.supplier = names[0];
+                l.group = names[1];
                 for (int k = 0; k < 5; ++k)
-                    l.subgroups[std::size_t(k)] = q.text(3 + k).trimmed();
-                l.unitWeight = q.number(8);
-                const double pack = q.number(9);
+                    l.subgroups[std::size_t(k)] = names[std::size_t(2 + k)];
+                l.unitWeight = weight;
                 l.packFactor = pack > 0 ? pack : pack < 0 ? 1 / -pack : 1;
             }
         }
