@@ -753,6 +753,31 @@ struct TDbDiscountScales::Saler {
     QHash<QString, TScale> articles;
     std::optional<int> flags;
 
+    // Two bits of 256 for each article with a scale, from its length and
+    // three of its letters: most lines of an invoice have no article scale,
+    // and this tells nearly all of them so without hashing the article.
+    std::array<quint64, 4> articleBits{};
+    static std::array<unsigned, 2> bitsOf(QStringView article)
+    {
+        const std::size_t n = std::size_t(article.size());
+        const char16_t *c = article.utf16();
+        const unsigned x = n ? unsigned(c[n - 1]) * 31 + unsigned(c[n / 2]) * 7 + unsigned(c[0]) + unsigned(n) * 131 : 0;
+        return {x & 255u, (x * 2654435761u) >> 24};
+    }
+    void addArticle(const QString &article, const TScaleStep &step)
+    {
+        for (const unsigned bit : bitsOf(article))
+            articleBits[bit / 64] |= quint64(1) << (bit % 64);
+        articles[article] << step;
+    }
+    bool mayHaveArticle(QStringView article) const
+    {
+        for (const unsigned bit : bitsOf(article))
+            if (!(articleBits[bit / 64] & (quint64(1) << (bit % 64))))
+                return false;
+        return true;
+    }
+
     TScale &addGroupScale(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups)
     {
         std::vector<Level> &levels = groups[Key{group, supplier}];
@@ -856,7 +881,7 @@ void TDbDiscountScales::load(const QStringList &keys)
     });
     run(a);
     while (a.next())
-        salers[std::size_t(a.number(0))]->articles[a.text(8)] << stepOf(a, 1, true);
+        salers[std::size_t(a.number(0))]->addArticle(a.text(8), stepOf(a, 1, true));
     // The steps of a scale ascend by SUMMA, which its rows' key makes
     // unique: a few steps sorted here cost less than the engine's sort of
     // every row.
@@ -884,7 +909,8 @@ void TDbDiscountScales::expect(const QStringList &keys)
 
 const TDbDiscountScales::Saler &TDbDiscountScales::saler(const QString &key)
 {
-    if (m_last && *m_lastKey == key)
+    // The walk asks with one text over and over: the same characters at the same place are the same key.
+    if (m_last && ((m_lastKey->constData() == key.constData() && m_lastKey->size() == key.size()) || *m_lastKey == key))
         return *m_last;
     auto it = m_salers.find(key);
     if (it == m_salers.end()) {
@@ -906,6 +932,8 @@ const TScale &TDbDiscountScales::groupScale(const QString &salerKey, const QStri
 const TScale &TDbDiscountScales::articleScale(const QString &article, const QString &salerKey)
 {
     const Saler &s = saler(salerKey);
+    if (!s.mayHaveArticle(article))
+        return kNoScale;
     const auto it = s.articles.constFind(article);
     return it == s.articles.cend() ? kNoScale : *it;
 }
