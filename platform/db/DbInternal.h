@@ -184,6 +184,9 @@ public:
     virtual bool text(std::size_t row, int column, QMetaType::Type type, QString &out) const = 0;
     virtual bool date(std::size_t row, int column, QMetaType::Type type, QDate &out) const = 0;
     virtual bool boolean(std::size_t row, int column, QMetaType::Type type, bool &out) const = 0;
+    // The cell of Column holds in Row what it holds in Other, as the engine
+    // gave it (kind and bytes; NULL is no empty text).
+    virtual bool sameCell(std::size_t row, std::size_t other, int column) const = 0;
 };
 
 // PostgreSQL: whether every column of R reads the same from the binary

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <utility>
 #include <cmath>
 #include <cstdio>
@@ -582,6 +583,16 @@ public:
     PgCells &operator=(const PgCells &) = delete;
 
     bool isNull(std::size_t row, int column) const override { return PQgetisnull(m_r, int(row), column) != 0; }
+    bool sameCell(std::size_t row, std::size_t other, int column) const override
+    {
+        const bool null = PQgetisnull(m_r, int(row), column);
+        if (null != bool(PQgetisnull(m_r, int(other), column)))
+            return false;
+        const int n = PQgetlength(m_r, int(row), column);
+        return null
+               || (n == PQgetlength(m_r, int(other), column)
+                   && std::memcmp(PQgetvalue(m_r, int(row), column), PQgetvalue(m_r, int(other), column), std::size_t(n)) == 0);
+    }
 
 protected:
     static bool wholeType(QMetaType::Type type) { return type == QMetaType::LongLong || type == QMetaType::Int; }

@@ -654,6 +654,13 @@ bool Query::isNull(int column) const
     return q.cellsAt(column).isNull(std::size_t(q.current), column);
 }
 
+bool Query::sameAsRowBefore(int column) const
+{
+    const Impl &q = *d;
+    const detail::ResultCells &cells = q.cellsAt(column);
+    return q.current > 0 && cells.sameCell(std::size_t(q.current), std::size_t(q.current - 1), column);
+}
+
 bool Query::isNull(const QString &column) const
 {
     const int i = indexOf(column);

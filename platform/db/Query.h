@@ -174,6 +174,11 @@ public:
     bool boolean(int column) const;
     bool isNull(int column) const;
     bool isNull(const QString &column) const;
+    // The current row's cell of Column is the one of the row before it, as
+    // the engine gave it (false on the first row, and for a NULL beside an
+    // empty text): a reader of rows that repeat their names keeps what it
+    // made of them instead of reading them again.
+    bool sameAsRowBefore(int column) const;
 
     const QList<FieldInfo> &fields() const;
     int fieldCount() const;

@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace mrl::db::detail {
 
@@ -232,6 +233,25 @@ public:
             out = cell.integer != 0;
             return true;
         });
+    }
+
+    bool sameCell(std::size_t row, std::size_t other, int column) const override
+    {
+        const Cell &a = at(row, column);
+        const Cell &b = at(other, column);
+        if (a.kind != b.kind)
+            return false;
+        switch (a.kind) {
+        case SQLITE_INTEGER:
+            return a.integer == b.integer;
+        case SQLITE_FLOAT:
+            return std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return a.length == b.length && std::memcmp(bytes(a), bytes(b), std::size_t(a.length)) == 0;
+        default:
+            return true;
+        }
     }
 
 private:

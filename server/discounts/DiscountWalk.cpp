@@ -753,6 +753,31 @@ struct TDbDiscountScales::Saler {
     QHash<QString, TScale> articles;
     std::optional<int> flags;
 
+    // Two bits of 256 for each article with a scale, from its length and
+    // three of its letters: most lines of an invoice have no article scale,
+    // and this tells nearly all of them so without hashing the article.
+    std::array<quint64, 4> articleBits{};
+    static std::array<unsigned, 2> bitsOf(QStringView article)
+    {
+        const std::size_t n = std::size_t(article.size());
+        const char16_t *c = article.utf16();
+        const unsigned x = n ? unsigned(c[n - 1]) * 31 + unsigned(c[n / 2]) * 7 + unsigned(c[0]) + unsigned(n) * 131 : 0;
+        return {x & 255u, (x * 2654435761u) >> 24};
+    }
+    void addArticle(const QString &article, const TScaleStep &step)
+    {
+        for (const unsigned bit : bitsOf(article))
+            articleBits[bit / 64] |= quint64(1) << (bit % 64);
+        articles[article] << step;
+    }
+    bool mayHaveArticle(QStringView article) const
+    {
+        for (const unsigned bit : bitsOf(article))
+            if (!(articleBits[bit / 64] & (quint64(1) << (bit % 64))))
+                return false;
+        return true;
+    }
+
     TScale &addGroupScale(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups)
     {
         std::vector<Level> &levels = groups[Key{group, supplier}];
@@ -760,6 +785,8 @@ struct TDbDiscountScales::Saler {
             if (l.subgroups == subgroups)
                 return l.scale;
         levels.push_back(Level{subgroups, {}});
+        // A scale has a few steps: room for them at once, not grown step by step.
+        levels.back().scale.reserve(4);
         return levels.back().scale;
     }
 
@@ -824,23 +851,25 @@ void TDbDiscountScales::load(const QStringList &keys)
     run(q);
     // The steps of a scale mostly come one after another: a row with the
     // seller, supplier and groups of the row before it joins that row's
-    // scale without its names trimmed and looked up again.
-    std::array<QString, 7> names, previous;
-    int previousSaler = -1;
+    // scale without its names read, trimmed and looked up again.
     TScale *scale = nullptr;
     std::array<QString, 5> sub;
+    const auto sameScale = [&q] {
+        if (!q.sameAsRowBefore(0)) // the seller's place
+            return false;
+        for (int c = 7; c < 14; ++c)
+            if (!q.sameAsRowBefore(c))
+                return false;
+        return true;
+    };
     while (q.next()) {
         const int place = int(q.number(0));
         Saler &s = *salers[std::size_t(place)];
         const TScaleStep st = stepOf(q, 1, false);
-        for (int k = 0; k < 7; ++k)
-            names[std::size_t(k)] = q.text(7 + k);
-        if (!scale || place != previousSaler || names != previous) {
+        if (!scale || !sameScale()) {
             for (int k = 0; k < 5; ++k)
-                sub[std::size_t(k)] = names[std::size_t(2 + k)].trimmed();
-            scale = &s.addGroupScale(names[0].trimmed(), names[1].trimmed(), sub);
-            previousSaler = place;
-            std::swap(previous, names);
+                sub[std::size_t(k)] = q.text(9 + k).trimmed();
+            scale = &s.addGroupScale(q.text(7).trimmed(), q.text(8).trimmed(), sub);
         }
         *scale << st;
         s.flags = std::max(s.flags.value_or(0), st.rubVal);
@@ -852,7 +881,7 @@ void TDbDiscountScales::load(const QStringList &keys)
     });
     run(a);
     while (a.next())
-        salers[std::size_t(a.number(0))]->articles[a.text(8)] << stepOf(a, 1, true);
+        salers[std::size_t(a.number(0))]->addArticle(a.text(8), stepOf(a, 1, true));
     // The steps of a scale ascend by SUMMA, which its rows' key makes
     // unique: a few steps sorted here cost less than the engine's sort of
     // every row.
@@ -880,7 +909,8 @@ void TDbDiscountScales::expect(const QStringList &keys)
 
 const TDbDiscountScales::Saler &TDbDiscountScales::saler(const QString &key)
 {
-    if (m_last && *m_lastKey == key)
+    // The walk asks with one text over and over: the same characters at the same place are the same key.
+    if (m_last && ((m_lastKey->constData() == key.constData() && m_lastKey->size() == key.size()) || *m_lastKey == key))
         return *m_last;
     auto it = m_salers.find(key);
     if (it == m_salers.end()) {
@@ -902,6 +932,8 @@ const TScale &TDbDiscountScales::groupScale(const QString &salerKey, const QStri
 const TScale &TDbDiscountScales::articleScale(const QString &article, const QString &salerKey)
 {
     const Saler &s = saler(salerKey);
+    if (!s.mayHaveArticle(article))
+        return kNoScale;
     const auto it = s.articles.constFind(article);
     return it == s.articles.cend() ? kNoScale : *it;
 }
@@ -945,15 +977,20 @@ void ReadDiscountGoods(Database db, QList<TDiscountLine> &lines, const QList<int
             q.bind(QStringLiteral("k%1").arg(i), keys[first + std::size_t(i)].second);
         q.bind(QStringLiteral("s"), keys[first].first);
         q.exec();
+        // A row's names are made once for all lines of its goods.
+        std::array<QString, 7> names;
         while (q.next()) {
+            for (int k = 0; k < 7; ++k)
+                names[std::size_t(k)] = q.text(1 + k).trimmed();
+            const double weight = q.number(8);
+            const double pack = q.number(9);
             for (const qsizetype i : linesOf[keys[first + std::size_t(q.number(0))]]) {
                 TDiscountLine &l = lines[i];
-                l.supplier = q.text(1).trimmed();
-                l.group = q.text(2).trimmed();
+                l.supplier = names[0];
+                l.group = names[1];
                 for (int k = 0; k < 5; ++k)
-                    l.subgroups[std::size_t(k)] = q.text(3 + k).trimmed();
-                l.unitWeight = q.number(8);
-                const double pack = q.number(9);
+                    l.subgroups[std::size_t(k)] = names[std::size_t(2 + k)];
+                l.unitWeight = weight;
                 l.packFactor = pack > 0 ? pack : pack < 0 ? 1 / -pack : 1;
             }
         }

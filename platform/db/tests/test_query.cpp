@@ -424,6 +424,51 @@ TEST_P(QueryTest, TypedReadsAnswerAsValuesDo)
     EXPECT_THROW(q.isNull(-1), mrl::InternalError);
 }
 
+// A cell is the row before's only when the engine gave the same value: a
+// reader that keeps what it made of the names before must never keep it
+// for a name that differs by a letter, a space, a NULL or an empty text.
+TEST_P(QueryTest, ACellTellsWhetherTheRowBeforeHeldTheSame)
+{
+    db().exec("CREATE TABLE REPEATS (ID " + type("int") + " PRIMARY KEY, S " + type("varchar(20)") + ", I "
+              + type("int") + ", F " + type("float") + ")");
+    const struct Row {
+        QVariant s, i, f;
+        bool sameS, sameI, sameF; // as the row before
+    } rows[] = {
+        {QString("Ёж"), 1, 0.5, false, false, false}, // the first row has none before it
+        {QString("Ёж"), 1, 0.5, true, true, true},
+        {QString("Ёз"), 2, 0.25, false, false, false}, // the same length, another letter
+        {QString("Ёз "), 2, 0.25, false, true, true},  // a space more
+        {QString(""), QVariant(), QVariant(), false, false, false},
+        {QString(""), QVariant(), QVariant(), true, true, true},
+        {QVariant(), 0, 0.0, false, false, false}, // NULL beside an empty text, 0 beside NULL
+        {QVariant(), 0, 0.0, true, true, true},
+        {QString("Ё"), 10, 1.0, false, false, false},
+        {QString("Ёж"), 10, 1.0, false, true, true}, // the text before is a prefix
+    };
+    int id = 0;
+    for (const Row &r : rows)
+        db().exec("INSERT INTO REPEATS (ID, S, I, F) VALUES (:id, :s, :i, :f)",
+                  {{"id", ++id}, {"s", r.s}, {"i", r.i}, {"f", r.f}});
+    Query q(db(), "SELECT ID, S, I, F FROM REPEATS ORDER BY ID");
+    q.exec();
+    for (const Row &r : rows) {
+        ASSERT_TRUE(q.next());
+        SCOPED_TRACE("row " + std::to_string(q.integer(0)));
+        EXPECT_EQ(q.sameAsRowBefore(1), r.sameS);
+        EXPECT_EQ(q.sameAsRowBefore(2), r.sameI);
+        EXPECT_EQ(q.sameAsRowBefore(3), r.sameF);
+    }
+    EXPECT_FALSE(q.next());
+    EXPECT_THROW(q.sameAsRowBefore(1), mrl::InternalError); // past the last row
+    Query one(db(), "SELECT S FROM REPEATS WHERE ID = 2");
+    one.exec();
+    EXPECT_THROW(one.sameAsRowBefore(0), mrl::InternalError); // not on a row yet
+    ASSERT_TRUE(one.next());
+    EXPECT_FALSE(one.sameAsRowBefore(0)); // the row before in the table is not in this result
+    EXPECT_THROW(one.sameAsRowBefore(1), mrl::InternalError);
+}
+
 TEST_P(QueryTest, ComputedColumnsKeepTheFractionsOfLaterRows)
 {
     db().exec("CREATE TABLE SUMS (GRP " + type("int") + ", V " + type("float") + ")");
