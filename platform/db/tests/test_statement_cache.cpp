@@ -389,6 +389,17 @@ TEST_P(StatementCacheTest, StatementsHeldForTheCommitRunBeforeAnythingAfterThem)
              return std::optional(read.next() ? read.value(0).toString() : QString());
          },
          true},
+        {"selects read as they come",
+         [](Database db) {
+             Query read(db, "SELECT V FROM SC_T WHERE ID = 10"), count(db, "SELECT COUNT(*) FROM SC_T");
+             QString seen;
+             Query::execEach({&read, &count}, [&seen](Query &q) {
+                 if (q.next() && seen.isEmpty())
+                     seen = q.value(0).toString();
+             });
+             return std::optional(seen);
+         },
+         true},
         {"a savepoint undone",
          [](Database db) {
              EXPECT_THROW(inSavepoint(db, "undone", [&] {
@@ -473,6 +484,7 @@ TEST_P(StatementCacheTest, AHeldStatementThatFailsTakesTheTransactionBack)
     auto alone = std::make_shared<Query>(db(), "UPDATE SC_T SET V = 'сам' WHERE ID = 1");
     Query::execWithCommit({alone});
     EXPECT_EQ(otherConnection().scalar("SELECT V FROM SC_T WHERE ID = 1").toString(), "сам");
+}
 
 // Selects read one by one as their rows come, outside a transaction and in
 // one, on the first run and again: each gets its own rows, in order; the
