@@ -352,8 +352,9 @@ TEST_P(StatementCacheTest, AFailureAmongStatementsRunTogetherStopsThemThere)
         } catch (const SqlError &e) {
             EXPECT_EQ(e.kind(), SqlError::Kind::UniqueKey);
         }
-        if (!isPostgres()) // SQLite goes on after a failed statement: the one before it ran, the one after not
+        if (!isPostgres()) { // SQLite goes on after a failed statement: the one before it ran, the one after not
             EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 3").toString(), "три");
+        }
     }
     EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 1").toString(), "один");
     {
@@ -423,8 +424,9 @@ TEST_P(StatementCacheTest, StatementsHeldForTheCommitRunBeforeAnythingAfterThem)
             Transaction tx(db(), TxMode::Write);
             db().exec("UPDATE SC_T SET V = 'до' WHERE ID = 1");
             Query::execWithCommit({insert, numbered});
-            if (const std::optional<QString> seen = c.after(db()))
+            if (const std::optional<QString> seen = c.after(db())) {
                 EXPECT_EQ(*seen, "4");
+            }
             if (c.committed)
                 tx.commit();
             else
@@ -513,8 +515,9 @@ TEST_P(StatementCacheTest, SelectsReadAsTheyComeEachGetTheirOwnRows)
                 rows << row.join('=');
             }
             seen << (&q == &first ? "first" : &q == &none ? "none" : "dated") + (": " + rows.join(' '));
-            if (isPostgres() && &q == &first)
+            if (isPostgres() && &q == &first) {
                 EXPECT_THROW(db().scalar("SELECT COUNT(*) FROM SC_T"), mrl::InternalError);
+            }
         });
         EXPECT_EQ(seen.join(" | ").toStdString(), "first: 2=два 3=три | none:  | dated: 2026-03-15");
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SC_T").toInt(), 3);
