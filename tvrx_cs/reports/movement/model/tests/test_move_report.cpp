@@ -206,6 +206,62 @@ TEST_P(MoveReportTest, OneArticleOfTwoWarehousesIsOneRowWhateverTheCase)
     EXPECT_EQ(q9, (QList<std::pair<double, double>>{{6, 0}, {7, 0}}));
 }
 
+// Catalogue rows that repeat the texts of the row before (units,
+// suppliers): each article keeps its own row's texts, also where the row
+// between is the same article's in another warehouse spelt otherwise, and
+// a NULL supplier beside an empty one.
+TEST_P(MoveReportTest, EachArticleHasItsOwnCatalogueTextsWhereNeighboursRepeatThem)
+{
+    db().exec("DELETE FROM SCL_MOVE");
+    db().exec("DELETE FROM SCL_ARTC");
+    const struct {
+        const char *code;
+        int warehouse;
+        const char *unit;
+        QVariant supplier;
+    } catalogue[] = {
+        {"R1", 1, "шт", QStringLiteral("Альфа")}, {"R1", 2, "кг", QStringLiteral("Бета")},
+        {"R2", 1, "кг", QStringLiteral("Бета")},  {"R3", 1, "кг", QStringLiteral("Бета")},
+        {"R4", 1, " кг", QString("")},            {"R5", 1, "кг", QVariant()},
+        {"R6", 1, "кг", QString("")},             {"R6", 2, "м", QStringLiteral("Гамма")},
+        {"R7", 1, "м", QStringLiteral("Гамма")},
+    };
+    for (const auto &a : catalogue)
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, EDIN_IZMER, NGROUP_TVR, DOP2_ARTIC, NACH_KOLCH, UCHET_CENA)"
+                  " VALUES (:c, :w, :n, :u, 'Еда', :s, 1, 1)",
+                  {{"c", QString::fromUtf8(a.code)}, {"w", warehouse(a.warehouse)}, {"n", QStringLiteral("Товар ") + a.code},
+                   {"u", QString::fromUtf8(a.unit)}, {"s", a.supplier}});
+    const QStringList rest{"R2|Товар R2|кг|Бета", "R3|Товар R3|кг|Бета", "R4|Товар R4|кг|", "R5|Товар R5|кг|",
+                           "R6|Товар R6|кг|", "R7|Товар R7|м|Гамма"};
+    // By supplier and unit an article of two warehouses spelt otherwise is
+    // two rows; by code alone one, with its first warehouse's texts.
+    const struct {
+        bool bySupplierAndUnit;
+        QStringList got;
+    } cases[] = {
+        {true, QStringList{"R1|Товар R1|кг|Бета", "R1|Товар R1|шт|Альфа", "R6|Товар R6|м|Гамма"} + rest},
+        {false, QStringList{"R1|Товар R1|шт|Альфа"} + rest},
+    };
+    for (const auto &c : cases) {
+        const TMoveReportResult r = run([&c](TMoveReportOptions &o) {
+            o.SetChoice("NDopOtbor", 0);
+            for (const char *flag : {"CheckBoxPost", "NPostavschik", "CheckBoxedin_izmer", "NEd_izm"})
+                o.SetFlag(QLatin1String(flag), c.bySupplierAndUnit);
+        });
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        QStringList got;
+        for (const QVariantList &row : r.rows)
+            if (isArticleRow(row))
+                got << QStringList{cell(row, "Cod_Artic").toString(), cell(row, "Name_artic").toString(),
+                                   cell(row, "edin_izm").toString(), cell(row, "Postavschik").toString()}
+                           .join(u'|');
+        got.sort();
+        QStringList want = c.got;
+        want.sort();
+        EXPECT_EQ(got.join(u'\n').toStdString(), want.join(u'\n').toStdString()) << c.bySupplierAndUnit;
+    }
+}
+
 // Lines of articles the catalogue lacks, of either warehouse and spelt in
 // either case, make one row each (more of them than the catalogue has
 // places for), listed once as missing; a line of a catalogue article in a
