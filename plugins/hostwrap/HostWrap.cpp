@@ -50,6 +50,9 @@ QJSValue TClassIntfWrapper::callFunction(const QJSValue &function, const QJSValu
 void TClassIntfWrapper::FireEvent(const char *event, const std::function<QJSValueList()> &args,
                                   const std::function<bool(const QJSValue &)> &answered)
 {
+    // most wrappers have no sink: a print fires several events a line
+    if (m_sinks.isEmpty())
+        return;
     // a copy: a sink may unadvise itself or another while it runs
     const QList<Sink> sinks = m_sinks;
     const QString name = QLatin1String(event);
