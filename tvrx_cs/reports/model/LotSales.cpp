@@ -219,18 +219,26 @@ QList<QVariantList> LoadLotSales(const mrl::db::Database &db, const TJournalFilt
         QVariantList r;
         r.reserve(width);
         if (o.tab == TLotSalesTab::Sale) {
+            // Lines of one document or article repeat their texts: those
+            // cells share the row before's value instead of a new copy.
+            const QVariantList *before = rows.isEmpty() ? nullptr : &rows.last();
+            const auto cell = [&](int column, int at) {
+                r << (before && query.sameAsRowBefore(column) ? before->at(at) : query.value(column));
+            };
             for (int i = 0; i < 14; ++i)
-                r << query.value(i);
-            const QVariant qty = query.value(5);
-            r << lotSalesProduct(query.value(13), qty) << query.value(14) << lotSalesProduct(query.value(14), qty);
+                cell(i, i);
+            const QVariant qty = r.at(5);
+            r << lotSalesProduct(r.at(13), qty);
+            cell(14, 15);
+            r << lotSalesProduct(r.at(15), qty);
             for (int i = 15; i < 22; ++i)
-                r << query.value(i);
+                cell(i, i + 2);
             // "+" paid, "Ч" paid in part.
-            const double paid = query.value(6).toDouble();
-            r << (query.value(22).toBool() ? QStringLiteral("+")
+            const double paid = query.number(6);
+            r << (query.boolean(22) ? QStringLiteral("+")
                   : paid > 0 && paid < qty.toDouble() ? QStringLiteral("Ч")
                                                       : QString());
-            r << query.value(23);
+            cell(23, 25);
             add(saleTotal, r[9]);
             add(paidTotal, r[10]);
             add(supplierTotal, r[14]);

@@ -144,6 +144,24 @@ TEST_P(LotSalesTest, SaleLinesCarryTheirLotsFirstSupplierPrice)
         EXPECT_EQ(column(rows, sale, "SUM_POST"), ignoreExpiry ? QStringList({"18", "9", "9", "-"})
                                                                : QStringList({"8", "9", "9", "-"}));
         EXPECT_EQ(column(rows, sale, "UCH_VAL"), QStringList({"4.5", "8", "2.5", "11"}));
+        // Texts repeated from line to line land in their own columns beside
+        // the ones that change.
+        const struct {
+            const char *field;
+            QStringList cells;
+        } repeated[] = {
+            {"NAME_ARTIC", {"Товар A1", "Товар A1", "Товар A2", "Товар A3"}},
+            {"EDIN_IZMER", {"шт", "шт", "шт", "шт"}},
+            {"CENA_VALT", {"20", "20", "20", "20"}},
+            {"COD_VALUT", {"USD", "USD", "USD", "USD"}},
+            {"ORG_PREDM", {"КЛИЕНТ", "КЛИЕНТ", "КЛИЕНТ", "КЛИЕНТ"}},
+            {"NAME_USER", {"-", "-", "-", "-"}},
+            {"NUMDOCM_PR", {"5", "6", "7", "8"}},
+            {"OPLATA_SCH", {"+", "Ч", "", ""}},
+            {"NAME_POST", {"ПОСТ", "ПОСТ", "ПОСТ", "ПОСТ"}},
+        };
+        for (const auto &c : repeated)
+            EXPECT_EQ(column(rows, sale, c.field), c.cells) << c.field;
         const QVariantList &total = rows.last();
         EXPECT_EQ(total[LotSalesColumn(sale, "NAME_ARTIC")].toString(), QStringLiteral("ИТОГО:"));
         EXPECT_TRUE(total[LotSalesColumn(sale, "NAME_PREDM")].isNull());
