@@ -7,16 +7,21 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace mrl::ui {
 
@@ -109,6 +114,70 @@ private:
     DataGrid *m_grid;
 };
 
+// The column titles. The view asks for their height after every change of a
+// column (a width, a visibility, a reset) and the header measures each shown
+// title's text every time. In the styles whose cells the grid draws, a plain
+// title's size is kept by its text, for all the grids of one font and style;
+// titles with a size, font or icon of the model's own, and other styles,
+// are measured each time.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // as the view makes its own header
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        const QAbstractItemModel *m = model();
+        if (!m || logical < 0 || !DrawsItemsCommonly(style()))
+            return QHeaderView::sectionSizeFromContents(logical);
+        for (const int role : {int(Qt::SizeHintRole), int(Qt::FontRole), int(Qt::DecorationRole)})
+            if (m->headerData(logical, orientation(), role).isValid())
+                return QHeaderView::sectionSizeFromContents(logical);
+        const QString text = m->headerData(logical, orientation(), Qt::DisplayRole).toString();
+        if (text.isNull()) // measured without a text's margin
+            return QHeaderView::sectionSizeFromContents(logical);
+        if (!m_sizes) {
+            // Metrics of a font without a device follow the primary screen.
+            const QScreen *screen = QGuiApplication::primaryScreen();
+            m_sizes = &sizesOfFonts()[QString::fromLatin1(style()->metaObject()->className()) + QLatin1Char('/')
+                                      + font().key() + QLatin1Char('/')
+                                      + QString::number(screen ? screen->logicalDotsPerInchY() : 0)];
+        }
+        // a shown sort indicator may widen every section, or its own more
+        QHash<QString, QSize> &sizes = (*m_sizes)[!isSortIndicatorShown() ? 0 : sortIndicatorSection() == logical ? 2 : 1];
+        if (const auto found = sizes.constFind(text); found != sizes.cend())
+            return *found;
+        if (sizes.size() > 4096)
+            sizes.clear();
+        const QSize size = QHeaderView::sectionSizeFromContents(logical);
+        sizes.insert(text, size);
+        return size;
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_sizes = nullptr;
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    // without the sort indicator, with it elsewhere, with it on the section
+    using Sizes = std::array<QHash<QString, QSize>, 3>;
+    // by style, font and resolution (the map's nodes stay where they are)
+    static std::map<QString, Sizes> &sizesOfFonts()
+    {
+        static std::map<QString, Sizes> sizes;
+        return sizes;
+    }
+    mutable Sizes *m_sizes = nullptr;
+};
+
 } // namespace
 
 std::optional<DataGrid::TCellStyle> DataGrid::cellStyle(const QModelIndex &index, bool selected) const
@@ -150,6 +219,7 @@ std::vector<int> FitProportionalWidths(const std::vector<int> &proportional, int
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 {
+    setHorizontalHeader(new GridHeader(this));
     setItemDelegate(new CheckBoxDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -166,6 +236,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     // A column one character wide is as narrow as its field says.
     horizontalHeader()->setMinimumSectionSize(CellPadding + 1);
     applyRowHeight();
+    chooseGridLines();
 
     m_widthTimer.setSingleShot(true);
     m_widthTimer.setInterval(500);
@@ -544,6 +615,98 @@ void DataGrid::changeEvent(QEvent *event)
         applyRowHeight();
         applyFieldWidths();
     }
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::LayoutDirectionChange)
+        chooseGridLines();
+}
+
+void DataGrid::chooseGridLines(bool dragging)
+{
+    // A drag's drop indicator goes over the view's lines, so they are the view's then.
+    m_ownGridLines = !dragging && isLeftToRight() && DrawsItemsCommonly(style());
+    setGridStyle(m_ownGridLines ? Qt::NoPen : Qt::SolidLine);
+}
+
+void DataGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (m_ownGridLines && showGrid())
+        paintGridLines(event->region());
+}
+
+// The view's lines, left to right: under each row and right of each column
+// shown, in each rectangle of the region, up to the last row and column.
+void DataGrid::paintGridLines(const QRegion &region)
+{
+    const QHeaderView *rows = verticalHeader();
+    const QHeaderView *columns = horizontalHeader();
+    if (columns->count() == 0 || rows->count() == 0 || !itemDelegate())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftAndTop = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const int lastX = columns->length() - columns->offset() - 1;
+    const int lastY = rows->length() - rows->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect dirty : region) {
+        dirty.setBottom(qMin(dirty.bottom(), lastY));
+        dirty.setRight(qMin(dirty.right(), lastX));
+        if (!dirty.isValid())
+            continue;
+        int left = columns->visualIndexAt(dirty.left());
+        int right = columns->visualIndexAt(dirty.right());
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = columns->count() - 1;
+        int bottom = rows->visualIndexAt(dirty.bottom());
+        if (bottom == -1)
+            bottom = rows->count() - 1;
+        const int top = rows->visualIndexAt(dirty.top());
+        if (top == -1 || top > bottom)
+            continue;
+        while (bottom > top && rows->isSectionHidden(rows->logicalIndex(bottom)))
+            --bottom;
+        for (int visual = top; visual <= bottom; ++visual) {
+            const int row = rows->logicalIndex(visual);
+            if (!rows->isSectionHidden(row))
+                painter.fillRect(QRect(dirty.left(), rowViewportPosition(row) + rowHeight(row) - 1, dirty.width(), 1), color);
+        }
+        for (int visual = left; visual <= right; ++visual) {
+            const int column = columns->logicalIndex(visual);
+            if (!columns->isSectionHidden(column))
+                painter.fillRect(QRect(columnViewportPosition(column) + columnWidth(column) - 1, dirty.top(), 1, dirty.height()),
+                                 color);
+        }
+        if (leftAndTop && columns->isHidden()) {
+            const int row = rows->logicalIndex(top);
+            if (!rows->isSectionHidden(row) && rowViewportPosition(row) == dirty.top())
+                painter.fillRect(QRect(dirty.left(), dirty.top(), dirty.width(), 1), color);
+        }
+        if (leftAndTop && rows->isHidden()) {
+            const int column = columns->logicalIndex(left);
+            if (!columns->isSectionHidden(column) && columnViewportPosition(column) == dirty.left())
+                painter.fillRect(QRect(dirty.left(), dirty.top(), 1, dirty.height()), color);
+        }
+    }
+}
+
+void DataGrid::dragEnterEvent(QDragEnterEvent *event)
+{
+    chooseGridLines(true);
+    QTableView::dragEnterEvent(event);
+}
+
+void DataGrid::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QTableView::dragLeaveEvent(event);
+    chooseGridLines();
+}
+
+void DataGrid::dropEvent(QDropEvent *event)
+{
+    QTableView::dropEvent(event);
+    chooseGridLines();
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)

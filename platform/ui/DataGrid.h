@@ -31,6 +31,11 @@
 //
 // Context menu: the actions added to the grid (QWidget::addAction), then
 // whatever the hooks add (program-wide hooks first, then the grid's own).
+//
+// In the styles whose cells it draws itself (GridCellPainter.h) the grid
+// draws its solid grid lines too, as one-pixel rectangles where the view
+// strokes each pixel of a line with its pen; the view's gridStyle is then
+// Qt::NoPen. The grid has no spans.
 
 #include "platform/data/DataSet.h"
 
@@ -185,6 +190,10 @@ protected:
     bool event(QEvent *event) override;
     void updateGeometries() override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -202,6 +211,9 @@ private:
     void onTitleClicked(int section);
     void applyFieldWidths();
     void applyRowHeight();
+    // Lines by the grid (true) or by the view (false), as the style and a drag allow.
+    void chooseGridLines(bool dragging = false);
+    void paintGridLines(const QRegion &region);
     void writeWidthsToFields();
     void rebuildColumnOptions();
     void fitColumns();
@@ -229,6 +241,7 @@ private:
     bool m_multiSelect = false;
     bool m_applying = false; // widths or the current row are being set by the grid
     bool m_geometriesPending = false; // laid out while hidden: done at the next show
+    bool m_ownGridLines = false;
 };
 
 } // namespace mrl::ui

@@ -13,14 +13,6 @@ namespace mrl::ui {
 
 namespace {
 
-// The styles that draw an item with the common style's own code. A proxy, a
-// style sheet or a desktop's style may draw it otherwise, so they keep theirs.
-bool DrawsItemsCommonly(const QStyle *style)
-{
-    const char *name = style->metaObject()->className();
-    return std::strcmp(name, "QFusionStyle") == 0 || std::strcmp(name, "QWindowsStyle") == 0;
-}
-
 // A cell whose text the style draws in the whole of its rectangle, with no
 // other part than the background.
 bool IsPlain(const QStyleOptionViewItem &o)
@@ -51,6 +43,12 @@ bool LayOutOneLine(QTextLayout &layout, int width)
 }
 
 } // namespace
+
+bool DrawsItemsCommonly(const QStyle *style)
+{
+    const char *name = style->metaObject()->className();
+    return std::strcmp(name, "QFusionStyle") == 0 || std::strcmp(name, "QWindowsStyle") == 0;
+}
 
 bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style, const QWidget *widget)
 {

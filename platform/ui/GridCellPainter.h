@@ -18,6 +18,10 @@ class QWidget;
 
 namespace mrl::ui {
 
+// True for the styles whose item drawing is Qt's common one (Fusion,
+// Windows): a proxy, a style sheet or a desktop's style may draw otherwise.
+bool DrawsItemsCommonly(const QStyle *style);
+
 // Draws the cell of Option when it is plain: no check box, icon, wrapping,
 // editor or focus frame, left to right, the text on one line, and Style one
 // of those above. False, with nothing drawn, for any other cell.

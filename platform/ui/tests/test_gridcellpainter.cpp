@@ -6,9 +6,11 @@
 #include "testing/CellPictures.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -250,6 +252,123 @@ TEST(DataGridCellDrawing, TheGridLooksTheSameAsWhenTheStyleDrawsEveryCell)
             grid.selectionModel()->select(grid.model()->index(3, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         EXPECT_EQ(marel::testing::DifferenceFromStyleDrawnCells(grid), "");
+    }
+}
+
+// The grid's own grid lines are the view's to the pixel, in both styles:
+// the whole viewport and parts of it, scrolled both ways, with columns
+// hidden and moved, rows ending above the bottom, the titles hidden.
+class GridLinesTest : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(GridLinesTest, TheGridDrawsTheViewsLines)
+{
+    QList<QVariantList> many;
+    for (int i = 1; i <= 40; ++i)
+        many << QVariantList{i, QStringLiteral("Строка %1").arg(i), i % 2 ? "Y" : "N", i * 1.25};
+    const struct {
+        const char *name;
+        int rows;
+        std::function<void(DataGrid &)> change;
+        QRegion region; // empty: the whole viewport
+    } cases[] = {
+        {"the whole view", 40, {}, {}},
+        {"fewer rows than the view", 3, {}, {}},
+        {"scrolled right and down", 40,
+         [](DataGrid &g) {
+             g.horizontalScrollBar()->setValue(37);
+             g.verticalScrollBar()->setValue(6);
+         },
+         {}},
+        {"a column hidden, another moved", 40,
+         [](DataGrid &g) {
+             g.setColumnHidden(1, true);
+             g.horizontalHeader()->moveSection(0, 3);
+         },
+         {}},
+        {"parts of the view", 40, {}, QRegion(13, 7, 120, 45) + QRegion(150, 80, 61, 93) + QRegion(0, 0, 5, 5)},
+        {"a part past the last row", 3, {}, QRegion(40, 30, 200, 120)},
+        {"without titles, a part at the corner", 40, [](DataGrid &g) { g.horizontalHeader()->hide(); },
+         QRegion(0, 0, 90, 60)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mrl::data::DataSet ds;
+        fixtures::openOver(ds, fixtures::table(many.mid(0, c.rows)));
+        DataGrid grid;
+        std::unique_ptr<QStyle> own(QStyleFactory::create(QString::fromLatin1(GetParam())));
+        grid.setStyle(own.get());
+        grid.resize(330, 240);
+        grid.setDataSet(&ds);
+        grid.show();
+        if (c.change)
+            c.change(grid);
+        QApplication::processEvents();
+        QWidget *viewport = grid.viewport();
+        const QRegion region = c.region.isEmpty() ? QRegion(viewport->rect()) : c.region;
+        auto picture = [&] {
+            QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::magenta);
+            viewport->render(&image, QPoint(), region);
+            return image;
+        };
+        const QImage direct = picture();
+        QProxyStyle proxy(QStyleFactory::create(QString::fromLatin1(GetParam())));
+        grid.setStyle(&proxy);
+        QApplication::processEvents();
+        const QImage byView = picture();
+        grid.setStyle(own.get());
+        EXPECT_EQ(FirstPixelDifference(direct, byView), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, GridLinesTest, ::testing::Values("Fusion", "Windows"));
+
+// The titles' sizes, kept by their texts, are those a plain header measures
+// after each change of what it shows: a label, the sort indicator moved,
+// an empty label, the font.
+TEST(DataGridTitles, TitleSizesFollowTheLabelsTheSortIndicatorAndTheFont)
+{
+    mrl::data::DataSet ds;
+    fixtures::openOver(ds, fixtures::fiveRows());
+    DataGrid grid;
+    grid.resize(400, 150);
+    grid.setDataSet(&ds);
+    grid.show();
+    QHeaderView plain(Qt::Horizontal);
+    plain.setModel(grid.model());
+    plain.setMinimumSectionSize(grid.horizontalHeader()->minimumSectionSize());
+    auto sizes = [](const QHeaderView &h) {
+        QList<QSize> all{h.sizeHint()};
+        for (int i = 0; i < h.count(); ++i)
+            all << QSize(h.sectionSizeHint(i), 0);
+        return all;
+    };
+    const struct {
+        const char *name;
+        std::function<void(QHeaderView &)> change;
+    } steps[] = {
+        {"as shown", {}},
+        {"a longer label", [&](QHeaderView &) { ds.fieldByName("NAME").setDisplayLabel("Наименование организации"); }},
+        {"two lines", [&](QHeaderView &) { ds.fieldByName("FLAG").setDisplayLabel("Признак\nотбора"); }},
+        {"sorted by the name", [](QHeaderView &h) {
+             h.setSortIndicatorShown(true);
+             h.setSortIndicator(1, Qt::AscendingOrder);
+         }},
+        {"sorted by the price", [](QHeaderView &h) { h.setSortIndicator(3, Qt::DescendingOrder); }},
+        {"an empty label", [&](QHeaderView &) { ds.fieldByName("PRICE").setDisplayLabel(""); }},
+        {"a larger font", [](QHeaderView &h) {
+             QFont f = h.font();
+             f.setPointSize(f.pointSize() + 6);
+             h.setFont(f);
+         }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change) {
+            step.change(*grid.horizontalHeader());
+            step.change(plain);
+        }
+        EXPECT_EQ(sizes(*grid.horizontalHeader()), sizes(plain));
     }
 }
 
