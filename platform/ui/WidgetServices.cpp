@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -142,6 +144,62 @@ QIcon StandardIcon(const QWidget *widget, QStyle::StandardPixmap which)
     if (icon == it->icons.cend())
         icon = it->icons.insert(int(which), style->standardIcon(which, nullptr, widget));
     return *icon;
+}
+
+namespace {
+
+// Makes a watched label selectable at the first event of the mouse over it
+// and stops watching it; the event then goes on to the selectable label.
+class SelectOnPointing : public QObject {
+public:
+    using QObject::QObject;
+
+    static SelectOnPointing *instance()
+    {
+        static QPointer<SelectOnPointing> one;
+        if (!one)
+            one = new SelectOnPointing(QCoreApplication::instance());
+        return one;
+    }
+
+    static void makeSelectable(QLabel *label)
+    {
+        label->removeEventFilter(instance());
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+            if (auto *label = qobject_cast<QLabel *>(watched))
+                makeSelectable(label);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SelectableWhenPointed(QLabel *label)
+{
+    if (label && !(label->textInteractionFlags() & Qt::TextSelectableByMouse))
+        label->installEventFilter(SelectOnPointing::instance());
+}
+
+void SetPointedLabelText(QLabel *label, const QString &text)
+{
+    if (text.contains(QLatin1Char('\t')) && !(label->textInteractionFlags() & Qt::TextSelectableByMouse))
+        SelectOnPointing::makeSelectable(label);
+    label->setText(text);
 }
 
 void GetLastMousePos(int &x, int &y)

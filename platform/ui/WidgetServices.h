@@ -9,6 +9,7 @@
 #include <QStyle>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QObject;
 class QStackedWidget;
@@ -46,6 +47,19 @@ bool SetOrdPropByName(QObject *object, const char *name, qint64 value);
 // the icon up in the theme on every call, which a window building its tool
 // buttons pays each time it opens.
 QIcon StandardIcon(const QWidget *widget, QStyle::StandardPixmap which);
+
+// --- labels ---------------------------------------------------------------------
+
+// Label's text becomes selectable with the mouse (Qt::TextSelectableByMouse)
+// when the pointer first comes over it or presses on it. Until then it is a
+// plain label, laid out and drawn without the text document a selectable
+// label keeps: the same size and pixels for texts without a tab, at a
+// fraction of the cost, which a window showing many such labels at its
+// first screen pays at each opening.
+void SelectableWhenPointed(QLabel *label);
+// Sets the text of such a label. A text with a tab makes it selectable at
+// once: a selectable label sets tabs at its own stops.
+void SetPointedLabelText(QLabel *label, const QString &text);
 
 // --- closing ----------------------------------------------------------------------
 

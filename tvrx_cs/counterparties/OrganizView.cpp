@@ -15,6 +15,7 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
+#include "platform/ui/WidgetServices.h"
 #include "tvrx_cs/dialogs/Searching.h"
 
 #include <QAction>
@@ -161,7 +162,7 @@ void TOrganization::buildViewCommands()
                 auto *value = new QLabel(shortView);
                 value->setObjectName(QStringLiteral("Short_") + QLatin1String(column));
                 value->setFrameShape(QFrame::StyledPanel);
-                value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                mrl::ui::SelectableWhenPointed(value);
                 lines[v.line]->addWidget(value, v.stretch);
                 m_shortValues.insert(QLatin1String(column), value);
             }
@@ -441,7 +442,7 @@ void TOrganization::buildDetails()
         grid->addWidget(caption, row, column);
         auto *value = new QLabel(m_details);
         value->setObjectName(QStringLiteral("Detail_") + QLatin1String(v.column));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        mrl::ui::SelectableWhenPointed(value);
         value->setFrameShape(QFrame::StyledPanel);
         grid->addWidget(value, row, column + 1);
         m_detailValues.insert(QLatin1String(v.column), value);
@@ -669,13 +670,13 @@ void TOrganization::fillDetails()
     const QVariantMap row = currentRow();
     for (auto it = m_shortValues.cbegin(); it != m_shortValues.cend(); ++it) {
         const Field *f = m_list.findField(it.key());
-        it.value()->setText(f && !row.isEmpty() ? f->displayText() : QString());
+        mrl::ui::SetPointedLabelText(it.value(), f && !row.isEmpty() ? f->displayText() : QString());
     }
     if (!m_details || !m_details->isVisibleTo(this))
         return;
     for (auto it = m_detailValues.cbegin(); it != m_detailValues.cend(); ++it) {
         const Field *f = m_list.findField(it.key());
-        it.value()->setText(f && !row.isEmpty() ? f->displayText() : QString());
+        mrl::ui::SetPointedLabelText(it.value(), f && !row.isEmpty() ? f->displayText() : QString());
     }
     const QString code = row.value(QStringLiteral("N_USER")).toString().trimmed();
     QString inform;

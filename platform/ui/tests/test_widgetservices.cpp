@@ -1,10 +1,14 @@
 #include "platform/ui/WidgetServices.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStyleFactory>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -98,6 +102,52 @@ TEST(StandardIcon, KeptPerStyle)
         EXPECT_EQ(StandardIcon(&own, QStyle::SP_DialogSaveButton).cacheKey(), icon.cacheKey());
         own.setStyle(nullptr);
     }
+}
+
+// A label made selectable when pointed at has the size and the picture of
+// a selectable one before it is pointed at, texts with a tab included; the
+// pointer coming over it, or a press, makes it selectable, and a drag
+// right away selects.
+TEST(SelectableWhenPointed, LooksAsSelectableAndBecomesSoWhenPointedAt)
+{
+    const QString texts[] = {"ООО «Покупатель 7»", "", "(495) 100-00-00", "  пробелы  ", "две\nстроки",
+                             "<b>жирный</b>", "5 < 6 & 7", "a\tb\tc",
+                             "г. Москва, ул. Тверская, д. 128, стр. 4, под. 2, этаж 9, кв. 1000"};
+    struct Shown {
+        QWidget box;
+        QLabel *label = new QLabel(&box);
+        explicit Shown(bool pointed, const QString &text)
+        {
+            (new QHBoxLayout(&box))->addWidget(label);
+            label->setFrameShape(QFrame::StyledPanel);
+            if (pointed)
+                SelectableWhenPointed(label);
+            else
+                label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            SetPointedLabelText(label, text);
+            box.resize(220, 40);
+            box.show();
+            QApplication::processEvents();
+        }
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        Shown selectable(false, text);
+        Shown pointed(true, text);
+        EXPECT_EQ(pointed.label->sizeHint(), selectable.label->sizeHint());
+        EXPECT_EQ(pointed.box.grab().toImage(), selectable.box.grab().toImage());
+        EXPECT_EQ(bool(pointed.label->textInteractionFlags() & Qt::TextSelectableByMouse), text.contains('\t'));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(pointed.label, &enter);
+        EXPECT_EQ(pointed.label->textInteractionFlags(), Qt::TextSelectableByMouse);
+    }
+    Shown pressed(true, "Выделяемый текст");
+    const QPoint from(pressed.label->contentsRect().left() + 2, pressed.label->height() / 2);
+    QTest::mousePress(pressed.label, Qt::LeftButton, {}, from);
+    QTest::mouseMove(pressed.label, from + QPoint(60, 0));
+    QTest::mouseRelease(pressed.label, Qt::LeftButton, {}, from + QPoint(60, 0));
+    EXPECT_EQ(pressed.label->textInteractionFlags(), Qt::TextSelectableByMouse);
+    EXPECT_TRUE(pressed.label->hasSelectedText());
 }
 
 TEST(HandleSlimer, SwitchesToANamedPageOnly)
