@@ -58,9 +58,29 @@ bool Catalogue::tableExists(const QString &table) const
         if (it->db == m_db)
             if (auto found = it->byName.constFind(table.toLower()); found != it->byName.cend())
                 return *found;
-    return m_db.scalar(QStringLiteral("SELECT ") + tableExistsExpr(m_db.engine(), QStringLiteral(":t")),
-                       {{QStringLiteral("t"), table}})
-        .toBool();
+    const auto ask = [&] {
+        return m_db.scalar(QStringLiteral("SELECT ") + tableExistsExpr(m_db.engine(), QStringLiteral(":t")),
+                           {{QStringLiteral("t"), table}})
+            .toBool();
+    };
+    // On SQLite the question reads the whole schema, and the schema's version
+    // tells whether it changed: the connection keeps its answers. A
+    // transaction's own changes may be rolled back, so inside one it asks.
+    if (m_db.engine() != Engine::SQLite || m_db.inTransaction())
+        return ask();
+    const std::shared_ptr<Database::State> state = detail::stateNamed(m_db.name());
+    if (!state)
+        return ask();
+    Database::State::TableAnswers &kept = state->sqliteTables;
+    const qint64 main = m_db.scalar(QStringLiteral("PRAGMA main.schema_version")).toLongLong();
+    const qint64 temp = m_db.scalar(QStringLiteral("PRAGMA temp.schema_version")).toLongLong();
+    if (main != kept.main || temp != kept.temp)
+        kept = {main, temp, {}};
+    if (const auto found = kept.byName.constFind(table); found != kept.byName.cend())
+        return *found;
+    const bool exists = ask();
+    kept.byName.insert(table, exists);
+    return exists;
 }
 
 TableExistenceScope::TableExistenceScope(Database db, const QStringList &tables)

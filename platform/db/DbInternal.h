@@ -74,6 +74,16 @@ struct Database::State {
     // SQLite: for an INSERT text and its returned column, whether the id is
     // the rowid (sqliteRowidReturn()).
     QHash<QString, bool> sqliteRowidReturns;
+    // SQLite: the answers of Catalogue::tableExists by the name asked, given
+    // outside transactions and kept while the versions of the main and the
+    // temporary schema stay those they were read at (any change of a table,
+    // by any connection, changes the main schema's).
+    struct TableAnswers {
+        qint64 main = -1;
+        qint64 temp = -1;
+        QHash<QString, bool> byName;
+    };
+    TableAnswers sqliteTables;
     // The login the procedure server runs this connection's calls for
     // (Database::setActingLogin()); empty: the connection's own.
     QString actingLogin;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -521,6 +523,58 @@ TEST_P(CatalogueTest, TablesAskedTogetherAnswerForTheirScopeOnly)
     EXPECT_TRUE(c.tableExists("SCL_LATER"));
     const TableExistenceScope none(db(), {});
     EXPECT_TRUE(c.tableExists("SCL_CONFIG"));
+}
+
+// Asked again and again, the answers follow every change of the schema:
+// by another connection, by this one (temporary tables too) and by a
+// transaction rolled back, however the name is written.
+TEST_P(CatalogueTest, AnswersFollowTheSchemaWhoeverChangesIt)
+{
+    const Dialect &d = db().dialect();
+    const QString column = " (ID " + d.columnType("int") + ")";
+    Database other = otherConnection();
+    const Catalogue c = db().catalogue();
+    const struct {
+        const char *change;
+        std::function<void()> run;
+        QList<QPair<const char *, bool>> answers;
+    } steps[] = {
+        {"none yet", [] {}, {{"SCL_KEPT", false}, {"scl_kept", false}, {"SCL_KEPT_VIEW", false}}},
+        {"another connection creates it", [&] { other.exec("CREATE TABLE SCL_KEPT" + column); },
+         {{"SCL_KEPT", true}, {"Scl_Kept", true}, {"SCL_KEPT_VIEW", false}}},
+        {"and a view over it", [&] { other.exec("CREATE VIEW SCL_KEPT_VIEW AS SELECT ID FROM SCL_KEPT"); },
+         {{"SCL_KEPT_VIEW", true}, {"SCL_KEPT", true}}},
+        {"and drops both", [&] {
+             other.exec("DROP VIEW SCL_KEPT_VIEW");
+             other.exec("DROP TABLE SCL_KEPT");
+         },
+         {{"SCL_KEPT", false}, {"scl_kept", false}, {"SCL_KEPT_VIEW", false}}},
+        {"another renames a table", [&] {
+             other.exec("CREATE TABLE SCL_OLD" + column);
+             other.exec("ALTER TABLE SCL_OLD RENAME TO SCL_NEW");
+         },
+         {{"SCL_OLD", false}, {"SCL_NEW", true}}},
+        {"this connection makes a temporary table",
+         [&] { db().exec("CREATE TEMPORARY TABLE SCL_KEPT_TEMP" + column); }, {{"SCL_KEPT_TEMP", true}}},
+        {"and drops it", [&] { db().exec("DROP TABLE SCL_KEPT_TEMP"); }, {{"SCL_KEPT_TEMP", false}}},
+        {"a transaction creates one and is rolled back", [&] {
+             db().begin(TxMode::Write);
+             db().exec("CREATE TABLE SCL_KEPT_TX" + column);
+             EXPECT_TRUE(c.tableExists("SCL_KEPT_TX"));
+             db().rollback();
+         },
+         {}},
+        // the schema's version comes back to the one the transaction had
+        {"then another connection creates another", [&] { other.exec("CREATE TABLE SCL_KEPT_OTHER" + column); },
+         {{"SCL_KEPT_TX", false}, {"SCL_KEPT_OTHER", true}, {"SCL_NEW", true}}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.change);
+        step.run();
+        for (int round = 0; round < 2; ++round)
+            for (const auto &[name, exists] : step.answers)
+                EXPECT_EQ(c.tableExists(name), exists) << name;
+    }
 }
 
 // The start-up checks ask the dialect for these, whatever the engine.
