@@ -8,8 +8,14 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QIcon>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QToolButton>
+
+#include <map>
+#include <utility>
 
 namespace tvrx {
 
@@ -58,9 +64,60 @@ void ShowCalendarsInRussian()
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
+namespace {
+
+class TTitleBarIcons : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const override
+    {
+        // Asked without an option the answer depends only on the pixmap
+        // and the run's direction.
+        if (option || !isTitleBarIcon(pixmap))
+            return QProxyStyle::standardIcon(pixmap, option, widget);
+        const auto key = std::pair(pixmap, QGuiApplication::layoutDirection());
+        auto found = m_icons.find(key);
+        if (found == m_icons.end())
+            found = m_icons.emplace(key, QProxyStyle::standardIcon(pixmap, nullptr, widget)).first;
+        return found->second;
+    }
+
+private:
+    static bool isTitleBarIcon(StandardPixmap pixmap)
+    {
+        switch (pixmap) {
+        case SP_TitleBarMenuButton:
+        case SP_TitleBarMinButton:
+        case SP_TitleBarMaxButton:
+        case SP_TitleBarCloseButton:
+        case SP_TitleBarNormalButton:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> m_icons;
+};
+
+} // namespace
+
+void KeepTitleBarIcons()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || dynamic_cast<TTitleBarIcons *>(QApplication::style()))
+        return;
+    // A style of the factory's (the run's own, or one chosen with -style),
+    // made anew: the application deletes the one it replaces.
+    const QString name = QApplication::style()->name();
+    if (QStyle *base = name.isEmpty() ? nullptr : QStyleFactory::create(name))
+        QApplication::setStyle(new TTitleBarIcons(base));
+}
+
 TMarelApplication::TMarelApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     ShowCalendarsInRussian();
+    KeepTitleBarIcons();
 }
 
 namespace {
