@@ -5,17 +5,12 @@
 #include "client/RunFormats.h"
 
 #include "platform/base/Errors.h"
+#include "platform/ui/TitleBarIcons.h"
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QIcon>
 #include <QMenu>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <QToolButton>
-
-#include <map>
-#include <utility>
 
 namespace tvrx {
 
@@ -64,60 +59,10 @@ void ShowCalendarsInRussian()
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
-namespace {
-
-class TTitleBarIcons : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const override
-    {
-        // Asked without an option the answer depends only on the pixmap
-        // and the run's direction.
-        if (option || !isTitleBarIcon(pixmap))
-            return QProxyStyle::standardIcon(pixmap, option, widget);
-        const auto key = std::pair(pixmap, QGuiApplication::layoutDirection());
-        auto found = m_icons.find(key);
-        if (found == m_icons.end())
-            found = m_icons.emplace(key, QProxyStyle::standardIcon(pixmap, nullptr, widget)).first;
-        return found->second;
-    }
-
-private:
-    static bool isTitleBarIcon(StandardPixmap pixmap)
-    {
-        switch (pixmap) {
-        case SP_TitleBarMenuButton:
-        case SP_TitleBarMinButton:
-        case SP_TitleBarMaxButton:
-        case SP_TitleBarCloseButton:
-        case SP_TitleBarNormalButton:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> m_icons;
-};
-
-} // namespace
-
-void KeepTitleBarIcons()
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || dynamic_cast<TTitleBarIcons *>(QApplication::style()))
-        return;
-    // A style of the factory's (the run's own, or one chosen with -style),
-    // made anew: the application deletes the one it replaces.
-    const QString name = QApplication::style()->name();
-    if (QStyle *base = name.isEmpty() ? nullptr : QStyleFactory::create(name))
-        QApplication::setStyle(new TTitleBarIcons(base));
-}
-
 TMarelApplication::TMarelApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     ShowCalendarsInRussian();
-    KeepTitleBarIcons();
+    mrl::ui::KeepTitleBarIcons();
 }
 
 namespace {
@@ -130,26 +75,45 @@ TEventErrorShow SetEventErrorShow(TEventErrorShow show)
     return show;
 }
 
-bool RunEventHandler(const std::function<bool()> &handler)
+namespace {
+
+// What an event's handling let out, caught: shown, or nothing for an abort.
+void showEventError()
 {
     try {
-        return handler();
+        throw;
     } catch (const mrl::Abort &) {
-        return true;
     } catch (const std::exception &e) {
         if (g_errorShow && g_errorShow(e))
-            return true;
+            return;
         if (const auto *error = dynamic_cast<const mrl::Error *>(&e))
             MessageDlg(error->message(), TMsgKind::Error, QMessageBox::Ok);
         else
             MessageDlg(QString::fromLocal8Bit(e.what()), TMsgKind::Error, QMessageBox::Ok);
     }
+}
+
+} // namespace
+
+bool RunEventHandler(const std::function<bool()> &handler)
+{
+    try {
+        return handler();
+    } catch (const std::exception &) {
+        showEventError();
+    }
     return true;
 }
 
+// Every event of the run passes here: no handler object is made for it.
 bool TMarelApplication::notify(QObject *receiver, QEvent *event)
 {
-    return RunEventHandler([&] { return QApplication::notify(receiver, event); });
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &) {
+        showEventError();
+    }
+    return true;
 }
 
 } // namespace tvrx

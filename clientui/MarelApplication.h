@@ -26,12 +26,6 @@ bool RunEventHandler(const std::function<bool()> &handler);
 // the run keep their fixed formats. Called once the application exists.
 void ShowCalendarsInRussian();
 
-// The title-bar icons of the style (a sub-window's system menu takes five
-// as it is made, and the style decodes their images at every call) made
-// once a run and given again; the style draws everything else as before.
-// Called once the application exists, before its first window.
-void KeepTitleBarIcons();
-
 class TMarelApplication : public QApplication {
 public:
     TMarelApplication(int &argc, char **argv);

@@ -1,6 +1,6 @@
 // The title-bar icons are made once a run and look as the style's own.
 
-#include "clientui/MarelApplication.h"
+#include "platform/ui/TitleBarIcons.h"
 
 #include <QApplication>
 #include <QImage>
@@ -23,10 +23,11 @@ TEST(TitleBarIcons, KeptOnceAndDrawnAsTheStylesOwn)
     const QString styleName = QApplication::style()->name();
     ASSERT_FALSE(styleName.isEmpty());
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(styleName));
-    tvrx::KeepTitleBarIcons();
-    tvrx::KeepTitleBarIcons(); // a second call keeps the first
+    mrl::ui::KeepTitleBarIcons();
+    mrl::ui::KeepTitleBarIcons(); // a second call keeps the first
     QStyle *style = QApplication::style();
-    EXPECT_EQ(style->name(), QString()) << "the run's style is wrapped";
+    ASSERT_TRUE(dynamic_cast<mrl::ui::TitleBarIconStyle *>(style)) << "the run's style is wrapped";
+    EXPECT_EQ(mrl::ui::DrawingStyle(style)->name(), styleName);
 
     for (const QStyle::StandardPixmap pixmap : {QStyle::SP_TitleBarMenuButton, QStyle::SP_TitleBarMinButton,
                                                 QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarCloseButton,
