@@ -16,12 +16,16 @@
 //            the five point sums shown, against the same bare work.
 //
 // The screen is painted once an open, by the events the show posted, as the
-// program's event loop paints it (bench::PaintPending). The aim for each is
-// at most 2 times the bare work.
+// program's event loop paints it (bench::PaintPending). The process starts
+// as tvrx_cs does: its heap settings (--system-heap leaves glibc's), its
+// application object and time-zone look-up. The aim for each is at most 2
+// times the bare work.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchPaint.h"
 #include "bench/BenchCompany.h"
+#include "clientui/MarelApplication.h"
+#include "platform/base/Allocator.h"
 #include "platform/base/TimeZone.h"
 #include "platform/db/Db.h"
 #include "platform/db/testing/TestDatabases.h"
@@ -32,7 +36,6 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "platform/ui/DataGrid.h"
 
-#include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -122,11 +125,13 @@ void run(const char *engine, mrl::db::Database db, int documents)
 int main(int argc, char **argv)
 {
     bench::UseOffscreenUnlessChosen();
+    if (!bench::FlagArgument(argc, argv, "--system-heap"))
+        mrl::base::KeepLargeBlocksInTheHeap();
     mrl::FixTimeZoneLookup(); // as the programs do at start-up
     const int documents = bench::RowsArgument(argc, argv, DefaultDocuments);
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
-    QApplication app(argc, argv);
+    tvrx::TMarelApplication app(argc, argv);
     for (const mrl::db::Engine engine : {mrl::db::Engine::SQLite, mrl::db::Engine::PostgreSQL}) {
         mrl::dbtest::ScratchDatabase scratch(engine);
         if (!scratch.isAvailable())

@@ -11,10 +11,12 @@
 //            the elements wrapped, the script run, its events called)
 //   hook     the same texts set by a C++ listener of the same print events
 //
-// The aim: the script within 2x of the hook.
+// The heap is set as tvrx_cs sets it at its start (--system-heap leaves
+// glibc's). The aim: the script within 2x of the hook.
 
 #include "bench/BenchArgs.h"
 #include "client/NumberWords.h"
+#include "platform/base/Allocator.h"
 #include "platform/base/CodePage.h"
 #include "platform/data/DataSet.h"
 #include "platform/print/BandReport.h"
@@ -137,6 +139,8 @@ private:
 int main(int argc, char **argv)
 {
     bench::UseOffscreenUnlessChosen();
+    if (!bench::FlagArgument(argc, argv, "--system-heap"))
+        mrl::base::KeepLargeBlocksInTheHeap();
     QGuiApplication app(argc, argv);
     const int rows = bench::RowsArgument(argc, argv, 1000);
     pr::RegisterElementClasses();

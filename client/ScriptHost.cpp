@@ -170,9 +170,14 @@ struct ScriptHost::Private {
     ScriptPulse pulse;
     QString reportFolder;
     std::unique_ptr<QJSEngine> engine;
+    // Held while the engine lives: the engine keeps its handles to values
+    // on pages it maps and unmaps as they fill and empty, and a handle made
+    // and dropped on an otherwise empty page costs a mapping each time.
+    QJSValue globalObject;
     std::unique_ptr<ScriptWatchdog> watchdog;
     std::vector<std::unique_ptr<QObject>> owned;
     QHash<QString, QPointer<QObject>> objects;
+    QHash<QString, QJSValue> made; // madeOnce()
     QStringList codeLines;
     int depth = 0;
 
@@ -302,7 +307,9 @@ struct ScriptHost::Private {
     {
         if (!engine)
             return;
-        engine->collectGarbage();
+        // The engine's end frees what the script made; no collection before it.
+        made.clear();
+        globalObject = QJSValue();
         watchdog.reset();
         engine.reset();
         owned.clear();
@@ -314,6 +321,7 @@ ScriptHost::ScriptHost(QString source) : d(std::make_unique<Private>())
 {
     d->source = std::move(source);
     d->engine = std::make_unique<QJSEngine>();
+    d->globalObject = d->engine->globalObject();
     // objects handed to the script find their host through the engine
     d->engine->setProperty(ScriptHostProperty, QVariant::fromValue(static_cast<void *>(this)));
     d->watchdog = std::make_unique<ScriptWatchdog>(d->engine.get());
@@ -360,7 +368,7 @@ void ScriptHost::addObject(const QString &name, QObject *object)
         return;
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
     d->objects.insert(name, object);
-    d->engine->globalObject().setProperty(name, d->engine->newQObject(object));
+    d->globalObject.setProperty(name, d->engine->newQObject(object));
 }
 
 void ScriptHost::addOwnedObject(const QString &name, std::unique_ptr<QObject> object)
@@ -412,10 +420,20 @@ QJSValue ScriptHost::global(const QString &name) const
 {
     if (!d->engine)
         return QJSValue(QJSValue::UndefinedValue);
-    return d->engine->globalObject().property(name);
+    return d->globalObject.property(name);
 }
 
 QJSValue ScriptHost::callGlobal(const QString &name, const QJSValueList &args) { return call(global(name), args); }
+
+QJSValue ScriptHost::madeOnce(const QString &code)
+{
+    if (!d->engine)
+        return QJSValue(QJSValue::UndefinedValue);
+    auto found = d->made.constFind(code);
+    if (found == d->made.cend())
+        found = d->made.insert(code, d->engine->evaluate(code));
+    return *found;
+}
 
 QJSValue ScriptHost::toScript(QObject *object)
 {

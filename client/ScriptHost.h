@@ -145,6 +145,10 @@ public:
     // Calls the script's global function Name when it has one; undefined
     // otherwise. Raises ScriptError.
     QJSValue callGlobal(const QString &name, const QJSValueList &args = {});
+    // The value of Code, the program's own text (never a script's), worked
+    // out once in this engine and kept until it closes: the wrappers' helper
+    // functions, made at every use otherwise. Undefined once stopped.
+    QJSValue madeOnce(const QString &code);
 
     // Values between C++ and the script.
     QJSValue toScript(QObject *object); // the host does not take ownership

@@ -5,6 +5,7 @@
 #include "client/RunFormats.h"
 
 #include "platform/base/Errors.h"
+#include "platform/ui/TitleBarIcons.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -61,6 +62,7 @@ void ShowCalendarsInRussian()
 TMarelApplication::TMarelApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     ShowCalendarsInRussian();
+    mrl::ui::KeepTitleBarIcons();
 }
 
 namespace {
@@ -73,26 +75,45 @@ TEventErrorShow SetEventErrorShow(TEventErrorShow show)
     return show;
 }
 
-bool RunEventHandler(const std::function<bool()> &handler)
+namespace {
+
+// What an event's handling let out, caught: shown, or nothing for an abort.
+void showEventError()
 {
     try {
-        return handler();
+        throw;
     } catch (const mrl::Abort &) {
-        return true;
     } catch (const std::exception &e) {
         if (g_errorShow && g_errorShow(e))
-            return true;
+            return;
         if (const auto *error = dynamic_cast<const mrl::Error *>(&e))
             MessageDlg(error->message(), TMsgKind::Error, QMessageBox::Ok);
         else
             MessageDlg(QString::fromLocal8Bit(e.what()), TMsgKind::Error, QMessageBox::Ok);
     }
+}
+
+} // namespace
+
+bool RunEventHandler(const std::function<bool()> &handler)
+{
+    try {
+        return handler();
+    } catch (const std::exception &) {
+        showEventError();
+    }
     return true;
 }
 
+// Every event of the run passes here: no handler object is made for it.
 bool TMarelApplication::notify(QObject *receiver, QEvent *event)
 {
-    return RunEventHandler([&] { return QApplication::notify(receiver, event); });
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &) {
+        showEventError();
+    }
+    return true;
 }
 
 } // namespace tvrx

@@ -1,5 +1,7 @@
 #include "platform/ui/GridCellPainter.h"
 
+#include "platform/ui/TitleBarIcons.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -44,9 +46,12 @@ bool LayOutOneLine(QTextLayout &layout, int width)
 
 } // namespace
 
+// The styles that draw an item with the common style's own code. A proxy, a
+// style sheet or a desktop's style may draw it otherwise, so they keep theirs
+// (the title-bar icons' keeper draws as the style it wraps).
 bool DrawsItemsCommonly(const QStyle *style)
 {
-    const char *name = style->metaObject()->className();
+    const char *name = DrawingStyle(style)->metaObject()->className();
     return std::strcmp(name, "QFusionStyle") == 0 || std::strcmp(name, "QWindowsStyle") == 0;
 }
 

@@ -31,7 +31,8 @@ void hostWrapGuard(tvrx::ScriptHost &host, Run run)
 
 // A collection as the script sees it: a function calling Item (its default
 // member) that carries Item too; each item it gives answers its Value when
-// used as a value, as a default member is used.
+// used as a value, as a default member is used. The maker is compiled once
+// an engine: a script reaches its collections at every line.
 QJSValue hostWrapCollection(tvrx::ScriptHost &host, QObject *collection)
 {
     QJSEngine *engine = host.engine();
@@ -57,8 +58,7 @@ QJSValue hostWrapCollection(tvrx::ScriptHost &host, QObject *collection)
         "  item.Item = item;\n"
         "  return item;\n"
         "})");
-    const QJSValue make = engine->evaluate(factory);
-    return make.call({engine->newQObject(collection)}); // the script owns the collection
+    return host.madeOnce(factory).call({engine->newQObject(collection)}); // the script owns the collection
 }
 
 } // namespace

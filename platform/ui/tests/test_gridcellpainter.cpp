@@ -2,6 +2,7 @@
 
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FrontDelegate.h"
+#include "platform/ui/TitleBarIcons.h"
 #include "platform/ui/tests/Fixtures.h"
 #include "testing/CellPictures.h"
 
@@ -189,6 +190,17 @@ TEST_P(GridCellPainterTest, CellsWithOtherPartsAreLeftToTheStyle)
     QProxyStyle proxy(QStyleFactory::create(QString::fromLatin1(GetParam())));
     const QStyleOptionViewItem o = optionFor(plainCells().front());
     EXPECT_FALSE(PaintPlainCell(nullptr, o, &proxy, &view));
+}
+
+TEST_P(GridCellPainterTest, TheTitleBarIconsKeeperDrawsCellsAsTheStyleItWraps)
+{
+    TitleBarIconStyle keeper(QStyleFactory::create(QString::fromLatin1(GetParam())));
+    const QStyleOptionViewItem o = optionFor(plainCells().front());
+    const QImage styled = picture(o, false, [&](QPainter &p) { style->drawControl(QStyle::CE_ItemViewItem, &o, &p, &view); });
+    bool drawn = false;
+    const QImage direct = picture(o, false, [&](QPainter &p) { drawn = PaintPlainCell(&p, o, &keeper, &view); });
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(FirstPixelDifference(direct, styled), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, GridCellPainterTest, ::testing::Values("Fusion", "Windows"));

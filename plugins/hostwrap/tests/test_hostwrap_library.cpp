@@ -366,9 +366,11 @@ TEST_F(HostWrapLibraryTest, FieldsAndParamsAnswerThroughTheirDefaultMembers)
     const QJSValue result = run(QStringLiteral(
         "var f = DS.Fields;\n"
         "var result = [f('NAME').Value, f(1).Value, f.Item(0).Value, DS.Fields('NAME') + '',\n"
-        "              f('PRICE') * 2, typeof f('NAME').DisplayText];\n"
+        "              f('PRICE') * 2, typeof f('NAME').DisplayText, String(f('NAME')), `${f('PRICE')}`,\n"
+        "              'Value' in f('NAME'), 'Nope' in f('NAME'), Object.keys(f('NAME')).indexOf('Value') >= 0];\n"
         "try { f('NOPE'); result.push('found'); } catch (e) { result.push(String(e.message)); }\n"));
-    EXPECT_EQ(result.toString(), "Молоко,10.5,Молоко,Молоко,21,string,Поле \"NOPE\" не найдено");
+    EXPECT_EQ(result.toString(), "Молоко,10.5,Молоко,Молоко,21,string,Молоко,10.5,true,false,true,"
+                                 "Поле \"NOPE\" не найдено");
 }
 
 TEST_F(HostWrapLibraryTest, DroppedFieldObjectTakesOnlyItsOwnTextFunction)

@@ -345,6 +345,19 @@ TEST_F(PrintScripterTest, EveryPrintHasAFreshEngine)
     EXPECT_TRUE(layOut(*doc, run).endsWith(QStringLiteral("печать 1")));
 }
 
+TEST_F(PrintScripterTest, TheHostsOwnHelpersAreMadeOnceAnEngine)
+{
+    const QString code = QStringLiteral("made = (typeof made === 'number' ? made : 0) + 1");
+    ScriptHost host(QStringLiteral("test.txt"));
+    EXPECT_EQ(host.madeOnce(code).toInt(), 1);
+    EXPECT_EQ(host.madeOnce(code).toInt(), 1);
+    EXPECT_EQ(host.global(QStringLiteral("made")).toInt(), 1);
+    host.stop();
+    EXPECT_TRUE(host.madeOnce(code).isUndefined());
+    ScriptHost next(QStringLiteral("test.txt"));
+    EXPECT_EQ(next.madeOnce(code).toInt(), 1); // a new engine makes its own
+}
+
 TEST_F(PrintScripterTest, OnlyJScriptRuns)
 {
     for (const char *language : {"JScript", "jscript", "JavaScript"}) {

@@ -1,0 +1,34 @@
+#pragma once
+// The title-bar icons of the run's style made once and given again: a
+// sub-window's system menu takes five as it is made, and the style decodes
+// their images at every call. Everything else is the style's own, drawn by
+// the style it wraps.
+//
+//   mrl::ui::KeepTitleBarIcons();   // once the application exists, before its first window
+
+#include <QProxyStyle>
+
+#include <map>
+#include <utility>
+
+namespace mrl::ui {
+
+class TitleBarIconStyle : public QProxyStyle {
+public:
+    explicit TitleBarIconStyle(QStyle *base) : QProxyStyle(base) {}
+    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const override;
+
+private:
+    mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> m_icons;
+};
+
+// Wraps the application's style (one the style factory makes: the run's
+// own, or one chosen with -style) once; does nothing without a widget
+// application or a second time.
+void KeepTitleBarIcons();
+
+// The style that draws for Style: the one it wraps when Style is the
+// title-bar icons' keeper, else Style itself.
+const QStyle *DrawingStyle(const QStyle *style);
+
+} // namespace mrl::ui
