@@ -29,16 +29,37 @@ void setStoredInt(pr::FormElement &e, const char *name, int value)
 
 QRect placedRect(const pr::FormControl &c, int top) { return {c.Left, top, std::max(1, c.Width), std::max(1, c.Height)}; }
 
+enum : unsigned { KindElement = 1, KindPlaced = 2, KindBrought = 4, KindBand = 8 };
+
+// What an object's class makes of it on the page, found once per class: a
+// page is walked at every paint, hundreds of elements of a few classes.
+// (The design window lives in the GUI thread only.)
+unsigned kindOf(const QObject *o)
+{
+    static QHash<const QMetaObject *, unsigned> kinds;
+    const QMetaObject *meta = o->metaObject();
+    if (const auto found = kinds.constFind(meta); found != kinds.cend())
+        return *found;
+    unsigned kind = 0;
+    if (qobject_cast<const pr::FormElement *>(o))
+        kind |= KindElement;
+    if (qobject_cast<const pr::FormControl *>(o) && !qobject_cast<const pr::TIDesignForm *>(o)
+        && !qobject_cast<const pr::TQuickReport *>(o) && !qobject_cast<const pr::TQRGroup *>(o)
+        && !qobject_cast<const pr::TQRDetailLink *>(o))
+        kind |= KindPlaced;
+    if (qobject_cast<const pr::TDummDataSource *>(o))
+        kind |= KindBrought;
+    if (qobject_cast<const pr::TQRBand *>(o))
+        kind |= KindBand;
+    kinds.insert(meta, kind);
+    return kind;
+}
+
 } // namespace
 
 QSize DesignPage::size() const { return {std::max(m_document.Width, 200), std::max(m_document.Height, 200)}; }
 
-bool DesignPage::isPlaced(const pr::FormElement *e)
-{
-    return qobject_cast<const pr::FormControl *>(e) && !qobject_cast<const pr::TIDesignForm *>(e)
-           && !qobject_cast<const pr::TQuickReport *>(e) && !qobject_cast<const pr::TQRGroup *>(e)
-           && !qobject_cast<const pr::TQRDetailLink *>(e);
-}
+bool DesignPage::isPlaced(const pr::FormElement *e) { return e && (kindOf(e) & KindPlaced); }
 
 bool DesignPage::acceptsChildren(const pr::FormElement *e)
 {
@@ -52,7 +73,7 @@ bool DesignPage::shows(const pr::FormElement *e) const
     for (const QObject *a = e; a; a = a->parent()) {
         if (a == &m_document)
             return true;
-        if (qobject_cast<const pr::TDummDataSource *>(a))
+        if (kindOf(a) & KindBrought)
             return false;
     }
     return false;
@@ -60,7 +81,7 @@ bool DesignPage::shows(const pr::FormElement *e) const
 
 bool DesignPage::isStackedBand(const pr::FormElement *e) const
 {
-    return qobject_cast<const pr::TQRBand *>(e) && e->parent() == &m_document;
+    return e && (kindOf(e) & KindBand) && e->parent() == &m_document;
 }
 
 pr::FormElement *DesignPage::hostOf(const pr::FormElement *e) const
@@ -136,9 +157,9 @@ void DesignPage::visitHosted(pr::FormElement *host, QPoint origin, const QRect &
                              const std::function<void(const Item &)> &f) const
 {
     for (QObject *child : host->children()) {
-        auto *e = qobject_cast<pr::FormElement *>(child);
-        if (!e || !isPlaced(e))
+        if (!(kindOf(child) & KindPlaced))
             continue;
+        auto *e = static_cast<pr::FormElement *>(child);
         const auto *c = static_cast<const pr::FormControl *>(e);
         const QRect r = placedRect(*c, c->Top).translated(origin);
         const QRect shown = clip & r;
@@ -150,26 +171,28 @@ void DesignPage::visitHosted(pr::FormElement *host, QPoint origin, const QRect &
     }
 }
 
-void DesignPage::visitTree(pr::FormElement *parent, bool holders, const QRect &page, const QRect &area,
-                           const std::function<void(const Item &)> &f) const
+void DesignPage::visitTree(pr::FormElement *parent, bool parentShows, bool holders, const QRect &page,
+                           const QRect &area, const std::function<void(const Item &)> &f) const
 {
     // Placed elements whose parent does not show sit on the page; the
     // holders come over all of them, in the order of the tree.
-    const bool parentShows = shows(parent);
     for (QObject *child : parent->children()) {
-        auto *e = qobject_cast<pr::FormElement *>(child);
-        if (!e || qobject_cast<pr::TDummDataSource *>(e))
+        const unsigned kind = kindOf(child);
+        if (!(kind & KindElement) || (kind & KindBrought))
             continue;
-        const bool placed = isPlaced(e);
+        auto *e = static_cast<pr::FormElement *>(child);
+        const bool placed = kind & KindPlaced;
+        const bool holder = !placed && pr::IsDesignComponent(*e);
         if (placed && !holders && !parentShows) {
             const auto *c = static_cast<const pr::FormControl *>(e);
-            const QRect r = placedRect(*c, isStackedBand(e) ? m_bandTops.value(e) : c->Top);
+            const bool stacked = (kind & KindBand) && parent == &m_document;
+            const QRect r = placedRect(*c, stacked ? m_bandTops.value(e) : c->Top);
             const QRect shown = page & r;
             if (shown.intersects(area)) {
                 f({e, r, shown, false});
                 visitHosted(e, r.topLeft(), shown, area, f);
             }
-        } else if (!placed && holders && pr::IsDesignComponent(*e)) {
+        } else if (holder && holders) {
             const QRect r(designPos(*e), QSize(HolderSize, HolderSize));
             const QRect shown = page & r;
             if (shown.intersects(area)) {
@@ -177,15 +200,15 @@ void DesignPage::visitTree(pr::FormElement *parent, bool holders, const QRect &p
                 visitHosted(e, r.topLeft(), shown, area, f);
             }
         }
-        visitTree(e, holders, page, area, f);
+        visitTree(e, placed || holder, holders, page, area, f);
     }
 }
 
 void DesignPage::visit(const QRect &area, const std::function<void(const Item &)> &f) const
 {
     const QRect page(QPoint(0, 0), size());
-    visitTree(&m_document, false, page, area, f);
-    visitTree(&m_document, true, page, area, f);
+    visitTree(&m_document, false, false, page, area, f);
+    visitTree(&m_document, false, true, page, area, f);
 }
 
 pr::FormElement *DesignPage::elementAt(QPoint point) const

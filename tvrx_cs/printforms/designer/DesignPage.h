@@ -78,8 +78,8 @@ public:
 private:
     void visitHosted(mrl::print::FormElement *host, QPoint origin, const QRect &clip, const QRect &area,
                      const std::function<void(const Item &)> &f) const;
-    void visitTree(mrl::print::FormElement *parent, bool holders, const QRect &page, const QRect &area,
-                   const std::function<void(const Item &)> &f) const;
+    void visitTree(mrl::print::FormElement *parent, bool parentShows, bool holders, const QRect &page,
+                   const QRect &area, const std::function<void(const Item &)> &f) const;
 
     mrl::print::TIDesignForm &m_document;
     // the stacked bands' tops on the page

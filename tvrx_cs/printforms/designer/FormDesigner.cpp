@@ -35,6 +35,7 @@
 #include <qdrawutil.h>
 
 #include <array>
+#include <cmath>
 
 namespace tvrx {
 
@@ -275,17 +276,41 @@ private:
     // The icon of an element without a place on the page: the class's
     // capitals without the T ("QR" for TQuickReport, "DS" for TDataSource)
     // in a box.
+    // Every pixel of a holder is opaque: on a plain device it is drawn from
+    // a picture of it kept per look.
     void drawHolder(QPainter &p, const pr::FormElement &e, const QRect &rect)
     {
-        p.fillRect(rect, QColor(255, 255, 225));
-        p.setPen(QColor(40, 40, 120));
-        p.setFont(holderFont());
         QString glyph;
         for (const char ch : e.className().mid(1))
             if (ch >= 'A' && ch <= 'Z' && glyph.size() < 3)
                 glyph += QLatin1Char(ch);
-        p.drawText(rect, Qt::AlignCenter, glyph);
-        qDrawPlainRect(&p, rect, palette().color(QPalette::WindowText), 1);
+        const QColor frame = palette().color(QPalette::WindowText);
+        const auto paint = [&](QPainter &q, const QRect &r) {
+            q.fillRect(r, QColor(255, 255, 225));
+            q.setPen(QColor(40, 40, 120));
+            q.setFont(holderFont());
+            q.drawText(r, Qt::AlignCenter, glyph);
+            qDrawPlainRect(&q, r, frame, 1);
+        };
+        const QTransform &t = p.deviceTransform();
+        if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
+            || !p.device()) {
+            paint(p, rect);
+            return;
+        }
+        const QString key = glyph + QLatin1Char('/') + holderKey() + QLatin1Char('/') + QString::number(frame.rgba())
+                            + QLatin1Char('/') + QString::number(p.device()->logicalDpiY());
+        static QHash<QString, QImage> kept; // a few classes' looks
+        auto found = kept.constFind(key);
+        if (found == kept.cend()) {
+            QImage look(rect.size(), QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter q(&look);
+                paint(q, QRect(QPoint(0, 0), rect.size()));
+            }
+            found = kept.insert(key, look);
+        }
+        p.drawImage(rect.topLeft(), *found);
     }
     const QFont &bandFont()
     {
@@ -303,8 +328,14 @@ private:
             m_holderFont = font();
             m_holderFont.setPixelSize(9);
             m_holderFont.setBold(true);
+            m_holderKey = m_holderFont.key();
         }
         return m_holderFont;
+    }
+    const QString &holderKey()
+    {
+        holderFont();
+        return m_holderKey;
     }
     // The font of the face last drawn is kept: neighbours mostly share one.
     const QFont &elementFont(const pr::TFont &font)
@@ -328,6 +359,7 @@ private:
     int m_fontHeight = 0;
     QStringList m_fontStyle;
     QFont m_font, m_bandFont, m_holderFont;
+    QString m_holderKey;
 };
 
 class DesignHandleWidget : public QWidget {
