@@ -478,6 +478,10 @@ TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidg
 
 TIFormDesigner::~TIFormDesigner()
 {
+    // the page draws from the document: it goes first
+    delete d->scroll;
+    d->scroll = nullptr;
+    d->surface = nullptr;
     DesignerState &s = designerState();
     s.open.removeAll(this);
     s.open.removeAll(nullptr);
