@@ -7,7 +7,7 @@
 // QT_QPA_PLATFORM says otherwise; both write into a temporary folder:
 //
 //   designer  the document loaded for editing, its design window built and
-//             shown (element views, picture holders, grab handles), an
+//             shown (the page with its elements and holders, grab handles), an
 //             element selected with its handles placed and its selection
 //             signal answered, then "Сохранить" through the safe write
 //   bare      readFormResource and writeFormResource of the same bytes and

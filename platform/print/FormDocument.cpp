@@ -798,14 +798,51 @@ private:
 
     void resolve()
     {
-        // the document's names once, first of a spelling wins as in findElement
-        QHash<QString, FormElement *> byName;
-        if (!m_pending.isEmpty())
-            for (FormElement *e : m_doc.allElements())
-                if (const QString key = e->objectName().toCaseFolded(); !key.isEmpty() && !byName.contains(key))
-                    byName.insert(key, e);
-        for (const FormPendingReference &r : m_pending) {
-            FormElement *target = byName.value(r.name.toCaseFolded());
+        if (m_pending.isEmpty())
+            return;
+        // The few names referred to, each found as findElement finds it (the
+        // first element of that name in any case), in one walk over the
+        // document that compares a name only with those of its first letter.
+        struct Wanted {
+            QString name;
+            char16_t first;
+            FormElement *element = nullptr;
+        };
+        const auto firstLetter = [](const QString &name) -> char16_t {
+            const QChar c = name.front();
+            return c.isSurrogate() ? 0 : c.toCaseFolded().unicode(); // 0: any
+        };
+        QList<Wanted> wanted;
+        QList<qsizetype> wantedOf;
+        for (const FormPendingReference &r : std::as_const(m_pending)) {
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < wanted.size() && at < 0; ++i)
+                if (wanted[i].name.compare(r.name, Qt::CaseInsensitive) == 0)
+                    at = i;
+            if (at < 0 && !r.name.isEmpty()) {
+                at = wanted.size();
+                wanted.append({r.name, firstLetter(r.name)});
+            }
+            wantedOf.append(at);
+        }
+        qsizetype left = wanted.size();
+        for (FormElement *e : m_doc.allElements()) {
+            if (!left)
+                break;
+            const QString name = e->objectName();
+            if (name.isEmpty())
+                continue;
+            const char16_t first = firstLetter(name);
+            for (Wanted &w : wanted)
+                if (!w.element && (w.first == first || !w.first || !first)
+                    && name.compare(w.name, Qt::CaseInsensitive) == 0) {
+                    w.element = e;
+                    --left;
+                }
+        }
+        for (qsizetype i = 0; i < m_pending.size(); ++i) {
+            const FormPendingReference &r = m_pending[i];
+            FormElement *target = wantedOf[i] < 0 ? nullptr : wanted[wantedOf[i]].element;
             if (!target)
                 target = m_outside(r.name);
             if (!target)

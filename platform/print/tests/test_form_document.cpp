@@ -197,6 +197,51 @@ TEST_F(FormDocumentTest, EachKindOfValueReachesItsMemberAndComesBackChanged)
     EXPECT_TRUE(band->frame()->DrawBottom);
 }
 
+// A reference reaches the element findElement finds by its name: in any
+// case of its letters, the first of the document when two differ in case
+// only, whatever the other references and names around it.
+TEST_F(FormDocumentTest, AReferenceReachesTheFirstElementOfItsNameInAnyCase)
+{
+    const struct Case {
+        const char *what;
+        QString reference;
+        QStringList sources; // the data sources' names, in the stream's order
+        int reached;         // the index of the one the report's DataSource reaches
+    } cases[] = {
+        {"as spelt", QStringLiteral("Source2"), {QStringLiteral("Source1"), QStringLiteral("Source2")}, 1},
+        {"another case", QStringLiteral("sOURCE2"), {QStringLiteral("Source1"), QStringLiteral("Source2")}, 1},
+        {"the first of two spellings", QStringLiteral("src"), {QStringLiteral("Other"), QStringLiteral("SRC"), QStringLiteral("Src")}, 1},
+        {"names of one start", QStringLiteral("data_source_1"), {QStringLiteral("Data_Source_10"), QStringLiteral("DATA_SOURCE_1")}, 1},
+        {"a longer name of the same start", QStringLiteral("S"), {QStringLiteral("Sx"), QStringLiteral("s")}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text = QStringLiteral("object TIDesignForm\n  object QuickReport1: TQuickReport\n    DataSource = %1\n  end\n")
+                           .arg(c.reference);
+        // references of another name, to be resolved alongside: the last
+        // element of the document
+        for (const QString &name : c.sources)
+            text += QStringLiteral("  object %1: TDataSource\n    DataSet = last\n  end\n").arg(name);
+        text += QStringLiteral("  object Last: TQuery\n  end\n");
+        text += QStringLiteral("end\n");
+        const auto doc = fromText(text.toLatin1());
+        auto *report = qobject_cast<pr::TQuickReport *>(doc->findElement(QStringLiteral("QuickReport1")));
+        ASSERT_TRUE(report);
+        const QList<pr::FormElement *> all = doc->allElements();
+        pr::FormElement *expected = nullptr;
+        for (pr::FormElement *e : all)
+            if (e->objectName() == c.sources.at(c.reached))
+                expected = e;
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(report->DataSource, expected);
+        EXPECT_EQ(doc->findElement(c.reference), expected) << "as findElement finds it";
+        for (pr::FormElement *e : all)
+            if (auto *source = qobject_cast<pr::TDataSource *>(e)) {
+                EXPECT_EQ(source->DataSet, all.last()) << e->objectName().toStdString();
+            }
+    }
+}
+
 TEST_F(FormDocumentTest, BadTemplatesNameFileAndElement)
 {
     struct Case {

@@ -48,6 +48,9 @@ struct WrappedText {
     QTextLayout layout;
     QList<qreal> lineX;
     bool clipped = false;
+    // A line starting left of the rectangle is placed as a painter at the
+    // rectangle's corner places it (positions are rounded toward zero).
+    bool startsLeft = false;
 };
 
 std::unique_ptr<WrappedText> layOut(const QString &text, const QFont &font, const QRectF &r, int hAlign)
@@ -100,6 +103,7 @@ std::unique_ptr<WrappedText> layOut(const QString &text, const QFont &font, cons
         else if (hAlign & Qt::AlignHCenter)
             x = (r.width() - advance) / 2;
         out->lineX.append(x);
+        out->startsLeft = out->startsLeft || x < 0;
     }
     return out;
 }
@@ -136,8 +140,15 @@ void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QStr
         painter.save();
         painter.setClipRect(r, Qt::IntersectClip);
     }
+    const QPointF corner = r.topLeft();
+    const bool moved = kept->startsLeft && !corner.isNull();
+    if (moved)
+        painter.translate(corner);
+    const QPointF origin = moved ? QPointF() : corner;
     for (int i = 0; i < kept->lineX.size(); ++i)
-        kept->layout.lineAt(i).draw(&painter, QPointF(r.x() + kept->lineX[i], r.y()));
+        kept->layout.lineAt(i).draw(&painter, QPointF(origin.x() + kept->lineX[i], origin.y()));
+    if (moved)
+        painter.translate(-corner);
     if (kept->clipped)
         painter.restore();
 }

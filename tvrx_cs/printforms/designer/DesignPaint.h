@@ -1,5 +1,5 @@
 #pragma once
-// Drawing the design window's element views cheaply: a page shows hundreds
+// Drawing the design page's elements cheaply: a page shows hundreds
 // of word-wrapped captions and dotted frames, painted again at every scroll
 // and for every window opened on the same form.
 

@@ -8,6 +8,7 @@
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintScripter.h"
+#include "tvrx_cs/printforms/designer/DesignPage.h"
 #include "tvrx_cs/printforms/designer/DesignPaint.h"
 #include "tvrx_cs/printforms/designer/PrintFormEditor.h"
 #include "tvrx_cs/printforms/model/DesignGeometry.h"
@@ -17,19 +18,24 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QRubberBand>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <qdrawutil.h>
 
 #include <array>
+#include <cmath>
 
 namespace tvrx {
 
@@ -124,62 +130,9 @@ void SetDesignerPrintContext(const TNacladnay *document, mrl::data::DataSet *lin
     s.printFactory = std::move(factory);
 }
 
-// ---------------------------------------------------------------- element views
+// ---------------------------------------------------------------- drawing the page
 
 namespace {
-
-// Elements with a place on the page; the rest show as picture holders.
-bool designerIsPlaced(const pr::FormElement *e)
-{
-    return qobject_cast<const pr::FormControl *>(e) && !qobject_cast<const pr::TIDesignForm *>(e)
-           && !qobject_cast<const pr::TQuickReport *>(e) && !qobject_cast<const pr::TQRGroup *>(e)
-           && !qobject_cast<const pr::TQRDetailLink *>(e);
-}
-
-bool designerAcceptsChildren(const pr::FormElement *e)
-{
-    return qobject_cast<const pr::TQRBand *>(e) || qobject_cast<const pr::TIDesignForm *>(e);
-}
-
-int designerStoredInt(const pr::FormElement &e, const char *name)
-{
-    const pr::FormProperty *p = e.stored.property(name);
-    return p && p->value.isInteger() ? int(p->value.integer) : 0;
-}
-
-void designerSetStoredInt(pr::FormElement &e, const char *name, int value)
-{
-    for (pr::FormProperty &p : e.stored.properties)
-        if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
-            p.value = pr::FormValue::ofInteger(value);
-            return;
-        }
-    e.stored.properties.append({QByteArray(name), pr::FormValue::ofInteger(value)});
-}
-
-// The design position of an element without a place on the page: its own
-// Left and Top where it has them, else the values the stream keeps for it.
-QPoint designerDesignPos(const pr::FormElement &e)
-{
-    if (const auto *c = qobject_cast<const pr::FormControl *>(&e))
-        return {c->Left, c->Top};
-    return {designerStoredInt(e, "Left"), designerStoredInt(e, "Top")};
-}
-
-void designerSetDesignPos(pr::FormElement &e, QPoint p)
-{
-    const std::uint32_t info = PackDesignInfo(p.x(), p.y());
-    const int left = DesignInfoLeft(info), top = DesignInfoTop(info);
-    if (auto *c = qobject_cast<pr::FormControl *>(&e)) {
-        c->Left = left;
-        c->Top = top;
-        return;
-    }
-    if (designerDesignPos(e) == QPoint(left, top))
-        return;
-    designerSetStoredInt(e, "Left", left);
-    designerSetStoredInt(e, "Top", top);
-}
 
 QColor designerColor(const QVariant &v, const QColor &fallback)
 {
@@ -198,150 +151,18 @@ QColor designerColor(const QVariant &v, const QColor &fallback)
     return fallback;
 }
 
-// One element with a place on the page, drawn roughly as it prints.
-class DesignElementView : public QWidget {
-public:
-    DesignElementView(pr::FormElement *element, QWidget *parent) : QWidget(parent), m_element(element)
-    {
-        setObjectName(element->objectName());
-        setAttribute(Qt::WA_NoMousePropagation);
-        setMouseTracking(false);
-    }
-    pr::FormElement *element() const { return m_element; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        auto *c = qobject_cast<pr::FormControl *>(m_element.data());
-        if (!c)
-            return;
-        const QRect r = rect().adjusted(0, 0, -1, -1);
-        if (auto *band = qobject_cast<pr::TQRBand *>(c)) {
-            p.fillRect(rect(), QColor(250, 250, 250));
-            p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
-            p.drawRect(r);
-            p.setPen(QColor(120, 120, 120));
-            QFont f = font();
-            f.setPointSize(7);
-            p.setFont(f);
-            p.drawText(r.adjusted(2, 0, 0, -1), Qt::AlignLeft | Qt::AlignBottom,
-                       band->objectName() + QStringLiteral(" (") + band->BandType + QLatin1Char(')'));
-            return;
-        }
-        if (auto *shape = qobject_cast<pr::TQRShape *>(c)) {
-            p.setPen(QPen(designerColor(shape->pen()->Color, Qt::black), std::max(1, shape->pen()->Width)));
-            const QString s = shape->Shape;
-            if (s == QLatin1String("qrsCircle"))
-                p.drawEllipse(r);
-            else if (s == QLatin1String("qrsVertLine"))
-                p.drawLine(r.center().x(), r.top(), r.center().x(), r.bottom());
-            else if (s == QLatin1String("qrsHorLine"))
-                p.drawLine(r.left(), r.center().y(), r.right(), r.center().y());
-            else
-                p.drawRect(r);
-            return;
-        }
-        if (auto *image = qobject_cast<pr::TImage *>(c)) {
-            const QImage img = image->image();
-            if (!img.isNull())
-                p.drawImage(rect(), img);
-            else
-                p.fillRect(rect(), QColor(230, 230, 230));
-            drawDottedFrame(p, r, Qt::black);
-            return;
-        }
-        const QColor fill = designerColor(c->Color, QColor());
-        if (fill.isValid() && !c->Transparent)
-            p.fillRect(rect(), fill);
-        p.setFont(elementFont(*c->effectiveFont()));
-        p.setPen(designerColor(c->effectiveFont()->Color, Qt::black));
-        int align = Qt::AlignLeft;
-        if (c->Alignment == QLatin1String("taCenter"))
-            align = Qt::AlignHCenter;
-        else if (c->Alignment == QLatin1String("taRightJustify"))
-            align = Qt::AlignRight;
-        QString text;
-        if (auto *label = qobject_cast<pr::TProgLabel *>(c))
-            text = label->Caption;
-        else if (auto *memo = qobject_cast<pr::TProgMemo *>(c))
-            text = memo->lines()->Strings.join(QLatin1Char('\n'));
-        else if (auto *data = qobject_cast<pr::TQRDBText *>(c))
-            text = QLatin1Char('[') + data->DataField + QLatin1Char(']');
-        else if (auto *sys = qobject_cast<pr::TQRSysData *>(c))
-            text = sys->Text + QLatin1Char('(') + sys->Data + QLatin1Char(')');
-        if (text.isEmpty())
-            text = c->objectName();
-        drawWrappedText(p, r, align, text);
-        drawDottedFrame(p, r, QColor(190, 190, 190));
-    }
-
-private:
-    // The font is looked up once per face, not at every paint.
-    const QFont &elementFont(const pr::TFont &font)
-    {
-        const QString key = font.Name + QLatin1Char('/') + QString::number(font.Height) + QLatin1Char('/')
-                            + font.Style.join(QLatin1Char(','));
-        if (key != m_fontKey) {
-            m_fontKey = key;
-            m_font = QFont(pr::BandReport::fontFamilyFor(font.Name));
-            m_font.setPixelSize(std::max(6, std::abs(font.Height)));
-            m_font.setBold(font.Style.contains(QLatin1String("fsBold")));
-            m_font.setItalic(font.Style.contains(QLatin1String("fsItalic")));
-        }
-        return m_font;
-    }
-    QPointer<pr::FormElement> m_element;
-    QString m_fontKey;
-    QFont m_font;
-};
-
-// The icon of an element without a place on the page; never stored.
-class TPictureHolder : public QFrame {
-public:
-    TPictureHolder(pr::FormElement *element, QWidget *parent) : QFrame(parent), m_element(element)
-    {
-        setObjectName(QStringLiteral("Holder_") + element->objectName());
-        setFrameStyle(QFrame::Box | QFrame::Plain);
-        setFixedSize(28, 28);
-        setToolTip(element->objectName() + QStringLiteral(": ") + QString::fromLatin1(element->className()));
-        setAttribute(Qt::WA_NoMousePropagation);
-    }
-    pr::FormElement *element() const { return m_element; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(255, 255, 225));
-        p.setPen(QColor(40, 40, 120));
-        QFont f = font();
-        f.setPixelSize(9);
-        f.setBold(true);
-        p.setFont(f);
-        // the class's capitals without the T: "QR" for TQuickReport, "DS" for TDataSource
-        QString glyph;
-        for (const QChar ch : QString::fromLatin1(m_element ? m_element->className().mid(1) : QByteArray()))
-            if (ch.isUpper() && glyph.size() < 3)
-                glyph += ch;
-        p.drawText(rect(), Qt::AlignCenter, glyph);
-        QFrame::paintEvent(event);
-    }
-
-private:
-    QPointer<pr::FormElement> m_element;
-};
-
 } // namespace
 
 // Named, not anonymous: TIFormDesigner::Private, which has external linkage,
 // holds these.
 namespace form_designer {
 
-// The page of the document: the dotted 8-pixel grid under the elements.
-class DesignSurface : public QWidget {
+// The page of the document drawn whole by one widget: the dotted 8-pixel
+// grid, each placed element roughly as it prints and the picture holders
+// over them, from the kept caption layouts and frames.
+class DesignCanvas : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit DesignCanvas(const DesignPage &page) : m_page(page) {}
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -358,7 +179,187 @@ protected:
         p.fillRect(event->rect(), Qt::white);
         p.setClipRect(event->rect() & rect().adjusted(1, 1, 0, 0));
         p.fillRect(event->rect(), QBrush(tile));
+        p.setClipping(false);
+        const QPen pen = p.pen();
+        m_page.visit(event->rect(), [&](const DesignPage::Item &item) {
+            // each as its own widget would be drawn: clipped to what its host shows
+            p.setClipRect(item.clip);
+            p.setPen(pen);
+            if (item.holder)
+                drawHolder(p, *item.element, item.rect);
+            else if (auto *c = qobject_cast<pr::FormControl *>(item.element))
+                drawControl(p, *c, item.rect);
+        });
     }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            pr::FormElement *e = m_page.elementAt(help->pos());
+            if (e && !DesignPage::isPlaced(e))
+                QToolTip::showText(help->globalPos(),
+                                   e->objectName() + QStringLiteral(": ") + QString::fromLatin1(e->className()), this,
+                                   m_page.pageRect(e));
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void drawControl(QPainter &p, pr::FormControl &c, const QRect &rect)
+    {
+        const QRect r = rect.adjusted(0, 0, -1, -1);
+        if (auto *band = qobject_cast<pr::TQRBand *>(&c)) {
+            p.fillRect(rect, QColor(250, 250, 250));
+            p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
+            p.drawRect(r);
+            p.setPen(QColor(120, 120, 120));
+            p.setFont(bandFont());
+            // from the band's corner: a band lower than its caption puts it above
+            p.translate(rect.topLeft());
+            p.drawText(QRect(QPoint(2, 0), r.size()).adjusted(0, 0, -2, -1), Qt::AlignLeft | Qt::AlignBottom,
+                       band->objectName() + QStringLiteral(" (") + band->BandType + QLatin1Char(')'));
+            p.translate(-rect.topLeft());
+            return;
+        }
+        if (auto *shape = qobject_cast<pr::TQRShape *>(&c)) {
+            p.setPen(QPen(designerColor(shape->pen()->Color, Qt::black), std::max(1, shape->pen()->Width)));
+            const QString s = shape->Shape;
+            // the middle as counted from the element's own corner (a line of
+            // one pixel's width sits on its left edge)
+            const QPoint middle = rect.topLeft() + QPoint((rect.width() - 2) / 2, (rect.height() - 2) / 2);
+            if (s == QLatin1String("qrsCircle"))
+                p.drawEllipse(r);
+            else if (s == QLatin1String("qrsVertLine"))
+                p.drawLine(middle.x(), r.top(), middle.x(), r.bottom());
+            else if (s == QLatin1String("qrsHorLine"))
+                p.drawLine(r.left(), middle.y(), r.right(), middle.y());
+            else
+                p.drawRect(r);
+            return;
+        }
+        if (auto *image = qobject_cast<pr::TImage *>(&c)) {
+            const QImage img = image->image();
+            if (!img.isNull())
+                p.drawImage(rect, img);
+            else
+                p.fillRect(rect, QColor(230, 230, 230));
+            drawDottedFrame(p, r, Qt::black);
+            return;
+        }
+        const QColor fill = designerColor(c.Color, QColor());
+        if (fill.isValid() && !c.Transparent)
+            p.fillRect(rect, fill);
+        p.setFont(elementFont(*c.effectiveFont()));
+        p.setPen(designerColor(c.effectiveFont()->Color, Qt::black));
+        int align = Qt::AlignLeft;
+        if (c.Alignment == QLatin1String("taCenter"))
+            align = Qt::AlignHCenter;
+        else if (c.Alignment == QLatin1String("taRightJustify"))
+            align = Qt::AlignRight;
+        QString text;
+        if (auto *label = qobject_cast<pr::TProgLabel *>(&c))
+            text = label->Caption;
+        else if (auto *memo = qobject_cast<pr::TProgMemo *>(&c))
+            text = memo->lines()->Strings.join(QLatin1Char('\n'));
+        else if (auto *data = qobject_cast<pr::TQRDBText *>(&c))
+            text = QLatin1Char('[') + data->DataField + QLatin1Char(']');
+        else if (auto *sys = qobject_cast<pr::TQRSysData *>(&c))
+            text = sys->Text + QLatin1Char('(') + sys->Data + QLatin1Char(')');
+        if (text.isEmpty())
+            text = c.objectName();
+        drawWrappedText(p, r, align, text);
+        drawDottedFrame(p, r, QColor(190, 190, 190));
+    }
+    // The icon of an element without a place on the page: the class's
+    // capitals without the T ("QR" for TQuickReport, "DS" for TDataSource)
+    // in a box.
+    // Every pixel of a holder is opaque: on a plain device it is drawn from
+    // a picture of it kept per look.
+    void drawHolder(QPainter &p, const pr::FormElement &e, const QRect &rect)
+    {
+        QString glyph;
+        for (const char ch : e.className().mid(1))
+            if (ch >= 'A' && ch <= 'Z' && glyph.size() < 3)
+                glyph += QLatin1Char(ch);
+        const QColor frame = palette().color(QPalette::WindowText);
+        const auto paint = [&](QPainter &q, const QRect &r) {
+            q.fillRect(r, QColor(255, 255, 225));
+            q.setPen(QColor(40, 40, 120));
+            q.setFont(holderFont());
+            q.drawText(r, Qt::AlignCenter, glyph);
+            qDrawPlainRect(&q, r, frame, 1);
+        };
+        const QTransform &t = p.deviceTransform();
+        if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
+            || !p.device()) {
+            paint(p, rect);
+            return;
+        }
+        const QString key = glyph + QLatin1Char('/') + holderKey() + QLatin1Char('/') + QString::number(frame.rgba())
+                            + QLatin1Char('/') + QString::number(p.device()->logicalDpiY());
+        static QHash<QString, QImage> kept; // a few classes' looks
+        auto found = kept.constFind(key);
+        if (found == kept.cend()) {
+            QImage look(rect.size(), QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter q(&look);
+                paint(q, QRect(QPoint(0, 0), rect.size()));
+            }
+            found = kept.insert(key, look);
+        }
+        p.drawImage(rect.topLeft(), *found);
+    }
+    const QFont &bandFont()
+    {
+        if (!m_bandFontKept) {
+            m_bandFontKept = true;
+            m_bandFont = font();
+            m_bandFont.setPointSize(7);
+        }
+        return m_bandFont;
+    }
+    const QFont &holderFont()
+    {
+        if (!m_holderFontKept) {
+            m_holderFontKept = true;
+            m_holderFont = font();
+            m_holderFont.setPixelSize(9);
+            m_holderFont.setBold(true);
+            m_holderKey = m_holderFont.key();
+        }
+        return m_holderFont;
+    }
+    const QString &holderKey()
+    {
+        holderFont();
+        return m_holderKey;
+    }
+    // The font of the face last drawn is kept: neighbours mostly share one.
+    const QFont &elementFont(const pr::TFont &font)
+    {
+        if (!m_fontKept || font.Name != m_fontName || font.Height != m_fontHeight || font.Style != m_fontStyle) {
+            m_fontKept = true;
+            m_fontName = font.Name;
+            m_fontHeight = font.Height;
+            m_fontStyle = font.Style;
+            m_font = QFont(pr::BandReport::fontFamilyFor(font.Name));
+            m_font.setPixelSize(std::max(6, std::abs(font.Height)));
+            m_font.setBold(font.Style.contains(QLatin1String("fsBold")));
+            m_font.setItalic(font.Style.contains(QLatin1String("fsItalic")));
+        }
+        return m_font;
+    }
+
+    const DesignPage &m_page;
+    bool m_fontKept = false, m_bandFontKept = false, m_holderFontKept = false;
+    QString m_fontName;
+    int m_fontHeight = 0;
+    QStringList m_fontStyle;
+    QFont m_font, m_bandFont, m_holderFont;
+    QString m_holderKey;
 };
 
 class DesignHandleWidget : public QWidget {
@@ -382,16 +383,17 @@ private:
 
 } // namespace form_designer
 
+using form_designer::DesignCanvas;
 using form_designer::DesignHandleWidget;
-using form_designer::DesignSurface;
 
 // ---------------------------------------------------------------- the window
 
 struct TIFormDesigner::Private {
+    explicit Private(std::unique_ptr<pr::TIDesignForm> doc) : document(std::move(doc)), page(*document) {}
     std::unique_ptr<pr::TIDesignForm> document;
+    DesignPage page;
     QScrollArea *scroll = nullptr;
-    DesignSurface *surface = nullptr;
-    QHash<pr::FormElement *, QWidget *> views; // placed elements and holders
+    DesignCanvas *surface = nullptr;
     QPointer<pr::FormElement> selected;
     bool modified = false;
     QString pendingClass;
@@ -410,148 +412,35 @@ struct TIFormDesigner::Private {
     bool closing = false;
     SaveHook saveHook;
 
-    // the stacked bands' tops on the page, views built or not
-    QHash<const pr::FormElement *, int> bandTops;
-    TIFormDesigner *window = nullptr;
-
-    // The view built so far (null: none yet, or the element has none).
-    QWidget *viewOf(const pr::FormElement *e) const { return views.value(const_cast<pr::FormElement *>(e)); }
-    // Whether the element shows in the window: a placed element or a
-    // holder of the document's tree (what a goods document brings does not).
-    bool shows(const pr::FormElement *e) const
-    {
-        if (!e || e == document.get() || (!designerIsPlaced(e) && !IsDesignComponent(*e)))
-            return false;
-        for (const QObject *a = e; a; a = a->parent()) {
-            if (a == document.get())
-                return true;
-            if (qobject_cast<const pr::TDummDataSource *>(a))
-                return false;
-        }
-        return false;
-    }
-    // Placed elements get their views once they come into sight or are
-    // asked for (a page holds hundreds of elements, a window shows a few).
-    QWidget *ensureView(pr::FormElement *e)
-    {
-        if (QWidget *v = viewOf(e))
-            return v;
-        if (!shows(e))
-            return nullptr;
-        auto *parentElement = qobject_cast<pr::FormElement *>(e->parent());
-        QWidget *host = shows(parentElement) ? ensureView(parentElement) : surface;
-        auto *view = new DesignElementView(e, host);
-        const auto *c = static_cast<const pr::FormControl *>(e);
-        view->setGeometry(c->Left, isStackedBand(e) ? bandTops.value(e) : c->Top, std::max(1, c->Width),
-                          std::max(1, c->Height));
-        // stacked as if built in stream order: under the next sibling's view,
-        // and on the page under the holders
-        QWidget *above = nullptr;
-        const QObjectList siblings = parentElement ? parentElement->children() : QObjectList{};
-        for (qsizetype i = siblings.indexOf(e) + 1; i > 0 && i < siblings.size() && !above; ++i)
-            if (QWidget *v = views.value(qobject_cast<pr::FormElement *>(siblings[i]));
-                dynamic_cast<DesignElementView *>(v) && v->parentWidget() == host)
-                above = v;
-        if (!above && host == surface)
-            for (QObject *child : surface->children())
-                if (auto *holder = dynamic_cast<TPictureHolder *>(child)) {
-                    above = holder;
-                    break;
-                }
-        if (above)
-            view->stackUnder(above);
-        view->installEventFilter(window);
-        view->show();
-        views.insert(e, view);
-        return view;
-    }
-    // The part of the page the scroll area shows.
-    QRect visibleArea() const
-    {
-        const QWidget *port = scroll->viewport();
-        return QRect(surface->mapFrom(port, QPoint(0, 0)), port->size()) & surface->rect();
-    }
-    // Builds the views of the placed elements in sight (Area: page
-    // coordinates; Origin: where the elements' host sits on the page).
-    void buildInSight(pr::FormElement *parentElement, QPoint origin, const QRect &area)
-    {
-        for (pr::FormElement *e : parentElement->elements()) {
-            if (qobject_cast<pr::TDummDataSource *>(e))
-                continue;
-            if (designerIsPlaced(e)) {
-                const auto *c = static_cast<const pr::FormControl *>(e);
-                QWidget *v = viewOf(e);
-                const QRect r = v ? QRect(v->mapTo(surface, QPoint(0, 0)), v->size())
-                                  : QRect(origin + QPoint(c->Left, isStackedBand(e) ? bandTops.value(e) : c->Top),
-                                          QSize(std::max(1, c->Width), std::max(1, c->Height)));
-                // what it holds is clipped to it
-                if (r.intersects(area)) {
-                    ensureView(e);
-                    buildInSight(e, r.topLeft(), area & r);
-                }
-            } else if (QWidget *holder = viewOf(e)) {
-                // holders sit on the page itself
-                const QRect r(holder->pos(), holder->size());
-                if (const QRect full = visibleArea(); r.intersects(full))
-                    buildInSight(e, r.topLeft(), full & r);
-            } else {
-                buildInSight(e, QPoint(0, 0), visibleArea());
-            }
-        }
-    }
-    void buildInSight()
-    {
-        const std::size_t before = std::size_t(views.size());
-        buildInSight(document.get(), QPoint(0, 0), visibleArea());
-        // a new view may cover the grab handles: they are raised again
-        if (std::size_t(views.size()) != before && selected)
-            window->requestHandleUpdate();
-    }
-    pr::FormElement *elementOf(QObject *widget) const
-    {
-        if (auto *v = dynamic_cast<DesignElementView *>(widget))
-            return v->element();
-        if (auto *h = dynamic_cast<TPictureHolder *>(widget))
-            return h->element();
-        return nullptr; // the page itself: the document
-    }
-    // The bands on the page are aligned to its top, one under the other in
-    // stream order, whatever their stored Top says (as the report prints them).
+    // The page is drawn again after the stream or a place changed.
     void restackBands()
     {
-        int y = 0;
-        bandTops.clear();
-        for (pr::FormElement *e : document->elements())
-            if (auto *band = qobject_cast<pr::TQRBand *>(e)) {
-                bandTops.insert(band, y);
-                if (QWidget *v = viewOf(band)) {
-                    v->move(band->Left, y);
-                    y += v->height();
-                } else {
-                    y += std::max(1, band->Height);
-                }
-            }
-        buildInSight();
+        page.restackBands();
+        surface->update();
     }
-    bool isStackedBand(const pr::FormElement *e) const
+    // The origin of the coordinates E's place is kept in, on the page.
+    QPoint hostOrigin(const pr::FormElement *e) const
     {
-        return qobject_cast<const pr::TQRBand *>(e) && e->parent() == document.get();
+        const pr::FormElement *host = page.hostOf(e);
+        return host ? page.pageRect(host).topLeft() : QPoint(0, 0);
     }
-    // A widget's rectangle in document (page) coordinates.
-    DesignRect pageRect(QWidget *w) const
-    {
-        const QPoint tl = w->mapTo(surface, QPoint(0, 0));
-        return {tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height()};
-    }
+    DesignRect designRect(const QRect &r) const { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 };
 
-TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidget *parent)
-    : QWidget(parent), d(std::make_unique<Private>())
+namespace {
+
+std::unique_ptr<pr::TIDesignForm> designerDocument(std::unique_ptr<pr::TIDesignForm> document)
 {
     if (!document)
         throw mrl::InternalError(QStringLiteral("Конструктор форм без документа"));
-    d->document = std::move(document);
-    d->window = this;
+    return document;
+}
+
+} // namespace
+
+TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidget *parent)
+    : QWidget(parent), d(std::make_unique<Private>(designerDocument(std::move(document))))
+{
     if (!d->document->designing())
         d->document->CreateWithDesigner();
     setObjectName(QStringLiteral("TIFormDesigner"));
@@ -566,7 +455,7 @@ TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     d->scroll = new QScrollArea(this);
     d->scroll->setObjectName(QStringLiteral("DesignScroll"));
-    d->surface = new DesignSurface;
+    d->surface = new DesignCanvas(d->page);
     d->surface->setObjectName(QStringLiteral("DesignSurface"));
     d->surface->setFocusPolicy(Qt::StrongFocus);
     d->scroll->setWidget(d->surface);
@@ -580,42 +469,19 @@ TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidg
     d->rubber->hide();
 
     // the page is the document's client area
-    pr::TIDesignForm &doc = *d->document;
-    d->surface->resize(std::max(doc.Width, 200), std::max(doc.Height, 200));
-    // the holders now, above the page's elements; the placed elements' views
-    // as they come into sight (restackBands builds the first)
-    std::function<void(pr::FormElement *)> build = [&](pr::FormElement *parentElement) {
-        for (pr::FormElement *e : parentElement->elements()) {
-            if (qobject_cast<pr::TDummDataSource *>(e))
-                continue;
-            if (!designerIsPlaced(e) && IsDesignComponent(*e)) {
-                auto *holder = new TPictureHolder(e, d->surface);
-                holder->move(designerDesignPos(*e));
-                holder->installEventFilter(this);
-                holder->show();
-                d->views.insert(e, holder);
-            }
-            build(e);
-        }
-    };
-    build(&doc);
-    for (QWidget *w : std::as_const(d->views))
-        w->raise();
-    d->scroll->viewport()->installEventFilter(this);
-    for (QScrollBar *bar : {d->scroll->horizontalScrollBar(), d->scroll->verticalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this] { d->buildInSight(); });
-    d->restackBands();
-    setWindowTitle(doc.windowCaption());
+    d->surface->resize(d->page.size());
+    d->page.restackBands();
+    setWindowTitle(d->document->windowCaption());
     resize(900, 640);
     designerState().open.append(this);
 }
 
 TIFormDesigner::~TIFormDesigner()
 {
-    // no views are built while the window's widgets go
-    d->scroll->viewport()->removeEventFilter(this);
-    for (QScrollBar *bar : {d->scroll->horizontalScrollBar(), d->scroll->verticalScrollBar()})
-        disconnect(bar, nullptr, this, nullptr);
+    // the page draws from the document: it goes first
+    delete d->scroll;
+    d->scroll = nullptr;
+    d->surface = nullptr;
     DesignerState &s = designerState();
     s.open.removeAll(this);
     s.open.removeAll(nullptr);
@@ -642,7 +508,7 @@ void TIFormDesigner::setModified(bool modified)
 void TIFormDesigner::select(QObject *element)
 {
     auto *e = qobject_cast<pr::FormElement *>(element);
-    if (!d->shows(e))
+    if (!d->page.shows(e))
         e = nullptr;
     if (d->selected == e)
         return;
@@ -663,25 +529,28 @@ void TIFormDesigner::requestHandleUpdate()
 void TIFormDesigner::placeHandles()
 {
     d->handlesQueued = false;
-    QWidget *control = d->selected ? d->ensureView(d->selected) : nullptr;
-    if (!control || d->closing) {
+    const QRect g = d->selected ? d->page.pageRect(d->selected) : QRect();
+    if (g.isNull() || d->closing) {
         for (DesignHandleWidget *h : d->handles)
             h->hide();
         emit handlesPlaced();
         return;
     }
-    QWidget *parent = control->parentWidget();
-    const QRect g = control->geometry();
-    const auto corners = HandleCorners({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    const auto corners = HandleCorners(d->designRect(g));
+    // The handles of an element inside another are cut as its own drawing
+    // is, by what its host shows; they lie over the rest, to be grabbed.
+    const QRegion shown(d->page.hostClip(d->selected));
     for (int i = 0; i < DesignHandleCount; ++i) {
         DesignHandleWidget *h = d->handles[size_t(i)];
-        if (h->parentWidget() != parent) {
-            h->hide();
-            h->setParent(parent);
-        }
-        h->move(corners[size_t(i)]);
+        const QRect place(corners[size_t(i)], h->size());
+        const QRegion part = shown & place;
+        if (part == QRegion(place))
+            h->clearMask();
+        else if (!part.isEmpty())
+            h->setMask(part.translated(-place.topLeft()));
+        h->move(place.topLeft());
         h->raise();
-        h->setVisible(!d->dragging);
+        h->setVisible(!d->dragging && !part.isEmpty());
     }
     emit handlesPlaced();
 }
@@ -691,33 +560,20 @@ QList<QWidget *> TIFormDesigner::handleWidgets() const
     return {d->handles.begin(), d->handles.end()};
 }
 
-QWidget *TIFormDesigner::elementWidget(QObject *element) const
+QRect TIFormDesigner::elementRect(QObject *element) const
 {
-    return d->ensureView(qobject_cast<pr::FormElement *>(element));
+    return d->page.pageRect(qobject_cast<pr::FormElement *>(element));
 }
+
+QObject *TIFormDesigner::elementAt(QPoint pagePoint) const { return d->page.elementAt(pagePoint); }
 
 QWidget *TIFormDesigner::page() const { return d->surface; }
 
 void TIFormDesigner::elementChanged(QObject *element)
 {
     auto *e = qobject_cast<pr::FormElement *>(element);
-    if (QWidget *w = d->viewOf(e)) {
-        if (auto *c = qobject_cast<pr::FormControl *>(e); c && designerIsPlaced(e))
-            w->setGeometry(c->Left, c->Top, std::max(1, c->Width), std::max(1, c->Height));
-        else if (e)
-            w->move(designerDesignPos(*e));
-        w->update();
-        if (d->isStackedBand(e))
-            d->restackBands();
-        else
-            d->buildInSight();
-        if (e == d->selected)
-            requestHandleUpdate();
-    } else if (d->shows(e)) { // not yet in sight: it may have come into it
-        if (d->isStackedBand(e))
-            d->restackBands();
-        else
-            d->buildInSight();
+    if (d->page.shows(e)) {
+        d->restackBands();
         if (e == d->selected)
             requestHandleUpdate();
     }
@@ -740,7 +596,7 @@ void TIFormDesigner::insertElement(const QString &className)
         emit elementInserted(nullptr);
 }
 
-bool TIFormDesigner::insertElementAt(QWidget *sender, QPoint point)
+bool TIFormDesigner::insertElementAt(QPoint point)
 {
     if (d->pendingClass.isEmpty())
         return false;
@@ -752,39 +608,25 @@ bool TIFormDesigner::insertElementAt(QWidget *sender, QPoint point)
         return false;
     }
     e->setObjectName(d->document->UniqueElementName(e->className()));
-    const QPoint snapped = SnapPoint(point);
-    if (designerIsPlaced(e)) {
+    // on the grid of what was clicked
+    pr::FormElement *clicked = d->page.elementAt(point);
+    const QPoint origin = clicked ? d->page.pageRect(clicked).topLeft() : QPoint(0, 0);
+    const QPoint snapped = origin + SnapPoint(point - origin);
+    if (DesignPage::isPlaced(e)) {
         // the nearest container under the click: a band, else the page
-        QWidget *container = sender;
-        pr::FormElement *parentElement = d->elementOf(container);
-        while (container != d->surface && !designerAcceptsChildren(parentElement)) {
-            container = container->parentWidget();
-            parentElement = d->elementOf(container);
-        }
-        if (!parentElement)
-            parentElement = d->document.get();
-        const QPoint at = sender->mapTo(container, snapped);
-        e->setParent(parentElement);
+        pr::FormElement *container = clicked;
+        while (container && !DesignPage::acceptsChildren(container))
+            container = d->page.hostOf(container);
+        const QPoint at = snapped - (container ? d->page.pageRect(container).topLeft() : QPoint(0, 0));
+        e->setParent(container ? container : d->document.get());
         auto *c = static_cast<pr::FormControl *>(e);
         c->Left = at.x();
         c->Top = at.y();
-        auto *view = new DesignElementView(e, container);
-        view->setGeometry(c->Left, c->Top, c->Width, c->Height);
-        view->installEventFilter(this);
-        view->show();
-        d->views.insert(e, view);
-        if (d->isStackedBand(e))
-            d->restackBands();
     } else {
         e->setParent(d->document.get());
-        auto *holder = new TPictureHolder(e, d->surface);
-        designerSetDesignPos(*e, sender->mapTo(d->surface, snapped));
-        holder->move(designerDesignPos(*e));
-        holder->installEventFilter(this);
-        holder->show();
-        holder->raise();
-        d->views.insert(e, holder);
+        DesignPage::setDesignPos(*e, snapped);
     }
+    d->restackBands();
     select(e);
     setModified(true);
     emit elementsChanged();
@@ -797,22 +639,9 @@ void TIFormDesigner::deleteSelected()
     if (d->dragging || d->menuOpen || !d->selected)
         return;
     pr::FormElement *e = d->selected;
-    QWidget *view = d->ensureView(e);
-    // the control's parent becomes selected; for a holder, the document
-    pr::FormElement *parentElement = dynamic_cast<DesignElementView *>(view) ? d->elementOf(view->parentWidget()) : nullptr;
-    select(parentElement);
-    // the element's views and those of what it holds go with it
-    QList<pr::FormElement *> gone{e};
-    for (qsizetype i = 0; i < gone.size(); ++i)
-        gone.append(gone[i]->elements());
-    // the innermost first: a view frees the views inside it with itself
-    for (auto g = gone.crbegin(); g != gone.crend(); ++g)
-        if (QWidget *w = d->views.take(*g)) {
-            for (DesignHandleWidget *h : d->handles)
-                if (w->isAncestorOf(h))
-                    h->setParent(d->surface);
-            delete w;
-        }
+    // the control's host becomes selected; for a holder, the document
+    select(d->page.hostOf(e));
+    // what it holds goes with it
     delete e;
     d->restackBands();
     requestHandleUpdate();
@@ -836,8 +665,6 @@ void TIFormDesigner::bringToFront()
     QObject *parent = e->parent();
     e->setParent(nullptr);
     e->setParent(parent);
-    if (QWidget *w = d->viewOf(e))
-        w->raise();
     d->restackBands();
     requestHandleUpdate();
     setModified(true);
@@ -855,8 +682,6 @@ void TIFormDesigner::sendToBack()
             sibling->setParent(nullptr);
             sibling->setParent(parent);
         }
-    if (QWidget *w = d->viewOf(e))
-        w->lower();
     d->restackBands();
     requestHandleUpdate();
     setModified(true);
@@ -920,12 +745,12 @@ void TIFormDesigner::beginDrag(QPoint pagePoint)
 {
     if (d->dragging)
         return;
-    QWidget *control = d->selected ? d->ensureView(d->selected) : nullptr;
-    if (!control) {
+    const QRect bounds = d->selected ? d->page.pageRect(d->selected) : QRect();
+    if (bounds.isNull()) {
         d->handleKind = HandleNone;
         return;
     }
-    d->drag = DesignDrag::start(d->pageRect(control), pagePoint, d->handleKind);
+    d->drag = DesignDrag::start(d->designRect(bounds), pagePoint, d->handleKind);
     d->dragging = true;
     for (DesignHandleWidget *h : d->handles)
         h->hide();
@@ -955,40 +780,36 @@ void TIFormDesigner::endDrag()
     d->dragging = false;
     d->rubber->hide();
     d->handleKind = HandleNone;
-    QWidget *control = d->selected ? d->ensureView(d->selected) : nullptr;
-    if (!control)
+    pr::FormElement *e = d->selected;
+    const QRect now = e ? d->page.localRect(e) : QRect();
+    if (now.isNull())
         return;
-    // back into the coordinates of the control's parent
+    // back into the coordinates of the element's host
     const DesignRect &r = d->drag.rect;
-    QWidget *parent = control->parentWidget();
-    const QPoint tl = parent == d->surface ? QPoint(r.left, r.top) : parent->mapFrom(d->surface, QPoint(r.left, r.top));
-    const QRect target(tl, QSize(r.width(), r.height()));
-    if (target == control->geometry()) {
+    const QRect target(QPoint(r.left, r.top) - d->hostOrigin(e), QSize(r.width(), r.height()));
+    if (target == now) {
         requestHandleUpdate();
         return;
     }
-    pr::FormElement *e = d->selected;
-    if (d->isStackedBand(e)) {
+    if (d->page.isStackedBand(e)) {
         // a band keeps its place in the stack: only its size changes
         auto *band = static_cast<pr::TQRBand *>(e);
-        if (target.size() == control->size()) {
+        if (target.size() == now.size()) {
             requestHandleUpdate();
             return;
         }
         band->Width = target.width();
         band->Height = target.height();
-        control->resize(target.size());
-        d->restackBands();
-    } else if (auto *c = qobject_cast<pr::FormControl *>(e); c && designerIsPlaced(e)) {
+    } else if (DesignPage::isPlaced(e)) {
+        auto *c = static_cast<pr::FormControl *>(e);
         c->Left = target.left();
         c->Top = target.top();
         c->Width = target.width();
         c->Height = target.height();
-        control->setGeometry(target);
     } else {
-        designerSetDesignPos(*e, target.topLeft());
-        control->move(designerDesignPos(*e));
+        DesignPage::setDesignPos(*e, target.topLeft());
     }
+    d->restackBands();
     requestHandleUpdate();
     setModified(true);
     emit geometryChanged(e);
@@ -999,11 +820,6 @@ bool TIFormDesigner::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || !d->surface)
         return QWidget::eventFilter(watched, event);
-    if (widget == d->scroll->viewport()) {
-        if (event->type() == QEvent::Resize)
-            d->buildInSight();
-        return QWidget::eventFilter(watched, event);
-    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *me = static_cast<QMouseEvent *>(event);
@@ -1020,9 +836,9 @@ bool TIFormDesigner::eventFilter(QObject *watched, QEvent *event)
             beginDrag(widget->mapTo(d->surface, local));
             return true;
         }
-        if (insertElementAt(widget, local))
+        if (insertElementAt(local))
             return true;
-        select(d->elementOf(widget));
+        select(d->page.elementAt(local));
         d->handleKind = HandleNone;
         beginDrag(widget->mapTo(d->surface, local));
         return true;
@@ -1037,23 +853,20 @@ bool TIFormDesigner::eventFilter(QObject *watched, QEvent *event)
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             endDrag();
         return true;
-    case QEvent::MouseButtonDblClick:
-        if (pr::FormElement *e = d->elementOf(widget)) {
+    case QEvent::MouseButtonDblClick: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (pr::FormElement *e = widget == d->surface ? d->page.elementAt(me->position().toPoint()) : nullptr) {
             select(e);
             editElement(e);
         }
         return true;
+    }
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete && !d->dragging && !d->menuOpen
             && d->selected) {
             deleteSelected();
             return true;
         }
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-        if (d->selected && widget == d->viewOf(d->selected))
-            requestHandleUpdate();
         break;
     case QEvent::FocusIn:
         if (widget == d->surface)

@@ -19,6 +19,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <QObject>
 #include <QString>
@@ -85,9 +86,12 @@ public:
     void bringToFront();
     void sendToBack();
 
-    // The widgets of the window, for tests and the inspector's placement.
+    // The page (one widget drawing every element), for tests and the
+    // inspector's placement; an element's place on it (null when it does not
+    // show) and the element drawn topmost at a point of it (null: the page).
     QWidget *page() const;
-    QWidget *elementWidget(QObject *element) const;
+    QRect elementRect(QObject *element) const;
+    QObject *elementAt(QPoint pagePoint) const;
     QList<QWidget *> handleWidgets() const;
     // Becomes the current design window (as on activation).
     void makeCurrent();
@@ -126,7 +130,7 @@ protected:
 private:
     void requestHandleUpdate();
     void placeHandles();
-    bool insertElementAt(QWidget *sender, QPoint point);
+    bool insertElementAt(QPoint pagePoint);
     void showContextMenu(QPoint globalPos);
     void beginDrag(QPoint pagePoint);
     void dragTo(QPoint pagePoint);

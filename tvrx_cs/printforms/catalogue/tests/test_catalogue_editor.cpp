@@ -338,7 +338,7 @@ TEST_P(CatalogueEditorTest, AStoredReportIsDesignedAndSavedBackIntoTheCatalogue)
     EXPECT_TRUE(designer->isWindow()) << "usable over the modal catalogue editor";
     mrl::print::FormControl *moved = nullptr;
     for (mrl::print::FormElement *e : designer->document().allElements())
-        if (auto *c = qobject_cast<mrl::print::FormControl *>(e); c && designer->elementWidget(c) && !moved)
+        if (auto *c = qobject_cast<mrl::print::FormControl *>(e); c && !designer->elementRect(c).isNull() && !moved)
             moved = c;
     ASSERT_NE(moved, nullptr);
     const QString name = moved->objectName();

@@ -26,11 +26,13 @@ namespace {
 namespace pr = mrl::print;
 using namespace tvrx;
 
-void previewMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+// Pos counted from the top left of the element named Name.
+void previewMouse(TIFormDesigner &w, const char *name, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
+    const QPointF at(w.elementRect(w.document().findElement(QLatin1String(name))).topLeft() + pos);
+    QMouseEvent e(type, at, w.page()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w.page(), &e);
 }
 
 TEST(DesignerPreview, AnEditedFormPreviewsWithTheCallersLinesAndStaysAsItWas)
@@ -53,14 +55,13 @@ TEST(DesignerPreview, AnEditedFormPreviewsWithTheCallersLinesAndStaysAsItWas)
     w.show();
 
     // the title moved 40 right; a label inserted under it, given its text
-    QWidget *title = w.elementWidget(w.document().findElement(QStringLiteral("LTitle")));
-    previewMouse(title, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
-    previewMouse(title, QEvent::MouseMove, {42, 2}, Qt::LeftButton);
-    previewMouse(title, QEvent::MouseButtonRelease, {42, 2}, Qt::NoButton);
+    // (pressed past the report's holder over its left end)
+    previewMouse(w, "LTitle", QEvent::MouseButtonPress, {40, 2}, Qt::LeftButton);
+    previewMouse(w, "LTitle", QEvent::MouseMove, {80, 2}, Qt::LeftButton);
+    previewMouse(w, "LTitle", QEvent::MouseButtonRelease, {80, 2}, Qt::NoButton);
     w.insertElement(QStringLiteral("TQRLabel"));
-    QWidget *band = w.elementWidget(w.document().findElement(QStringLiteral("Title")));
-    previewMouse(band, QEvent::MouseButtonPress, {403, 30}, Qt::LeftButton);
-    previewMouse(band, QEvent::MouseButtonRelease, {403, 30}, Qt::NoButton);
+    previewMouse(w, "Title", QEvent::MouseButtonPress, {403, 30}, Qt::LeftButton);
+    previewMouse(w, "Title", QEvent::MouseButtonRelease, {403, 30}, Qt::NoButton);
     QObject *added = w.document().findElement(QStringLiteral("ProgLabel1"));
     ASSERT_TRUE(added);
     added->setProperty("Caption", QStringLiteral("Склад: Основной"));

@@ -99,21 +99,31 @@ TEST_F(DesignerRoundTripTest, AMovedElementChangesOnlyItsLeftAndTop)
         const QByteArray text = pr::formResourceToText(resource(file));
         TIFormDesigner w(pr::LoadDesignDocument(text, false, file));
         w.show();
-        // the first label of the form, dragged 17 right and 9 down: 16 and 8
+        // the first label of the form that shows, dragged 17 right and 9 down
+        // from a point where it shows (not under a holder or a later element):
+        // 16 and 8
         pr::TProgLabel *label = nullptr;
+        QPoint origin;
         for (pr::FormElement *e : w.document().allElements())
-            if ((label = qobject_cast<pr::TProgLabel *>(e)))
-                break;
+            if (auto *l = qobject_cast<pr::TProgLabel *>(e); l && !label) {
+                const QRect place = w.elementRect(l);
+                for (int y = place.top(); y <= place.bottom() && !label; ++y)
+                    for (int x = place.left(); x <= place.right() && !label; ++x)
+                        if (w.elementAt({x + 1, y + 1}) == l) {
+                            label = l;
+                            origin = {x, y};
+                        }
+            }
         ASSERT_TRUE(label);
-        QWidget *view = w.elementWidget(label);
-        ASSERT_TRUE(view);
+        QWidget *page = w.page();
         const int left = label->Left, top = label->Top;
         for (const auto &[type, pos, button, buttons] :
              {std::tuple{QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
               std::tuple{QEvent::MouseMove, QPoint(18, 10), Qt::NoButton, Qt::MouseButtons(Qt::LeftButton)},
               std::tuple{QEvent::MouseButtonRelease, QPoint(18, 10), Qt::LeftButton, Qt::MouseButtons(Qt::NoButton)}}) {
-            QMouseEvent e(type, QPointF(pos), view->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
-            QApplication::sendEvent(view, &e);
+            const QPointF at(origin + pos);
+            QMouseEvent e(type, at, page->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(page, &e);
         }
         EXPECT_EQ(label->Left, left + 16);
         EXPECT_EQ(label->Top, top + 8);

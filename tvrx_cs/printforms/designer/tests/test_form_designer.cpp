@@ -90,6 +90,15 @@ void designerDrag(QWidget *w, QPoint from, QPoint to)
 
 void designerClick(QWidget *w, QPoint at) { designerDrag(w, at, at); }
 
+// The same on the page, From and To counted from the element's top left.
+void elementDrag(TIFormDesigner *w, QObject *element, QPoint from, QPoint to)
+{
+    const QPoint origin = w->elementRect(element).topLeft();
+    designerDrag(w->page(), origin + from, origin + to);
+}
+
+void elementClick(TIFormDesigner *w, QObject *element, QPoint at) { elementDrag(w, element, at, at); }
+
 class FormDesignerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -159,14 +168,13 @@ TEST_F(FormDesignerTest, DragsMoveOnTheGridAndOnlyLeftAndTopChangeInTheSavedForm
     for (const Case &c : cases) {
         TIFormDesigner *w = open();
         const QByteArray before = w->document().save(false, {});
-        QWidget *view = w->elementWidget(control(w, "Label1"));
-        ASSERT_TRUE(view);
+        ASSERT_FALSE(w->elementRect(control(w, "Label1")).isNull());
         QSignalSpy moved(w, &TIFormDesigner::geometryChanged);
-        designerDrag(view, {20, 5}, {20 + c.dx, 5 + c.dy});
+        elementDrag(w, control(w, "Label1"), {20, 5}, {20 + c.dx, 5 + c.dy});
         EXPECT_EQ(w->selected(), control(w, "Label1"));
         EXPECT_EQ(control(w, "Label1")->Left, c.left) << c.dx;
         EXPECT_EQ(control(w, "Label1")->Top, c.top) << c.dy;
-        EXPECT_EQ(view->pos(), QPoint(c.left, c.top));
+        EXPECT_EQ(w->elementRect(control(w, "Label1")).topLeft(), QPoint(c.left, c.top));
         EXPECT_EQ(w->modified(), c.modified);
         EXPECT_EQ(moved.size(), c.modified ? 1 : 0);
         // the saved text differs in the two lines of the moved label only
@@ -190,7 +198,7 @@ TEST_F(FormDesignerTest, AHandleResizesItsEdgesAndTheHandlesFollowOnce)
 {
     TIFormDesigner *w = open();
     pr::FormControl *label = control(w, "Label1");
-    designerClick(w->elementWidget(label), {2, 2});
+    elementClick(w, label, {20, 5}); // past the report's holder
     QApplication::processEvents();
     const QList<QWidget *> handles = w->handleWidgets();
     ASSERT_EQ(handles.size(), 8);
@@ -227,7 +235,7 @@ TEST_F(FormDesignerTest, AnInsertedElementGoesIntoTheBandUnderTheClickOnTheGrid)
     w->insertElement(QStringLiteral("TQRLabel"));
     EXPECT_EQ(w->pendingClass(), QStringLiteral("TQRLabel"));
     // a click on Label1 (no container) lands in its band: (16+13, 8+13) -> (24, 16)
-    designerClick(w->elementWidget(control(w, "Label1")), {13, 13});
+    elementClick(w, control(w, "Label1"), {13, 13});
     auto *added = qobject_cast<pr::TProgLabel *>(w->document().findElement(QStringLiteral("ProgLabel1")));
     ASSERT_TRUE(added);
     EXPECT_EQ(added->parent(), w->document().findElement(QStringLiteral("Title")));
@@ -243,7 +251,7 @@ TEST_F(FormDesignerTest, AnInsertedElementGoesIntoTheBandUnderTheClickOnTheGrid)
     designerClick(w->page(), {101, 203});
     pr::FormElement *table = w->document().findElement(QStringLiteral("Table1"));
     ASSERT_TRUE(table);
-    EXPECT_EQ(w->elementWidget(table)->pos(), QPoint(96, 200));
+    EXPECT_EQ(w->elementRect(table).topLeft(), QPoint(96, 200));
 
     // what was placed is saved and read back
     auto back = pr::LoadRunDocument(w->document().save(true, "A.RPT"), true);
@@ -265,15 +273,16 @@ TEST_F(FormDesignerTest, DeleteFreesTheElementAndItsHolderAndSelectsItsParent)
 {
     TIFormDesigner *w = open();
     QPointer<pr::FormElement> report = w->document().findElement(QStringLiteral("QuickReport1"));
-    QPointer<QWidget> holder = w->elementWidget(report);
-    ASSERT_TRUE(holder);
-    designerClick(holder, {3, 3});
+    const QRect holder = w->elementRect(report);
+    ASSERT_FALSE(holder.isNull());
+    elementClick(w, report, {3, 3});
     EXPECT_EQ(w->selected(), report.data());
     QSignalSpy selection(w, &TIFormDesigner::selectionChanged);
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(w->page(), &del);
     EXPECT_FALSE(report);
-    EXPECT_FALSE(holder);
+    EXPECT_EQ(w->elementAt(holder.center()), w->document().findElement(QStringLiteral("Title")))
+        << "the holder went with it, the band under it shows";
     EXPECT_EQ(w->selected(), nullptr);
     ASSERT_EQ(selection.size(), 1);
     EXPECT_TRUE(selection.front().front().value<QList<QObject *>>().isEmpty());
@@ -281,7 +290,7 @@ TEST_F(FormDesignerTest, DeleteFreesTheElementAndItsHolderAndSelectsItsParent)
 
     // a label: its band becomes the selection
     QPointer<pr::FormElement> label = control(w, "Label2");
-    designerClick(w->elementWidget(label), {2, 2});
+    elementClick(w, label, {2, 2});
     w->deleteSelected();
     EXPECT_FALSE(label);
     EXPECT_EQ(w->selected(), w->document().findElement(QStringLiteral("Title")));
@@ -289,12 +298,13 @@ TEST_F(FormDesignerTest, DeleteFreesTheElementAndItsHolderAndSelectsItsParent)
 
     // the band itself, with the label it still holds and its view
     QPointer<pr::FormElement> band = w->document().findElement(QStringLiteral("Title"));
-    QPointer<QWidget> bandView = w->elementWidget(band), labelView = w->elementWidget(control(w, "Label1"));
-    ASSERT_TRUE(bandView && labelView);
+    const QRect bandView = w->elementRect(band), labelView = w->elementRect(control(w, "Label1"));
+    ASSERT_TRUE(!bandView.isNull() && !labelView.isNull());
+    ASSERT_EQ(w->elementAt(labelView.center()), control(w, "Label1"));
     w->deleteSelected();
     EXPECT_FALSE(band);
-    EXPECT_FALSE(bandView);
-    EXPECT_FALSE(labelView);
+    EXPECT_EQ(w->elementAt(bandView.center()), nullptr);
+    EXPECT_EQ(w->elementAt(labelView.center()), nullptr);
     EXPECT_FALSE(w->document().findElement(QStringLiteral("Label1")));
     EXPECT_EQ(w->selected(), nullptr);
 }
@@ -377,10 +387,10 @@ TEST_F(FormDesignerTest, BandsStackInStreamOrderAndADraggedBandOnlyChangesItsSiz
                             "  object Foot: TQRBand\n    Top = 0\n    Width = 400\n    Height = 16\n  end\n"
                             "end\n";
     TIFormDesigner *w = open(text);
-    const auto top = [w](const char *band) { return w->elementWidget(control(w, band))->y(); };
+    const auto top = [w](const char *band) { return w->elementRect(control(w, band)).y(); };
     EXPECT_EQ((QList<int>{top("Head"), top("Body"), top("Foot")}), (QList<int>{0, 40, 64}));
     // a move of the body does nothing; its bottom handle makes it 16 higher
-    designerDrag(w->elementWidget(control(w, "Body")), {5, 5}, {45, 45});
+    elementDrag(w, control(w, "Body"), {5, 5}, {45, 45});
     EXPECT_EQ(top("Body"), 40);
     EXPECT_EQ(control(w, "Body")->Top, 0);
     EXPECT_FALSE(w->modified());
@@ -399,8 +409,8 @@ TEST_F(FormDesignerTest, HoldersSitAtTheirDesignPositionsAlsoAfterASaveWhileScro
 {
     TIFormDesigner *w = open();
     pr::FormElement *query = w->document().findElement(QStringLiteral("Query1"));
-    EXPECT_EQ(w->elementWidget(query)->pos(), QPoint(300, 8));
-    EXPECT_EQ(w->elementWidget(w->document().findElement(QStringLiteral("DataSource2")))->pos(), QPoint(340, 8));
+    EXPECT_EQ(w->elementRect(query).topLeft(), QPoint(300, 8));
+    EXPECT_EQ(w->elementRect(w->document().findElement(QStringLiteral("DataSource2"))).topLeft(), QPoint(340, 8));
 
     // a small window scrolled down and right; the holder is dragged there
     w->resize(200, 150);
@@ -409,8 +419,8 @@ TEST_F(FormDesignerTest, HoldersSitAtTheirDesignPositionsAlsoAfterASaveWhileScro
     scroll->horizontalScrollBar()->setValue(100);
     scroll->verticalScrollBar()->setValue(50);
     QApplication::processEvents();
-    designerDrag(w->elementWidget(query), {4, 4}, {4 + 40, 4 + 100});
-    EXPECT_EQ(w->elementWidget(query)->pos(), QPoint(340, 104));
+    elementDrag(w, query, {4, 4}, {4 + 40, 4 + 100});
+    EXPECT_EQ(w->elementRect(query).topLeft(), QPoint(340, 104));
 
     const QString path = dir.filePath(QStringLiteral("holders.rpt"));
     answerSaveDialog(path);
@@ -419,8 +429,8 @@ TEST_F(FormDesignerTest, HoldersSitAtTheirDesignPositionsAlsoAfterASaveWhileScro
     designers << again;
     again->show();
     QApplication::processEvents();
-    EXPECT_EQ(again->elementWidget(again->document().findElement(QStringLiteral("Query1")))->pos(), QPoint(340, 104));
-    EXPECT_EQ(again->elementWidget(again->document().findElement(QStringLiteral("DataSource2")))->pos(),
+    EXPECT_EQ(again->elementRect(again->document().findElement(QStringLiteral("Query1"))).topLeft(), QPoint(340, 104));
+    EXPECT_EQ(again->elementRect(again->document().findElement(QStringLiteral("DataSource2"))).topLeft(),
               QPoint(340, 8));
     EXPECT_FALSE(again->modified());
 }
@@ -449,35 +459,86 @@ TEST_F(FormDesignerTest, WhatComesIntoSightShowsInItsPlaceAndOrder)
     w->resize(300, 200);
     QApplication::processEvents();
     auto *scroll = w->findChild<QScrollArea *>();
-    QWidget *page = w->page();
-    const auto at = [page](int x, int y) { return page->childAt(x, y); };
-    const auto view = [w](const char *name) {
-        return w->elementWidget(w->document().findElement(QLatin1String(name)));
-    };
+    const auto at = [w](int x, int y) { return w->elementAt({x, y}); };
+    const auto element = [w](const char *name) { return w->document().findElement(QLatin1String(name)); };
+    const auto place = [w, element](const char *name) { return w->elementRect(element(name)); };
 
     // the two labels overlap at page y 1304..1316 (the body's top is 100)
     scroll->verticalScrollBar()->setValue(1250);
     QApplication::processEvents();
-    QWidget *overlap = at(50, 1306), *underOnly = at(20, 1302);
-    EXPECT_EQ(overlap, view("Over"));
-    EXPECT_EQ(underOnly, view("Under"));
-    EXPECT_EQ(view("Over")->mapTo(page, QPoint(0, 0)), QPoint(40, 1304));
+    QObject *overlap = at(50, 1306), *underOnly = at(20, 1302);
+    EXPECT_EQ(overlap, element("Over"));
+    EXPECT_EQ(underOnly, element("Under"));
+    EXPECT_EQ(place("Over").topLeft(), QPoint(40, 1304));
 
     // the foot band under the body, the holders over it
     scroll->verticalScrollBar()->setValue(1550);
     QApplication::processEvents();
-    EXPECT_EQ(view("Foot")->pos(), QPoint(0, 1600));
+    EXPECT_EQ(place("Foot").topLeft(), QPoint(0, 1600));
     for (const char *holder : {"QuickReport1", "Query1", "Query2", "Query3"}) {
-        QWidget *hit = at(view(holder)->x() + 14, 1624);
-        EXPECT_EQ(hit, view(holder)) << holder;
+        QObject *hit = at(place(holder).x() + 14, 1624);
+        EXPECT_EQ(hit, element(holder)) << holder;
     }
 
     // a label moved into sight from outside the window
     auto *later = control(w, "Later");
     later->Top = 1470;
     w->elementChanged(later);
-    QWidget *moved = at(20, 1575);
-    EXPECT_EQ(moved, view("Later"));
+    QObject *moved = at(20, 1575);
+    EXPECT_EQ(moved, element("Later"));
+}
+
+// The page draws every element as if from its own corner: a caption wider
+// than its label, centred, and a line one pixel wide look the same wherever
+// they sit; what overflows its band is cut at the band's edge, for the eye
+// and the mouse.
+TEST_F(FormDesignerTest, ThePageDrawsEachElementAsFromItsOwnCorner)
+{
+    QByteArray text = "object TIDesignForm\n  Width = 800\n  Height = 300\n"
+                      "  object Body: TQRBand\n    Width = 640\n    Height = 200\n";
+    const struct {
+        const char *name;
+        int left, top;
+    } labels[] = {{"A", 16, 8}, {"B", 342, 8}, {"C", 203, 57}}, lines[] = {{"LineA", 100, 40}, {"LineB", 421, 93}};
+    for (const auto &l : labels)
+        text += QStringLiteral("    object %1: TProgLabel\n      Left = %2\n      Top = %3\n      Width = 30\n"
+                               "      Height = 10\n      Alignment = taCenter\n      ParentFont = False\n      Font.Name = 'Arial'\n"
+                               "      Font.Height = -8\n      Caption = '<<DataSource1@OKEI>>'\n    end\n")
+                    .arg(QLatin1String(l.name))
+                    .arg(l.left)
+                    .arg(l.top)
+                    .toLatin1();
+    for (const auto &l : lines)
+        text += QStringLiteral("    object %1: TQRShape\n      Left = %2\n      Top = %3\n      Width = 1\n"
+                               "      Height = 16\n      Shape = qrsVertLine\n    end\n")
+                    .arg(QLatin1String(l.name))
+                    .arg(l.left)
+                    .arg(l.top)
+                    .toLatin1();
+    text += "    object Over: TProgLabel\n      Left = 600\n      Top = 150\n      Width = 100\n      Height = 16\n"
+            "      Caption = 'Past the edge of the band'\n    end\n  end\nend\n";
+    TIFormDesigner *w = open(text);
+    const QImage page = w->page()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto look = [&](const char *name, int margin) {
+        return page.copy(w->elementRect(w->document().findElement(QLatin1String(name))).adjusted(-margin, -margin, margin, margin));
+    };
+    const QImage a = look("A", 0);
+    EXPECT_EQ(look("B", 0), a);
+    EXPECT_EQ(look("C", 0), a);
+    EXPECT_EQ(look("LineB", 2), look("LineA", 2));
+    // the line on its left edge
+    EXPECT_LT(qGray(page.pixel(100, 48)), 100);
+    EXPECT_GT(qGray(page.pixel(101, 48)), 200);
+
+    const QRect over = w->elementRect(control(w, "Over"));
+    EXPECT_EQ(w->elementAt({620, over.top() + 4}), control(w, "Over"));
+    EXPECT_EQ(w->elementAt({660, over.top() + 4}), nullptr);
+    // past the band only the page's white and its grid dots
+    for (int x = 641; x < over.right(); ++x)
+        for (int y = over.top(); y <= over.bottom(); ++y)
+            if (x % DesignGrid || y % DesignGrid) {
+                ASSERT_EQ(page.pixel(x, y), qRgb(255, 255, 255)) << "drawn past the band at " << x << "," << y;
+            }
 }
 
 TEST_F(FormDesignerTest, ClosingAModifiedFormAsksAndStaysOpenUnlessSavedOrDropped)
