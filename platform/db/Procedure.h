@@ -133,6 +133,8 @@ public:
     // The call's result, waited for or run now (once: later calls give the
     // same); raises what callProcedure would.
     const ProcResult &result();
+    // Whether the call went to the procedure server at once.
+    bool sent() const { return bool(m_answer); }
 
 private:
     Database m_db;

@@ -74,11 +74,22 @@ public:
     {
         if (kind == TVatBookKind::Purchase)
             progress(QStringLiteral("Открытие таблиц"), QStringLiteral("Накладные"));
-        // The split of the documents the book asks first goes to the server
-        // as soon as they are read: on a procedure server it runs while the
-        // payments and lines are read here.
+        // The split of the documents the book asks first goes to a procedure
+        // server before the reads, asked by the period, and runs there while
+        // the book reads its data; elsewhere it is asked, by the documents
+        // read, when the book first needs it.
         m_aheadKind = kind == TVatBookKind::Purchase ? QStringLiteral("П") : QStringLiteral("Р");
+        if (in.dateFilter && in.to.isValid() && in.warehouses.isEmpty()) {
+            mrl::db::Params byPeriod = documentSplitParams();
+            byPeriod.insert(QStringLiteral("type_doc"), m_aheadKind);
+            byPeriod.insert(QStringLiteral("date_end"), QDateTime(in.to.addDays(1), QTime(0, 0)));
+            m_ahead.emplace(db, QStringLiteral("I_CALC_NALG"), byPeriod);
+            if (!m_ahead->sent())
+                m_ahead.reset();
+        }
         m_data = LoadBookData(db, in, s, [this](const TBookData &data) {
+            if (m_ahead)
+                return;
             const QString ids = documentsOfKind(data, m_aheadKind);
             if (!ids.isEmpty())
                 m_ahead.emplace(m_db, QStringLiteral("I_CALC_NALG"), documentListParams(ids));
@@ -161,6 +172,7 @@ private:
     // --- the split by rate ----------------------------------------------
     TAcc documentSplit(int id, mrl::db::Params params);
     static QString documentsOfKind(const TBookData &data, const QString &kind);
+    mrl::db::Params documentSplitParams() const;
     mrl::db::Params documentListParams(const QString &ids) const;
     void split(int mode, TVatBookRow &row, const TBookDoc *doc, const TBookPay *pay,
                const std::vector<TBookLine> &lines = {});
@@ -236,14 +248,20 @@ QString TVatBookCalc::documentsOfKind(const TBookData &data, const QString &kind
     return ids.join(QLatin1Char(','));
 }
 
-// Mode 1 of a list: the split of each document depends on its lines alone.
-mrl::db::Params TVatBookCalc::documentListParams(const QString &ids) const
+// Mode 1 of many documents: the split of each depends on its lines alone.
+mrl::db::Params TVatBookCalc::documentSplitParams() const
 {
     return {{QStringLiteral("mode"), 1},
             {QStringLiteral("znak_drb"), 12},
-            {QStringLiteral("unic_list"), ids},
             {QStringLiteral("b_planir"), m_s.withPlanir},
             {QStringLiteral("Jan2006"), QDateTime(m_s.transitionDate(), QTime(0, 0))}};
+}
+
+mrl::db::Params TVatBookCalc::documentListParams(const QString &ids) const
+{
+    mrl::db::Params p = documentSplitParams();
+    p.insert(QStringLiteral("unic_list"), ids);
+    return p;
 }
 
 TAcc TVatBookCalc::documentSplit(int id, mrl::db::Params params)
