@@ -15,7 +15,8 @@
 //
 // The two totals must agree. The aim is the book within 2 times the bare
 // grouping. --dump=FILE writes the book's rows to FILE.<engine>, every
-// figure to its last digit, for comparing two builds.
+// figure to its last digit, for comparing two builds. --transport=procd
+// asks PostgreSQL's procedures of marel_procd, as a company server does.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
@@ -149,6 +150,8 @@ void runVatBook(mrl::db::Database &db, const char *engine, int lineCount, const 
 
 int main(int argc, char **argv)
 {
+    if (!bench::TakeTransportOption(argc, argv))
+        return 2;
     const int lines = bench::RowsArgument(argc, argv, DefaultLines);
     const QByteArray dump = bench::TextArgument(argc, argv, "--dump=");
     QTemporaryDir dir;

@@ -221,6 +221,20 @@ ProcResult callProcedure(Database db, const QString &name, const Params &params)
     return runProcedure(fn, std::move(db), name, params, tx);
 }
 
+ProcedureAhead::ProcedureAhead(Database db, QString name, Params params)
+    : m_db(std::move(db)), m_name(std::move(name)), m_params(std::move(params))
+{
+    if (UsesProcedureServer(m_db) && !m_db.inTransaction())
+        m_answer = SendProcedureServerCall(m_db, ProcCall{m_name, m_params});
+}
+
+const ProcResult &ProcedureAhead::result()
+{
+    if (!m_result)
+        m_result = m_answer ? m_answer() : callProcedure(m_db, m_name, m_params);
+    return *m_result;
+}
+
 std::vector<ProcResult> callProcedures(Database db, const QList<ProcCall> &calls)
 {
     if (UsesProcedureServer(db))

@@ -22,6 +22,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace mrl::db {
@@ -121,6 +122,27 @@ bool procedureInstalled(const QString &name);
 // is installed, and whatever the procedure raises. When Db's parameters
 // name a procedure server, the call runs there (ProcedureClient.h).
 ProcResult callProcedure(Database db, const QString &name, const Params &params = {});
+
+// callProcedure(Db, Name, Params) with its answer taken later: when Db's
+// procedures run on a procedure server and Db is in no transaction, the
+// call is sent at once and runs there while the caller goes on with its own
+// statements; else it runs on Db when result() is first asked.
+class ProcedureAhead {
+public:
+    ProcedureAhead(Database db, QString name, Params params);
+    // The call's result, waited for or run now (once: later calls give the
+    // same); raises what callProcedure would.
+    const ProcResult &result();
+    // Whether the call went to the procedure server at once.
+    bool sent() const { return bool(m_answer); }
+
+private:
+    Database m_db;
+    QString m_name;
+    Params m_params;
+    std::function<ProcResult()> m_answer;
+    std::optional<ProcResult> m_result;
+};
 
 struct ProcCall {
     QString name;

@@ -13,8 +13,11 @@
 #include <QSslCertificate>
 #include <QSslSocket>
 
+#include <deque>
+#include <exception>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace mrl::db {
 
@@ -72,23 +75,55 @@ public:
 
     std::vector<ProcResult> call(const QList<ProcCall> &calls, int readOnlyMs = -1)
     {
-        const QByteArray request = wire::encodeCalls(calls, readOnlyMs).toCborValue().toCbor();
-        if (quint64(request.size()) > wire::DefaultMaxRequest)
-            throw Error(QStringLiteral("Вызов процедуры %1 слишком велик для сервера процедур").arg(calls.front().name));
+        const QByteArray request = encoded(calls, readOnlyMs);
         ensureSession();
-        const QCborMap reply = exchange(request);
-        std::vector<ProcResult> results;
-        for (const QCborValue &r : reply.value(QLatin1String("results")).toArray())
-            results.push_back(wire::decodeResult(r));
-        if (results.size() != std::size_t(calls.size()))
-            unreachable(QStringLiteral("ответ не на все вызовы"));
-        return results;
+        send(request);
+        return resultsOf(readReply(), calls.size());
+    }
+
+    // The answer to a call sent without waiting for it.
+    struct Sent {
+        bool answered = false;
+        QCborMap reply;
+        std::exception_ptr error;
+        qsizetype calls = 0;
+    };
+
+    // Sends Calls and returns at once; the answer is read by wait(), or
+    // by the next request of the session, which takes it first.
+    std::shared_ptr<Sent> sendWithoutWaiting(const QList<ProcCall> &calls)
+    {
+        const QByteArray request = encoded(calls, -1);
+        ensureSession();
+        send(request);
+        auto sent = std::make_shared<Sent>();
+        sent->calls = calls.size();
+        m_sent.push_back(sent);
+        return sent;
+    }
+
+    void wait(const Sent &sent)
+    {
+        while (!sent.answered && !m_sent.empty())
+            takeOneAnswer();
+    }
+
+    // The results of an answered Sent, or the error it brought.
+    static std::vector<ProcResult> resultsOf(const Sent &sent)
+    {
+        if (!sent.answered)
+            unreachable(QStringLiteral("ответ на вызов потерян"));
+        if (sent.error)
+            std::rethrow_exception(sent.error);
+        return resultsOf(sent.reply, sent.calls);
     }
 
     // Connected and authenticated; a session the server ended (idle, or
     // restarted) is made again before anything is sent on it.
     void ensureSession()
     {
+        // Answers still on their way are not a session the server ended.
+        takeSentAnswers();
         if (m_channel && m_channel->connected()) {
             m_channel->waitForReadyRead(0);
             if (m_channel->connected() && m_channel->io().bytesAvailable() == 0)
@@ -169,13 +204,67 @@ private:
         throw SqlError(SqlError::Kind::LoginFailed, QStringLiteral("procedure server certificate refused"), d);
     }
 
+    static QByteArray encoded(const QList<ProcCall> &calls, int readOnlyMs)
+    {
+        QByteArray request = wire::encodeCalls(calls, readOnlyMs).toCborValue().toCbor();
+        if (quint64(request.size()) > wire::DefaultMaxRequest)
+            throw Error(QStringLiteral("Вызов процедуры %1 слишком велик для сервера процедур").arg(calls.front().name));
+        return request;
+    }
+
+    static std::vector<ProcResult> resultsOf(const QCborMap &reply, qsizetype calls)
+    {
+        std::vector<ProcResult> results;
+        for (const QCborValue &r : reply.value(QLatin1String("results")).toArray())
+            results.push_back(wire::decodeResult(r));
+        if (results.size() != std::size_t(calls))
+            unreachable(QStringLiteral("ответ не на все вызовы"));
+        return results;
+    }
+
+    // The answers of calls sent without waiting come in the order they were
+    // sent: each goes to its own Sent, its error kept there.
+    void takeOneAnswer()
+    {
+        const std::shared_ptr<Sent> sent = m_sent.front();
+        m_sent.pop_front();
+        try {
+            sent->reply = readReply();
+        } catch (...) {
+            sent->error = std::current_exception();
+            // A lost session loses the answers still on their way.
+            if (!m_channel)
+                for (const std::shared_ptr<Sent> &later : std::exchange(m_sent, {})) {
+                    later->error = sent->error;
+                    later->answered = true;
+                }
+        }
+        sent->answered = true;
+    }
+
+    void takeSentAnswers()
+    {
+        while (!m_sent.empty())
+            takeOneAnswer();
+    }
+
     // Sends one request and returns its reply, raising the error it carries.
     QCborMap exchange(const QByteArray &request)
+    {
+        send(request);
+        return readReply();
+    }
+
+    void send(const QByteArray &request)
     {
         m_channel->io().write(net::EncodeFrame(request));
         while (m_channel->io().bytesToWrite() > 0)
             if (!m_channel->waitForBytesWritten(WriteTimeoutMs))
                 failed();
+    }
+
+    QCborMap readReply()
+    {
         for (;;) {
             net::FrameDecoder::Output out;
             m_decoder.feed(m_channel->io().readAll(), out);
@@ -211,6 +300,7 @@ private:
     ConnectionParams m_params;
     std::unique_ptr<Channel> m_channel;
     net::FrameDecoder m_decoder;
+    std::deque<std::shared_ptr<Sent>> m_sent;
 };
 
 // This thread's sessions, by connection name.
@@ -288,6 +378,24 @@ std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<Proc
                                            "не может войти в неё")
                                 .arg(calls.front().name));
     return sessionOf(db).call(calls);
+}
+
+std::function<ProcResult()> SendProcedureServerCall(const Database &db, const ProcCall &call)
+{
+    if (db.inTransaction())
+        throw InternalError(QStringLiteral("Процедура %1 вызвана внутри транзакции рабочего места: сервер процедур "
+                                           "не может войти в неё")
+                                .arg(call.name));
+    const QString name = db.name();
+    const ConnectionParams params = db.params();
+    const std::shared_ptr<ServerSession::Sent> sent = sessionOf(db).sendWithoutWaiting({call});
+    return [name, params, sent] {
+        // Read from the session it was sent on, unless that was closed or made again since.
+        const auto it = sessions().find(name);
+        if (!sent->answered && it != sessions().end() && it->second && it->second->params() == params)
+            it->second->wait(*sent);
+        return ServerSession::resultsOf(*sent).front();
+    };
 }
 
 ProcResult CallReadOnlyProcedureServer(const Database &db, const QString &name, const Params &params, int timeLimitMs)

@@ -13,6 +13,8 @@
 
 #include "platform/db/Procedure.h"
 
+#include <functional>
+
 namespace mrl::db {
 
 // The procedure server name's prefix of a Unix socket, and of TLS over TCP
@@ -24,6 +26,12 @@ inline constexpr char ProcedureServerTlsPrefix[] = "tls:";
 
 bool UsesProcedureServer(const Database &db);
 std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<ProcCall> &calls);
+// Sends Call to the procedure server and returns at once, while the server
+// runs it: the function returned waits for its answer (in this thread) and
+// returns it or raises its error, as CallProcedureServer would. A call of
+// the same session made before takes the answer off the session first and
+// keeps it for the function. Refused inside a transaction of Db's.
+std::function<ProcResult()> SendProcedureServerCall(const Database &db, const ProcCall &call);
 // The call Name in a read-only transaction of the server, always rolled
 // back, its statements stopped after TimeLimitMs (0: no limit): what a
 // print form may call.

@@ -282,6 +282,26 @@ ProcResult taxObjectRows(ProcContext &c, int mode, const QList<int> &ids, int di
     return r;
 }
 
+// The goods documents of the kind @type_doc dated, or invoiced, before
+// @date_end: the documents a VAT book of the period reads of that kind.
+QList<int> taxDocumentsOfKind(ProcContext &c, const QVariant &kind)
+{
+    const QVariant end = c.param(QStringLiteral("date_end"));
+    if (!end.isValid() || end.isNull() || !end.toDateTime().isValid())
+        throw mrl::Error(QStringLiteral("Не задана дата конца периода для документов вида \"%1\"").arg(kind.toString()));
+    mrl::db::Query q(c.db(), QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE TYPE_DOC = :kind"
+                                            " AND (DATE_P_POR < :date_end OR SCH_DATE < :sch_end)"));
+    q.bind(QStringLiteral("kind"), kind.toString());
+    q.bind(QStringLiteral("date_end"), end.toDateTime());
+    q.bind(QStringLiteral("sch_end"), end.toDateTime());
+    q.exec();
+    QList<int> ids;
+    while (q.next())
+        ids << int(q.integer(0));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 ProcResult iCalcNalg(ProcContext &c)
 {
     const int mode = c.param(QStringLiteral("mode")).toInt();
@@ -292,6 +312,9 @@ ProcResult iCalcNalg(ProcContext &c)
     const QVariant list = c.param(QStringLiteral("unic_list"));
     if (list.isValid() && !list.isNull())
         return taxObjectRows(c, mode, taxObjectList(list.toString()), digits);
+    const QVariant kind = c.param(QStringLiteral("type_doc"));
+    if (mode == 1 && kind.isValid() && !kind.isNull())
+        return taxObjectRows(c, mode, taxDocumentsOfKind(c, kind), digits);
     return taxOneObject(c, mode, c.param(QStringLiteral("unic")).toInt(), digits);
 }
 

@@ -10,7 +10,9 @@
 //   10, 11 and 13 are the VAT books' (server/README.md); other modes are
 //   refused. With @unic_list (ids separated by commas) in place of @unic
 //   the answer has one row per listed object, its id UNIC first, then the
-//   eight amounts its own call gives. Every mode only reads.
+//   eight amounts its own call gives. Mode 1 with @type_doc and @date_end
+//   answers so the list of the documents of that kind dated, or invoiced,
+//   before @date_end, in id order. Every mode only reads.
 // A line's VAT is |NALOGMONEY|, its sales tax |NAL_PR_RUB| and its gross
 // |SUM_PREDM| less the sales tax; the ratio VAT / gross names the rate:
 // above 0.16 twenty percent, above 0.12 eighteen, else ten; a line without

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -429,6 +430,69 @@ TEST_P(ProcdTest, EveryCallGetsItsOwnReplyWholeAndInOrder)
     EXPECT_TRUE(s->state() != QLocalSocket::ConnectedState || !s->waitForReadyRead(3000) || readReply(*s).isEmpty());
     expectServing();
     EXPECT_EQ(count("SCL_NAKL"), 0);
+}
+
+// A call sent ahead runs on the server while the workstation goes on; the
+// session's next call takes its answer first and keeps it for it.
+TEST_P(ProcdTest, ACallSentAheadRunsAtOnceAndKeepsItsAnswerForLater)
+{
+    Database far = remote(clerk, password);
+    const int staging = stage(far, {goodsLine(1, "A1", 5, sclad[0])});
+    const mrl::db::Params saveParams{{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"},
+                                     {"stnd_uchet", true}, {"brieforg", "ORG1"}, {"n_plat_por", QVariant()}};
+    std::optional<mrl::db::ProcedureAhead> saving;
+    {
+        // The goods row is held: the save can only be waiting on the server.
+        mrl::db::Transaction hold(db(), mrl::db::TxMode::Write);
+        db().exec("SELECT KON_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = 'A1' FOR UPDATE");
+        saving.emplace(far, QStringLiteral("INSERT_NAKL2"), saveParams);
+        EXPECT_TRUE(someCallWaitsForALock());
+        hold.commit();
+    }
+    const auto articleOf = [](const mrl::db::ProcResult &r) {
+        return r.resultSets.empty() || r.resultSet().rowCount() != 1 ? QString() : r.resultSet().value(0, "COD_ARTIC").toString();
+    };
+    // The session's next calls come after the save's answer.
+    EXPECT_EQ(articleOf(mrl::db::callProcedure(far, "I_GET_TOVAR_INFO", {{"artic", "A2"}, {"sclad", sclad[0]}})), "A2");
+    EXPECT_EQ(count("SCL_NAKL"), 1);
+    const mrl::db::ProcResult &saved = saving->result();
+    EXPECT_EQ(saved.returnValue, 0);
+    EXPECT_EQ(saved.output("unicum_num").toInt(),
+              db().scalar("SELECT UNICUM_NUM FROM SCL_NAKL").toInt());
+    EXPECT_EQ(&saving->result(), &saved);
+
+    // A call that fails keeps its error for its own result.
+    mrl::db::ProcedureAhead unknown(far, QStringLiteral("NO_SUCH_PROCEDURE"), {});
+    mrl::db::ProcedureAhead info(far, QStringLiteral("I_GET_TOVAR_INFO"), {{"artic", "A1"}, {"sclad", sclad[0]}});
+    EXPECT_EQ(articleOf(info.result()), "A1");
+    for (int twice = 0; twice < 2; ++twice) {
+        try {
+            unknown.result();
+            ADD_FAILURE() << "an unknown procedure answered";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.kind(), SqlError::Kind::UnknownObject);
+        }
+    }
+
+    // Sessions closed before the answer is read: the answer is lost, and says so.
+    mrl::db::ProcedureAhead lost(far, QStringLiteral("I_GET_TOVAR_INFO"), {{"artic", "A1"}, {"sclad", sclad[0]}});
+    mrl::db::CloseProcedureServerSessions();
+    try {
+        lost.result();
+        ADD_FAILURE() << "an answer read from a closed session";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::LostConnection);
+        EXPECT_EQ(e.message(), QStringLiteral("Сервер процедур недоступен: ответ на вызов потерян"));
+    }
+
+    // Inside a transaction of the workstation's nothing is sent ahead: the
+    // call is made when its result is asked, and refused as any call there.
+    {
+        mrl::db::Transaction tx(far, mrl::db::TxMode::Write);
+        mrl::db::ProcedureAhead inside(far, QStringLiteral("I_GET_TOVAR_INFO"), {{"artic", "A1"}, {"sclad", sclad[0]}});
+        EXPECT_THROW(inside.result(), mrl::InternalError);
+    }
+    expectServing();
 }
 
 TEST_P(ProcdTest, AServerThatCannotBeReachedSaysSo)

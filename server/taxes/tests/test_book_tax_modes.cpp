@@ -172,6 +172,44 @@ TEST_P(BookTaxModesTest, TheListFormAnswersEachObjectAsItsOwnCall)
                  mrl::Error);
 }
 
+// The documents of a kind up to a period's end answer as the list of them.
+TEST_P(BookTaxModesTest, TheDocumentsOfAKindUpToAnEndAnswerAsTheirList)
+{
+    const QDateTime end(QDate(2026, 4, 1), QTime(0, 0));
+    db().exec("UPDATE SCL_NAKL SET DATE_P_POR = :d WHERE UNICUM_NUM = 10", {{"d", QDateTime(QDate(2026, 3, 1), QTime(0, 0))}});
+    const struct {
+        int id;
+        const char *kind;
+        QDateTime date, invoiced;
+    } documents[] = {
+        {30, "Р", end.addSecs(-1), {}},                        // the period's last moment, no lines
+        {31, "Р", end, {}},                                    // the next day
+        {32, "Р", end.addDays(4), end.addDays(-1)},            // invoiced in the period
+        {33, "Р", end.addDays(4), end},                        // invoiced the next day
+        {34, "П", QDateTime(QDate(2026, 3, 1), QTime(0, 0)), {}}, // another kind
+    };
+    for (const auto &d : documents)
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, SCH_DATE, STND_UCHET, NOT_NAL, VALUTROUBL,"
+                  " OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA) VALUES (:u, :k, :d, :s, :b, :b, :b, :b, :b, :b, :b)",
+                  {{"u", d.id}, {"k", QString::fromUtf8(d.kind)}, {"d", d.date},
+                   {"s", d.invoiced.isValid() ? QVariant(d.invoiced) : QVariant()}, {"b", false}});
+    mrl::db::Params params{{"mode", 1}, {"znak_drb", 12}};
+    params.insert("unic_list", "10,30,32");
+    const auto listed = mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), params);
+    params.remove("unic_list");
+    params.insert("type_doc", QStringLiteral("Р"));
+    params.insert("date_end", end);
+    const auto byKind = mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), params);
+    EXPECT_EQ(byKind.resultSet().fields, listed.resultSet().fields);
+    EXPECT_EQ(byKind.resultSet().rows, listed.resultSet().rows);
+    ASSERT_EQ(byKind.resultSet().rows.size(), 3u);
+    EXPECT_EQ(byKind.resultSet().rows[0].value(2).toDouble(), 20.0); // document 10's VAT at 20 %
+    params.insert("type_doc", QStringLiteral("П"));
+    EXPECT_EQ(mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), params).resultSet().rows.size(), 1u);
+    params.remove("date_end");
+    EXPECT_THROW(mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), params), mrl::Error);
+}
+
 MAREL_DB_ENGINES(BookTaxModesTest);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -73,7 +74,26 @@ public:
     {
         if (kind == TVatBookKind::Purchase)
             progress(QStringLiteral("Открытие таблиц"), QStringLiteral("Накладные"));
-        m_data = LoadBookData(db, in, s);
+        // The split of the documents the book asks first goes to a procedure
+        // server before the reads, asked by the period, and runs there while
+        // the book reads its data; elsewhere it is asked, by the documents
+        // read, when the book first needs it.
+        m_aheadKind = kind == TVatBookKind::Purchase ? QStringLiteral("П") : QStringLiteral("Р");
+        if (in.dateFilter && in.to.isValid() && in.warehouses.isEmpty()) {
+            mrl::db::Params byPeriod = documentSplitParams();
+            byPeriod.insert(QStringLiteral("type_doc"), m_aheadKind);
+            byPeriod.insert(QStringLiteral("date_end"), QDateTime(in.to.addDays(1), QTime(0, 0)));
+            m_ahead.emplace(db, QStringLiteral("I_CALC_NALG"), byPeriod);
+            if (!m_ahead->sent())
+                m_ahead.reset();
+        }
+        m_data = LoadBookData(db, in, s, [this](const TBookData &data) {
+            if (m_ahead)
+                return;
+            const QString ids = documentsOfKind(data, m_aheadKind);
+            if (!ids.isEmpty())
+                m_ahead.emplace(m_db, QStringLiteral("I_CALC_NALG"), documentListParams(ids));
+        });
         m_purchase = kind == TVatBookKind::Purchase;
         m_byPayment = kind == TVatBookKind::SalesByPayment;
         m_transition = s.transitionDate();
@@ -151,6 +171,9 @@ private:
 
     // --- the split by rate ----------------------------------------------
     TAcc documentSplit(int id, mrl::db::Params params);
+    static QString documentsOfKind(const TBookData &data, const QString &kind);
+    mrl::db::Params documentSplitParams() const;
+    mrl::db::Params documentListParams(const QString &ids) const;
     void split(int mode, TVatBookRow &row, const TBookDoc *doc, const TBookPay *pay,
                const std::vector<TBookLine> &lines = {});
     void clientLines(int mode, TVatBookRow &row, TAcc &acc, const TBookPay *pay,
@@ -209,10 +232,37 @@ private:
     QString m_step, m_detail;
     std::map<int, TAcc> m_documentSplits; // mode 1 of I_CALC_NALG by document
     QStringList m_documentSplitKinds;     // the kinds read into it
+    QString m_aheadKind;                  // the kind whose split was asked with the reads
+    std::optional<mrl::db::ProcedureAhead> m_ahead;
 };
 
 // ---------------------------------------------------------------------------
 // The split by rate
+
+QString TVatBookCalc::documentsOfKind(const TBookData &data, const QString &kind)
+{
+    QStringList ids;
+    for (const TBookDoc &d : data.docs)
+        if (d.type == kind)
+            ids << QString::number(d.id);
+    return ids.join(QLatin1Char(','));
+}
+
+// Mode 1 of many documents: the split of each depends on its lines alone.
+mrl::db::Params TVatBookCalc::documentSplitParams() const
+{
+    return {{QStringLiteral("mode"), 1},
+            {QStringLiteral("znak_drb"), 12},
+            {QStringLiteral("b_planir"), m_s.withPlanir},
+            {QStringLiteral("Jan2006"), QDateTime(m_s.transitionDate(), QTime(0, 0))}};
+}
+
+mrl::db::Params TVatBookCalc::documentListParams(const QString &ids) const
+{
+    mrl::db::Params p = documentSplitParams();
+    p.insert(QStringLiteral("unic_list"), ids);
+    return p;
+}
 
 TAcc TVatBookCalc::documentSplit(int id, mrl::db::Params params)
 {
@@ -222,13 +272,11 @@ TAcc TVatBookCalc::documentSplit(int id, mrl::db::Params params)
     const QString kind = asked ? asked->type : QString();
     if (asked && !m_documentSplitKinds.contains(kind)) {
         m_documentSplitKinds << kind;
-        QStringList ids;
-        for (const TBookDoc &d : m_data.docs)
-            if (d.type == kind)
-                ids << QString::number(d.id);
-        params.remove(QStringLiteral("unic"));
-        params.insert(QStringLiteral("unic_list"), ids.join(QLatin1Char(',')));
-        const mrl::db::ProcResult r = mrl::db::callProcedure(m_db, QStringLiteral("I_CALC_NALG"), params);
+        std::optional<mrl::db::ProcResult> called;
+        if (kind != m_aheadKind || !m_ahead)
+            called = mrl::db::callProcedure(m_db, QStringLiteral("I_CALC_NALG"),
+                                            documentListParams(documentsOfKind(m_data, kind)));
+        const mrl::db::ProcResult &r = called ? *called : m_ahead->result();
         if (!r.resultSets.empty())
             for (const QVariantList &values : r.resultSet().rows)
                 m_documentSplits[values.value(0).toInt()] = vatBookAccOf(values, 1);

@@ -120,7 +120,8 @@ const std::vector<TBookLine> &TBookData::docLines(int id) const
     return it == linesByDoc.cend() ? none : *it;
 }
 
-TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, const TVatBookSettings &s)
+TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, const TVatBookSettings &s,
+                       const std::function<void(const TBookData &)> &documentsRead)
 {
     TBookData data;
     const mrl::db::Dialect &d = db.dialect();
@@ -216,6 +217,8 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             data.docIndex.insert(doc.id, int(data.docs.size()));
             data.docs.push_back(std::move(doc));
         }
+        if (documentsRead)
+            documentsRead(data);
     };
 
     // Payments up to the period's end.

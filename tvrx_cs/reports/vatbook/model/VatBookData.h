@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMap>
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -67,8 +68,11 @@ struct TBookData {
 };
 
 // Reads the book's data; with ByDateSF a document's date is its
-// tax-invoice date (the document date when it has none).
-TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, const TVatBookSettings &settings);
+// tax-invoice date (the document date when it has none). DocumentsRead,
+// when set, is given the data as soon as its documents are in, while the
+// payments and lines are still to come.
+TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, const TVatBookSettings &settings,
+                       const std::function<void(const TBookData &)> &documentsRead = {});
 
 // The countries and customs numbers of a document's lines, as the
 // purchase book's column shows them.
