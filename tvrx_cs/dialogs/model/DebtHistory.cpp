@@ -514,7 +514,10 @@ void TDebtHistoryTable::FoldRows(const QStringList &fields, const QVariantList *
     if (apply && ((filter.opKind && !filter.opKindExcept) || (filter.contract && !filter.contractExcept) || filter.marked))
         opening = {};
 
-    std::vector<TDebtHistoryRow> work;
+    // The work rows and their order are the table's own, kept for the next
+    // fold: a report folds thousands of short histories.
+    std::vector<TDebtHistoryRow> &work = m_work;
+    work.clear();
     work.reserve(count + 1);
     {
         TDebtHistoryRow &first = work.emplace_back();
@@ -558,7 +561,8 @@ void TDebtHistoryTable::FoldRows(const QStringList &fields, const QVariantList *
     work[0].setNumber(cSumRozn, opening.rozn);
 
     // Sorted by date, then kind (a row without a date first).
-    std::vector<size_t> order(work.size());
+    std::vector<size_t> &order = m_order;
+    order.resize(work.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&work](size_t x, size_t y) {
@@ -568,7 +572,8 @@ void TDebtHistoryTable::FoldRows(const QStringList &fields, const QVariantList *
             return da < db;
         return a.text(cType) < b.text(cType);
     });
-    std::vector<TDebtHistoryRow> rows;
+    std::vector<TDebtHistoryRow> &rows = m_rows;
+    rows.clear();
     rows.reserve(work.size() + 1);
     for (size_t i : order)
         rows.push_back(std::move(work[i]));
@@ -646,7 +651,6 @@ void TDebtHistoryTable::FoldRows(const QStringList &fields, const QVariantList *
     closing.setNumber(cBezNds, 0.0);
     closing.setNumber(cNdsOpl, 0.0);
     closing.setNumber(cNdsNoOpl, 0.0);
-    m_rows = std::move(rows);
 }
 
 std::vector<QVariantList> TDebtHistoryTable::rows() const

@@ -162,6 +162,8 @@ private:
 
     std::unique_ptr<mrl::data::DataSet> m_display;
     std::vector<TDebtHistoryRow> m_rows;
+    std::vector<TDebtHistoryRow> m_work; // the fold's, before sorting
+    std::vector<size_t> m_order;
     // The fields copied from the last result's columns (field, column).
     mrl::db::ResultTable m_copiedFrom; // its fields only
     std::vector<std::pair<int, int>> m_copied;

@@ -266,7 +266,7 @@ QList<TSettlementOrg> LoadSettlementOrgs(const mrl::db::Database &db, const TJou
     mrl::db::Query query = RunReportSql(db, BuildSettlementOrgsQuery(inputs, choice));
     QList<TSettlementOrg> out;
     while (query.next())
-        out.append({query.value(0).toString(), query.value(1).toString()});
+        out.append({query.text(0), query.text(1)});
     return out;
 }
 
