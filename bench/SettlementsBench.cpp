@@ -6,7 +6,8 @@
 // history and the report rows, beside the bare SELECTs of the same history
 // rows (documents by line currency with their headers, payments, the paid
 // parts) on the same connection. SQLite, and PostgreSQL when MAREL_TEST_PG_*
-// name a server.
+// name a server. --dump=FILE writes the report's rows to FILE.<engine>, each
+// value with its type, to compare the report's output across versions.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
@@ -19,6 +20,7 @@
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -69,7 +71,24 @@ void fill(mrl::db::Database db, SettlementSize size)
     bench::SpreadDocumentDays(db, QDate(2024, 1, 1), 700, QStringLiteral("UNICUM_PLT * 2 + 3"));
 }
 
-void run(const char *engine, mrl::db::Database db, SettlementSize size)
+void dumpRows(const QList<QVariantList> &rows, const QByteArray &path, const char *engine)
+{
+    QFile out(QString::fromLocal8Bit(path + '.' + engine));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const QVariantList &r : rows) {
+        QByteArray line;
+        for (const QVariant &v : r) {
+            line += v.metaType().name() ? QByteArray(v.metaType().name()) : QByteArray("-");
+            line += ':';
+            line += v.typeId() == QMetaType::Double ? QByteArray::number(v.toDouble(), 'g', 17) : v.toString().toUtf8();
+            line += '|';
+        }
+        out.write(line + '\n');
+    }
+}
+
+void run(const char *engine, mrl::db::Database db, SettlementSize size, const QByteArray &dump)
 {
     fill(db, size);
     tvrx::TFilterMenuState menu;
@@ -94,6 +113,8 @@ void run(const char *engine, mrl::db::Database db, SettlementSize size)
             });
             r.Finish(false);
             rows = int(r.rows().size());
+            if (!dump.isEmpty())
+                dumpRows(r.rows(), dump, engine);
         },
         3);
     if (qEnvironmentVariableIsSet("SETTLEMENTS_PHASES")) {
@@ -139,8 +160,9 @@ int main(int argc, char **argv)
     const int lines = bench::RowsArgument(argc, argv, kSettlementLines);
     const int docs = std::max(1, lines / kSettlementLinesPerDoc);
     const SettlementSize size{docs, std::max(1, docs / 2)};
+    const QByteArray dump = bench::TextArgument(argc, argv, "--dump=");
     QCoreApplication app(argc, argv);
     srv::installProcedures();
-    bench::RunOnBothEngines([size](mrl::db::Database db, const char *engine, bool) { run(engine, db, size); });
+    bench::RunOnBothEngines([size, dump](mrl::db::Database db, const char *engine, bool) { run(engine, db, size, dump); });
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/RepeatedCells.h"
 #include "platform/db/SqlCondition.h"
 
 #include <algorithm>
@@ -98,12 +99,13 @@ QVariantList keyValues(const THistoryRow &r, int width, bool documents)
 // The columns documents and payments share, from First of the statement
 // on: warehouse directory and name, operation kind, then own firm, tax
 // invoice and its date, control date, organisation name, contract, mark.
-void readHeader(const mrl::db::Query &q, int first, QVariant *p)
+// Most repeat from row to row.
+void readHeader(mrl::db::RepeatedCells &cells, int first, QVariant *p)
 {
     for (int c = hDir; c < hRozn; ++c)
-        p[c] = q.value(first++);
+        p[c] = cells.value(first++);
     for (int c = hMyOrg; c < hPaidCash; ++c)
-        p[c] = q.value(first++);
+        p[c] = cells.value(first++);
 }
 
 // Up to this many codes the organisation index is used.
@@ -307,12 +309,13 @@ private:
         };
         std::vector<TGroup> groups;
         rows.reserve(rows.size() + size_t(q.size()));
-        while (q.next()) {
+        mrl::db::RepeatedCells cells(q, 21);
+        while (cells.next()) {
             const int org = orgOf(q, 21);
             if (org < 0)
                 continue;
             const int unicum = int(q.integer(0));
-            const QString kind = q.text(3), code = q.text(4);
+            const QString &kind = cells.text(3), &code = cells.text(4);
             const bool incoming = kind.trimmed() == QStringLiteral("П");
             const auto signedSum = [&q, incoming](int column) { return incoming ? 0.0 - q.number(column) : q.number(column); };
             const QDate day = dayOf(q, 1);
@@ -339,8 +342,8 @@ private:
                         kept = warehouse;
                         if (m_width > 0) {
                             QVariant *p = g.values.data();
-                            p[hDir] = q.value(11);
-                            p[hDir + 1] = q.value(12);
+                            p[hDir] = cells.value(11);
+                            p[hDir + 1] = cells.value(12);
                         }
                     }
                     continue;
@@ -361,8 +364,8 @@ private:
                 r.values = keyValues(r, m_width, m_documents);
                 QVariant *p = r.values.data();
                 p[hNumber] = numberText(q, 8, 9);
-                p[hBasis] = q.value(10);
-                readHeader(q, 11, p);
+                p[hBasis] = cells.value(10);
+                readHeader(cells, 11, p);
                 if (const auto it = paid.constFind({r.unicum, r.org}); it != paid.cend()) {
                     p[hPaidCash] = it->first;
                     p[hPaidBank] = it->second;
@@ -423,7 +426,8 @@ private:
         q.bindAll(m_params);
         q.exec();
         rows.reserve(rows.size() + size_t(q.size()));
-        while (q.next()) {
+        mrl::db::RepeatedCells cells(q, 19);
+        while (cells.next()) {
             THistoryRow r;
             r.org = orgOf(q, 19);
             if (r.org < 0)
@@ -436,13 +440,13 @@ private:
             r.rub = sign * q.number(6);
             r.val = sign * q.number(7);
             r.rozn = r.rub;
-            r.code = q.text(8).trimmed();
+            r.code = cells.text(8).trimmed();
             if (m_width > 0) {
                 r.values = keyValues(r, m_width, m_documents);
                 QVariant *p = r.values.data();
                 p[hNumber] = numberText(q, 4, -1);
-                p[hBasis] = q.value(5);
-                readHeader(q, 9, p);
+                p[hBasis] = cells.value(5);
+                readHeader(cells, 9, p);
                 if (m_documents)
                     p[bank ? hBank : hCash] = -r.rub;
             }

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/RepeatedCells.h"
 #include "platform/db/SqlError.h"
 #include "platform/db/testing/TestDatabases.h"
 
@@ -467,6 +468,43 @@ TEST_P(QueryTest, ACellTellsWhetherTheRowBeforeHeldTheSame)
     ASSERT_TRUE(one.next());
     EXPECT_FALSE(one.sameAsRowBefore(0)); // the row before in the table is not in this result
     EXPECT_THROW(one.sameAsRowBefore(1), mrl::InternalError);
+}
+
+// A reader that keeps the values of repeated cells gives every row the
+// value the query itself gives, whichever rows it skips: a value kept from
+// an earlier row must not stand for a row skipped in between.
+TEST_P(QueryTest, RepeatedCellsGiveEachRowItsOwnValues)
+{
+    db().exec("CREATE TABLE NAMES (ID " + type("int") + " PRIMARY KEY, S " + type("varchar(20)") + ", I "
+              + type("int") + ")");
+    const struct {
+        QVariant s, i;
+        bool read; // the reader asks for this row's cells
+    } rows[] = {
+        {QString("Склад"), 1, true},  {QString("Склад"), 1, true}, // kept
+        {QString("Офис"), 2, false},  {QString("Офис"), 2, true},  // the same as the skipped row, not as the last read
+        {QString("Офис"), 2, true},   {QVariant(), QVariant(), true}, {QString(""), 0, true},
+        {QString("Склад"), 1, false}, {QString("Склад"), 1, false}, {QString("Склад"), 1, true},
+        {QString("Склад "), 3, true},
+    };
+    int id = 0;
+    for (const auto &r : rows)
+        db().exec("INSERT INTO NAMES (ID, S, I) VALUES (:id, :s, :i)", {{"id", ++id}, {"s", r.s}, {"i", r.i}});
+    Query q(db(), "SELECT ID, S, I FROM NAMES ORDER BY ID");
+    q.exec();
+    RepeatedCells cells(q, 3);
+    for (const auto &r : rows) {
+        ASSERT_TRUE(cells.next());
+        SCOPED_TRACE("row " + std::to_string(q.integer(0)));
+        if (!r.read)
+            continue;
+        EXPECT_EQ(cells.text(1), q.text(1));
+        EXPECT_EQ(cells.text(1).isNull(), q.text(1).isNull());
+        EXPECT_EQ(cells.value(2), q.value(2));
+        EXPECT_EQ(cells.value(2).isNull(), q.value(2).isNull());
+        EXPECT_EQ(cells.value(2), cells.value(2)); // asked twice on a row
+    }
+    EXPECT_FALSE(cells.next());
 }
 
 TEST_P(QueryTest, ComputedColumnsKeepTheFractionsOfLaterRows)

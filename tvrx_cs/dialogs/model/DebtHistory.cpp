@@ -29,7 +29,7 @@ struct THistoryField {
 };
 
 constexpr auto S = FieldType::String, F = FieldType::Float, D = FieldType::Date, I = FieldType::Integer;
-const THistoryField kFields[] = {
+constexpr THistoryField kFields[] = {
     {"DATE_P_POR", D, 0, "Дата", Shown, 0},
     {"TYPE_DOC", S, 5, "Тип док.", Shown, 0},
     {"N_PLAT_POR", S, 13, "NN док.", Shown, 0},
@@ -80,6 +80,23 @@ const THistoryField kFields[] = {
 constexpr int kFieldCount = int(std::size(kFields));
 static_assert(kFieldCount == 46);
 
+// Each field's place among the row's values of its type.
+struct TSlots {
+    int of[kFieldCount]{};
+    int floats = 0, texts = 0, dates = 0, integers = 0;
+};
+constexpr TSlots slotsOfFields()
+{
+    TSlots s;
+    for (int i = 0; i < kFieldCount; ++i)
+        s.of[i] = kFields[i].type == F ? s.floats++ : kFields[i].type == S ? s.texts++ : kFields[i].type == D ? s.dates++ : s.integers++;
+    return s;
+}
+constexpr TSlots kSlots = slotsOfFields();
+static_assert(kSlots.floats == TDebtHistoryRow::kFloats && kSlots.texts == TDebtHistoryRow::kTexts
+              && kSlots.dates == TDebtHistoryRow::kDates && kSlots.integers == TDebtHistoryRow::kIntegers);
+static_assert(kFieldCount <= 64);
+
 // Positions of the fields the loader works with.
 enum Col {
     cDate = 0, cType = 1, cNumber = 2, cBasis = 3, cSum = 4, cSumVal = 5, cCode = 6, cUnicum = 7, cWarehouse = 9,
@@ -95,42 +112,56 @@ QString workName(int i)
     return i == cControl ? QStringLiteral("CONTRLDATE") : QString::fromLatin1(kFields[i].name);
 }
 
-// Value as the field of Type takes it; null when it cannot.
-QVariant assignable(const QVariant &v, FieldType type, int size)
+// The day of V as a date field takes it; none when it cannot.
+std::optional<QDate> dateOfValue(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
-        return {};
+        return std::nullopt;
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString t = v.toString().trimmed();
+    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+// V into Field of Row as the field takes it; the field stays empty when it cannot.
+void assign(TDebtHistoryRow &row, int field, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return;
     // Most values come in their field's type already.
     const int id = v.typeId();
-    if ((type == FieldType::Float && id == QMetaType::Double) || (type == FieldType::Integer && id == QMetaType::Int)
-        || (type == FieldType::String && id == QMetaType::QString
-            && (size <= 0 || static_cast<const QString *>(v.constData())->size() <= size)))
-        return v;
     bool ok = true;
-    switch (type) {
+    switch (kFields[field].type) {
     case FieldType::Float: {
-        const double d = v.toDouble(&ok);
-        return ok ? QVariant(d) : QVariant();
+        const double d = id == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble(&ok);
+        if (ok)
+            row.setNumber(field, d);
+        return;
     }
     case FieldType::Integer: {
-        const int n = v.toInt(&ok);
-        return ok ? QVariant(n) : QVariant();
+        const int n = id == QMetaType::Int ? *static_cast<const int *>(v.constData()) : v.toInt(&ok);
+        if (ok)
+            row.setInteger(field, n);
+        return;
     }
-    case FieldType::Date: {
-        if (v.typeId() == QMetaType::QDate)
-            return v;
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().date();
-        const QString t = v.toString().trimmed();
-        QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-        if (!d.isValid())
-            d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
-        return d.isValid() ? QVariant(d) : QVariant();
-    }
+    case FieldType::Date:
+        if (const std::optional<QDate> d = dateOfValue(v))
+            row.setDate(field, *d);
+        return;
     default: {
-        const QString t = v.typeId() == QMetaType::Bool ? (v.toBool() ? QStringLiteral("1") : QStringLiteral("0"))
-                                                          : v.toString();
-        return size > 0 ? t.left(size) : t;
+        const int size = kFields[field].size;
+        if (id == QMetaType::QString) {
+            const QString &t = *static_cast<const QString *>(v.constData());
+            row.setText(field, size > 0 && t.size() > size ? t.left(size) : t);
+            return;
+        }
+        const QString t = id == QMetaType::Bool ? (v.toBool() ? QStringLiteral("1") : QStringLiteral("0")) : v.toString();
+        row.setText(field, size > 0 ? t.left(size) : t);
     }
     }
 }
@@ -153,6 +184,7 @@ bool matchesText(const QString &value, const QString &text, bool exact, bool pre
 // The main window's row filter over a result row.
 class TRowFilter {
 public:
+    // T: the result's fields.
     TRowFilter(const mrl::db::ResultTable &t, const TDebtHistoryFilter &f)
         : m_filter(f), m_type(t.indexOf(QStringLiteral("TYPE_DOC"))), m_number(t.indexOf(QStringLiteral("N_PLAT_POR"))),
           m_kind(t.indexOf(QStringLiteral("vid_doc"))), m_contract(t.indexOf(QStringLiteral("contr_por"))),
@@ -193,7 +225,7 @@ struct TBalance {
 // in its field's type: no row is copied or converted on the way.
 class THistoryRowsProvider : public mrl::data::DataProvider {
 public:
-    explicit THistoryRowsProvider(const std::vector<QVariantList> &rows) : m_rows(rows)
+    explicit THistoryRowsProvider(const std::vector<TDebtHistoryRow> &rows) : m_rows(rows)
     {
         for (const THistoryField &f : kFields)
             m_columns.append({QString::fromLatin1(f.name), f.type, f.size});
@@ -203,37 +235,35 @@ public:
     {
         const std::vector<int> &slotOf = loader.bind(m_columns);
         loader.reserve(qsizetype(m_rows.size()));
-        for (const QVariantList &row : m_rows) {
+        for (const TDebtHistoryRow &row : m_rows) {
             loader.addRow();
-            const QVariant *v = row.constData();
-            const int width = std::min(int(row.size()), kFieldCount);
-            for (int i = 0; i < width; ++i) {
+            for (int i = 0; i < kFieldCount; ++i) {
                 const int slot = slotOf[size_t(i)];
-                // Most fields of a row are left empty: isValid() is the cheap test.
-                if (slot >= 0 && v[i].isValid() && !v[i].isNull())
-                    put(loader, slot, v[i]);
+                if (slot >= 0 && row.has(i))
+                    put(loader, slot, row, i);
             }
         }
     }
 
 private:
-    static void put(mrl::data::RowLoader &loader, int slot, const QVariant &v)
+    static void put(mrl::data::RowLoader &loader, int slot, const TDebtHistoryRow &row, int field)
     {
-        const FieldType type = loader.typeOf(slot);
-        const int id = v.typeId();
-        if (id == QMetaType::Double && type == FieldType::Float)
-            loader.putReal(slot, *static_cast<const double *>(v.constData()));
-        else if (id == QMetaType::QString && type == FieldType::String)
-            loader.putText(slot, *static_cast<const QString *>(v.constData()));
-        else if (id == QMetaType::Int && type == FieldType::Integer)
-            loader.putInteger(slot, *static_cast<const int *>(v.constData()));
-        else if (id == QMetaType::QDate && type == FieldType::Date && v.toDate().isValid())
-            loader.putDate(slot, v.toDate());
+        const FieldType type = kFields[field].type;
+        if (loader.typeOf(slot) != type)
+            loader.set(slot, row.value(field));
+        else if (type == FieldType::Float)
+            loader.putReal(slot, row.number(field));
+        else if (type == FieldType::String)
+            loader.putText(slot, row.text(field));
+        else if (type == FieldType::Integer)
+            loader.putInteger(slot, row.integer(field));
+        else if (const QDate d = row.date(field); d.isValid())
+            loader.putDate(slot, d);
         else
-            loader.set(slot, v);
+            loader.set(slot, row.value(field));
     }
 
-    const std::vector<QVariantList> &m_rows;
+    const std::vector<TDebtHistoryRow> &m_rows;
     QList<mrl::data::ColumnInfo> m_columns;
 };
 
@@ -245,6 +275,71 @@ QStringList DebtHistoryFieldNames()
     for (const THistoryField &f : kFields)
         names << QString::fromLatin1(f.name);
     return names;
+}
+
+double TDebtHistoryRow::number(int field) const
+{
+    return has(field) ? m_numbers[kSlots.of[field]] : 0.0;
+}
+
+const QString &TDebtHistoryRow::text(int field) const
+{
+    static const QString empty;
+    return has(field) ? m_texts[kSlots.of[field]] : empty;
+}
+
+QDate TDebtHistoryRow::date(int field) const
+{
+    return has(field) ? m_dates[kSlots.of[field]] : QDate();
+}
+
+int TDebtHistoryRow::integer(int field) const
+{
+    return has(field) ? m_integers[kSlots.of[field]] : 0;
+}
+
+QVariant TDebtHistoryRow::value(int field) const
+{
+    if (!has(field))
+        return {};
+    switch (kFields[field].type) {
+    case FieldType::Float:
+        return m_numbers[kSlots.of[field]];
+    case FieldType::String:
+        return m_texts[kSlots.of[field]];
+    case FieldType::Date:
+        return m_dates[kSlots.of[field]];
+    default:
+        return m_integers[kSlots.of[field]];
+    }
+}
+
+void TDebtHistoryRow::setNumber(int field, double v)
+{
+    Q_ASSERT(kFields[field].type == FieldType::Float);
+    m_numbers[kSlots.of[field]] = v;
+    m_set |= quint64(1) << field;
+}
+
+void TDebtHistoryRow::setText(int field, QString v)
+{
+    Q_ASSERT(kFields[field].type == FieldType::String);
+    m_texts[kSlots.of[field]] = std::move(v);
+    m_set |= quint64(1) << field;
+}
+
+void TDebtHistoryRow::setDate(int field, QDate v)
+{
+    Q_ASSERT(kFields[field].type == FieldType::Date);
+    m_dates[kSlots.of[field]] = v;
+    m_set |= quint64(1) << field;
+}
+
+void TDebtHistoryRow::setInteger(int field, int v)
+{
+    Q_ASSERT(kFields[field].type == FieldType::Integer);
+    m_integers[kSlots.of[field]] = v;
+    m_set |= quint64(1) << field;
 }
 
 TDebtHistoryFilter DebtHistoryFilterOf(const IFilterMenu &menu, const TOtborValues &v)
@@ -375,6 +470,12 @@ void TDebtHistoryTable::Fold(const mrl::db::ResultTable &result, const TDebtHist
 void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebtHistoryArgs &args,
                                  const TDebtHistoryContext &context)
 {
+    FoldRows(result.fields, result.rows.data(), result.rows.size(), args, context);
+}
+
+void TDebtHistoryTable::FoldRows(const QStringList &fields, const QVariantList *result, size_t count,
+                                 const TDebtHistoryArgs &args, const TDebtHistoryContext &context)
+{
     m_displayName = (args.name.isEmpty() ? args.orgCode : args.name).left(50);
     const auto [date1, date2] = DebtHistoryPeriod(args, context);
     const TDebtHistoryFilter &filter = context.filter;
@@ -383,18 +484,19 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
 
     // Columns are found by name once for the result's columns: a report
     // folds many results of the same columns.
-    if (m_copiedFrom.isEmpty() || m_copiedFrom != result.fields) {
-        m_copiedFrom = result.fields;
+    if (m_copiedFrom.fields.isEmpty() || m_copiedFrom.fields != fields) {
+        m_copiedFrom.fields = fields;
+        const mrl::db::ResultTable &t = m_copiedFrom;
         m_copied.clear();
         for (int i = 0; i < kFieldCount; ++i)
-            if (const int column = result.indexOf(workName(i)); column >= 0)
+            if (const int column = t.indexOf(workName(i)); column >= 0)
                 m_copied.emplace_back(i, column);
-        m_sumCol = result.indexOf(QStringLiteral("SUM_POR"));
-        m_valCol = result.indexOf(QStringLiteral("SUM_VAL"));
-        const int rozn = result.indexOf(QStringLiteral("SUM_ROZN"));
+        m_sumCol = t.indexOf(QStringLiteral("SUM_POR"));
+        m_valCol = t.indexOf(QStringLiteral("SUM_VAL"));
+        const int rozn = t.indexOf(QStringLiteral("SUM_ROZN"));
         m_roznCol = rozn >= 0 ? rozn : m_sumCol;
-        m_dateCol = result.indexOf(QStringLiteral("DATE_P_POR"));
-        m_codeCol = result.indexOf(QStringLiteral("COD_VAL"));
+        m_dateCol = t.indexOf(QStringLiteral("DATE_P_POR"));
+        m_codeCol = t.indexOf(QStringLiteral("COD_VAL"));
     }
     const int sumCol = m_sumCol, valCol = m_valCol, roznCol = m_roznCol, dateCol = m_dateCol;
 
@@ -404,36 +506,41 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     };
     TBalance opening;
     QString openingCode;
-    if (result.rowCount() > 0) {
-        const QVariantList &last = result.rows.back();
+    if (count > 0) {
+        const QVariantList &last = result[count - 1];
         opening = amounts(last);
         openingCode = last.value(m_codeCol).toString().trimmed().left(4);
     }
     if (apply && ((filter.opKind && !filter.opKindExcept) || (filter.contract && !filter.contractExcept) || filter.marked))
         opening = {};
 
-    std::vector<QVariantList> work;
-    work.reserve(std::max(0, result.rowCount()) + 1);
-    QVariantList first(kFieldCount);
-    first[cDate] = date1.isValid() ? QVariant(date1) : QVariant();
-    first[cType] = QString();
-    first[cNumber] = QString();
-    first[cBasis] = QStringLiteral("Долг на начало");
-    first[cCode] = openingCode;
-    first[cWarehouse] = context.warehouseNames;
-    work.push_back(first);
+    // The work rows and their order are the table's own, kept for the next
+    // fold: a report folds thousands of short histories.
+    std::vector<TDebtHistoryRow> &work = m_work;
+    work.clear();
+    work.reserve(count + 1);
+    {
+        TDebtHistoryRow &first = work.emplace_back();
+        if (date1.isValid())
+            first.setDate(cDate, date1);
+        first.setText(cType, QString());
+        first.setText(cNumber, QString());
+        first.setText(cBasis, QStringLiteral("Долг на начало"));
+        first.setText(cCode, openingCode);
+        first.setText(cWarehouse, context.warehouseNames);
+    }
 
     const std::vector<std::pair<int, int>> &copied = m_copied;
     std::optional<TRowFilter> rowFilter;
     if (apply)
-        rowFilter.emplace(result, filter);
-    for (int i = result.rowCount() - 2; i >= 0; --i) {
-        const QVariantList &row = result.rows[size_t(i)];
+        rowFilter.emplace(m_copiedFrom, filter);
+    for (size_t i = count > 0 ? count - 1 : 0; i-- > 0;) {
+        const QVariantList &row = result[i];
         if (rowFilter && !rowFilter->accepts(row))
             continue;
         if (fold && date1.isValid()) {
-            const QVariant day = assignable(row.value(dateCol), FieldType::Date, 0);
-            if (!day.isNull() && day.toDate() < date1) {
+            const std::optional<QDate> day = dateOfValue(row.value(dateCol));
+            if (day && *day < date1) {
                 const TBalance b = amounts(row);
                 opening.rub += b.rub;
                 opening.val += b.val;
@@ -441,50 +548,32 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
                 continue;
             }
         }
-        // Written in place: the rows are many, each value passes once.
-        QVariantList values(kFieldCount);
-        QVariant *to = values.data();
+        // Each value passes once, into its field's type.
+        TDebtHistoryRow &to = work.emplace_back();
         const QVariant *from = row.constData();
         const int width = int(row.size());
-        for (const auto &[c, column] : copied) {
-            if (column >= width)
-                continue;
-            // Most numbers come in their field's type already: copied as they
-            // are; an invalid value leaves the field empty.
-            const QVariant &v = from[column];
-            const FieldType type = kFields[c].type;
-            const int id = v.typeId();
-            if (((id == QMetaType::Double && type == FieldType::Float) || (id == QMetaType::Int && type == FieldType::Integer))
-                && !v.isNull())
-                to[c] = v;
-            else if (id != QMetaType::UnknownType)
-                to[c] = assignable(v, type, kFields[c].size);
-        }
-        work.push_back(std::move(values));
+        for (const auto &[c, column] : copied)
+            if (column < width)
+                assign(to, c, from[column]);
     }
-    work[0][cSum] = opening.rub;
-    work[0][cSumVal] = opening.val;
-    work[0][cSumRozn] = opening.rozn;
+    work[0].setNumber(cSum, opening.rub);
+    work[0].setNumber(cSumVal, opening.val);
+    work[0].setNumber(cSumRozn, opening.rozn);
 
-    // Sorted by date, then kind; the keys are read once (a row without a date first).
-    struct TSortKey {
-        qint64 day;
-        QString type;
-    };
-    std::vector<TSortKey> keys;
-    keys.reserve(work.size());
-    for (const QVariantList &row : work)
-        keys.push_back({row.at(cDate).toDate().toJulianDay(), row.at(cType).toString()});
-    std::vector<size_t> order(work.size());
+    // Sorted by date, then kind (a row without a date first).
+    std::vector<size_t> &order = m_order;
+    order.resize(work.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&keys](size_t x, size_t y) {
-        const TSortKey &a = keys[x], &b = keys[y];
-        if (a.day != b.day)
-            return a.day < b.day;
-        return a.type < b.type;
+    std::stable_sort(order.begin(), order.end(), [&work](size_t x, size_t y) {
+        const TDebtHistoryRow &a = work[x], &b = work[y];
+        const qint64 da = a.date(cDate).toJulianDay(), db = b.date(cDate).toJulianDay();
+        if (da != db)
+            return da < db;
+        return a.text(cType) < b.text(cType);
     });
-    std::vector<QVariantList> rows;
+    std::vector<TDebtHistoryRow> &rows = m_rows;
+    rows.clear();
     rows.reserve(work.size() + 1);
     for (size_t i : order)
         rows.push_back(std::move(work[i]));
@@ -496,70 +585,86 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     t.saldoVal = opening.val;
     t.saldoRozn = opening.rozn;
     t.currency = openingCode;
-    QVariantList &open = rows.front();
+    TDebtHistoryRow &open = rows.front();
     for (int c : {cSum, cSumVal, cSumRozn, cRsh, cPrh, cRshVal, cPrhVal, cQty, cCena, cCenaVal, cPrhRozn, cRshRozn})
-        open[c] = QVariant();
-    open[cSaldo] = t.saldo;
-    open[cSaldoVal] = t.saldoVal;
-    open[cSaldoRozn] = t.saldoRozn;
-    open[cCode] = t.currency;
-    const auto turnover = [](QVariant *row, double amount, int rshCol, int prhCol, double &rsh, double &prh) {
+        open.clear(c);
+    open.setNumber(cSaldo, t.saldo);
+    open.setNumber(cSaldoVal, t.saldoVal);
+    open.setNumber(cSaldoRozn, t.saldoRozn);
+    open.setText(cCode, t.currency);
+    const auto turnover = [](TDebtHistoryRow &row, double amount, int rshCol, int prhCol, double &rsh, double &prh) {
         if (amount > 0) {
-            row[rshCol] = amount;
+            row.setNumber(rshCol, amount);
             rsh += amount;
         } else {
-            row[prhCol] = 0.0 - amount; // never -0
+            row.setNumber(prhCol, 0.0 - amount); // never -0
             prh += 0.0 - amount;
         }
     };
     for (size_t i = 1; i < rows.size(); ++i) {
-        QVariant *row = rows[i].data(); // each row its own, of kFieldCount values
-        const double sum = num(row[cSum]), val = num(row[cSumVal]), rozn = num(row[cSumRozn]);
+        TDebtHistoryRow &row = rows[i];
+        const double sum = row.number(cSum), val = row.number(cSumVal), rozn = row.number(cSumRozn);
         t.saldo += sum;
-        row[cSaldo] = t.saldo;
-        const bool summaryRow = args.documentMode && (row[cType].toString().size() > 1 || row[cUnicum].toInt() <= 0);
+        row.setNumber(cSaldo, t.saldo);
+        const bool summaryRow = args.documentMode && (row.text(cType).size() > 1 || row.integer(cUnicum) <= 0);
         if (!summaryRow)
             turnover(row, sum, cRsh, cPrh, t.rsh, t.prh);
-        const QString code = row[cCode].toString().trimmed();
+        const QString code = row.text(cCode).trimmed();
         if (val != 0 && code != t.currency)
             t.currency = std::abs(t.saldoVal) < 1e-9 ? code : kMixedCurrencies;
         t.saldoVal += val;
-        row[cSaldoVal] = t.saldoVal;
+        row.setNumber(cSaldoVal, t.saldoVal);
         turnover(row, val, cRshVal, cPrhVal, t.rshVal, t.prhVal);
         t.saldoRozn += rozn;
-        row[cSaldoRozn] = t.saldoRozn;
+        row.setNumber(cSaldoRozn, t.saldoRozn);
         turnover(row, rozn, cRshRozn, cPrhRozn, t.rshRozn, t.prhRozn);
-        row[cCurs] = val != 0 ? QVariant(sum / val) : QVariant();
+        if (val != 0)
+            row.setNumber(cCurs, sum / val);
+        else
+            row.clear(cCurs);
         if (args.documentMode) {
-            t.oplNal += num(row[cOplNal]);
-            t.oplBeznal += num(row[cOplBeznal]);
-            t.kass += num(row[cKass]);
-            t.bank += num(row[cBank]);
+            t.oplNal += row.number(cOplNal);
+            t.oplBeznal += row.number(cOplBeznal);
+            t.kass += row.number(cKass);
+            t.bank += row.number(cBank);
         }
     }
-    QVariantList closing(kFieldCount);
-    closing[cDate] = date2.isValid() ? QVariant(date2) : QVariant();
-    closing[cBasis] = QStringLiteral("Долг на конец, расход, приход");
-    closing[cCode] = t.currency;
-    closing[cWarehouse] = context.warehouseNames;
-    closing[cOplNal] = t.oplNal;
-    closing[cOplBeznal] = t.oplBeznal;
-    closing[cKass] = t.kass;
-    closing[cBank] = t.bank;
-    closing[cSaldo] = t.saldo;
-    closing[cRsh] = t.rsh;
-    closing[cPrh] = t.prh;
-    closing[cSaldoVal] = t.saldoVal;
-    closing[cRshVal] = t.rshVal;
-    closing[cPrhVal] = t.prhVal;
-    closing[cPrhRozn] = t.prhRozn;
-    closing[cRshRozn] = t.rshRozn;
-    closing[cSaldoRozn] = t.saldoRozn;
-    closing[cBezNds] = 0.0;
-    closing[cNdsOpl] = 0.0;
-    closing[cNdsNoOpl] = 0.0;
-    rows.push_back(std::move(closing));
-    m_rows = std::move(rows);
+    TDebtHistoryRow &closing = rows.emplace_back();
+    if (date2.isValid())
+        closing.setDate(cDate, date2);
+    closing.setText(cBasis, QStringLiteral("Долг на конец, расход, приход"));
+    closing.setText(cCode, t.currency);
+    closing.setText(cWarehouse, context.warehouseNames);
+    closing.setNumber(cOplNal, t.oplNal);
+    closing.setNumber(cOplBeznal, t.oplBeznal);
+    closing.setNumber(cKass, t.kass);
+    closing.setNumber(cBank, t.bank);
+    closing.setNumber(cSaldo, t.saldo);
+    closing.setNumber(cRsh, t.rsh);
+    closing.setNumber(cPrh, t.prh);
+    closing.setNumber(cSaldoVal, t.saldoVal);
+    closing.setNumber(cRshVal, t.rshVal);
+    closing.setNumber(cPrhVal, t.prhVal);
+    closing.setNumber(cPrhRozn, t.prhRozn);
+    closing.setNumber(cRshRozn, t.rshRozn);
+    closing.setNumber(cSaldoRozn, t.saldoRozn);
+    closing.setNumber(cBezNds, 0.0);
+    closing.setNumber(cNdsOpl, 0.0);
+    closing.setNumber(cNdsNoOpl, 0.0);
+}
+
+std::vector<QVariantList> TDebtHistoryTable::rows() const
+{
+    std::vector<QVariantList> out;
+    out.reserve(m_rows.size());
+    for (const TDebtHistoryRow &r : m_rows) {
+        QVariantList values(kFieldCount);
+        for (int i = 0; i < kFieldCount; ++i)
+            if (r.has(i))
+                values[i] = r.value(i);
+        out.push_back(std::move(values));
+    }
+    return out;
 }
 
 void TDebtHistoryTable::fillDisplay(const TDebtHistoryContext &context)

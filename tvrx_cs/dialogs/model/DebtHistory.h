@@ -94,6 +94,36 @@ QString DebtHistoryProcedure(const TDebtHistoryArgs &args);
 // The debt-only call.
 TDebtOnlyAnswer LoadDebtOnly(mrl::db::Database db, TDebtHistoryArgs args, const TDebtHistoryContext &context);
 
+// A folded row: each field of DebtHistoryFieldNames() (by its place) empty
+// or a value of the field's type, kept as that type: a report over many
+// histories reads the rows without values in between.
+class TDebtHistoryRow {
+public:
+    static constexpr int kFloats = 23, kTexts = 19, kDates = 3, kIntegers = 1;
+
+    bool has(int field) const { return (m_set >> field) & 1; }
+    // 0, empty, invalid when the field is empty.
+    double number(int field) const;
+    const QString &text(int field) const;
+    QDate date(int field) const;
+    int integer(int field) const;
+    // As a value: null when empty.
+    QVariant value(int field) const;
+
+    void setNumber(int field, double v);
+    void setText(int field, QString v);
+    void setDate(int field, QDate v);
+    void setInteger(int field, int v);
+    void clear(int field) { m_set &= ~(quint64(1) << field); }
+
+private:
+    quint64 m_set = 0;
+    double m_numbers[kFloats]{};
+    QString m_texts[kTexts];
+    QDate m_dates[kDates];
+    int m_integers[kIntegers]{};
+};
+
 // The display table "dh2.db": 46 fields, the same order as the work rows.
 class TDebtHistoryTable {
 public:
@@ -118,17 +148,24 @@ public:
     // Fold without filling the display table: for a reader of rows() alone,
     // such as a report over many histories.
     void FoldRows(const mrl::db::ResultTable &result, const TDebtHistoryArgs &args, const TDebtHistoryContext &context);
-    // The folded rows as the display table holds them, one value per field
-    // of DebtHistoryFieldNames() (null: invalid).
-    const std::vector<QVariantList> &rows() const { return m_rows; }
+    // FoldRows over Count rows of a result of these Fields from Rows on, read
+    // in place (the opening row the last of them).
+    void FoldRows(const QStringList &fields, const QVariantList *rows, size_t count, const TDebtHistoryArgs &args,
+                  const TDebtHistoryContext &context);
+    // The folded rows as the display table holds them.
+    const std::vector<TDebtHistoryRow> &lines() const { return m_rows; }
+    // The same as values, one per field of DebtHistoryFieldNames() (null: invalid).
+    std::vector<QVariantList> rows() const;
 
 private:
     void fillDisplay(const TDebtHistoryContext &context);
 
     std::unique_ptr<mrl::data::DataSet> m_display;
-    std::vector<QVariantList> m_rows;
+    std::vector<TDebtHistoryRow> m_rows;
+    std::vector<TDebtHistoryRow> m_work; // the fold's, before sorting
+    std::vector<size_t> m_order;
     // The fields copied from the last result's columns (field, column).
-    QStringList m_copiedFrom;
+    mrl::db::ResultTable m_copiedFrom; // its fields only
     std::vector<std::pair<int, int>> m_copied;
     int m_sumCol = -1, m_valCol = -1, m_roznCol = -1, m_dateCol = -1, m_codeCol = -1;
     TDebtHistoryTotals m_totals;

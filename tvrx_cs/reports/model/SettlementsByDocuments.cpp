@@ -11,6 +11,9 @@
 #include "platform/db/Db.h"
 #include "platform/db/Procedure.h"
 
+#include <new>
+#include <vector>
+
 namespace tvrx {
 
 namespace {
@@ -119,9 +122,8 @@ QString dayText(const QDate &d)
     return text;
 }
 
-QString dateText(const QVariant &v)
+QString dateText(const QDate &d)
 {
-    const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
     // A history runs in date order: its rows repeat the day before them.
     thread_local QDate last;
     thread_local QString text;
@@ -264,7 +266,7 @@ QList<TSettlementOrg> LoadSettlementOrgs(const mrl::db::Database &db, const TJou
     mrl::db::Query query = RunReportSql(db, BuildSettlementOrgsQuery(inputs, choice));
     QList<TSettlementOrg> out;
     while (query.next())
-        out.append({query.value(0).toString(), query.value(1).toString()});
+        out.append({query.text(0), query.text(1)});
     return out;
 }
 
@@ -285,18 +287,24 @@ void LoadSettlementHistories(const mrl::db::Database &db, const QList<TSettlemen
     const mrl::db::ResultTable &all = r.resultSet();
     // The server names each row's organisation here.
     const int orgColumn = all.indexOf(QStringLiteral("ORG_CODE"));
+    const auto ofOrg = [orgColumn](const QVariantList &row, const QString &code) {
+        if (orgColumn < 0 || orgColumn >= row.size())
+            return code.isEmpty();
+        const QVariant &v = row.at(orgColumn);
+        return v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData()) == code : v.toString() == code;
+    };
     size_t row = 0;
     TDebtHistoryTable history;
+    TDebtHistoryArgs a = args;
     for (const TSettlementOrg &o : orgs) {
-        mrl::db::ResultTable own;
-        own.fields = all.fields;
-        // The organisation's rows come together, its opening row last.
-        while (row < all.rows.size() && all.rows[row].value(orgColumn).toString() == o.code)
-            own.rows.push_back(all.rows[row++]);
-        TDebtHistoryArgs a = args;
+        // The organisation's rows come together, its opening row last:
+        // folded where they are.
+        const size_t first = row;
+        while (row < all.rows.size() && ofOrg(all.rows[row], o.code))
+            ++row;
         a.orgCode = o.code;
         a.name = o.name;
-        history.FoldRows(own, a, context);
+        history.FoldRows(all.fields, all.rows.data() + first, row - first, a, context);
         if (!each(o, history))
             return;
     }
@@ -361,100 +369,143 @@ const SettlementCols &settlementCols()
 
 } // namespace
 
+namespace {
+
+// A new report row whose cells are each written once: in place, into values
+// that hold nothing yet (no value made to be moved, nothing released).
+class TNewRow {
+public:
+    TNewRow() : m_values(kSettlementFieldCount), m_cells(m_values.data()) {}
+
+    template <typename T>
+    void set(int c, T &&value)
+    {
+        Q_ASSERT(!m_cells[c].isValid());
+        new (m_cells + c) QVariant(std::forward<T>(value));
+    }
+    QVariantList take() { return std::move(m_values); }
+
+private:
+    QVariantList m_values;
+    QVariant *m_cells;
+};
+
+// The row numbers' texts: every history starts again at 1.
+const QString &rowNumberText(int i)
+{
+    thread_local std::vector<QString> texts;
+    while (int(texts.size()) <= i)
+        texts.push_back(QString::number(texts.size()));
+    return texts[size_t(i)];
+}
+
+// The row between organisations: the same for all of them.
+const QVariantList &spacerRow()
+{
+    static const QVariantList spacer = [] {
+        TNewRow r;
+        r.set(settlementCols().nn, QStringLiteral(" "));
+        return r.take();
+    }();
+    return spacer;
+}
+
+} // namespace
+
 void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHistoryTable &history)
 {
     const SettlementCols &k = settlementCols();
     const HistoryCols &f = k.history;
-    const std::vector<QVariantList> &h = history.rows();
+    const std::vector<TDebtHistoryRow> &h = history.lines();
 
-    QVariantList header(kSettlementFieldCount);
-    header[k.name] = org.name;
-    header[k.ndoc] = org.name;
-    header[k.nn] = QString();
-    header[k.type] = QString();
-    m_rows.append(header);
+    TNewRow header;
+    header.set(k.name, org.name);
+    header.set(k.ndoc, org.name);
+    header.set(k.nn, QString());
+    header.set(k.type, QString());
+    m_rows.append(header.take());
     if (h.empty())
         return;
 
-    const double opening = num(h.front().at(f.saldo));
-    QVariantList first(kSettlementFieldCount);
-    first[k.nn] = QStringLiteral(" ");
-    first[k.name] = org.name;
-    first[k.ndoc] = QStringLiteral("НА НАЧАЛО");
-    first[k.basis] = QStringLiteral("Долг на начало");
-    first[k.dolgNach] = opening;
-    first[k.dolgKon] = opening;
+    const double opening = h.front().number(f.saldo);
+    TNewRow first;
+    first.set(k.nn, QStringLiteral(" "));
+    first.set(k.name, org.name);
+    first.set(k.ndoc, QStringLiteral("НА НАЧАЛО"));
+    first.set(k.basis, QStringLiteral("Долг на начало"));
+    first.set(k.dolgNach, opening);
+    first.set(k.dolgKon, opening);
     for (int c : {k.withoutVat, k.vatPaid, k.vatUnpaid, k.rsh, k.prh, k.oplBank, k.oplKass, k.sumBank, k.sumKass})
-        first[c] = 0.0;
-    m_rows.append(first);
+        first.set(c, 0.0);
+    m_rows.append(first.take());
     m_opening += opening;
 
     double paidOnDocs = 0, withoutVat = 0, vatPaid = 0, vatUnpaid = 0, lastPayment = 0;
     for (int i = 1; i < int(h.size()); ++i) {
-        const QVariantList &r = h[size_t(i)];
-        const QString type = r.at(f.type).toString().trimmed();
-        const QVariant &unicum = r.at(f.unicum);
-        const bool validId = !unicum.isNull() && unicum.toInt() != 0;
+        const TDebtHistoryRow &r = h[size_t(i)];
+        const QString type = r.text(f.type).trimmed();
+        const bool validId = r.has(f.unicum) && r.integer(f.unicum) != 0;
         const bool document = type.size() == 1 && validId;
         const bool payment = type.size() == 2 && validId;
-        const double sum = num(r.at(f.sum)), saldo = num(r.at(f.saldo));
-        const double bank = num(r.at(f.oplBank)), cash = num(r.at(f.oplNal));
-        const double sumBank = num(r.at(f.bank)), sumKass = num(r.at(f.kass));
-        // Written through the row's own storage: the rows are many.
-        QVariantList values(kSettlementFieldCount);
-        QVariant *row = values.data();
-        row[k.nn] = QString::number(i);
-        row[k.name] = org.name;
-        row[k.type] = type;
-        row[k.ndoc] = r.at(f.number).toString();
-        row[k.date] = dateText(r.at(f.date));
-        row[k.basis] = r.at(f.basis).toString();
-        row[k.dolgNach] = saldo - sum;
+        const double sum = r.number(f.sum), saldo = r.number(f.saldo);
+        const double bank = r.number(f.oplBank), cash = r.number(f.oplNal);
+        const double sumBank = r.number(f.bank), sumKass = r.number(f.kass);
+        TNewRow row;
+        row.set(k.nn, rowNumberText(i));
+        row.set(k.name, org.name);
+        row.set(k.type, type);
+        row.set(k.ndoc, r.text(f.number));
+        row.set(k.date, dateText(r.date(f.date)));
+        row.set(k.basis, r.text(f.basis));
+        row.set(k.dolgNach, saldo - sum);
+        const double rowWithoutVat = payment ? 0 : r.number(f.bezNds), rowVatPaid = payment ? 0 : r.number(f.ndsOpl),
+                     rowVatUnpaid = payment ? 0 : r.number(f.ndsNoOpl);
         if (!payment) {
-            row[k.withoutVat] = num(r.at(f.bezNds));
-            row[k.vatPaid] = num(r.at(f.ndsOpl));
-            row[k.vatUnpaid] = num(r.at(f.ndsNoOpl));
+            row.set(k.withoutVat, rowWithoutVat);
+            row.set(k.vatPaid, rowVatPaid);
+            row.set(k.vatUnpaid, rowVatUnpaid);
         }
-        row[k.rsh] = num(r.at(f.rsh));
-        row[k.prh] = num(r.at(f.prh));
-        row[k.oplBank] = bank;
-        row[k.oplKass] = cash;
-        row[k.sumBank] = sumBank;
-        row[k.sumKass] = sumKass;
-        row[k.dolgKon] = saldo;
+        row.set(k.rsh, r.number(f.rsh));
+        row.set(k.prh, r.number(f.prh));
+        row.set(k.oplBank, bank);
+        row.set(k.oplKass, cash);
+        row.set(k.sumBank, sumBank);
+        row.set(k.sumKass, sumKass);
+        row.set(k.dolgKon, saldo);
         for (size_t t = 0; t < k.historyTexts.size(); ++t) {
-            const QVariant &v = r.at(k.historyTexts[t]);
-            const int id = v.typeId();
-            if (id == QMetaType::UnknownType) // most of them: no text
-                row[k.texts[t]] = QString();
-            else
-                row[k.texts[t]] = (id == QMetaType::QDate || id == QMetaType::QDateTime) ? dateText(v) : v.toString();
+            const int from = k.historyTexts[t];
+            if (!r.has(from)) { // most of them: no text
+                row.set(k.texts[t], QString());
+            } else {
+                const QVariant v = r.value(from);
+                row.set(k.texts[t], v.typeId() == QMetaType::QDate ? dateText(v.toDate()) : v.toString());
+            }
         }
         double debtOnDoc = 0;
         if (document)
             debtOnDoc = type == QStringLiteral("П") ? sum + bank + cash : sum - bank - cash;
         else if (payment)
             debtOnDoc = -bank - cash;
-        row[k.debtOnDoc] = debtOnDoc;
+        row.set(k.debtOnDoc, debtOnDoc);
         const double paidDoc = document ? bank + cash : 0;
-        row[k.paidDoc] = paidDoc;
-        row[k.paidTotal] = sumBank + sumKass;
-        row[k.nal1] = 0.0;
-        row[k.nal2] = 0.0;
-        row[k.realiz1] = sum;
-        row[k.realiz2] = sum;
-        row[k.kind] = r.at(f.kind).toString();
-        row[k.contract] = r.at(f.contract).toString();
+        row.set(k.paidDoc, paidDoc);
+        row.set(k.paidTotal, sumBank + sumKass);
+        row.set(k.nal1, 0.0);
+        row.set(k.nal2, 0.0);
+        row.set(k.realiz1, sum);
+        row.set(k.realiz2, sum);
+        row.set(k.kind, r.text(f.kind));
+        row.set(k.contract, r.text(f.contract));
         paidOnDocs += paidDoc;
-        withoutVat += num(row[k.withoutVat]);
-        vatPaid += num(row[k.vatPaid]);
-        vatUnpaid += num(row[k.vatUnpaid]);
+        withoutVat += rowWithoutVat;
+        vatPaid += rowVatPaid;
+        vatUnpaid += rowVatUnpaid;
         lastPayment = sumBank + sumKass;
-        m_rows.append(std::move(values));
+        m_rows.append(row.take());
     }
     // The history's closing row becomes the organisation's total.
     if (h.size() > 1) {
-        QVariantList &total = m_rows.last();
+        QVariant *total = m_rows.last().data();
         total[k.nn] = QStringLiteral(" ");
         total[k.ndoc] = QStringLiteral("ИТОГО ПО ОРГАНИЗАЦИИ");
         total[k.withoutVat] = withoutVat;
@@ -467,11 +518,8 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
         for (size_t g = 0; g < std::size(kSettlementGrandSums); ++g)
             m_grand[g] += num(total[k.grand[g]]);
     }
-    if (!m_exact) {
-        QVariantList spacer(kSettlementFieldCount);
-        spacer[k.nn] = QStringLiteral(" ");
-        m_rows.append(spacer);
-    }
+    if (!m_exact)
+        m_rows.append(spacerRow()); // shared: the rows are read only
 }
 
 void TSettlementReport::Finish(bool stopped)

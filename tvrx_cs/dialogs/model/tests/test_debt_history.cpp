@@ -263,4 +263,56 @@ TEST(DebtHistoryFoldTest, EdgesOfTheRows)
     EXPECT_DOUBLE_EQ(t.totals().saldo, 40);
 }
 
+// Each value of the server's rows reaches its field in the field's type,
+// in the folded rows and in the display table alike; a value the field
+// cannot take leaves it empty.
+TEST(DebtHistoryFoldTest, ValuesOfOtherTypesAreTakenAsTheirFieldsTakeThem)
+{
+    const QString longText = QStringLiteral("1234567890123456789");
+    const struct {
+        const char *column, *field;
+        QVariant value, expected;
+    } cases[] = {
+        {"SUM_VAL", "SUM_VAL", 5, 5.0},
+        {"SUM_VAL", "SUM_VAL", QStringLiteral("7.5"), 7.5},
+        {"SUM_VAL", "SUM_VAL", QStringLiteral("seven"), QVariant()},
+        {"UNICUM", "UNICUM", 9.0, 9},
+        {"UNICUM", "UNICUM", QStringLiteral("x"), QVariant()},
+        {"DATE_P_POR", "DATE_P_POR", QStringLiteral("2026-05-03"), QDate(2026, 5, 3)},
+        {"DATE_P_POR", "DATE_P_POR", QStringLiteral("03.05.2026"), QDate(2026, 5, 3)},
+        {"DATE_P_POR", "DATE_P_POR", QDateTime(QDate(2026, 5, 3), QTime(13, 30)), QDate(2026, 5, 3)},
+        {"DATE_P_POR", "DATE_P_POR", QStringLiteral("03/05/2026"), QVariant()},
+        {"CONTRLDATE", "CNTRLDATE", QDate(2026, 7, 1), QDate(2026, 7, 1)},
+        {"N_PLAT_POR", "N_PLAT_POR", longText, longText.left(13)},
+        {"N_PLAT_POR", "N_PLAT_POR", 42, QStringLiteral("42")},
+        {"VID_DOC", "VID_DOC", true, QStringLiteral("1")},
+        {"VID_DOC", "VID_DOC", QString(), QString()},
+        {"VID_DOC", "VID_DOC", QVariant(QMetaType::fromType<QString>()), QVariant()},
+        {"contr_por", "Contr_Por", QStringLiteral("К-1"), QStringLiteral("К-1")},
+    };
+    const QStringList names = DebtHistoryFieldNames();
+    TDebtHistoryContext c;
+    c.today = QDate(2026, 6, 1);
+    TDebtHistoryTable t;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.column) + " " + k.value.toString().toStdString());
+        mrl::db::ResultTable r;
+        r.fields = {QString::fromLatin1(k.column)};
+        r.rows = {{k.value}, {QVariant()}}; // the row, then the opening row
+        t.Fold(r, {}, c);
+        const int field = int(names.indexOf(QString::fromLatin1(k.field)));
+        ASSERT_GE(field, 0);
+        const std::vector<QVariantList> rows = t.rows();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[1][field], k.expected);
+        EXPECT_EQ(rows[1][field].typeId(), k.expected.typeId());
+        t.display().setCurrentRow(1);
+        const QVariant shownValue = t.display().fieldByName(QString::fromLatin1(k.field)).value();
+        EXPECT_EQ(shownValue.isNull(), k.expected.isNull());
+        if (!k.expected.isNull()) {
+            EXPECT_EQ(shownValue.toString(), k.expected.toString());
+        }
+    }
+}
+
 } // namespace
