@@ -7,6 +7,7 @@
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
+#include "client/ProgramSettings.h"
 #include "client/LocalTables.h"
 #include "client/ModuleServices.h"
 #include "client/SaveConfig.h"
@@ -246,6 +247,39 @@ TEST_P(GoodsListCategoriesTest, PanelSwitchFollowsTheRequestedMode)
     EXPECT_TRUE(childOf(root, "Группа"));
     hide->click();
     EXPECT_TRUE(panel->isHidden()) << "\"X\" hides a category tree";
+}
+
+// The widgets Tab walks through, in order: those shown that take Tab focus.
+QStringList tabOrder(QWidget *window)
+{
+    QStringList names;
+    for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window))
+            names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    return names;
+}
+
+TEST_P(GoodsListCategoriesTest, TheCategoryTreeTakesTheGroupTreesPlaceInTheTabOrder)
+{
+    form->show();
+    const QStringList groups = tabOrder(form);
+    ASSERT_EQ(groups.mid(0, 2), QStringList({"TreeView1", "ButtonNGrpFilter"}));
+    ASSERT_EQ(groups.mid(groups.indexOf("ButtonHide"), 2), QStringList({"ButtonHide", "DBGrid1"}));
+    // In category mode the group tree and its rename button give way; the
+    // category tree comes after the panel's buttons, before the goods.
+    QStringList categories = groups;
+    categories.removeAll("TreeView1");
+    categories.removeAll("ButtonNGrpRename");
+    categories.insert(categories.indexOf("DBGrid1"), "TreeExpl");
+    const struct {
+        int mode;
+        const QStringList &order;
+    } steps[] = {{2, categories}, {1, groups}, {2, categories}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.mode);
+        form->SwitchTreePanel(step.mode);
+        EXPECT_EQ(tabOrder(form), step.order);
+    }
 }
 
 // Without a stored layout the categories take the goods grid's captions,
