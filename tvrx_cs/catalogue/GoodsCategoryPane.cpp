@@ -18,6 +18,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/SqlCondition.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridCellPainter.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
@@ -75,6 +76,14 @@ QColor markFontColor(int value)
 class GroupMarkDelegate final : public QStyledItemDelegate {
 public:
     GroupMarkDelegate(TGoodsGroupPanel *panel, QObject *parent) : QStyledItemDelegate(parent), m_panel(panel) {}
+
+    // A plain node is drawn as the grids draw a plain cell: one layout of its text, not the style's three.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        mrl::ui::PaintItemCell(painter, opt);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override

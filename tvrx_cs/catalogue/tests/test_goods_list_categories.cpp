@@ -18,6 +18,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/db/testing/TestDatabases.h"
+#include "testing/CellPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,13 @@ TEST_P(GoodsListCategoriesTest, GroupsWithAttentionGoodsAreDrawnMarked)
     panel->ExpandAll();
     panel->tree()->grab();
     EXPECT_EQ(panel->groupMarks()->queries(), 4);
+    // Marked, selected and plain nodes look as the style draws them.
+    panel->selectNode(nodeOf("Продукты"));
+    EXPECT_EQ(marel::testing::DifferenceFromStyleDrawnCells(*panel->tree()), "");
+    panel->tree()->setFixedWidth(70); // the names elided
+    EXPECT_EQ(marel::testing::DifferenceFromStyleDrawnCells(*panel->tree()), "");
+    panel->tree()->setMinimumWidth(0);
+    panel->tree()->setMaximumWidth(QWIDGETSIZE_MAX);
 
     struct Case {
         const char *group;
