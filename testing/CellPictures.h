@@ -3,7 +3,9 @@
 // plain cells themselves, and must look the same as when the style draws
 // every cell.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -32,22 +34,26 @@ inline std::string FirstPixelDifference(const QImage &a, const QImage &b)
 }
 
 // How Widget's picture differs from the one it has when every cell of its
-// grids is drawn by the style: a proxy of the style, to which the grids
-// leave all their cells, draws them as the style does. Empty when the two
-// are the same.
+// grids and trees is drawn by the style: a proxy of the style, to which the
+// views leave all their cells, draws them as the style does. Empty when the
+// two are the same.
 inline std::string DifferenceFromStyleDrawnCells(QWidget &widget)
 {
     QApplication::processEvents();
     const QImage direct = widget.grab().toImage();
     QProxyStyle proxy(QStyleFactory::create(widget.style()->name()));
-    QList<QTableView *> grids = widget.findChildren<QTableView *>();
-    if (auto *grid = qobject_cast<QTableView *>(&widget))
-        grids << grid;
-    for (QTableView *grid : grids)
+    QList<QAbstractItemView *> grids;
+    QList<QAbstractItemView *> views = widget.findChildren<QAbstractItemView *>();
+    if (auto *view = qobject_cast<QAbstractItemView *>(&widget))
+        views << view;
+    for (QAbstractItemView *view : views)
+        if (!qobject_cast<QHeaderView *>(view))
+            grids << view;
+    for (QAbstractItemView *grid : grids)
         grid->setStyle(&proxy);
     QApplication::processEvents();
     const QImage styled = widget.grab().toImage();
-    for (QTableView *grid : grids)
+    for (QAbstractItemView *grid : grids)
         grid->setStyle(nullptr);
     QApplication::processEvents();
     return FirstPixelDifference(direct, styled);

@@ -51,9 +51,7 @@ public:
         if (!m_grid->isCheckBoxCell(index)) {
             QStyleOptionViewItem opt = option;
             initStyleOption(&opt, index);
-            const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-            if (!PaintPlainCell(painter, opt, style, option.widget))
-                style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, option.widget);
+            PaintItemCell(painter, opt);
             return;
         }
         QStyleOptionViewItem opt = option;

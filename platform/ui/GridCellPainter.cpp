@@ -2,6 +2,7 @@
 
 #include "platform/ui/TitleBarIcons.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -100,6 +101,13 @@ bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const
     }
     painter->restore();
     return true;
+}
+
+void PaintItemCell(QPainter *painter, const QStyleOptionViewItem &option)
+{
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    if (!PaintPlainCell(painter, option, style, option.widget))
+        style->drawControl(QStyle::CE_ItemViewItem, &option, painter, option.widget);
 }
 
 } // namespace mrl::ui

@@ -26,5 +26,8 @@ bool DrawsItemsCommonly(const QStyle *style);
 // editor or focus frame, left to right, the text on one line, and Style one
 // of those above. False, with nothing drawn, for any other cell.
 bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style, const QWidget *widget);
+// Draws the cell of Option (its item data already in it): a plain one as
+// above, any other by the item drawing of its widget's style.
+void PaintItemCell(QPainter *painter, const QStyleOptionViewItem &option);
 
 } // namespace mrl::ui

@@ -18,6 +18,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/SqlCondition.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridCellPainter.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
@@ -76,6 +77,14 @@ class GroupMarkDelegate final : public QStyledItemDelegate {
 public:
     GroupMarkDelegate(TGoodsGroupPanel *panel, QObject *parent) : QStyledItemDelegate(parent), m_panel(panel) {}
 
+    // A plain node is drawn as the grids draw a plain cell: one layout of its text, not the style's three.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        mrl::ui::PaintItemCell(painter, opt);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
@@ -98,12 +107,20 @@ private:
 void TGoodsGroupPanel::buildCategoryWidgets()
 {
     m_tree->setItemDelegate(new GroupMarkDelegate(this, m_tree));
+}
+
+void TGoodsGroupPanel::buildCategoryView()
+{
+    if (m_explView)
+        return;
     m_explView = new QTreeWidget(this);
     m_explView->setObjectName(QStringLiteral("TreeExpl"));
     m_explView->setHeaderHidden(true);
     m_explView->hide();
     m_explView->installEventFilter(this);
     static_cast<QVBoxLayout *>(layout())->addWidget(m_explView, 1);
+    // Made after the whole window, it would come last: Tab reaches it after the panel's buttons.
+    QWidget::setTabOrder(m_buttons->findChild<QToolButton *>(QStringLiteral("ButtonHide")), m_explView);
     connect(m_explView, &QTreeWidget::itemDoubleClicked, this, [this] { runGuarded([this] { FilterByCategory(); }); });
     // The first node cannot be collapsed: trying rebuilds the tree.
     connect(m_explView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
@@ -181,7 +198,10 @@ void TGoodsGroupPanel::showMode(int mode)
     m_mode = mode;
     const bool categories = mode == 2;
     m_tree->setVisible(!categories);
-    m_explView->setVisible(categories);
+    if (categories)
+        buildCategoryView();
+    if (m_explView)
+        m_explView->setVisible(categories);
     if (categories)
         m_groupMarks.reset();
     const struct {
@@ -206,6 +226,7 @@ void TGoodsGroupPanel::BuildCategoryTree()
     mrl::ui::WaitCursor wait;
     const auto &common = ProgramSettings().common;
     m_buttons->setVisible(common.NFkeyVisible || common.N32);
+    buildCategoryView();
     rebuildExplorer(true);
     showMode(2);
     m_built = true;

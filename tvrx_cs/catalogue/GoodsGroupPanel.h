@@ -118,6 +118,7 @@ public:
     // TForm202.BuildCategoryTree: the category explorer over the goods.
     void BuildCategoryTree();
     TCategoryTree *categoryTree() const { return m_category; }
+    // The view and its menu: null until category mode is first chosen.
     QTreeWidget *categoryView() const { return m_explView; }
     // The category table ("ae.db"): its fields are the categories offered.
     mrl::data::DataSet *categoryTable() const { return m_categoryTable; }
@@ -160,6 +161,8 @@ private:
     bool m_built = false;
 
     void buildCategoryWidgets();
+    // The category tree and its menu, made when that mode is first chosen.
+    void buildCategoryView();
     void showMode(int mode);
     // PrepareGroupMarks: on when the groups are to be marked.
     bool PrepareGroupMarks();

@@ -143,6 +143,13 @@ void TForm202::buildWidgets()
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSet(&m_table.dataSet());
     m_grid->setReadOnly(true);
+    m_table.setFieldsMade([](mrl::data::DataSet &goods) {
+        for (Field *f : goods.fields())
+            if (f->tag() < 10 && f->tag() >= 0)
+                if (const GoodsColumn *c = FindGoodsColumn(f->name()); c && c->numberKind)
+                    f->setTag(c->numberKind);
+        SetFloatDisplayFormats(goods);
+    });
     {
         // The colours and user fields read their definitions at creation.
         const mrl::db::Database db = database();
@@ -511,11 +518,6 @@ void TForm202::BuildGoodsQuery()
         rowOptions.inDocument = request.GoodsRequestMode == 1;
         m_table.setRowValuesOptions(rowOptions);
         m_table.open(database(), query);
-        for (Field *f : m_table.dataSet().fields())
-            if (f->tag() < 10 && f->tag() >= 0)
-                if (const GoodsColumn *c = FindGoodsColumn(f->name()); c && c->numberKind)
-                    f->setTag(c->numberKind);
-        SetFloatDisplayFormats(m_table.dataSet());
     } catch (const mrl::Error &e) {
         setWindowTitle(caption);
         showError(e.message());

@@ -93,6 +93,8 @@ void GoodsTable::makeFields(const QStringList &fetched)
             if (look.width > 0)
                 f->setDisplayWidth(look.width);
         }
+    if (m_fieldsMade)
+        m_fieldsMade(m_data);
 }
 
 void GoodsTable::resetDefaultColumns()

@@ -40,6 +40,10 @@ public:
     void setRowValuesOptions(const GoodsRowValuesOptions &options) { m_rowOptions = options; }
     // The sales columns of the next open (none: an empty history).
     void setSalesHistory(SalesHistory history) { m_sales = std::move(history); }
+    // Called on the new fields of every open, before the load and inside the
+    // one reset that makes them (the display formats), so the grid is not
+    // reset once for every field it changes.
+    void setFieldsMade(std::function<void(mrl::data::DataSet &)> fit) { m_fieldsMade = std::move(fit); }
     const SalesHistory &salesHistory() const { return m_sales; }
     const GoodsQuery &query() const { return m_query; }
 
@@ -55,6 +59,7 @@ private:
     GoodsRowValues m_rowValues;
     GoodsRowValuesOptions m_rowOptions;
     SalesHistory m_sales;
+    std::function<void(mrl::data::DataSet &)> m_fieldsMade;
 };
 
 // The stock columns of a goods row whose kind keeps stock: sums, reserve

@@ -17,6 +17,7 @@
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "server/ProcedureRegistry.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "platform/ui/DataGrid.h"
 #include "testing/CellPictures.h"
@@ -155,6 +156,53 @@ TEST_P(GoodsListWindowTest, TheListLooksTheSameAsWhenTheStyleDrawsEveryCell)
         EXPECT_EQ(marel::testing::DifferenceFromStyleDrawnCells(form), "");
     }
     ForgetGridRules();
+}
+
+// The number columns show the decimals of the settings at every reading of
+// the list: the first, after a filter the engine refused, after a sort.
+TEST_P(GoodsListWindowTest, NumberColumnsShowTheDecimalsOfTheSettings)
+{
+    const TDecimalsSettings saved = DecimalsSettings();
+    GoodsRequest() = {};
+    TForm202 form(db());
+    auto &ds = form.table().dataSet();
+    ds.fieldByName("SUMMA").setVisible(true);
+    // The texts of article C1 (100 in stock at 25) in quantity, price and sum.
+    const auto textsOfC1 = [&form, &ds] {
+        QStringList texts;
+        const int row = ds.locate("COD_ARTIC", QStringLiteral("C1")) ? ds.currentRow() : -1;
+        for (const char *name : {"KON_KOLCH", "CENA_ARTIC", "SUMMA", "NAME_ARTIC"})
+            for (int c = 0; c < form.grid()->model()->columnCount(); ++c)
+                if (form.grid()->fieldAt(c)->name() == QLatin1String(name))
+                    texts << form.grid()->model()->index(row, c).data().toString();
+        return texts;
+    };
+    const struct {
+        const char *what;
+        TDecimalsSettings decimals; // sums, quantities, currency, thousands
+        std::function<void()> rebuild;
+        QStringList texts;
+    } steps[] = {
+        {"first reading", {2, 3, 2, false}, [&form] { form.show(); }, {"100.000", "25.00", "2500.00", "Ручка 'синяя' 100%"}},
+        {"a refused filter, then cleared", {1, 0, 2, true}, [&form] {
+             form.state().filter.CurSTDopFilt = 1;
+             form.state().userFilters[0] = {"Старый", "NO_SUCH > 1", {}, {}, false, 0};
+             form.BuildGoodsQuery();
+             form.state().filter.clear();
+             form.BuildGoodsQuery();
+         }, {"100", "25.0", "2,500.0", "Ручка 'синяя' 100%"}},
+        {"another order", {0, 2, 2, false}, [&form] {
+             form.state().sortIndex = 1;
+             form.BuildGoodsQuery();
+         }, {"100.00", "25", "2500", "Ручка 'синяя' 100%"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        SetDecimalsSettings(step.decimals);
+        step.rebuild();
+        EXPECT_EQ(textsOfC1(), step.texts);
+    }
+    SetDecimalsSettings(saved);
 }
 
 TEST_P(GoodsListWindowTest, RegisterModeTakesNothing)

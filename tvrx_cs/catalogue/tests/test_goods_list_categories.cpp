@@ -7,6 +7,7 @@
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
+#include "client/ProgramSettings.h"
 #include "client/LocalTables.h"
 #include "client/ModuleServices.h"
 #include "client/SaveConfig.h"
@@ -17,6 +18,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/db/testing/TestDatabases.h"
+#include "testing/CellPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,39 @@ TEST_P(GoodsListCategoriesTest, PanelSwitchFollowsTheRequestedMode)
     EXPECT_TRUE(panel->isHidden()) << "\"X\" hides a category tree";
 }
 
+// The widgets Tab walks through, in order: those shown that take Tab focus.
+QStringList tabOrder(QWidget *window)
+{
+    QStringList names;
+    for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window))
+            names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    return names;
+}
+
+TEST_P(GoodsListCategoriesTest, TheCategoryTreeTakesTheGroupTreesPlaceInTheTabOrder)
+{
+    form->show();
+    const QStringList groups = tabOrder(form);
+    ASSERT_EQ(groups.mid(0, 2), QStringList({"TreeView1", "ButtonNGrpFilter"}));
+    ASSERT_EQ(groups.mid(groups.indexOf("ButtonHide"), 2), QStringList({"ButtonHide", "DBGrid1"}));
+    // In category mode the group tree and its rename button give way; the
+    // category tree comes after the panel's buttons, before the goods.
+    QStringList categories = groups;
+    categories.removeAll("TreeView1");
+    categories.removeAll("ButtonNGrpRename");
+    categories.insert(categories.indexOf("DBGrid1"), "TreeExpl");
+    const struct {
+        int mode;
+        const QStringList &order;
+    } steps[] = {{2, categories}, {1, groups}, {2, categories}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.mode);
+        form->SwitchTreePanel(step.mode);
+        EXPECT_EQ(tabOrder(form), step.order);
+    }
+}
+
 // Without a stored layout the categories take the goods grid's captions,
 // and a login that may not choose columns sees only the grid's visible ones.
 TEST_P(GoodsListCategoriesTest, CategoriesFollowTheGoodsGridWithoutAStoredLayout)
@@ -310,6 +345,13 @@ TEST_P(GoodsListCategoriesTest, GroupsWithAttentionGoodsAreDrawnMarked)
     panel->ExpandAll();
     panel->tree()->grab();
     EXPECT_EQ(panel->groupMarks()->queries(), 4);
+    // Marked, selected and plain nodes look as the style draws them.
+    panel->selectNode(nodeOf("Продукты"));
+    EXPECT_EQ(marel::testing::DifferenceFromStyleDrawnCells(*panel->tree()), "");
+    panel->tree()->setFixedWidth(70); // the names elided
+    EXPECT_EQ(marel::testing::DifferenceFromStyleDrawnCells(*panel->tree()), "");
+    panel->tree()->setMinimumWidth(0);
+    panel->tree()->setMaximumWidth(QWIDGETSIZE_MAX);
 
     struct Case {
         const char *group;
