@@ -210,10 +210,14 @@ void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &
     }
 }
 
-std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::set<std::pair<int, QString>> &goods)
+qsizetype FirstUnknownGoods(mrl::db::Database &db, const std::vector<std::pair<int, QString>> &goods)
 {
-    const std::vector<std::pair<int, QString>> keys(goods.begin(), goods.end());
-    std::set<std::pair<int, QString>> known;
+    // A call names a few goods: a sorted list of them, not a tree.
+    std::vector<std::pair<int, QString>> keys(goods);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<char> known(keys.size(), 0);
+    bool all = true;
     ForEachWarehouseRun(keys, [](const auto &k) { return k.first; }, [&](std::size_t first, std::size_t last) {
         const int count = int(last - first);
         // By place: :s, then :k0 .. :k<count - 1>.
@@ -230,13 +234,13 @@ std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::s
         static const CountedStatements counts([](int n) {
             return QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%1)").arg(KeyList(n));
         });
-        mrl::db::Query all = counts.query(db, count);
-        run(all);
-        if (all.next() && int(all.number(0)) == count) {
-            for (std::size_t i = first; i < last; ++i)
-                known.insert(known.end(), keys[i]);
+        mrl::db::Query counted = counts.query(db, count);
+        run(counted);
+        if (counted.next() && int(counted.number(0)) == count) {
+            std::fill(known.begin() + std::ptrdiff_t(first), known.begin() + std::ptrdiff_t(last), 1);
             return;
         }
+        all = false;
         // The article itself comes back: both engines compare COD_ARTIC as
         // exact text, so it is one of the keys (a CASE naming every key,
         // evaluated on each row found, cost a fifth of the engine's work).
@@ -245,10 +249,23 @@ std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::s
         });
         mrl::db::Query q = articles.query(db, count);
         run(q);
-        while (q.next())
-            known.emplace(warehouse, q.value(0).toString());
+        const auto begin = keys.begin() + std::ptrdiff_t(first);
+        const auto end = keys.begin() + std::ptrdiff_t(last);
+        while (q.next()) {
+            const QString article = q.value(0).toString();
+            const auto it = std::lower_bound(begin, end, article, [](const auto &k, const QString &a) { return k.second < a; });
+            if (it != end && it->second == article)
+                known[std::size_t(it - keys.begin())] = 1;
+        }
     });
-    return known;
+    if (all)
+        return -1;
+    for (std::size_t i = 0; i < goods.size(); ++i) {
+        const auto it = std::lower_bound(keys.begin(), keys.end(), goods[i]);
+        if (!known[std::size_t(it - keys.begin())])
+            return qsizetype(i);
+    }
+    return -1;
 }
 
 } // namespace srv
