@@ -1,6 +1,7 @@
 #include "server/documents/RowBatches.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
@@ -230,11 +231,18 @@ qsizetype FirstUnknownGoods(mrl::db::Database &db, const std::vector<std::pair<i
         };
         // The keys are distinct and the catalogue's key is (article,
         // warehouse): as many rows as keys means all of them are known, the
-        // usual answer, given without a row read for each.
+        // usual answer, given without a row read for each; a few keys are
+        // counted each by itself where the engine does that faster.
         static const CountedStatements counts([](int n) {
             return QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%1)").arg(KeyList(n));
         });
-        mrl::db::Query counted = counts.query(db, count);
+        static const CountedStatements countsApart([](int n) {
+            QStringList each;
+            for (int i = 0; i < n; ++i)
+                each << QStringLiteral("(SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :k%1)").arg(i);
+            return QStringLiteral("SELECT ") + each.join(QStringLiteral(" + "));
+        });
+        mrl::db::Query counted = (count <= db.dialect().keysCountedApart() ? countsApart : counts).query(db, count);
         run(counted);
         if (counted.next() && int(counted.number(0)) == count) {
             std::fill(known.begin() + std::ptrdiff_t(first), known.begin() + std::ptrdiff_t(last), 1);
