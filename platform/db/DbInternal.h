@@ -197,6 +197,14 @@ public:
     // The cell of Column holds in Row what it holds in Other, as the engine
     // gave it (kind and bytes; NULL is no empty text).
     virtual bool sameCell(std::size_t row, std::size_t other, int column) const = 0;
+    // SameCell for each of the Count columns from First on.
+    virtual bool sameCells(std::size_t row, std::size_t other, int first, int count) const
+    {
+        for (int c = first; c < first + count; ++c)
+            if (!sameCell(row, other, c))
+                return false;
+        return true;
+    }
 };
 
 // PostgreSQL: whether every column of R reads the same from the binary

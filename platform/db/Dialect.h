@@ -257,6 +257,11 @@ public:
     // (SQLite: INTEGER PRIMARY KEY AUTOINCREMENT); the table then must not
     // declare another primary key.
     virtual bool identityIsPrimaryKey() const = 0;
+    // Up to how many keys a count of the rows with any of them is faster
+    // as a sum of one count by each key than as one count over an IN list
+    // (SQLite builds a table of an IN list's values at every run; the
+    // PostgreSQL planner plans each count of a sum).
+    virtual int keysCountedApart() const = 0;
 
     // Normalised type name and its arguments parsed from "numeric(15,2)".
     struct TypeSpec {
@@ -290,6 +295,7 @@ public:
                        int scale = -1) const override;
     QString identityColumn(const QString &sqlServerType = QStringLiteral("int")) const override;
     bool identityIsPrimaryKey() const override { return true; }
+    int keysCountedApart() const override { return 32; }
 };
 
 class PostgresDialect final : public Dialect {
@@ -311,6 +317,7 @@ public:
                        int scale = -1) const override;
     QString identityColumn(const QString &sqlServerType = QStringLiteral("int")) const override;
     bool identityIsPrimaryKey() const override { return false; }
+    int keysCountedApart() const override { return 0; }
 };
 
 } // namespace mrl::db

@@ -661,6 +661,16 @@ bool Query::sameAsRowBefore(int column) const
     return q.current > 0 && cells.sameCell(std::size_t(q.current), std::size_t(q.current - 1), column);
 }
 
+bool Query::sameAsRowBefore(int first, int count) const
+{
+    const Impl &q = *d;
+    if (count < 1)
+        throw InternalError(QStringLiteral("Нет столбцов для сравнения со строкой перед текущей\n%1").arg(q.sql));
+    const detail::ResultCells &cells = q.cellsAt(first);
+    q.cellsAt(first + count - 1);
+    return q.current > 0 && cells.sameCells(std::size_t(q.current), std::size_t(q.current - 1), first, count);
+}
+
 bool Query::isNull(const QString &column) const
 {
     const int i = indexOf(column);

@@ -179,6 +179,9 @@ public:
     // empty text): a reader of rows that repeat their names keeps what it
     // made of them instead of reading them again.
     bool sameAsRowBefore(int column) const;
+    // The same for each of the Count columns from First on, the row and the
+    // columns checked once: a reader asks it once a row for all its names.
+    bool sameAsRowBefore(int first, int count) const;
 
     const QList<FieldInfo> &fields() const;
     int fieldCount() const;

@@ -237,8 +237,21 @@ public:
 
     bool sameCell(std::size_t row, std::size_t other, int column) const override
     {
-        const Cell &a = at(row, column);
-        const Cell &b = at(other, column);
+        return same(at(row, column), at(other, column));
+    }
+    bool sameCells(std::size_t row, std::size_t other, int first, int count) const override
+    {
+        const Cell *a = &at(row, first);
+        const Cell *b = &at(other, first);
+        for (int c = 0; c < count; ++c)
+            if (!same(a[c], b[c]))
+                return false;
+        return true;
+    }
+
+private:
+    bool same(const Cell &a, const Cell &b) const
+    {
         if (a.kind != b.kind)
             return false;
         switch (a.kind) {
@@ -254,7 +267,6 @@ public:
         }
     }
 
-private:
     static bool wholeType(QMetaType::Type type) { return type == QMetaType::LongLong || type == QMetaType::Int; }
     const Cell &at(std::size_t row, int column) const { return m_cells[row * m_columns + std::size_t(column)]; }
     const char *bytes(const Cell &cell) const { return m_bytes.constData() + cell.offset; }

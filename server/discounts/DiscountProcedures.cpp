@@ -55,11 +55,11 @@ ProcResult calcDiscounts(ProcContext &c)
         l.quantity = q.number(1);
         l.retailSum = q.number(2);
         l.nacenka = q.number(3);
-        batches << q.text(4).trimmed();
-        l.supplier = q.text(5).trimmed();
-        l.group = q.text(6).trimmed();
+        batches << TrimmedName(q.text(4));
+        l.supplier = TrimmedName(q.text(5));
+        l.group = TrimmedName(q.text(6));
         for (int k = 0; k < 5; ++k)
-            l.subgroups[k] = q.text(7 + k).trimmed();
+            l.subgroups[k] = TrimmedName(q.text(7 + k));
         l.unitWeight = q.number(12);
         l.packFactor = packFactorOf(q.number(13));
         lines << std::move(l);
@@ -72,7 +72,7 @@ ProcResult calcDiscounts(ProcContext &c)
         });
         b.exec();
         while (b.next())
-            banned.insert(b.text(0).trimmed());
+            banned.insert(TrimmedName(b.text(0)));
     }
     TDiscountContext context;
     context.org = org;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -134,48 +135,96 @@ struct Goods {
     } outcome;
 };
 
-struct GoodsView {
-    QStringView supplier, group;
-    std::array<QStringView, 5> subgroups;
-    // Names of goods groups are a few letters: compared and hashed here in
-    // line, a call of Qt's per string would cost more than the letters.
-    static bool same(QStringView a, QStringView b)
-    {
-        return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
-    }
-    bool operator==(const GoodsView &o) const
-    {
-        if (!same(supplier, o.supplier) || !same(group, o.group))
-            return false;
-        for (std::size_t k = 0; k < 5; ++k)
-            if (!same(subgroups[k], o.subgroups[k]))
-                return false;
+// Names of goods groups are a few letters: compared and hashed here in
+// line, a call of Qt's per string would cost more than the letters.
+bool sameName(QStringView a, QStringView b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    if (x == y)
         return true;
-    }
-};
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
 
-struct GoodsHash {
-    // A name by its length and its first, middle and last letters: an
-    // invoice's goods are a few dozen, told apart by that, and a line is
-    // hashed without walking every letter of its seven names (equal hashes
-    // are still compared whole).
-    static std::size_t add(std::size_t h, QStringView s)
-    {
-        const std::size_t n = std::size_t(s.size());
-        std::size_t x = n;
-        if (n) {
-            const char16_t *c = s.utf16();
-            x ^= (std::size_t(c[0]) << 16) ^ (std::size_t(c[n / 2]) << 32) ^ (std::size_t(c[n - 1]) << 48);
-        }
-        return (h ^ x) * 1099511628211ULL;
+// A name by its length and its first, middle and last letters: an
+// invoice's goods are a few dozen, told apart by that, and a line is hashed
+// without walking every letter of its seven names (equal hashes are still
+// compared whole).
+[[gnu::always_inline]] inline std::size_t addName(std::size_t h, const QString &s)
+{
+    const std::size_t n = std::size_t(s.size());
+    std::size_t x = n;
+    if (n) {
+        const QChar *c = s.constData();
+        x ^= (std::size_t(c[0].unicode()) << 16) ^ (std::size_t(c[n / 2].unicode()) << 32)
+             ^ (std::size_t(c[n - 1].unicode()) << 48);
     }
-    std::size_t operator()(const GoodsView &v) const
+    return (h ^ x) * 1099511628211ULL;
+}
+
+// Most goods have one subgroup or none: whether the other four are all
+// empty, told by their lengths at once.
+bool deeperEmpty(const std::array<QString, 5> &sub)
+{
+    return (sub[1].size() | sub[2].size() | sub[3].size() | sub[4].size()) == 0;
+}
+
+std::size_t goodsHash(const TDiscountLine &l)
+{
+    std::size_t h = addName(addName(addName(14695981039346656037ULL, l.supplier), l.group), l.subgroups[0]);
+    if (!deeperEmpty(l.subgroups))
+        for (std::size_t k = 1; k < 5; ++k)
+            h = addName(h, l.subgroups[k]);
+    return h;
+}
+
+bool sameGoods(const TDiscountLine &l, const Goods &g)
+{
+    if (!sameName(l.supplier, g.supplier) || !sameName(l.group, g.group) || !sameName(l.subgroups[0], g.subgroups[0]))
+        return false;
+    if (deeperEmpty(l.subgroups))
+        return deeperEmpty(g.subgroups);
+    for (std::size_t k = 1; k < 5; ++k)
+        if (!sameName(l.subgroups[k], g.subgroups[k]))
+            return false;
+    return true;
+}
+
+// The lines of each supplier or group in their order, all in one array.
+class LinesById {
+public:
+    // IdOf(i) for each of Lines lines, from 0 to Ids - 1.
+    template <class IdOf>
+    void fill(std::size_t lines, int ids, IdOf idOf)
     {
-        std::size_t h = add(add(14695981039346656037ULL, v.supplier), v.group);
-        for (const QStringView s : v.subgroups)
-            h = add(h, s);
-        return h;
+        m_start.assign(std::size_t(ids) + 1, 0);
+        for (std::size_t i = 0; i < lines; ++i)
+            ++m_start[std::size_t(idOf(i)) + 1];
+        for (std::size_t k = 1; k < m_start.size(); ++k)
+            m_start[k] += m_start[k - 1];
+        m_lines.resize(lines);
+        // Each id's start serves as its cursor, which ends at the next id's
+        // start: the starts are then moved one place back.
+        for (std::size_t i = 0; i < lines; ++i)
+            m_lines[std::size_t(m_start[std::size_t(idOf(i))]++)] = int(i);
+        for (std::size_t k = m_start.size() - 1; k > 0; --k)
+            m_start[k] = m_start[k - 1];
+        m_start.front() = 0;
     }
+    std::span<const int> of(int id) const
+    {
+        return {m_lines.data() + m_start[std::size_t(id)], m_lines.data() + m_start[std::size_t(id) + 1]};
+    }
+
+private:
+    std::vector<int> m_start;
+    std::vector<int> m_lines;
 };
 
 class Walk {
@@ -230,17 +279,31 @@ private:
     // Each line's goods, and the lines of each supplier and group in their order.
     void groupByGoods()
     {
-        std::unordered_map<GoodsView, int, GoodsHash> known;
+        const std::size_t n = std::size_t(m_lines.size());
+        // Open addressing over at least twice as many slots as lines: a
+        // slot holds a goods' hash and its number + 1 (0: free). The slot
+        // is taken from the top bits of the hash times a large odd number,
+        // where every letter the hash saw has its say.
+        int bits = 4;
+        while ((std::size_t(1) << bits) < 2 * n)
+            ++bits;
+        const std::size_t mask = (std::size_t(1) << bits) - 1;
+        struct Slot {
+            quint32 hash; // the hash's low half: the slot came from its top bits
+            int goods;
+        };
+        std::vector<Slot> table(mask + 1, Slot{0, 0});
         QHash<QString, int> suppliers, groups;
-        m_goodsOf.resize(std::size_t(m_lines.size()));
-        m_scopeOf.assign(std::size_t(m_lines.size()), nullptr);
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            const TDiscountLine &l = m_lines.at(i);
-            GoodsView v{l.supplier, l.group, {}};
-            for (int k = 0; k < 5; ++k)
-                v.subgroups[std::size_t(k)] = l.subgroups[std::size_t(k)];
-            auto it = known.find(v);
-            if (it == known.end()) {
+        m_goodsOf.resize(n);
+        m_scopeOf.assign(n, nullptr);
+        for (std::size_t i = 0; i < n; ++i) {
+            const TDiscountLine &l = m_lines.at(qsizetype(i));
+            const std::size_t hash = goodsHash(l);
+            std::size_t at = (hash * 0x9E3779B97F4A7C15ULL) >> (64 - bits);
+            while (table[at].goods
+                   && (table[at].hash != quint32(hash) || !sameGoods(l, m_goods[std::size_t(table[at].goods - 1)])))
+                at = (at + 1) & mask;
+            if (!table[at].goods) {
                 Goods &g = m_goods.emplace_back();
                 g.supplier = l.supplier;
                 g.group = l.group;
@@ -250,21 +313,12 @@ private:
                     g.paths[std::size_t(level)] = levelPath(g.subgroups, level);
                 g.supplierId = idOf(suppliers, g.supplier);
                 g.groupId = idOf(groups, g.group);
-                // The view points at the goods' own strings, which stay where they are.
-                GoodsView own{g.supplier, g.group, {}};
-                for (int k = 0; k < 5; ++k)
-                    own.subgroups[std::size_t(k)] = g.subgroups[std::size_t(k)];
-                it = known.emplace(own, int(m_goods.size()) - 1).first;
+                table[at] = Slot{quint32(hash), int(m_goods.size())};
             }
-            m_goodsOf[std::size_t(i)] = it->second;
+            m_goodsOf[i] = table[at].goods - 1;
         }
-        m_linesOfSupplier.resize(std::size_t(suppliers.size()));
-        m_linesOfGroup.resize(std::size_t(groups.size()));
-        for (int i = 0; i < int(m_lines.size()); ++i) {
-            const Goods &g = goodsOf(i);
-            m_linesOfSupplier[std::size_t(g.supplierId)].push_back(i);
-            m_linesOfGroup[std::size_t(g.groupId)].push_back(i);
-        }
+        m_linesOfSupplier.fill(n, int(suppliers.size()), [&](std::size_t i) { return m_goods[std::size_t(m_goodsOf[i])].supplierId; });
+        m_linesOfGroup.fill(n, int(groups.size()), [&](std::size_t i) { return m_goods[std::size_t(m_goodsOf[i])].groupId; });
     }
 
     Goods &goodsOf(qsizetype line) { return m_goods[std::size_t(m_goodsOf[std::size_t(line)])]; }
@@ -412,15 +466,15 @@ private:
                 if (l.mark & (MarkGeneral | MarkFellBack))
                     v += lineVolume(l, volumeKind);
         } else if (kind == ScaleKind::SupplierGroup)
-            sum(m_linesOfGroup[std::size_t(goods.groupId)], [&](const TDiscountLine &l) {
+            sum(m_linesOfGroup.of(goods.groupId), [&](const TDiscountLine &l) {
                 return (l.mark & MarkSupplierGroup) && goodsOf(indexOf(l)).supplierId == goods.supplierId
                        && samePath(indexOf(l), path);
             });
         else if (kind == ScaleKind::Group)
-            sum(m_linesOfGroup[std::size_t(goods.groupId)],
+            sum(m_linesOfGroup.of(goods.groupId),
                 [&](const TDiscountLine &l) { return (l.mark & MarkGroup) && samePath(indexOf(l), path); });
         else
-            sum(m_linesOfSupplier[std::size_t(goods.supplierId)], [](const TDiscountLine &l) { return l.mark & MarkSupplier; });
+            sum(m_linesOfSupplier.of(goods.supplierId), [](const TDiscountLine &l) { return l.mark & MarkSupplier; });
         m_volumes.insert(key, v);
         return keep(v);
     }
@@ -695,7 +749,7 @@ private:
     std::vector<const std::array<QString, 5> *> m_scopeOf;
     std::deque<Goods> m_goods;
     std::vector<int> m_goodsOf;
-    std::vector<std::vector<int>> m_linesOfSupplier, m_linesOfGroup;
+    LinesById m_linesOfSupplier, m_linesOfGroup;
     // The lines of each article scale of the pass (the lines of its article).
     QHash<const TScaleStep *, std::vector<int>> m_linesOfArticle;
     std::vector<const TScale *> m_articleScale;
@@ -707,7 +761,8 @@ namespace {
 
 int volumeKindOfDay(const QDate &d)
 {
-    const qint64 days = QDate(1900, 1, 1).daysTo(d);
+    static const QDate kindsStart(1900, 1, 1);
+    const qint64 days = kindsStart.daysTo(d);
     return d.isValid() && days >= 0 && days <= 4 ? int(days) : 0;
 }
 
@@ -732,19 +787,34 @@ struct TDbDiscountScales::Saler {
     struct KeyView {
         QStringView group, supplier;
     };
+    // Group and supplier names are a few letters: hashed and compared in
+    // line, every letter (a book's groups may differ by one letter only).
     struct Hash {
         using is_transparent = void;
+        static std::size_t add(std::size_t h, QStringView s)
+        {
+            for (const QChar c : s)
+                h = (h ^ c.unicode()) * 1099511628211ULL;
+            return (h ^ std::size_t(s.size())) * 1099511628211ULL;
+        }
         std::size_t operator()(const Key &k) const { return (*this)(KeyView{k.group, k.supplier}); }
-        std::size_t operator()(const KeyView &k) const { return qHash(k.group) * 31 + qHash(k.supplier); }
+        std::size_t operator()(const KeyView &k) const { return add(add(14695981039346656037ULL, k.group), k.supplier); }
     };
     struct Same {
         using is_transparent = void;
         template <class A, class B>
         bool operator()(const A &a, const B &b) const
         {
-            return QStringView(a.group) == QStringView(b.group) && QStringView(a.supplier) == QStringView(b.supplier);
+            return sameName(a.group, b.group) && sameName(a.supplier, b.supplier);
         }
     };
+    static bool samePath(const std::array<QString, 5> &a, const std::array<QString, 5> &b)
+    {
+        for (std::size_t k = 0; k < 5; ++k)
+            if (!sameName(a[k], b[k]))
+                return false;
+        return true;
+    }
     struct Level {
         std::array<QString, 5> subgroups;
         TScale scale;
@@ -780,9 +850,12 @@ struct TDbDiscountScales::Saler {
 
     TScale &addGroupScale(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups)
     {
-        std::vector<Level> &levels = groups[Key{group, supplier}];
+        auto found = groups.find(KeyView{group, supplier});
+        if (found == groups.end())
+            found = groups.emplace(Key{group, supplier}, std::vector<Level>()).first;
+        std::vector<Level> &levels = found->second;
         for (Level &l : levels)
-            if (l.subgroups == subgroups)
+            if (samePath(l.subgroups, subgroups))
                 return l.scale;
         levels.push_back(Level{subgroups, {}});
         // A scale has a few steps: room for them at once, not grown step by step.
@@ -796,7 +869,7 @@ struct TDbDiscountScales::Saler {
         if (it == groups.end())
             return nullptr;
         for (const Level &l : it->second)
-            if (l.subgroups == subgroups)
+            if (samePath(l.subgroups, subgroups))
                 return &l.scale;
         return nullptr;
     }
@@ -844,32 +917,25 @@ void TDbDiscountScales::load(const QStringList &keys)
         q.exec();
     };
     Query q = KeptStatement(m_db, QStringLiteral("discount groups|%1").arg(count), [&] {
-        return QStringLiteral("SELECT %1, SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, POSTAV, NGROUP, NGROUP2, NGROUP3,"
-                              " NGROUP4, NGROUP5, NGROUP6 FROM SCL_SKID WHERE %2 IN (%3)")
+        return QStringLiteral("SELECT %1, POSTAV, NGROUP, NGROUP2, NGROUP3, NGROUP4, NGROUP5, NGROUP6, SUMMA, SKIDKA,"
+                              " UCH_ALL, UCH_POST, RUB_VAL, SROK FROM SCL_SKID WHERE %2 IN (%3)")
             .arg(KeyPlace(seller, count), seller, KeyList(count));
     });
     run(q);
     // The steps of a scale mostly come one after another: a row with the
-    // seller, supplier and groups of the row before it joins that row's
-    // scale without its names read, trimmed and looked up again.
+    // seller, supplier and groups of the row before it (its first eight
+    // cells) joins that row's scale without its names read, trimmed and
+    // looked up again.
     TScale *scale = nullptr;
     std::array<QString, 5> sub;
-    const auto sameScale = [&q] {
-        if (!q.sameAsRowBefore(0)) // the seller's place
-            return false;
-        for (int c = 7; c < 14; ++c)
-            if (!q.sameAsRowBefore(c))
-                return false;
-        return true;
-    };
     while (q.next()) {
         const int place = int(q.number(0));
         Saler &s = *salers[std::size_t(place)];
-        const TScaleStep st = stepOf(q, 1, false);
-        if (!scale || !sameScale()) {
+        const TScaleStep st = stepOf(q, 8, false);
+        if (!scale || !q.sameAsRowBefore(0, 8)) {
             for (int k = 0; k < 5; ++k)
-                sub[std::size_t(k)] = q.text(9 + k).trimmed();
-            scale = &s.addGroupScale(q.text(7).trimmed(), q.text(8).trimmed(), sub);
+                sub[std::size_t(k)] = TrimmedName(q.text(3 + k));
+            scale = &s.addGroupScale(TrimmedName(q.text(1)), TrimmedName(q.text(2)), sub);
         }
         *scale << st;
         s.flags = std::max(s.flags.value_or(0), st.rubVal);
@@ -907,10 +973,9 @@ void TDbDiscountScales::expect(const QStringList &keys)
         load(missing);
 }
 
-const TDbDiscountScales::Saler &TDbDiscountScales::saler(const QString &key)
+const TDbDiscountScales::Saler &TDbDiscountScales::findSaler(const QString &key)
 {
-    // The walk asks with one text over and over: the same characters at the same place are the same key.
-    if (m_last && ((m_lastKey->constData() == key.constData() && m_lastKey->size() == key.size()) || *m_lastKey == key))
+    if (m_last && *m_lastKey == key)
         return *m_last;
     auto it = m_salers.find(key);
     if (it == m_salers.end()) {
@@ -981,7 +1046,7 @@ void ReadDiscountGoods(Database db, QList<TDiscountLine> &lines, const QList<int
         std::array<QString, 7> names;
         while (q.next()) {
             for (int k = 0; k < 7; ++k)
-                names[std::size_t(k)] = q.text(1 + k).trimmed();
+                names[std::size_t(k)] = TrimmedName(q.text(1 + k));
             const double weight = q.number(8);
             const double pack = q.number(9);
             for (const qsizetype i : linesOf[keys[first + std::size_t(q.number(0))]]) {

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace srv {
 
@@ -89,7 +90,6 @@ struct TDiscountLine {
     // Working state of a calculation.
     double working = 0;
     DiscountSource workingSource = DiscountSource::None;
-    std::array<QString, 5> scope;
 };
 
 // The scales a walk reads; the database one reads each scale once. A scale
@@ -128,7 +128,14 @@ public:
     struct Saler;
 
 private:
-    const Saler &saler(const QString &key);
+    // The walk asks with one text over and over: the same characters at
+    // the same place are the seller asked for last, told here in line.
+    const Saler &saler(const QString &key)
+    {
+        return m_last && m_lastKey->constData() == key.constData() && m_lastKey->size() == key.size() ? *m_last
+                                                                                                     : findSaler(key);
+    }
+    const Saler &findSaler(const QString &key);
     void load(const QStringList &keys);
 
     mrl::db::Database m_db;
@@ -153,6 +160,15 @@ void DiscountWalk(QList<TDiscountLine> &lines, IDiscountScales &scales, const TD
 // of its article in Warehouses[i] (SCL_ARTC, trimmed as I_CALC_SKID reads
 // them), 64 goods a statement; a line without its row keeps its values.
 void ReadDiscountGoods(mrl::db::Database db, QList<TDiscountLine> &lines, const QList<int> &warehouses);
+
+// A name of goods, a group or a batch as read from its table, trimmed: most
+// have no blank at either end and are handed on as they are.
+inline QString TrimmedName(QString name)
+{
+    if (!name.isEmpty() && (name.front().isSpace() || name.back().isSpace()))
+        return std::move(name).trimmed();
+    return name;
+}
 
 // The I_CALC_SKID code of a walked line: the source digit, then "1" for a
 // contract's scale, "2" for the buyer's own, else "0"; empty when nothing applied.

@@ -1,6 +1,7 @@
 #include "server/documents/RowBatches.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
@@ -210,10 +211,14 @@ void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &
     }
 }
 
-std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::set<std::pair<int, QString>> &goods)
+qsizetype FirstUnknownGoods(mrl::db::Database &db, const std::vector<std::pair<int, QString>> &goods)
 {
-    const std::vector<std::pair<int, QString>> keys(goods.begin(), goods.end());
-    std::set<std::pair<int, QString>> known;
+    // A call names a few goods: a sorted list of them, not a tree.
+    std::vector<std::pair<int, QString>> keys(goods);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<char> known(keys.size(), 0);
+    bool all = true;
     ForEachWarehouseRun(keys, [](const auto &k) { return k.first; }, [&](std::size_t first, std::size_t last) {
         const int count = int(last - first);
         // By place: :s, then :k0 .. :k<count - 1>.
@@ -226,17 +231,24 @@ std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::s
         };
         // The keys are distinct and the catalogue's key is (article,
         // warehouse): as many rows as keys means all of them are known, the
-        // usual answer, given without a row read for each.
+        // usual answer, given without a row read for each; a few keys are
+        // counted each by itself where the engine does that faster.
         static const CountedStatements counts([](int n) {
             return QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%1)").arg(KeyList(n));
         });
-        mrl::db::Query all = counts.query(db, count);
-        run(all);
-        if (all.next() && int(all.number(0)) == count) {
-            for (std::size_t i = first; i < last; ++i)
-                known.insert(known.end(), keys[i]);
+        static const CountedStatements countsApart([](int n) {
+            QStringList each;
+            for (int i = 0; i < n; ++i)
+                each << QStringLiteral("(SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :k%1)").arg(i);
+            return QStringLiteral("SELECT ") + each.join(QStringLiteral(" + "));
+        });
+        mrl::db::Query counted = (count <= db.dialect().keysCountedApart() ? countsApart : counts).query(db, count);
+        run(counted);
+        if (counted.next() && int(counted.number(0)) == count) {
+            std::fill(known.begin() + std::ptrdiff_t(first), known.begin() + std::ptrdiff_t(last), 1);
             return;
         }
+        all = false;
         // The article itself comes back: both engines compare COD_ARTIC as
         // exact text, so it is one of the keys (a CASE naming every key,
         // evaluated on each row found, cost a fifth of the engine's work).
@@ -245,10 +257,23 @@ std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::s
         });
         mrl::db::Query q = articles.query(db, count);
         run(q);
-        while (q.next())
-            known.emplace(warehouse, q.value(0).toString());
+        const auto begin = keys.begin() + std::ptrdiff_t(first);
+        const auto end = keys.begin() + std::ptrdiff_t(last);
+        while (q.next()) {
+            const QString article = q.value(0).toString();
+            const auto it = std::lower_bound(begin, end, article, [](const auto &k, const QString &a) { return k.second < a; });
+            if (it != end && it->second == article)
+                known[std::size_t(it - keys.begin())] = 1;
+        }
     });
-    return known;
+    if (all)
+        return -1;
+    for (std::size_t i = 0; i < goods.size(); ++i) {
+        const auto it = std::lower_bound(keys.begin(), keys.end(), goods[i]);
+        if (!known[std::size_t(it - keys.begin())])
+            return qsizetype(i);
+    }
+    return -1;
 }
 
 } // namespace srv

@@ -84,7 +84,9 @@ void ForEachWarehouseRun(const std::vector<Key> &keys, WarehouseOf warehouseOf, 
     }
 }
 
-// The goods rows (warehouse, article) of Goods that the catalogue holds.
-std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::set<std::pair<int, QString>> &goods);
+// The place of the first of Goods (the warehouse and article of each line,
+// in the lines' order) whose goods row the catalogue does not hold; -1 when
+// it holds them all.
+qsizetype FirstUnknownGoods(mrl::db::Database &db, const std::vector<std::pair<int, QString>> &goods);
 
 } // namespace srv

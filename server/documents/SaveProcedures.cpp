@@ -302,33 +302,38 @@ mrl::db::Params stagingShared(int staging, const QVariant &stagedAt)
 
 QVariantList stagingRow(const TStagingLine &l)
 {
+    // Each value made in its place: a list of a braced list copies every
+    // value once more and destroys the copies.
+    QVariantList row;
+    row.reserve(26);
+    row.emplace_back(l.number);
+    row.emplace_back(l.article);
+    row.emplace_back(l.requested);
+    row.emplace_back(l.quantity);
+    row.emplace_back(l.price);
+    row.emplace_back(l.sum);
+    row.emplace_back(l.kind);
+    row.emplace_back(l.currencyPrice);
+    row.emplace_back(textOrNull(l.currency.toUpper()));
+    row.emplace_back(l.currencySum);
+    row.emplace_back(l.markup);
+    row.emplace_back(l.paid);
+    row.emplace_back(l.tax);
+    row.emplace_back(l.currencyTax);
+    row.emplace_back(l.paid ? l.quantity : 0.0);
+    row.emplace_back(l.paid ? l.sum : 0.0);
+    row.emplace_back(l.paid ? l.currencySum : 0.0);
+    row.emplace_back(std::abs(l.retailSum));
+    row.emplace_back(l.keepMark);
     // KOLTREB_PR of a payment line ("L"): the goods line it pays.
-    return {l.number,
-            l.article,
-            l.requested,
-            l.quantity,
-            l.price,
-            l.sum,
-            l.kind,
-            l.currencyPrice,
-            textOrNull(l.currency.toUpper()),
-            l.currencySum,
-            l.markup,
-            l.paid,
-            l.tax,
-            l.currencyTax,
-            l.paid ? l.quantity : 0.0,
-            l.paid ? l.sum : 0.0,
-            l.paid ? l.currencySum : 0.0,
-            std::abs(l.retailSum),
-            l.keepMark,
-            (l.lot.isEmpty() || l.lot == QString(QChar(160))) ? QVariant() : QVariant(l.lot),
-            dateOrNull(l.expiry),
-            l.warehouse,
-            l.testFact,
-            l.testFree,
-            l.salesTax,
-            l.currencySalesTax};
+    row.emplace_back((l.lot.isEmpty() || l.lot == QString(QChar(160))) ? QVariant() : QVariant(l.lot));
+    row.emplace_back(dateOrNull(l.expiry));
+    row.emplace_back(l.warehouse);
+    row.emplace_back(l.testFact);
+    row.emplace_back(l.testFree);
+    row.emplace_back(l.salesTax);
+    row.emplace_back(l.currencySalesTax);
+    return row;
 }
 
 ProcResult insTmpMov3(ProcContext &c)
@@ -346,18 +351,18 @@ ProcResult insTmpMov3(ProcContext &c)
                              .arg(lines.size())
                              .arg(c.param(QStringLiteral("total_kol")).toInt()));
     ProcResult r;
-    std::set<std::pair<int, QString>> goods;
+    std::vector<std::pair<int, QString>> goods;
+    goods.reserve(std::size_t(lines.size()));
     for (const TStagingLine &line : lines)
-        goods.emplace(line.warehouse, line.article);
-    const std::set<std::pair<int, QString>> known = KnownGoods(db, goods);
-    for (const TStagingLine &line : lines)
-        if (!known.count({line.warehouse, line.article})) {
-            r.returnValue = 2;
-            r.setOutput(QStringLiteral("cod_artic"), line.article);
-            r.setOutput(QStringLiteral("nn"), line.number);
-            r.setOutput(QStringLiteral("unicum_num"), c.param(QStringLiteral("unicum_num")).toInt());
-            return r;
-        }
+        goods.emplace_back(line.warehouse, line.article);
+    if (const qsizetype unknown = FirstUnknownGoods(db, goods); unknown >= 0) {
+        const TStagingLine &line = lines.at(unknown);
+        r.returnValue = 2;
+        r.setOutput(QStringLiteral("cod_artic"), line.article);
+        r.setOutput(QStringLiteral("nn"), line.number);
+        r.setOutput(QStringLiteral("unicum_num"), c.param(QStringLiteral("unicum_num")).toInt());
+        return r;
+    }
     int staging = c.param(QStringLiteral("unicum_num")).toInt();
     if (staging <= 0)
         staging = TakeIds(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM")).front();

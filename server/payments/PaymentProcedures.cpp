@@ -653,17 +653,17 @@ ProcResult insertPlat(ProcContext &c)
         if (!docs.count(g.doc))
             docs.insert(g.doc);
 
-    std::set<std::pair<int, QString>> paidGoods;
+    std::vector<std::pair<int, QString>> paidGoods;
+    paidGoods.reserve(lines.size());
     for (const PaidLine &l : lines)
-        paidGoods.emplace(l.warehouse, l.article);
-    const std::set<std::pair<int, QString>> knownGoods = KnownGoods(db, paidGoods);
-    for (const PaidLine &l : lines)
-        if (!knownGoods.count({l.warehouse, l.article})) {
-            ProcResult r = platRefuse(PaymentArticleUnknown);
-            r.setOutput(QStringLiteral("name_predm"), l.article);
-            r.setOutput(QStringLiteral("num_predmt"), l.number);
-            return r;
-        }
+        paidGoods.emplace_back(l.warehouse, l.article);
+    if (const qsizetype unknown = FirstUnknownGoods(db, paidGoods); unknown >= 0) {
+        const PaidLine &l = lines[std::size_t(unknown)];
+        ProcResult r = platRefuse(PaymentArticleUnknown);
+        r.setOutput(QStringLiteral("name_predm"), l.article);
+        r.setOutput(QStringLiteral("num_predmt"), l.number);
+        return r;
+    }
 
     if (std::optional<ProcResult> refused = refusedLine(lines, goods, decimals, receipt))
         return *refused;

@@ -459,9 +459,16 @@ TEST_P(QueryTest, ACellTellsWhetherTheRowBeforeHeldTheSame)
         EXPECT_EQ(q.sameAsRowBefore(1), r.sameS);
         EXPECT_EQ(q.sameAsRowBefore(2), r.sameI);
         EXPECT_EQ(q.sameAsRowBefore(3), r.sameF);
+        // Columns one after another, checked at once.
+        EXPECT_EQ(q.sameAsRowBefore(1, 3), r.sameS && r.sameI && r.sameF);
+        EXPECT_EQ(q.sameAsRowBefore(2, 2), r.sameI && r.sameF);
+        EXPECT_EQ(q.sameAsRowBefore(1, 1), r.sameS);
+        EXPECT_THROW(q.sameAsRowBefore(2, 3), mrl::InternalError); // past the last column
+        EXPECT_THROW(q.sameAsRowBefore(1, 0), mrl::InternalError);
     }
     EXPECT_FALSE(q.next());
     EXPECT_THROW(q.sameAsRowBefore(1), mrl::InternalError); // past the last row
+    EXPECT_THROW(q.sameAsRowBefore(1, 2), mrl::InternalError);
     Query one(db(), "SELECT S FROM REPEATS WHERE ID = 2");
     one.exec();
     EXPECT_THROW(one.sameAsRowBefore(0), mrl::InternalError); // not on a row yet

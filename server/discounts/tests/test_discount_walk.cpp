@@ -427,6 +427,61 @@ TEST(DiscountWalkOfGoods, EachLineOfAGoodsGetsItsOwnScalesOutcome)
     }
 }
 
+// A walk groups its lines by all their names: goods whose names look
+// alike (the same length and the same first, middle and last letters), or
+// that differ only in a deeper subgroup, are goods of their own, and the
+// volumes of a group or a supplier sum its own lines, however the lines of
+// others lie between them.
+TEST(DiscountWalkOfGoods, LinesAreGroupedByAllTheirNames)
+{
+    ScalesInMemory scales;
+    scales.groups[{"", "", "Абвгд", {}}] = steps({{0, -1}, {100, -5}});
+    scales.groups[{"", "", "Агвбд", {}}] = steps({{0, -2}, {100, -6}});
+    scales.groups[{"", "", "Чай", {"Черный", "Абвгд"}}] = steps({{0, -3}, {50, -7}});
+    scales.groups[{"", "", "Чай", {"Черный"}}] = steps({{0, -4}});
+    scales.groups[{"", "П1", "", {}}] = steps({{0, -0.5}, {100, -8}});
+    scales.groups[{"", "П2", "", {}}] = steps({{0, -0.25}, {100, -9}});
+    const QString group = QStringLiteral("Скидка по (под)группе (приоритетная)");
+    const QString supplier = QStringLiteral("Скидка по поставщику (приоритетная)");
+    const struct {
+        const char *name;
+        QList<std::tuple<const char *, const char *, const char *, const char *, double>> lines; // supplier, group, subgroups, retail
+        QStringList expected;
+    } cases[] = {
+        {"groups whose names look alike, in turns",
+         {{"", "Абвгд", "", "", 40}, {"", "Агвбд", "", "", 60}, {"", "Абвгд", "", "", 40}, {"", "Агвбд", "", "", 50}},
+         {"-1 " + group, "-6 " + group, "-1 " + group, "-6 " + group}},
+        {"a deeper subgroup is other goods",
+         {{"", "Чай", "Черный", "Абвгд", 30}, {"", "Чай", "Черный", "", 30}, {"", "Чай", "Черный", "Агвбд", 30},
+          {"", "Чай", "Черный", "Абвгд", 30}},
+         {"-7 " + group, "-4 " + group, "-4 " + group, "-7 " + group}},
+        {"suppliers' lines in turns over two groups",
+         {{"П1", "Мука", "", "", 30}, {"П2", "Мука", "", "", 50}, {"П1", "Крупа", "", "", 40}, {"П2", "Крупа", "", "", 60}},
+         {"-0.5 " + supplier, "-9 " + supplier, "-0.5 " + supplier, "-9 " + supplier}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<srv::TDiscountLine> lines;
+        int n = 0;
+        for (const auto &[supplierName, groupName, sub1, sub2, retail] : c.lines) {
+            srv::TDiscountLine l;
+            l.article = QStringLiteral("A%1").arg(++n);
+            l.supplier = QString::fromUtf8(supplierName);
+            l.group = QString::fromUtf8(groupName);
+            l.subgroups[0] = QString::fromUtf8(sub1);
+            l.subgroups[1] = QString::fromUtf8(sub2);
+            l.quantity = 1;
+            l.retailSum = retail;
+            lines << l;
+        }
+        srv::DiscountWalk(lines, scales, {"ORG", 0, {}});
+        QStringList got;
+        for (const srv::TDiscountLine &l : lines)
+            got << QString::number(l.nacenka) + ' ' + l.text;
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 class DiscountConditionsTest : public marel::testing::CompanyDbTest {};
 
 TEST_P(DiscountConditionsTest, ContractListAndPaymentPeriod)
