@@ -449,6 +449,13 @@ QString Dialect::nullSafeEquals(const QString &a, const QString &b) const
     return QStringLiteral("(%1 IS %2)").arg(a, b);
 }
 
+QString Dialect::bytewise(const QString &expr) const
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("(%1) COLLATE \"C\"").arg(expr);
+    return expr;
+}
+
 QString Dialect::trim(const QString &expr) const
 {
     return QStringLiteral("trim(%1)").arg(expr);

@@ -200,6 +200,12 @@ public:
     QString upper(const QString &expr) const;
     // A = B where two NULLs are equal too (and a NULL equals no value).
     QString nullSafeEquals(const QString &a, const QString &b) const;
+    // The text Expr compared byte by byte, for keys whose order does not
+    // matter (partitions, groups and the joins on them): PostgreSQL then
+    // sorts and hashes them without the database's collation; SQLite's text
+    // compares so already. Equal texts stay equal: both sides of a join on
+    // such a key take it.
+    QString bytewise(const QString &expr) const;
     QString trim(const QString &expr) const;
     // Expr rounded to Decimals places as a floating-point value (ROUND(x, n)
     // of the old server, which PostgreSQL has for NUMERIC only).

@@ -262,6 +262,25 @@ TEST_P(QueryTest, NullSafeEqualityMatchesMissingValues)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PAIRS WHERE NOT " + d().nullSafeEquals("A", "B")).toInt(), 3);
 }
 
+// Texts compared byte by byte group and join as the same texts: a letter's
+// case or a Ё against an Е keeps its own group, and a grouped key joins the
+// plain column taken so.
+TEST_P(QueryTest, BytewiseKeysGroupAndJoinAsTheirTexts)
+{
+    db().exec("CREATE TABLE WORDS (ID " + d().identityColumn() + ", W " + type("varchar(20)") + ")");
+    for (const QVariant &w : {QVariant("ёж"), QVariant("Ёж"), QVariant("ёж"), QVariant("еж"), QVariant("a"), QVariant(""),
+                              QVariant(QMetaType(QMetaType::QString))})
+        db().exec("INSERT INTO WORDS (W) VALUES (:w)", {{"w", w}});
+    const QString groups = "SELECT " + d().bytewise("W") + " AS K, COUNT(*) AS N FROM WORDS GROUP BY " + d().bytewise("W");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM (" + groups + ") g").toInt(), 6);
+    Query q(db(), "SELECT w.ID, g.N FROM (" + groups + ") g JOIN WORDS w ON g.K = " + d().bytewise("w.W") + " ORDER BY w.ID");
+    q.exec();
+    QStringList joined;
+    while (q.next())
+        joined << q.value(0).toString() + ":" + q.value(1).toString();
+    EXPECT_EQ(joined, QStringList({"1:2", "2:1", "3:2", "4:1", "5:1", "6:1"}));
+}
+
 // A computed column keeps every row's value whole, whichever row comes
 // first: a group summed to a whole number does not round the others.
 // number() reads what value().toDouble() gives for every column type,
