@@ -58,27 +58,23 @@ const QList<TLotSalesColumn> kRestColumns = {
     {"NAME_SCLAD", "Склад", false, false},
 };
 
-// The first incoming line of every lot (earliest date, then lowest price)
-// as one numbered pass; Before limits it to the lines before the balance
-// date. Lines without a date come after the dated ones on both engines (the
-// earliest date is the least of the dates). The outer GROUP BY keeps the
-// one numbered row per lot as it is, but lets SQLite index the result for
-// the join, which it does not do for a window. The lot's texts only part
-// the lines, so they compare byte by byte: PostgreSQL's sort of every
-// receipt then needs no collation.
+// The first incoming line of every lot (earliest date, then lowest price;
+// lines without a date after the dated ones, as the earliest date is the
+// least of the dates), taken from one sort or grouping of the receipts;
+// Before limits it to the lines before the balance date. The lot's texts
+// only part the lines, so they compare byte by byte: PostgreSQL's sort of
+// every receipt then needs no collation.
 QString lotSalesFirstReceipt(const mrl::db::Dialect &d, bool ignoreExpiry, bool before)
 {
-    const QString article = d.bytewise(QStringLiteral("NAME_PREDM"));
-    const QString code = d.bytewise(QStringLiteral("COALESCE(PARTIA, '')"));
-    const QString lot = ignoreExpiry ? article + QStringLiteral(", ") + code : article + QStringLiteral(", ") + code + QStringLiteral(", SROK");
-    return QStringLiteral("lot_first AS (SELECT NAME_PREDM, LOT_CODE, %3, MIN(VALUT_CENA) AS VALUT_CENA,"
-                          " MIN(DATE_PREDM) AS DATE_PREDM FROM (SELECT %5 AS NAME_PREDM, %6 AS LOT_CODE, SROK,"
-                          " VALUT_CENA, DATE_PREDM, ROW_NUMBER() OVER (PARTITION BY %1 ORDER BY DATE_PREDM NULLS LAST, VALUT_CENA, RECNO)"
-                          " AS LOT_ROW FROM SCL_MOVE WHERE TYPDOCM_PR = :ls_in%2) lot_lines WHERE LOT_ROW = 1"
-                          " GROUP BY NAME_PREDM, LOT_CODE%4)")
-        .arg(lot, before ? QStringLiteral(" AND DATE_PREDM < :DT_REST") : QString(),
-             ignoreExpiry ? QStringLiteral("MIN(SROK) AS SROK") : QStringLiteral("SROK"),
-             ignoreExpiry ? QString() : QStringLiteral(", SROK"), article, code);
+    const QString receipts = QStringLiteral("SELECT %1 AS NAME_PREDM, %2 AS LOT_CODE, SROK, DATE_PREDM, VALUT_CENA FROM SCL_MOVE"
+                                            " WHERE TYPDOCM_PR = :ls_in%3")
+                                 .arg(d.bytewise(QStringLiteral("NAME_PREDM")), d.bytewise(QStringLiteral("COALESCE(PARTIA, '')")),
+                                      before ? QStringLiteral(" AND DATE_PREDM < :DT_REST") : QString());
+    QStringList lot{QStringLiteral("NAME_PREDM"), QStringLiteral("LOT_CODE")};
+    if (!ignoreExpiry)
+        lot << QStringLiteral("SROK");
+    return QStringLiteral("lot_first AS (") + d.leastPairPerKey(receipts, lot, QStringLiteral("DATE_PREDM"), QStringLiteral("VALUT_CENA"))
+        + u')';
 }
 
 QString lotSalesFirstJoin(const mrl::db::Dialect &d, const QString &alias, const QString &article, bool ignoreExpiry)

@@ -11,7 +11,7 @@
 // counts as '' and a missing date equals a missing date. The supplier price
 // is the first incoming line of the lot in any warehouse (earliest date,
 // then lowest price; lines without a date after the dated ones), picked by
-// one ROW_NUMBER() over the incoming lines.
+// one sort or grouping of the incoming lines (Dialect::leastPairPerKey).
 
 #include "tvrx_cs/reports/model/ReportSql.h"
 
