@@ -63,7 +63,9 @@ const QList<TLotSalesColumn> kRestColumns = {
 // least of the dates), taken from one sort or grouping of the receipts;
 // Before limits it to the lines before the balance date. The lot's texts
 // only part the lines, so they compare byte by byte: PostgreSQL's sort of
-// every receipt then needs no collation.
+// every receipt then needs no collation. MATERIALIZED makes it once per
+// statement: else PostgreSQL may plan it under each parallel worker, every
+// one sorting all the receipts again.
 QString lotSalesFirstReceipt(const mrl::db::Dialect &d, bool ignoreExpiry, bool before)
 {
     const QString receipts = QStringLiteral("SELECT %1 AS NAME_PREDM, %2 AS LOT_CODE, SROK, DATE_PREDM, VALUT_CENA FROM SCL_MOVE"
@@ -73,7 +75,7 @@ QString lotSalesFirstReceipt(const mrl::db::Dialect &d, bool ignoreExpiry, bool 
     QStringList lot{QStringLiteral("NAME_PREDM"), QStringLiteral("LOT_CODE")};
     if (!ignoreExpiry)
         lot << QStringLiteral("SROK");
-    return QStringLiteral("lot_first AS (") + d.leastPairPerKey(receipts, lot, QStringLiteral("DATE_PREDM"), QStringLiteral("VALUT_CENA"))
+    return QStringLiteral("lot_first AS MATERIALIZED (") + d.leastPairPerKey(receipts, lot, QStringLiteral("DATE_PREDM"), QStringLiteral("VALUT_CENA"))
         + u')';
 }
 
