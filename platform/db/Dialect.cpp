@@ -417,6 +417,22 @@ QString Dialect::leastPerKey(const QString &table, const QString &key, const QSt
     return QStringLiteral("SELECT %2 AS %4, MIN(%3) AS %5 FROM %1 GROUP BY %2").arg(table, key, value, keyAs, valueAs);
 }
 
+QString Dialect::leastPairPerKey(const QString &source, const QStringList &keys, const QString &first,
+                                 const QString &second) const
+{
+    if (keys.isEmpty())
+        throw InternalError(QStringLiteral("Для выбора первой строки не заданы ключевые поля"));
+    for (const QString &name : keys + QStringList{first, second})
+        checkIdentifier(name);
+    const QString k = keys.join(QStringLiteral(", "));
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("SELECT DISTINCT ON (%2) %2, %3, %4 FROM (%1) pair_rows ORDER BY %2, %3 NULLS LAST, %4")
+            .arg(source, k, first, second);
+    return QStringLiteral("SELECT %2, MIN(%3) AS %3, %4 FROM (SELECT %2, %3, MIN(%4) AS %4 FROM (%1) pair_rows"
+                          " GROUP BY %2, %3) pair_days GROUP BY %2")
+        .arg(source, k, first, second);
+}
+
 QString Dialect::upsert(const QString &table, const QStringList &keys, const QStringList &values) const
 {
     checkIdentifier(table);
@@ -447,6 +463,13 @@ QString Dialect::nullSafeEquals(const QString &a, const QString &b) const
     if (engine() == Engine::PostgreSQL)
         return QStringLiteral("(%1 IS NOT DISTINCT FROM %2)").arg(a, b);
     return QStringLiteral("(%1 IS %2)").arg(a, b);
+}
+
+QString Dialect::bytewise(const QString &expr) const
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("(%1) COLLATE \"C\"").arg(expr);
+    return expr;
 }
 
 QString Dialect::trim(const QString &expr) const

@@ -178,6 +178,16 @@ public:
     // without comparing the values. All are plain identifiers.
     QString leastPerKey(const QString &table, const QString &key, const QString &value, const QString &keyAs,
                         const QString &valueAs) const;
+    // One row of the select Source per distinct Keys, the least by First (a
+    // NULL First after every other) and then by Second, as the columns Keys,
+    // First and Second (plain identifiers of Source's columns; NULL keys
+    // group together). PostgreSQL takes the first row of each key in that
+    // order (DISTINCT ON); SQLite takes the least Second of each key and
+    // First, then the row of the least First, whose other columns SQLite
+    // gives beside a lone MIN(). Either sorts or groups Source's rows once
+    // and numbers none. Source may hold bound parameters (it is written once).
+    QString leastPairPerKey(const QString &source, const QStringList &keys, const QString &first,
+                            const QString &second) const;
 
     // Today and now on the workstation's clock (local time).
     virtual QString currentDate() const = 0;
@@ -200,6 +210,12 @@ public:
     QString upper(const QString &expr) const;
     // A = B where two NULLs are equal too (and a NULL equals no value).
     QString nullSafeEquals(const QString &a, const QString &b) const;
+    // The text Expr compared byte by byte, for keys whose order does not
+    // matter (partitions, groups and the joins on them): PostgreSQL then
+    // sorts and hashes them without the database's collation; SQLite's text
+    // compares so already. Equal texts stay equal: both sides of a join on
+    // such a key take it.
+    QString bytewise(const QString &expr) const;
     QString trim(const QString &expr) const;
     // Expr rounded to Decimals places as a floating-point value (ROUND(x, n)
     // of the old server, which PostgreSQL has for NUMERIC only).

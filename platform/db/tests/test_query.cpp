@@ -263,6 +263,25 @@ TEST_P(QueryTest, NullSafeEqualityMatchesMissingValues)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PAIRS WHERE NOT " + d().nullSafeEquals("A", "B")).toInt(), 3);
 }
 
+// Texts compared byte by byte group and join as the same texts: a letter's
+// case or a Ё against an Е keeps its own group, and a grouped key joins the
+// plain column taken so.
+TEST_P(QueryTest, BytewiseKeysGroupAndJoinAsTheirTexts)
+{
+    db().exec("CREATE TABLE WORDS (ID " + d().identityColumn() + ", W " + type("varchar(20)") + ")");
+    for (const QVariant &w : {QVariant("ёж"), QVariant("Ёж"), QVariant("ёж"), QVariant("еж"), QVariant("a"), QVariant(""),
+                              QVariant(QMetaType(QMetaType::QString))})
+        db().exec("INSERT INTO WORDS (W) VALUES (:w)", {{"w", w}});
+    const QString groups = "SELECT " + d().bytewise("W") + " AS K, COUNT(*) AS N FROM WORDS GROUP BY " + d().bytewise("W");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM (" + groups + ") g").toInt(), 6);
+    Query q(db(), "SELECT w.ID, g.N FROM (" + groups + ") g JOIN WORDS w ON g.K = " + d().bytewise("w.W") + " ORDER BY w.ID");
+    q.exec();
+    QStringList joined;
+    while (q.next())
+        joined << q.value(0).toString() + ":" + q.value(1).toString();
+    EXPECT_EQ(joined, QStringList({"1:2", "2:1", "3:2", "4:1", "5:1", "6:1"}));
+}
+
 // A computed column keeps every row's value whole, whichever row comes
 // first: a group summed to a whole number does not round the others.
 // number() reads what value().toDouble() gives for every column type,
@@ -977,6 +996,43 @@ TEST_P(QueryTest, TheLeastValueOfEachKey)
     EXPECT_EQ(least, (QStringList{"-|Артикул", "A1|Абрикос", "B1|Бананы", "C1|-", "D1|Дыни"}));
     EXPECT_EQ(least, read("SELECT CODE AS K, MIN(NAME) AS V FROM ART GROUP BY CODE"));
     EXPECT_THROW(d().leastPerKey("ART", "CODE; DROP TABLE ART", "NAME", "K", "V"), mrl::InternalError);
+}
+
+// One row per key, least by the first column and then the second, on
+// either engine's form: the earliest day's lowest price, a row without a
+// day after the dated ones, a key with no day at all, a NULL key part
+// grouped with its like, equal rows given once.
+TEST_P(QueryTest, TheLeastPairOfEachKey)
+{
+    db().exec("CREATE TABLE LINES (ID " + d().identityColumn() + ", CODE " + type("varchar(10)") + ", EXPIRY "
+              + type("datetime") + ", DAY " + type("datetime") + ", PRICE " + type("float") + ")");
+    const QVariant none(QMetaType::fromType<QDateTime>());
+    const auto day = [](int d) { return QVariant(QDateTime(QDate(2026, 3, d), QTime(10, 0))); };
+    const struct {
+        const char *code;
+        QVariant expiry, day;
+        double price;
+    } rows[] = {{"A", none, day(2), 5}, {"A", none, day(1), 7},  {"A", none, day(1), 6}, {"A", day(30), none, 1},
+                {"A", day(30), day(3), 9}, {"B", none, none, 4}, {"B", none, none, 2},   {"C", none, day(1), 3},
+                {"D", none, day(1), 2}, {"D", none, day(1), 2}};
+    for (const auto &r : rows)
+        db().exec("INSERT INTO LINES (CODE, EXPIRY, DAY, PRICE) VALUES (:c, :e, :d, :p)",
+                  {{"c", QString::fromUtf8(r.code)}, {"e", r.expiry}, {"d", r.day}, {"p", r.price}});
+    const QString source = "SELECT CODE, EXPIRY, DAY, PRICE FROM LINES WHERE PRICE > :floor";
+    Query q(db(), "SELECT CODE, EXPIRY, DAY, PRICE FROM (" + d().leastPairPerKey(source, {"CODE", "EXPIRY"}, "DAY", "PRICE")
+                      + ") L");
+    q.bind("floor", 0);
+    q.exec();
+    QStringList least;
+    while (q.next())
+        least << q.text(0) + u'|' + (q.isNull(1) ? QStringLiteral("-") : q.value(1).toDate().toString(Qt::ISODate)) + u'|'
+                     + (q.isNull(2) ? QStringLiteral("-") : q.value(2).toDate().toString(Qt::ISODate)) + u'|'
+                     + QString::number(q.number(3));
+    least.sort();
+    EXPECT_EQ(least, (QStringList{"A|-|2026-03-01|6", "A|2026-03-30|2026-03-03|9", "B|-|-|2", "C|-|2026-03-01|3",
+                                  "D|-|2026-03-01|2"}));
+    EXPECT_THROW(d().leastPairPerKey(source, {"CODE; DROP TABLE LINES"}, "DAY", "PRICE"), mrl::InternalError);
+    EXPECT_THROW(d().leastPairPerKey(source, {}, "DAY", "PRICE"), mrl::InternalError);
 }
 
 MAREL_DB_ENGINES(QueryTest);

@@ -58,29 +58,31 @@ const QList<TLotSalesColumn> kRestColumns = {
     {"NAME_SCLAD", "Склад", false, false},
 };
 
-// The first incoming line of every lot (earliest date, then lowest price)
-// as one numbered pass; Before limits it to the lines before the balance date.
-// The outer GROUP BY keeps the one numbered row per lot as it is, but lets
-// SQLite index the result for the join, which it does not do for a window.
-QString lotSalesFirstReceipt(bool ignoreExpiry, bool before)
+// The first incoming line of every lot (earliest date, then lowest price;
+// lines without a date after the dated ones, as the earliest date is the
+// least of the dates), taken from one sort or grouping of the receipts;
+// Before limits it to the lines before the balance date. The lot's texts
+// only part the lines, so they compare byte by byte: PostgreSQL's sort of
+// every receipt then needs no collation. MATERIALIZED makes it once per
+// statement: else PostgreSQL may plan it under each parallel worker, every
+// one sorting all the receipts again.
+QString lotSalesFirstReceipt(const mrl::db::Dialect &d, bool ignoreExpiry, bool before)
 {
-    const QString lot = ignoreExpiry ? QStringLiteral("NAME_PREDM, COALESCE(PARTIA, '')")
-                                     : QStringLiteral("NAME_PREDM, COALESCE(PARTIA, ''), SROK");
-    return QStringLiteral("lot_first AS (SELECT NAME_PREDM, LOT_CODE, %3, MIN(VALUT_CENA) AS VALUT_CENA,"
-                          " MIN(DATE_PREDM) AS DATE_PREDM FROM (SELECT NAME_PREDM, COALESCE(PARTIA, '') AS LOT_CODE, SROK,"
-                          " VALUT_CENA, DATE_PREDM, ROW_NUMBER() OVER (PARTITION BY %1 ORDER BY DATE_PREDM, VALUT_CENA, RECNO)"
-                          " AS LOT_ROW FROM SCL_MOVE WHERE TYPDOCM_PR = :ls_in%2) lot_lines WHERE LOT_ROW = 1"
-                          " GROUP BY NAME_PREDM, LOT_CODE%4)")
-        .arg(lot, before ? QStringLiteral(" AND DATE_PREDM < :DT_REST") : QString(),
-             ignoreExpiry ? QStringLiteral("MIN(SROK) AS SROK") : QStringLiteral("SROK"),
-             ignoreExpiry ? QString() : QStringLiteral(", SROK"));
+    const QString receipts = QStringLiteral("SELECT %1 AS NAME_PREDM, %2 AS LOT_CODE, SROK, DATE_PREDM, VALUT_CENA FROM SCL_MOVE"
+                                            " WHERE TYPDOCM_PR = :ls_in%3")
+                                 .arg(d.bytewise(QStringLiteral("NAME_PREDM")), d.bytewise(QStringLiteral("COALESCE(PARTIA, '')")),
+                                      before ? QStringLiteral(" AND DATE_PREDM < :DT_REST") : QString());
+    QStringList lot{QStringLiteral("NAME_PREDM"), QStringLiteral("LOT_CODE")};
+    if (!ignoreExpiry)
+        lot << QStringLiteral("SROK");
+    return QStringLiteral("lot_first AS MATERIALIZED (") + d.leastPairPerKey(receipts, lot, QStringLiteral("DATE_PREDM"), QStringLiteral("VALUT_CENA"))
+        + u')';
 }
 
 QString lotSalesFirstJoin(const mrl::db::Dialect &d, const QString &alias, const QString &article, bool ignoreExpiry)
 {
-    QString on = QStringLiteral(" LEFT JOIN lot_first ON lot_first.NAME_PREDM = %1"
-                                " AND lot_first.LOT_CODE = COALESCE(%2.PARTIA, '')")
-                     .arg(article, alias);
+    QString on = QStringLiteral(" LEFT JOIN lot_first ON lot_first.NAME_PREDM = %1 AND lot_first.LOT_CODE = %2")
+                     .arg(d.bytewise(article), d.bytewise(QStringLiteral("COALESCE(%1.PARTIA, '')").arg(alias)));
     if (!ignoreExpiry)
         on += QStringLiteral(" AND ") + d.nullSafeEquals(QStringLiteral("lot_first.SROK"), alias + QStringLiteral(".SROK"));
     return on;
@@ -162,7 +164,7 @@ TReportSql LotSalesSql(const mrl::db::Dialect &d, const TJournalFilterInputs &in
         + d.nullSafeEquals(QStringLiteral("scl_srok.SROK"), QStringLiteral("scl_move.SROK"));
     if (o.tab == TLotSalesTab::Sale) {
         q.params.insert(QStringLiteral("ls_out"), QStringLiteral("Р"));
-        q.sql = QStringLiteral("WITH ") + lotSalesFirstReceipt(o.ignoreExpiry, false)
+        q.sql = QStringLiteral("WITH ") + lotSalesFirstReceipt(d, o.ignoreExpiry, false)
             + QStringLiteral(
                   " SELECT scl_move.DATE_PREDM, scl_move.NAME_PREDM, scl_artc.NAME_ARTIC, scl_move.PARTIA, scl_move.SROK,"
                   " scl_move.KOLC_PREDM, scl_move.KOLC_OPL, scl_artc.EDIN_IZMER, scl_move.VALUT_CENA, scl_move.SUM_VALUT,"
@@ -184,7 +186,7 @@ TReportSql LotSalesSql(const mrl::db::Dialect &d, const TJournalFilterInputs &in
     q.params.insert(QStringLiteral("ls_out"), QStringLiteral("Р"));
     q.params.insert(QStringLiteral("DT_REST"), StartOfDay(o.restDate.isValid() ? o.restDate : QDate::currentDate()));
     const QString balance = QStringLiteral("(COALESCE(scl_srok.OSTATOK_NEWPERIOD, 0) + COALESCE(lot_moved.QTY, 0))");
-    q.sql = QStringLiteral("WITH ") + lotSalesFirstReceipt(o.ignoreExpiry, true)
+    q.sql = QStringLiteral("WITH ") + lotSalesFirstReceipt(d, o.ignoreExpiry, true)
         + QStringLiteral(
               ", lot_moved AS (SELECT ID_SCLAD, NAME_PREDM, COALESCE(PARTIA, '') AS LOT_CODE, SROK,"
               " SUM(CASE WHEN TYPDOCM_PR = :ls_in THEN KOLC_PREDM ELSE -KOLC_PREDM END) AS QTY FROM SCL_MOVE"

@@ -10,7 +10,8 @@
 // A lot is article, lot code and expiry date per warehouse; a missing code
 // counts as '' and a missing date equals a missing date. The supplier price
 // is the first incoming line of the lot in any warehouse (earliest date,
-// then lowest price), picked by one ROW_NUMBER() over the incoming lines.
+// then lowest price; lines without a date after the dated ones), picked by
+// one sort or grouping of the incoming lines (Dialect::leastPairPerKey).
 
 #include "tvrx_cs/reports/model/ReportSql.h"
 

@@ -172,6 +172,41 @@ TEST_P(LotSalesTest, SaleLinesCarryTheirLotsFirstSupplierPrice)
     }
 }
 
+TEST_P(LotSalesTest, ReceiptsWithoutADateComeAfterTheDatedOnes)
+{
+    // A cheaper receipt without a date of A1's lot without expiry, and two
+    // without a date of A3's lot, which had none.
+    const struct {
+        int id;
+        const char *code, *lot;
+        double price;
+    } undated[] = {{20, "A1", "L1", 1}, {21, "A3", "L3", 7}, {22, "A3", "L3", 2}};
+    for (const auto &u : undated) {
+        db().exec(QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, ID_SCLAD, ORGANIZNKL, BRIEFORG)"
+                                 " VALUES (:id, :id, :d, 'П', :w, 'ООО Клиент', 'КЛИЕНТ')"),
+                  {{"id", u.id}, {"d", QDateTime(QDate(2026, 1, 5), QTime(10, 0))}, {"w", w1}});
+        db().exec(QStringLiteral("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, PARTIA,"
+                                 " SROK, KOLC_PREDM, VALUT_CENA, SUM_VALUT, ORG_PREDM, COD_VALUT)"
+                                 " VALUES (:id, 1, :c, :w, 'П', NULL, :l, NULL, 1, :p, :p, 'КЛИЕНТ', 'USD')"),
+                  {{"id", u.id}, {"c", QString::fromUtf8(u.code)}, {"w", w1}, {"l", QString::fromUtf8(u.lot)}, {"p", u.price}});
+    }
+    for (const bool ignoreExpiry : {false, true}) {
+        SCOPED_TRACE(ignoreExpiry);
+        TLotSalesOptions o;
+        o.ignoreExpiry = ignoreExpiry;
+        EXPECT_EQ(column(report(o), TLotSalesTab::Sale, "PRICE_POST"),
+                  ignoreExpiry ? QStringList({"9", "9", "3", "2"}) : QStringList({"4", "9", "3", "2"}));
+    }
+    // A line without a date is not before the balance date: the balances
+    // keep their receipts' prices and dates.
+    TLotSalesOptions o;
+    o.tab = TLotSalesTab::Rest;
+    o.restDate = QDate(2026, 3, 11);
+    const QList<QVariantList> rows = report(o);
+    EXPECT_EQ(column(rows, TLotSalesTab::Rest, "ARTICUL"), QStringList({"A1", "A1", "A2", "A3", "A1"}));
+    EXPECT_EQ(column(rows, TLotSalesTab::Rest, "PRICE_POST"), QStringList({"9", "4", "3", "-", "4"}));
+}
+
 TEST_P(LotSalesTest, FilterCasesOfTheSaleTab)
 {
     const TLotSalesTab sale = TLotSalesTab::Sale;
