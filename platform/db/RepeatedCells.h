@@ -41,9 +41,23 @@ public:
     }
     const QString &text(int column)
     {
+        return text(column, [](const Query &q, int c) { return q.text(c); });
+    }
+    // The text Make(query, column) made of the cell (one way a column).
+    template <class Make>
+    const QString &text(int column, Make make)
+    {
         if (fresh(column))
-            m_texts[size_t(column)] = m_q.text(column);
+            m_texts[size_t(column)] = make(m_q, column);
         return m_texts[size_t(column)];
+    }
+    // A row that wants nothing of Column keeps the one before usable when
+    // its cell is the same.
+    void pass(int column)
+    {
+        qint64 &at = m_rows[size_t(column)];
+        if (at == m_row - 1 && m_q.sameAsRowBefore(column))
+            at = m_row;
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/RepeatedCells.h"
 
 #include <QHash>
 #include <QMap>
@@ -294,44 +295,6 @@ QString moveText(const mrl::db::Query &q, int column)
     return text;
 }
 
-// The texts of a result's rows where most repeat the row before (units,
-// groups, suppliers, an article's code in each of its warehouses): a cell
-// the same as the row before's takes the string made of it then, shared,
-// instead of one made again from the engine's bytes. Right in any order;
-// it saves only where equal texts are neighbours.
-class MoveRowTexts
-{
-public:
-    MoveRowTexts(mrl::db::Query &q, int columns) : m_q(q), m_texts(columns), m_rows(columns, -2) {}
-    bool next()
-    {
-        ++m_row;
-        return m_q.next();
-    }
-    const QString &text(int column)
-    {
-        qsizetype &at = m_rows[column];
-        if (at != m_row && (at != m_row - 1 || !m_q.sameAsRowBefore(column)))
-            m_texts[column] = moveText(m_q, column);
-        at = m_row;
-        return m_texts[column];
-    }
-    // A row that wants no text of Column keeps the one before usable when
-    // its cell is the same.
-    void pass(int column)
-    {
-        qsizetype &at = m_rows[column];
-        if (at == m_row - 1 && m_q.sameAsRowBefore(column))
-            at = m_row;
-    }
-
-private:
-    mrl::db::Query &m_q;
-    QList<QString> m_texts;
-    QList<qsizetype> m_rows;
-    qsizetype m_row = -1;
-};
-
 // A warehouse's id, NULL before every id.
 qint64 moveWarehouse(const mrl::db::Query &q, int column)
 {
@@ -615,7 +578,9 @@ void MoveReportBuilder::readCatalogue()
     q.exec(sql, params);
     const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
     const bool wholePacks = m_o.Flag(QStringLiteral("CheckBoxFas_Kol"));
-    MoveRowTexts texts(q, next + (purposeAt >= 0 ? 1 : 0));
+    // a cell the same as the row before's keeps the trimmed text made of it then
+    const auto trimmed = [](const mrl::db::Query &t, int column) { return moveText(t, column); };
+    mrl::db::RepeatedCells texts(q, next + (purposeAt >= 0 ? 1 : 0));
     m_articles.reserve(std::size_t(q.size()));
     m_byKey.reserve(q.size());
     m_byCodeWarehouse.reserve(q.size());
@@ -627,11 +592,11 @@ void MoveReportBuilder::readCatalogue()
     const auto keyPart = [&](bool part, int column) {
         if (part) {
             key += QChar(u'\x1F');
-            moveAppendFolded(key, texts.text(column));
+            moveAppendFolded(key, texts.text(column, trimmed));
         }
     };
     while (texts.next()) {
-        const QString &code = texts.text(Code);
+        const QString &code = texts.text(Code, trimmed);
         key.resize(0);
         moveAppendFolded(key, code);
         const qsizetype codeLength = key.size();
@@ -649,21 +614,21 @@ void MoveReportBuilder::readCatalogue()
             a.inCatalogue = true;
             a.code = code;
             a.foldedCode = QString(key.constData(), codeLength);
-            a.name = texts.text(Name);
-            a.unit = texts.text(Unit);
+            a.name = texts.text(Name, trimmed);
+            a.unit = texts.text(Unit, trimmed);
             for (int l = 0; l < levels; ++l)
-                a.levels[l] = texts.text(Level0 + l);
-            a.supplier = texts.text(Supplier);
+                a.levels[l] = texts.text(Level0 + l, trimmed);
+            a.supplier = texts.text(Supplier, trimmed);
             a.pack = pack;
             a.price = rozn;
             a.uchPrice = moveNum(q, Uch);
             a.uchOpenPrice = uchOpen;
-            a.okdp = texts.text(Okdp);
+            a.okdp = texts.text(Okdp, trimmed);
             if (currencyAt >= 0) {
-                a.currency = texts.text(currencyAt);
+                a.currency = texts.text(currencyAt, trimmed);
                 a.uchValPrice = moveNum(q, currencyAt + 1);
             }
-            a.showBalance = purposeAt < 0 || q.isNull(purposeAt) || !m_hiddenPurposes.contains(texts.text(purposeAt));
+            a.showBalance = purposeAt < 0 || q.isNull(purposeAt) || !m_hiddenPurposes.contains(texts.text(purposeAt, trimmed));
         } else {
             index = *found;
             for (int c : {int(Name), int(Unit), int(Supplier), int(Okdp)})
