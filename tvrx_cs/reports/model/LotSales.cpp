@@ -7,6 +7,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
+#include "platform/db/RepeatedCells.h"
 
 namespace tvrx {
 
@@ -217,30 +218,28 @@ QList<QVariantList> LoadLotSales(const mrl::db::Database &db, const TJournalFilt
     const int width = int(LotSalesColumns(o.tab).size());
     double supplierTotal = 0, costTotal = 0, saleTotal = 0, paidTotal = 0;
     const auto add = [](double &total, const QVariant &v) { total += v.toDouble(); };
-    while (query.next()) {
+    // Lines of one document or article repeat their texts: those cells of
+    // "Продажа" share the row before's value instead of a new copy.
+    mrl::db::RepeatedCells cells(query, 24);
+    while (cells.next()) {
         QVariantList r;
         r.reserve(width);
         if (o.tab == TLotSalesTab::Sale) {
-            // Lines of one document or article repeat their texts: those
-            // cells share the row before's value instead of a new copy.
-            const QVariantList *before = rows.isEmpty() ? nullptr : &rows.last();
-            const auto cell = [&](int column, int at) {
-                r << (before && query.sameAsRowBefore(column) ? before->at(at) : query.value(column));
-            };
+            const auto cell = [&](int column) { r << cells.value(column); };
             for (int i = 0; i < 14; ++i)
-                cell(i, i);
+                cell(i);
             const QVariant qty = r.at(5);
             r << lotSalesProduct(r.at(13), qty);
-            cell(14, 15);
+            cell(14);
             r << lotSalesProduct(r.at(15), qty);
             for (int i = 15; i < 22; ++i)
-                cell(i, i + 2);
+                cell(i);
             // "+" paid, "Ч" paid in part.
             const double paid = query.number(6);
             r << (query.boolean(22) ? QStringLiteral("+")
                   : paid > 0 && paid < qty.toDouble() ? QStringLiteral("Ч")
                                                       : QString());
-            cell(23, 25);
+            cell(23);
             add(saleTotal, r[9]);
             add(paidTotal, r[10]);
             add(supplierTotal, r[14]);
