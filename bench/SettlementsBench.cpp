@@ -112,7 +112,7 @@ void run(const char *engine, mrl::db::Database db, SettlementSize size, const QB
                 return true;
             });
             r.Finish(false);
-            rows = int(r.rows().size());
+            rows = int(r.rowCount());
             if (!dump.isEmpty())
                 dumpRows(r.rows(), dump, engine);
         },

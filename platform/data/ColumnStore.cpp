@@ -147,6 +147,11 @@ char16_t *ColumnStore::reserveText(qsizetype units)
 
 const char16_t *ColumnStore::addText(QStringView text)
 {
+    // Empty texts are many in reports (a column most rows leave blank): they
+    // share one place, read as an empty text that is not null.
+    static constexpr char16_t empty[1] = {};
+    if (text.isEmpty())
+        return empty;
     char16_t *out = reserveText(text.size());
     std::copy(text.utf16(), text.utf16() + text.size(), out);
     commitText(text.size());

@@ -126,4 +126,23 @@ void MemoryProvider::apply(RowUpdate &update)
     }
 }
 
+StoredRowsProvider::StoredRowsProvider(QList<ColumnInfo> columns, ColumnStore rows)
+    : m_columns(std::move(columns)), m_rows(std::move(rows))
+{
+}
+
+void StoredRowsProvider::load(const QVariantMap &, RowLoader &loader)
+{
+    const std::vector<int> slotOf = loader.bind(m_columns);
+    if (loader.adoptRows(m_rows.clone()))
+        return;
+    loader.reserve(m_rows.rows());
+    for (qsizetype r = 0; r < m_rows.rows(); ++r) {
+        loader.addRow();
+        for (int i = 0; i < m_rows.columns() && i < int(slotOf.size()); ++i)
+            if (slotOf[std::size_t(i)] >= 0 && !m_rows.isNull(r, i))
+                loader.set(slotOf[std::size_t(i)], m_rows.value(r, i));
+    }
+}
+
 } // namespace mrl::data

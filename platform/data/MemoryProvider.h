@@ -3,6 +3,7 @@
 // tests. It is also a post strategy: the changes of the data sets over it go
 // back into its rows, so that a refresh or a second data set sees them.
 
+#include "platform/data/ColumnStore.h"
 #include "platform/data/DataProvider.h"
 
 #include <QList>
@@ -39,6 +40,21 @@ private:
 
     QList<ColumnInfo> m_columns;
     QList<QVariantList> m_rows;
+};
+
+// Rows a report made in its columns' own types (column I of the store is
+// column I of Columns): a data set whose fields are those columns in their
+// order takes a copy of the store whole, any other gets the values one by
+// one. The rows stay here for a later load (a refresh).
+class StoredRowsProvider : public DataProvider {
+public:
+    StoredRowsProvider(QList<ColumnInfo> columns, ColumnStore rows);
+
+    void load(const QVariantMap &params, RowLoader &loader) override;
+
+private:
+    QList<ColumnInfo> m_columns;
+    ColumnStore m_rows;
 };
 
 } // namespace mrl::data

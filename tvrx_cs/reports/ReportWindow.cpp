@@ -11,6 +11,7 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 
+#include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/MemoryProvider.h"
 #include "platform/db/Database.h"
@@ -161,15 +162,30 @@ void TFilteredReportWindow::showEvent(QShowEvent *event)
     }
 }
 
-void TFilteredReportWindow::fill(const QList<QVariantList> &rows)
+std::shared_ptr<mrl::data::DataProvider> TFilteredReportWindow::memoryRows(const QList<QVariantList> &rows) const
 {
-    const QList<Column> cols = columns();
     QList<mrl::data::ColumnInfo> infos;
-    for (const Column &c : cols)
+    for (const Column &c : columns())
         infos.append(c.info);
     auto provider = std::make_shared<mrl::data::MemoryProvider>(infos);
     for (const QVariantList &row : rows)
         provider->addRow(row);
+    return provider;
+}
+
+QList<QVariantList> TFilteredReportWindow::buildRows()
+{
+    throw mrl::InternalError(QStringLiteral("Окно отчета не строит строк"));
+}
+
+std::shared_ptr<mrl::data::DataProvider> TFilteredReportWindow::buildProvider()
+{
+    return memoryRows(buildRows());
+}
+
+void TFilteredReportWindow::fill(std::shared_ptr<mrl::data::DataProvider> provider)
+{
+    const QList<Column> cols = columns();
     m_grid->setDataSet(nullptr);
     m_table->close();
     m_table->clearFields();
@@ -185,7 +201,7 @@ void TFilteredReportWindow::fill(const QList<QVariantList> &rows)
         if (width > 0)
             f.setDisplayWidth(width);
     }
-    m_table->setProvider(provider);
+    m_table->setProvider(std::move(provider));
     m_table->setReadOnly(true);
     m_table->open();
     SetFloatDisplayFormats(*m_table);
@@ -194,22 +210,22 @@ void TFilteredReportWindow::fill(const QList<QVariantList> &rows)
 void TFilteredReportWindow::BuildReport()
 {
     mrl::ui::WaitCursor wait;
-    QList<QVariantList> rows;
+    std::shared_ptr<mrl::data::DataProvider> rows;
     try {
-        rows = buildRows();
+        rows = buildProvider();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (keepRowsOnError() && m_table->isActive()) {
             RunReporting([error] { std::rethrow_exception(error); });
             return;
         }
-        fill({});
+        fill(memoryRows({}));
         afterBuild();
         m_grid->setDataSet(m_table.get());
         RunReporting([error] { std::rethrow_exception(error); });
         return;
     }
-    fill(rows);
+    fill(std::move(rows));
     afterBuild();
     RunReporting([this] { RestoreGridLayout(m_table.get(), layoutKey()); });
     m_grid->setDataSet(m_table.get());

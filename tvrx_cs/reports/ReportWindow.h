@@ -87,8 +87,14 @@ public:
     void PrintReport();
 
 protected:
-    // The rows of the table; raises on a database error.
-    virtual QList<QVariantList> buildRows() = 0;
+    // The rows of the table; raises on a database error. Every window has
+    // them unless it overrides buildProvider() (here they raise).
+    virtual QList<QVariantList> buildRows();
+    // The table's provider of the rows of a build, over the fields of
+    // columns() in their order: by default buildRows() held in memory. A
+    // report that keeps its rows in their columns' types hands them over
+    // whole (mrl::data::StoredRowsProvider).
+    virtual std::shared_ptr<mrl::data::DataProvider> buildProvider();
     // The table's columns in their order, with labels and tags.
     struct Column {
         mrl::data::ColumnInfo info;
@@ -118,7 +124,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void fill(const QList<QVariantList> &rows);
+    std::shared_ptr<mrl::data::DataProvider> memoryRows(const QList<QVariantList> &rows) const;
+    void fill(std::shared_ptr<mrl::data::DataProvider> rows);
 
     QString m_menuItem;
     std::unique_ptr<mrl::data::DataSet> m_table;

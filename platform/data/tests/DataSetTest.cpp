@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/MemoryProvider.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -1351,6 +1352,57 @@ TEST(DataSetMemory, StoredRowsAreTakenWholeOnlyByFieldsOfTheirColumns)
                     EXPECT_DOUBLE_EQ(ds.fieldByName("F").asFloat(), row / 8.0);
                     EXPECT_EQ(ds.fieldByName("T").value(), QVariant(stamp));
                 }
+            }
+            ds.refresh();
+        }
+    }
+}
+
+// A report's rows handed over in a store: an empty text stays an empty text
+// (not a null, not a null string) and a never-written cell stays null,
+// whether the table takes the store whole or value by value, the first
+// time and after a refresh.
+TEST(DataSetMemory, StoredRowsKeepEmptyTextsApartFromNulls)
+{
+    ColumnStore store({FieldType::String, FieldType::Float});
+    const QVariant cells[][2] = {
+        {QVariant(), QVariant(1.5)},                     // a text never written
+        {QVariant(QString()), QVariant()},               // written empty
+        {QVariant(QStringLiteral("")), QVariant(0.0)},   // written empty, as a value
+        {QVariant(QStringLiteral("Итого")), QVariant(-2.0)},
+    };
+    for (qsizetype r = 0; r < qsizetype(std::size(cells)); ++r) {
+        store.appendRow();
+        if (r == 1)
+            store.setText(r, 0, {});
+        else if (cells[r][0].isValid())
+            store.set(r, 0, QVariant(cells[r][0]));
+        if (cells[r][1].isValid())
+            store.setReal(r, 1, cells[r][1].toDouble());
+    }
+    const QList<ColumnInfo> columns{{"S", FieldType::String, 10}, {"F", FieldType::Float}};
+    const std::pair<const char *, std::vector<const char *>> layouts[] = {{"whole", {"S", "F"}},
+                                                                         {"value by value", {"F", "S"}}};
+    for (const auto &[name, fields] : layouts) {
+        SCOPED_TRACE(name);
+        DataSet ds;
+        for (const char *f : fields)
+            ds.addField(QLatin1String(f), QLatin1String(f) == QLatin1String("S") ? FieldType::String : FieldType::Float, 10);
+        ds.setProvider(std::make_shared<StoredRowsProvider>(columns, store.clone()));
+        ds.open();
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_EQ(ds.recordCount(), int(std::size(cells)));
+            for (int r = 0; r < int(std::size(cells)); ++r) {
+                SCOPED_TRACE(r);
+                ds.setRecNo(r + 1);
+                const QVariant text = ds.fieldByName("S").value();
+                EXPECT_EQ(text.isValid(), cells[r][0].isValid());
+                if (text.isValid()) {
+                    EXPECT_EQ(text.typeId(), QMetaType::QString);
+                    EXPECT_FALSE(text.toString().isNull());
+                    EXPECT_EQ(text.toString(), cells[r][0].toString());
+                }
+                EXPECT_EQ(ds.fieldByName("F").value(), cells[r][1]);
             }
             ds.refresh();
         }

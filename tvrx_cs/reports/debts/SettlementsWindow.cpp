@@ -15,6 +15,7 @@
 #include "tvrx_cs/shell/MenuSetup.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/MemoryProvider.h"
 #include "platform/db/Database.h"
 
 #include <QAction>
@@ -189,7 +190,7 @@ QList<TFilteredReportWindow::Column> TRschOrgDoc::columns() const
     return out;
 }
 
-QList<QVariantList> TRschOrgDoc::buildRows()
+std::shared_ptr<mrl::data::DataProvider> TRschOrgDoc::buildProvider()
 {
     m_builtType = std::max(0, m_types->checkedId());
     TForm512 *main = MainForm();
@@ -248,7 +249,10 @@ QList<QVariantList> TRschOrgDoc::buildRows()
         return !stopped;
     });
     report.Finish(stopped);
-    return report.rows();
+    QList<mrl::data::ColumnInfo> infos;
+    for (const Column &c : columns())
+        infos.append(c.info);
+    return std::make_shared<mrl::data::StoredRowsProvider>(infos, std::move(report.store()));
 }
 
 void TRschOrgDoc::afterBuild()

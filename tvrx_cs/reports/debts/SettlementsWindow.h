@@ -31,7 +31,7 @@ public:
     void RefreshForFilter() override;
 
 protected:
-    QList<QVariantList> buildRows() override;
+    std::shared_ptr<mrl::data::DataProvider> buildProvider() override;
     QList<Column> columns() const override;
     void afterBuild() override;
     QString layoutKey() const override;

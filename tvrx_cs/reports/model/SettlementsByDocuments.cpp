@@ -11,7 +11,6 @@
 #include "platform/db/Db.h"
 #include "platform/db/Procedure.h"
 
-#include <new>
 #include <vector>
 
 namespace tvrx {
@@ -100,44 +99,39 @@ const char *const kSettlementGrandSums[] = {"SumMinusNDS", "NDSOPL",  "NDSNOTOPL
                                             "VSEGO_OPL_PO_NAKL", "VSEGO_PO_PLATEGU"};
 static_assert(std::size(kSettlementGrandSums) == 12);
 
-// "dd.MM.yyyy" of D as QDate::toString() writes it, the digits put in place.
-QString dayText(const QDate &d)
-{
-    int y, m, day;
-    d.getDate(&y, &m, &day);
-    if (y < 1 || y > 9999)
-        return d.toString(QStringLiteral("dd.MM.yyyy"));
-    QString text(10, Qt::Uninitialized);
-    QChar *p = text.data();
-    const auto two = [](QChar *to, int n) {
-        to[0] = QChar(u'0' + n / 10);
-        to[1] = QChar(u'0' + n % 10);
-    };
-    two(p, day);
-    p[2] = u'.';
-    two(p + 3, m);
-    p[5] = u'.';
-    two(p + 6, y / 100);
-    two(p + 8, y % 100);
-    return text;
-}
-
-QString dateText(const QDate &d)
-{
-    // A history runs in date order: its rows repeat the day before them.
-    thread_local QDate last;
-    thread_local QString text;
-    if (d != last) {
-        last = d;
-        text = d.isValid() ? dayText(d) : QString();
+// "dd.MM.yyyy" of D as QDate::toString() writes it, the digits put in
+// place: a text of ten characters, empty for an invalid day.
+class TDayText {
+public:
+    explicit TDayText(const QDate &d)
+    {
+        int y, m, day;
+        d.getDate(&y, &m, &day);
+        if (!d.isValid())
+            return;
+        if (y < 1 || y > 9999) {
+            m_other = d.toString(QStringLiteral("dd.MM.yyyy"));
+            return;
+        }
+        const auto two = [](char16_t *to, int n) {
+            to[0] = char16_t(u'0' + n / 10);
+            to[1] = char16_t(u'0' + n % 10);
+        };
+        two(m_digits, day);
+        m_digits[2] = u'.';
+        two(m_digits + 3, m);
+        m_digits[5] = u'.';
+        two(m_digits + 6, y / 100);
+        two(m_digits + 8, y % 100);
+        m_size = 10;
     }
-    return text;
-}
+    QStringView view() const { return m_other.isNull() ? QStringView(m_digits, m_size) : QStringView(m_other); }
 
-double num(const QVariant &v)
-{
-    return v.isNull() ? 0.0 : v.toDouble();
-}
+private:
+    char16_t m_digits[10]{};
+    qsizetype m_size = 0;
+    QString m_other;
+};
 
 class OrgListSql {
 public:
@@ -371,25 +365,6 @@ const SettlementCols &settlementCols()
 
 namespace {
 
-// A new report row whose cells are each written once: in place, into values
-// that hold nothing yet (no value made to be moved, nothing released).
-class TNewRow {
-public:
-    TNewRow() : m_values(kSettlementFieldCount), m_cells(m_values.data()) {}
-
-    template <typename T>
-    void set(int c, T &&value)
-    {
-        Q_ASSERT(!m_cells[c].isValid());
-        new (m_cells + c) QVariant(std::forward<T>(value));
-    }
-    QVariantList take() { return std::move(m_values); }
-
-private:
-    QVariantList m_values;
-    QVariant *m_cells;
-};
-
 // The row numbers' texts: every history starts again at 1.
 const QString &rowNumberText(int i)
 {
@@ -399,18 +374,36 @@ const QString &rowNumberText(int i)
     return texts[size_t(i)];
 }
 
-// The row between organisations: the same for all of them.
-const QVariantList &spacerRow()
+std::vector<mrl::data::FieldType> settlementTypes()
 {
-    static const QVariantList spacer = [] {
-        TNewRow r;
-        r.set(settlementCols().nn, QStringLiteral(" "));
-        return r.take();
-    }();
-    return spacer;
+    std::vector<mrl::data::FieldType> types;
+    for (const FieldDef &f : kSettlementFields)
+        types.push_back(f.text ? mrl::data::FieldType::String : mrl::data::FieldType::Float);
+    return types;
+}
+
+// The cells of the report's last row, written in their columns' types.
+class TRowCells {
+public:
+    explicit TRowCells(mrl::data::ColumnStore &rows) : m_rows(rows), m_row(rows.rows() - 1) {}
+    void text(int c, QStringView v) { m_rows.setText(m_row, c, v); }
+    void number(int c, double v) { m_rows.setReal(m_row, c, v); }
+    double number(int c) const { return m_rows.number(m_row, c); }
+
+private:
+    mrl::data::ColumnStore &m_rows;
+    qsizetype m_row;
+};
+
+TRowCells newRow(mrl::data::ColumnStore &rows)
+{
+    rows.appendRow();
+    return TRowCells(rows);
 }
 
 } // namespace
+
+TSettlementReport::TSettlementReport(bool exactOrg) : m_exact(exactOrg), m_rows(settlementTypes()) {}
 
 void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHistoryTable &history)
 {
@@ -418,26 +411,24 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
     const HistoryCols &f = k.history;
     const std::vector<TDebtHistoryRow> &h = history.lines();
 
-    TNewRow header;
-    header.set(k.name, org.name);
-    header.set(k.ndoc, org.name);
-    header.set(k.nn, QString());
-    header.set(k.type, QString());
-    m_rows.append(header.take());
+    TRowCells header = newRow(m_rows);
+    header.text(k.name, org.name);
+    header.text(k.ndoc, org.name);
+    header.text(k.nn, {});
+    header.text(k.type, {});
     if (h.empty())
         return;
 
     const double opening = h.front().number(f.saldo);
-    TNewRow first;
-    first.set(k.nn, QStringLiteral(" "));
-    first.set(k.name, org.name);
-    first.set(k.ndoc, QStringLiteral("НА НАЧАЛО"));
-    first.set(k.basis, QStringLiteral("Долг на начало"));
-    first.set(k.dolgNach, opening);
-    first.set(k.dolgKon, opening);
+    TRowCells first = newRow(m_rows);
+    first.text(k.nn, u" ");
+    first.text(k.name, org.name);
+    first.text(k.ndoc, u"НА НАЧАЛО");
+    first.text(k.basis, u"Долг на начало");
+    first.number(k.dolgNach, opening);
+    first.number(k.dolgKon, opening);
     for (int c : {k.withoutVat, k.vatPaid, k.vatUnpaid, k.rsh, k.prh, k.oplBank, k.oplKass, k.sumBank, k.sumKass})
-        first.set(c, 0.0);
-    m_rows.append(first.take());
+        first.number(c, 0.0);
     m_opening += opening;
 
     double paidOnDocs = 0, withoutVat = 0, vatPaid = 0, vatUnpaid = 0, lastPayment = 0;
@@ -450,35 +441,38 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
         const double sum = r.number(f.sum), saldo = r.number(f.saldo);
         const double bank = r.number(f.oplBank), cash = r.number(f.oplNal);
         const double sumBank = r.number(f.bank), sumKass = r.number(f.kass);
-        TNewRow row;
-        row.set(k.nn, rowNumberText(i));
-        row.set(k.name, org.name);
-        row.set(k.type, type);
-        row.set(k.ndoc, r.text(f.number));
-        row.set(k.date, dateText(r.date(f.date)));
-        row.set(k.basis, r.text(f.basis));
-        row.set(k.dolgNach, saldo - sum);
+        TRowCells row = newRow(m_rows);
+        row.text(k.nn, rowNumberText(i));
+        row.text(k.name, org.name);
+        row.text(k.type, type);
+        row.text(k.ndoc, r.text(f.number));
+        row.text(k.date, TDayText(r.date(f.date)).view());
+        row.text(k.basis, r.text(f.basis));
+        row.number(k.dolgNach, saldo - sum);
         const double rowWithoutVat = payment ? 0 : r.number(f.bezNds), rowVatPaid = payment ? 0 : r.number(f.ndsOpl),
                      rowVatUnpaid = payment ? 0 : r.number(f.ndsNoOpl);
         if (!payment) {
-            row.set(k.withoutVat, rowWithoutVat);
-            row.set(k.vatPaid, rowVatPaid);
-            row.set(k.vatUnpaid, rowVatUnpaid);
+            row.number(k.withoutVat, rowWithoutVat);
+            row.number(k.vatPaid, rowVatPaid);
+            row.number(k.vatUnpaid, rowVatUnpaid);
         }
-        row.set(k.rsh, r.number(f.rsh));
-        row.set(k.prh, r.number(f.prh));
-        row.set(k.oplBank, bank);
-        row.set(k.oplKass, cash);
-        row.set(k.sumBank, sumBank);
-        row.set(k.sumKass, sumKass);
-        row.set(k.dolgKon, saldo);
+        row.number(k.rsh, r.number(f.rsh));
+        row.number(k.prh, r.number(f.prh));
+        row.number(k.oplBank, bank);
+        row.number(k.oplKass, cash);
+        row.number(k.sumBank, sumBank);
+        row.number(k.sumKass, sumKass);
+        row.number(k.dolgKon, saldo);
         for (size_t t = 0; t < k.historyTexts.size(); ++t) {
             const int from = k.historyTexts[t];
             if (!r.has(from)) { // most of them: no text
-                row.set(k.texts[t], QString());
+                row.text(k.texts[t], {});
             } else {
                 const QVariant v = r.value(from);
-                row.set(k.texts[t], v.typeId() == QMetaType::QDate ? dateText(v.toDate()) : v.toString());
+                if (v.typeId() == QMetaType::QDate)
+                    row.text(k.texts[t], TDayText(v.toDate()).view());
+                else
+                    row.text(k.texts[t], v.toString());
             }
         }
         double debtOnDoc = 0;
@@ -486,53 +480,65 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
             debtOnDoc = type == QStringLiteral("П") ? sum + bank + cash : sum - bank - cash;
         else if (payment)
             debtOnDoc = -bank - cash;
-        row.set(k.debtOnDoc, debtOnDoc);
+        row.number(k.debtOnDoc, debtOnDoc);
         const double paidDoc = document ? bank + cash : 0;
-        row.set(k.paidDoc, paidDoc);
-        row.set(k.paidTotal, sumBank + sumKass);
-        row.set(k.nal1, 0.0);
-        row.set(k.nal2, 0.0);
-        row.set(k.realiz1, sum);
-        row.set(k.realiz2, sum);
-        row.set(k.kind, r.text(f.kind));
-        row.set(k.contract, r.text(f.contract));
+        row.number(k.paidDoc, paidDoc);
+        row.number(k.paidTotal, sumBank + sumKass);
+        row.number(k.nal1, 0.0);
+        row.number(k.nal2, 0.0);
+        row.number(k.realiz1, sum);
+        row.number(k.realiz2, sum);
+        row.text(k.kind, r.text(f.kind));
+        row.text(k.contract, r.text(f.contract));
         paidOnDocs += paidDoc;
         withoutVat += rowWithoutVat;
         vatPaid += rowVatPaid;
         vatUnpaid += rowVatUnpaid;
         lastPayment = sumBank + sumKass;
-        m_rows.append(row.take());
     }
     // The history's closing row becomes the organisation's total.
     if (h.size() > 1) {
-        QVariant *total = m_rows.last().data();
-        total[k.nn] = QStringLiteral(" ");
-        total[k.ndoc] = QStringLiteral("ИТОГО ПО ОРГАНИЗАЦИИ");
-        total[k.withoutVat] = withoutVat;
-        total[k.vatPaid] = vatPaid;
-        total[k.vatUnpaid] = vatUnpaid;
+        TRowCells total(m_rows);
+        total.text(k.nn, u" ");
+        total.text(k.ndoc, u"ИТОГО ПО ОРГАНИЗАЦИИ");
+        total.number(k.withoutVat, withoutVat);
+        total.number(k.vatPaid, vatPaid);
+        total.number(k.vatUnpaid, vatUnpaid);
         for (int t : k.texts)
-            total[t] = QString();
-        total[k.paidDoc] = paidOnDocs;
-        total[k.paidTotal] = lastPayment;
+            total.text(t, {});
+        total.number(k.paidDoc, paidOnDocs);
+        total.number(k.paidTotal, lastPayment);
         for (size_t g = 0; g < std::size(kSettlementGrandSums); ++g)
-            m_grand[g] += num(total[k.grand[g]]);
+            m_grand[g] += total.number(k.grand[g]);
     }
     if (!m_exact)
-        m_rows.append(spacerRow()); // shared: the rows are read only
+        newRow(m_rows).text(k.nn, u" "); // the row between organisations
 }
 
 void TSettlementReport::Finish(bool stopped)
 {
     if (stopped || m_exact)
         return;
-    QVariantList row(kSettlementFieldCount);
-    row[fieldIndex("NN")] = QStringLiteral(" ");
-    row[fieldIndex("Ndoc")] = QStringLiteral("ИТОГО ПО ВСЕМ ОРГАНИЗАЦИЯМ");
-    row[fieldIndex("DolgNach")] = m_opening;
+    const SettlementCols &k = settlementCols();
+    TRowCells row = newRow(m_rows);
+    row.text(k.nn, u" ");
+    row.text(k.ndoc, u"ИТОГО ПО ВСЕМ ОРГАНИЗАЦИЯМ");
+    row.number(k.dolgNach, m_opening);
     for (size_t g = 0; g < std::size(kSettlementGrandSums); ++g)
-        row[fieldIndex(kSettlementGrandSums[g])] = m_grand[g];
-    m_rows.append(row);
+        row.number(k.grand[g], m_grand[g]);
+}
+
+QList<QVariantList> TSettlementReport::rows() const
+{
+    QList<QVariantList> out;
+    out.reserve(m_rows.rows());
+    for (qsizetype r = 0; r < m_rows.rows(); ++r) {
+        QVariantList values(kSettlementFieldCount);
+        for (int c = 0; c < kSettlementFieldCount; ++c)
+            values[c] = m_rows.value(r, c);
+        out.append(std::move(values));
+    }
+    return out;
 }
 
 } // namespace tvrx

@@ -14,11 +14,13 @@
 //       return !stopAsked;                      // false: stop before the next one
 //   });
 //   report.Finish(stopped);                     // the grand total row
-//   report.rows();
+//   report.store();                             // the rows as the window's table keeps them
 
 #include "tvrx_cs/dialogs/model/DebtHistory.h"
 
 #include "tvrx_cs/reports/model/ReportSql.h"
+
+#include "platform/data/ColumnStore.h"
 
 #include <QList>
 #include <QString>
@@ -75,18 +77,24 @@ QList<TSettlementField> SettlementFields();
 class TSettlementReport {
 public:
     // ExactOrg: the organisation filter matches exactly (no spacers, no grand total).
-    explicit TSettlementReport(bool exactOrg) : m_exact(exactOrg) {}
+    explicit TSettlementReport(bool exactOrg);
 
     void AddOrganisation(const TSettlementOrg &org, const TDebtHistoryTable &history);
     // After the last organisation; Stopped leaves the grand total out.
     void Finish(bool stopped);
 
-    // One value per field of SettlementFields().
-    const QList<QVariantList> &rows() const { return m_rows; }
+    // The rows, column by column in the fields of SettlementFields(): texts
+    // and numbers, a cell never written null. The window's table takes
+    // them whole.
+    const mrl::data::ColumnStore &store() const { return m_rows; }
+    mrl::data::ColumnStore &store() { return m_rows; }
+    qsizetype rowCount() const { return m_rows.rows(); }
+    // The same as values, one per field a row.
+    QList<QVariantList> rows() const;
 
 private:
     bool m_exact;
-    QList<QVariantList> m_rows;
+    mrl::data::ColumnStore m_rows;
     double m_opening = 0;
     std::array<double, 12> m_grand{}; // the columns of the grand total row, in their order
 

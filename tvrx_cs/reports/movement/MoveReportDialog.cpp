@@ -16,6 +16,7 @@
 #include "clientui/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataProvider.h"
+#include "platform/data/MemoryProvider.h"
 #include "platform/ui/DataGrid.h"
 #include "clientui/HelpTopics.h"
 
@@ -42,36 +43,6 @@
 namespace tvrx {
 
 namespace {
-
-// The report's rows as the run stored them: the table takes a copy of the
-// store whole, in the columns' own types, not value by value.
-class MoveReportRows : public mrl::data::DataProvider {
-public:
-    MoveReportRows(QList<mrl::data::ColumnInfo> columns, tvrx::TMoveReportRows rows)
-        : m_columns(std::move(columns)), m_rows(std::move(rows))
-    {
-    }
-    void load(const QVariantMap &, mrl::data::RowLoader &loader) override
-    {
-        const std::vector<int> slotOf = loader.bind(m_columns);
-        // The rows stay here for a later load (a refresh).
-        if (loader.adoptRows(m_rows.store().clone()))
-            return;
-        // A table whose fields differ from the report's columns: value by value.
-        const mrl::data::ColumnStore &rows = m_rows.store();
-        loader.reserve(rows.rows());
-        for (qsizetype r = 0; r < rows.rows(); ++r) {
-            loader.addRow();
-            for (int i = 0; i < rows.columns() && i < int(slotOf.size()); ++i)
-                if (slotOf[std::size_t(i)] >= 0 && !rows.isNull(r, i))
-                    loader.set(slotOf[std::size_t(i)], rows.value(r, i));
-        }
-    }
-
-private:
-    QList<mrl::data::ColumnInfo> m_columns;
-    tvrx::TMoveReportRows m_rows;
-};
 
 constexpr const char *MoveReportTableName = "tempotch";
 
@@ -316,8 +287,9 @@ bool TSetMoveOtchet::BuildReport(int tab)
             f.setDisplayWidth(std::clamp(c.size, 5, c.size >= 200 ? 40 : 25));
         columns << mrl::data::ColumnInfo{QLatin1String(c.name), type, c.size};
     }
-    // The report's rows are handed over, not copied.
-    table->setProvider(std::make_shared<MoveReportRows>(columns, std::move(result.rows)));
+    // The report's rows are handed over, not copied; the table takes a copy
+    // of the store whole, in the columns' own types.
+    table->setProvider(std::make_shared<mrl::data::StoredRowsProvider>(columns, std::move(result.rows.store())));
     table->open();
     SetFloatDisplayFormats(*table);
     try {
