@@ -62,8 +62,9 @@ class PodBlocks {
 public:
     static constexpr qsizetype BlockRows = 8192;
 
-    T &operator[](qsizetype i) { return m_blocks[std::size_t(i / BlockRows)][i % BlockRows]; }
-    const T &operator[](qsizetype i) const { return m_blocks[std::size_t(i / BlockRows)][i % BlockRows]; }
+    // Rows are never negative: the block and the place in it by shift and mask.
+    T &operator[](qsizetype i) { return m_blocks[std::size_t(i) / BlockRows][std::size_t(i) % BlockRows]; }
+    const T &operator[](qsizetype i) const { return m_blocks[std::size_t(i) / BlockRows][std::size_t(i) % BlockRows]; }
 
     // Makes room for Capacity values; the new ones are Fill.
     void growTo(qsizetype capacity, T fill, Slab &slab) { grow(capacity, &fill, slab); }
@@ -116,10 +117,10 @@ class Blocks {
 public:
     static constexpr qsizetype BlockRows = 8192;
 
-    T &operator[](qsizetype i) { return m_blocks[std::size_t(i / BlockRows)][std::size_t(i % BlockRows)]; }
+    T &operator[](qsizetype i) { return m_blocks[std::size_t(i) / BlockRows][std::size_t(i) % BlockRows]; }
     const T &operator[](qsizetype i) const
     {
-        return m_blocks[std::size_t(i / BlockRows)][std::size_t(i % BlockRows)];
+        return m_blocks[std::size_t(i) / BlockRows][std::size_t(i) % BlockRows];
     }
     void growTo(qsizetype capacity)
     {
