@@ -87,8 +87,8 @@ public:
     void PrintReport();
 
 protected:
-    // The rows of the table; raises on a database error. Every window has
-    // them unless it overrides buildProvider() (here they raise).
+    // The rows of the table; raises on a database error. A window that
+    // overrides buildProvider() needs none (the default raises).
     virtual QList<QVariantList> buildRows();
     // The table's provider of the rows of a build, over the fields of
     // columns() in their order: by default buildRows() held in memory. A
