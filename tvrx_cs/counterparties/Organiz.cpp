@@ -130,6 +130,8 @@ TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
     }
     buildWidgets();
     buildCommands();
+    // The views take the new columns once, not at every property of each.
+    const mrl::data::DisabledControls oneReset(m_list);
     for (const TPartnerCalcColumn &c : PartnerCalculatedColumns()) {
         Field &f = m_list.addCalculatedField(QLatin1String(c.name), mrl::data::FieldType::String, c.width);
         f.setDisplayLabel(QString::fromUtf8(c.label));
