@@ -13,13 +13,14 @@
 //
 // The first screen is painted once, by the events the show posted
 // (bench::PaintPending). The aim for each is at most 1.5 times the bare
-// work. The heap is set up as tvrx_cs sets it at its start (--system-heap:
-// glibc's defaults).
+// work. The heap and the application are set up as tvrx_cs sets them at its
+// start (--system-heap: glibc's defaults).
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
 #include "bench/BenchPaint.h"
 #include "Schema/SchemaCreate.h"
+#include "clientui/MarelApplication.h"
 #include "platform/base/Allocator.h"
 #include "platform/base/TimeZone.h"
 #include "platform/data/SqlDataSet.h"
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
     const int partners = bench::RowsArgument(argc, argv, DefaultPartners);
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
-    QApplication app(argc, argv);
+    tvrx::TMarelApplication app(argc, argv);
     mrl::FixTimeZoneLookup();
 
     mrl::db::Database db = bench::CreateCompanyFile(dir);

@@ -70,6 +70,8 @@ bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const
     if (!option.text.isEmpty()) {
         layout.emplace(option.text, option.font);
         layout->setTextOption(textOption);
+        // keeps the shaped glyphs past endLayout(): the draw below reuses them
+        layout->setCacheEnabled(true);
         if (!LayOutOneLine(*layout, textRect.width()))
             return false;
     }
@@ -93,6 +95,7 @@ bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const
             QTextLayout elided(QFontMetrics(option.font).elidedText(option.text, option.textElideMode, textRect.width()),
                                option.font);
             elided.setTextOption(textOption);
+            elided.setCacheEnabled(true);
             LayOutOneLine(elided, textRect.width());
             elided.draw(painter, position);
         } else {

@@ -1,8 +1,10 @@
 #pragma once
 // The title-bar icons of the run's style made once and given again: a
 // sub-window's system menu takes five as it is made, and the style decodes
-// their images at every call. Everything else is the style's own, drawn by
-// the style it wraps.
+// their images at every call. And Fusion's plain frames (the styled panel of
+// labels, lists and grids) drawn as the four one-pixel rectangles they are:
+// the style strokes them as a path, a scan of every line of the frame's
+// height. Everything else is the style's own, drawn by the style it wraps.
 //
 //   mrl::ui::KeepTitleBarIcons();   // once the application exists, before its first window
 
@@ -17,6 +19,8 @@ class TitleBarIconStyle : public QProxyStyle {
 public:
     explicit TitleBarIconStyle(QStyle *base) : QProxyStyle(base) {}
     QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
 
 private:
     mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> m_icons;

@@ -130,6 +130,8 @@ TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
     }
     buildWidgets();
     buildCommands();
+    // The views take the new columns once, not at every property of each.
+    const mrl::data::DisabledControls oneReset(m_list);
     for (const TPartnerCalcColumn &c : PartnerCalculatedColumns()) {
         Field &f = m_list.addCalculatedField(QLatin1String(c.name), mrl::data::FieldType::String, c.width);
         f.setDisplayLabel(QString::fromUtf8(c.label));
@@ -163,10 +165,7 @@ void TOrganization::buildWidgets()
     auto *body = new QWidget(this);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
-    m_banner = new QLabel(QStringLiteral("Были изменения в таблице, обновление Alt+F10"), body);
-    m_banner->setStyleSheet(QStringLiteral("color: white; background: red;"));
-    m_banner->setVisible(false);
-    layout->addWidget(m_banner);
+    // The changes' banner above the tabs is made when a change first waits (showChangesBanner).
     m_tabs = new QTabBar(body);
     m_tabs->setObjectName(QStringLiteral("TabbedNotebook1"));
     m_filling = true;
@@ -469,8 +468,20 @@ void TOrganization::ReopenList(bool keepRow)
     command(QStringLiteral("NCurrent"))->setEnabled(m_tab == TPartnerTypes::kOwnFirmsTab && !m_edit);
     if (m_payers->isVisibleTo(this))
         m_payers->Reload(m_list.isEmpty() ? QString() : m_list.fieldByName(QStringLiteral("N_USER")).asString(), true);
-    m_banner->setVisible(false);
+    if (m_banner)
+        m_banner->setVisible(false);
     updateCount();
+}
+
+void TOrganization::showChangesBanner()
+{
+    if (!m_banner) {
+        m_banner = new QLabel(QStringLiteral("Были изменения в таблице, обновление Alt+F10"), widget());
+        m_banner->setObjectName(QStringLiteral("LabelChanges"));
+        m_banner->setStyleSheet(QStringLiteral("color: white; background: red;"));
+        static_cast<QVBoxLayout *>(widget()->layout())->insertWidget(0, m_banner);
+    }
+    m_banner->setVisible(true);
 }
 
 void TOrganization::ShowGroups(bool on)
@@ -667,7 +678,7 @@ void TOrganization::RefreshChanges()
     if (!m_edit && ProgramSettings().common.Change_Auto && ProgramSettings().common.bEventSpr)
         ReopenList(true);
     else
-        m_banner->setVisible(true);
+        showChangesBanner();
 }
 
 QVariantMap TOrganization::currentRow() const

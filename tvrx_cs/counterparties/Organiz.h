@@ -221,6 +221,8 @@ public:
     static constexpr char kPayersLayout[] = "Organizations:Plat";
 private:
     void updateCount();
+    // "Были изменения в таблице..." over the tabs until the list is reloaded.
+    void showChangesBanner();
     void setCommandsEnabled(bool on);
     void openEditForm(const QVariantMap &values, const QString &oldCode, const QString &caption);
 public:
@@ -245,7 +247,7 @@ private:
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;
     QLabel *m_count = nullptr;
-    QLabel *m_banner = nullptr;
+    QLabel *m_banner = nullptr; // made when a change first waits
     TfOrganiz_Edit *m_edit = nullptr;
     bool m_watchesArea = false;
     bool m_reopening = false; // inside ReopenList

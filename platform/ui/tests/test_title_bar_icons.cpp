@@ -1,14 +1,22 @@
-// The title-bar icons are made once a run and look as the style's own.
+// The title-bar icons are made once a run and look as the style's own; the
+// plain frames the keeper draws itself are the style's pixels.
 
 #include "platform/ui/TitleBarIcons.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QTableView>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -57,5 +65,109 @@ TEST(TitleBarIcons, KeptOnceAndDrawnAsTheStylesOwn)
 
     QApplication::setStyle(QStyleFactory::create(styleName)); // the other tests' style
 }
+
+class PlainFramesTest : public ::testing::TestWithParam<const char *> {};
+
+// Style's frame over a patterned background, the painter prepared by Prepare.
+QImage framePicture(const QStyle &style, const QRect &rect, const QPalette &palette,
+                    const std::function<void(QPainter &)> &prepare, qreal pixelRatio = 1)
+{
+    QImage image(QSize(64, 48) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int x = 0; x < 64; x += 4)
+        painter.fillRect(QRect(x, 0, 2, 48), QColor(220, 230, 240));
+    prepare(painter);
+    QStyleOptionFrame option;
+    option.rect = rect;
+    option.palette = palette;
+    option.state = QStyle::State_Enabled;
+    option.frameShape = QFrame::StyledPanel;
+    option.lineWidth = 1;
+    style.drawPrimitive(QStyle::PE_Frame, &option, &painter, nullptr);
+    painter.end();
+    return image;
+}
+
+TEST_P(PlainFramesTest, DrawnAsTheStyleDrawsThem)
+{
+    const QString name = QString::fromLatin1(GetParam());
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
+    mrl::ui::TitleBarIconStyle keeper(QStyleFactory::create(name));
+
+    QPalette tinted = plain->standardPalette();
+    tinted.setColor(QPalette::Window, QColor(200, 60, 60));
+    QPalette seeThrough = plain->standardPalette();
+    seeThrough.setColor(QPalette::Window, QColor(10, 120, 200, 128));
+    QPalette patterned = plain->standardPalette();
+    patterned.setBrush(QPalette::Window, QBrush(QImage(QSize(4, 4), QImage::Format_RGB32)));
+    const struct {
+        const char *name;
+        QPalette palette;
+    } palettes[] = {{"standard", plain->standardPalette()}, {"own window colour", tinted},
+                    {"see-through window colour", seeThrough}, {"patterned window", patterned}};
+    const QRect rects[] = {{0, 0, 40, 20}, {3, 5, 17, 9}, {1, 1, 3, 3}, {2, 2, 2, 2}, {4, 4, 1, 30}, {0, 0, 64, 48}, {5, 5, 0, 0}};
+    const struct {
+        const char *name;
+        std::function<void(QPainter &)> prepare;
+        qreal pixelRatio;
+    } painters[] = {
+        {"plain", [](QPainter &) {}, 1},
+        {"moved by whole pixels", [](QPainter &p) { p.translate(7, 3); }, 1},
+        {"moved by half a pixel", [](QPainter &p) { p.translate(0.5, 0.5); }, 1},
+        {"scaled", [](QPainter &p) { p.scale(1.5, 1.5); }, 1},
+        {"antialiased", [](QPainter &p) { p.setRenderHint(QPainter::Antialiasing); }, 1},
+        {"with a brush", [](QPainter &p) { p.setBrush(Qt::yellow); }, 1},
+        {"clipped across the frame", [](QPainter &p) { p.setClipRect(QRect(2, 3, 20, 6)); }, 1},
+        {"half opaque", [](QPainter &p) { p.setOpacity(0.5); }, 1},
+        {"xor", [](QPainter &p) { p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }, 1},
+        {"two device pixels a pixel", [](QPainter &) {}, 2},
+    };
+    for (const auto &palette : palettes)
+        for (const QRect &rect : rects)
+            for (const auto &painter : painters) {
+                SCOPED_TRACE(QStringLiteral("%1, %2 at %3,%4 %5x%6, painter %7")
+                                 .arg(QLatin1String(palette.name))
+                                 .arg(name)
+                                 .arg(rect.x())
+                                 .arg(rect.y())
+                                 .arg(rect.width())
+                                 .arg(rect.height())
+                                 .arg(QLatin1String(painter.name))
+                                 .toStdString());
+                EXPECT_EQ(framePicture(keeper, rect, palette.palette, painter.prepare, painter.pixelRatio),
+                          framePicture(*plain, rect, palette.palette, painter.prepare, painter.pixelRatio));
+            }
+}
+
+TEST_P(PlainFramesTest, FramedLabelsAndListsLookAsUnderTheStyle)
+{
+    const QString name = QString::fromLatin1(GetParam());
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
+    mrl::ui::TitleBarIconStyle keeper(QStyleFactory::create(name));
+    QStandardItemModel model(3, 2);
+    const auto picture = [&](QStyle *style) {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new QLabel(QStringLiteral("Кратко"), &window);
+        label->setFrameShape(QFrame::StyledPanel);
+        auto *sunken = new QLabel(QStringLiteral("Имя"), &window);
+        sunken->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        auto *table = new QTableView(&window);
+        table->setModel(&model);
+        for (QWidget *w : {static_cast<QWidget *>(&window), static_cast<QWidget *>(label), static_cast<QWidget *>(sunken),
+                           static_cast<QWidget *>(table)})
+            w->setStyle(style);
+        layout->addWidget(label);
+        layout->addWidget(sunken);
+        layout->addWidget(table);
+        window.resize(300, 220);
+        return window.grab().toImage();
+    };
+    EXPECT_EQ(picture(&keeper), picture(plain.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, PlainFramesTest, ::testing::Values("Fusion", "Windows"));
 
 } // namespace

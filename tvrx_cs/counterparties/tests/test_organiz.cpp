@@ -16,6 +16,8 @@
 #include "client/ChangeRecord.h"
 #include "client/PendingChanges.h"
 #include "client/SaveConfig.h"
+#include "client/ModuleServices.h"
+#include "client/ProgramSettings.h"
 #include "client/ConfigType.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "client/MarelIni.h"
@@ -50,6 +52,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 
 using namespace tvrx;
@@ -136,6 +139,54 @@ TEST_P(OrganizWindowTest, TheListLooksTheSameAsWhenTheStyleDrawsEveryCell)
     form.grid()->setFocus();
     form.list().setCurrentRow(1);
     EXPECT_EQ(marel::testing::DifferenceFromStyleDrawnCells(form), "");
+}
+
+TEST_P(OrganizWindowTest, AChangeElsewhereReloadsTheListOrShowsTheBannerUntilTheReload)
+{
+    const TProgramSettings saved = ProgramSettings();
+    InstallModuleServices({}); // the session's own pending-change table
+    const auto restore = qScopeGuard([&] {
+        ReleaseModuleServices();
+        ProgramSettings() = saved;
+    });
+    const struct {
+        bool autoRefresh;
+        bool banner;
+    } cases[] = {{true, false}, {false, true}};
+    int added = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.autoRefresh ? "refreshed at once" : "refreshed on request");
+        ProgramSettings().common.Change_Auto = c.autoRefresh;
+        TOrganization form(db());
+        form.show();
+        ASSERT_TRUE(form.SelectTab(0));
+        const QString code = QStringLiteral("НОВАЯ%1").arg(++added);
+        db().exec("INSERT INTO _PARTNER (N_USER, MY_ORGANIZ, NAME_USER, REALIZ) VALUES (:c, 'Т', :c, :r)",
+                  {{"c", code}, {"r", false}});
+        const auto bannerShown = [&form] {
+            for (const QLabel *label : form.findChildren<QLabel *>())
+                if (label->text() == "Были изменения в таблице, обновление Alt+F10" && label->isVisible())
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE(bannerShown());
+        MergePendingChange(kChangeCounterparties, 0, 0, 0, 0);
+        form.RefreshChanges();
+        EXPECT_EQ(bannerShown(), c.banner);
+        EXPECT_EQ(listed(form).contains(code), c.autoRefresh);
+        form.ReopenList(true);
+        EXPECT_FALSE(bannerShown()) << "the reload takes the banner away";
+        EXPECT_TRUE(listed(form).contains(code));
+        if (c.banner) {
+            // A second change shows the same banner again.
+            MergePendingChange(kChangeCounterparties, 0, 0, 0, 0);
+            form.RefreshChanges();
+            EXPECT_TRUE(bannerShown());
+            EXPECT_EQ(form.widget()->layout()->indexOf(form.findChild<QLabel *>("LabelChanges")), 0)
+                << "the banner stands over the tabs";
+            EXPECT_EQ(form.findChildren<QLabel *>("LabelChanges").size(), 1);
+        }
+    }
 }
 
 TEST_P(OrganizWindowTest, AddsRecodesAndDeletesThroughTheCard)
