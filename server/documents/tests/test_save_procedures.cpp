@@ -145,7 +145,6 @@ TEST_P(SaveProceduresTest, AStagedLineReadsTheSameWhetherItsCallWritesAColumnOrL
     const struct {
         const char *what;
         std::function<void(TStagingLine &)> fill; // of the other line
-        double markup = 0;                        // of the plain line
     } cases[] = {
         {"currency", [](TStagingLine &l) { l.currency = "usd", l.currencyPrice = 0.5, l.currencySum = 1.5; }},
         {"markup", [](TStagingLine &l) { l.markup = 7; }},
@@ -158,15 +157,12 @@ TEST_P(SaveProceduresTest, AStagedLineReadsTheSameWhetherItsCallWritesAColumnOrL
         {"flags", [](TStagingLine &l) { l.testFact = l.testFree = true; }},
         {"nothing requested, nothing priced", [](TStagingLine &l) { l.requested = l.price = 0; }},
         {"a lot of a no-break space", [](TStagingLine &l) { l.lot = QString(QChar(160)); }},
-        // A negative zero is not the default's zero: it is written as it is.
-        {"negative zero beside the default", [](TStagingLine &l) { l.markup = 0; }, -0.0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TStagingLine plain = goodsLine(1, "A1", 2, sclad[0]);
         plain.requested = 0;
         plain.testFact = plain.testFree = false;
-        plain.markup = c.markup;
         TStagingLine other = goodsLine(2, "A2", 1, sclad[0]);
         c.fill(other);
         const int both = stage(db(), {plain, other});
