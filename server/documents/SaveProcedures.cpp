@@ -273,8 +273,10 @@ bool articleKnown(Database &db, const QString &article, int warehouse)
 }
 
 // The TMP_MOVE columns of a staged line, and its row in their order; the
-// staging number, the time and the zeros of every line of a call are
-// bound once (stagingShared).
+// staging number and the time of every line of a call are bound once
+// (stagingShared), and SUM_UCHET, SUM_UCVAL and TEST_FLAGS, zero on every
+// staged line, are left to the table's default.
+constexpr int kStagedColumns = 26;
 const QStringList &stagingColumns()
 {
     static const QStringList columns{QStringLiteral("NUM_PREDMT"),
@@ -293,11 +295,102 @@ const QStringList &stagingColumns()
     return columns;
 }
 
+// What TMP_MOVE gives a column left out of the INSERT: its numbers and bits
+// default to 0, its lot, expiry and currency to NULL.
+enum class StagedDefault : char { None, Zero, Null };
+constexpr std::array<StagedDefault, kStagedColumns> kStagedDefaults = {
+    StagedDefault::None, StagedDefault::None, StagedDefault::Zero, StagedDefault::Zero, StagedDefault::Zero,
+    StagedDefault::Zero, StagedDefault::None, StagedDefault::Zero, StagedDefault::Null, StagedDefault::Zero,
+    StagedDefault::Zero, StagedDefault::Zero, StagedDefault::Zero, StagedDefault::Zero, StagedDefault::Zero,
+    StagedDefault::Zero, StagedDefault::Zero, StagedDefault::Zero, StagedDefault::Zero, StagedDefault::Null,
+    StagedDefault::Null, StagedDefault::None, StagedDefault::Zero, StagedDefault::Zero, StagedDefault::Zero,
+    StagedDefault::Zero};
+
+bool isStagedDefault(const QVariant &v, StagedDefault d)
+{
+    switch (d) {
+    case StagedDefault::Zero:
+        switch (v.typeId()) {
+        case QMetaType::Double: {
+            // A negative zero is kept: the default's zero is not its bits.
+            const double x = *static_cast<const double *>(v.constData());
+            return x == 0 && !std::signbit(x);
+        }
+        case QMetaType::Bool:
+            return !*static_cast<const bool *>(v.constData());
+        case QMetaType::Int:
+            return *static_cast<const int *>(v.constData()) == 0;
+        default:
+            return false;
+        }
+    case StagedDefault::Null:
+        return !v.isValid();
+    case StagedDefault::None:
+        break;
+    }
+    return false;
+}
+
+// The columns of a call's rows where some row holds other than the
+// default (bit C for column C of stagingColumns()): most documents stage
+// no currency, tax, payment or lot, and a column fewer is a value fewer
+// bound and stored for every line.
+quint32 writtenColumns(const std::vector<QVariantList> &rows)
+{
+    constexpr quint32 all = (quint32(1) << kStagedColumns) - 1;
+    quint32 written = 0;
+    for (int c = 0; c < kStagedColumns; ++c)
+        if (kStagedDefaults[std::size_t(c)] == StagedDefault::None)
+            written |= quint32(1) << c;
+    for (const QVariantList &row : rows) {
+        for (int c = 0; c < kStagedColumns; ++c)
+            if (!(written >> c & 1) && !isStagedDefault(row.at(c), kStagedDefaults[std::size_t(c)]))
+                written |= quint32(1) << c;
+        if (written == all)
+            break;
+    }
+    return written;
+}
+
+// The column list of Written, made once for the process: the INSERT's
+// texts are found by it without its names compared.
+const QStringList &stagingColumns(quint32 written)
+{
+    static std::mutex guard;
+    static QHash<quint32, QStringList> lists;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto found = lists.constFind(written);
+    if (found != lists.cend())
+        return *found;
+    QStringList columns;
+    for (int c = 0; c < kStagedColumns; ++c)
+        if (written >> c & 1)
+            columns << stagingColumns().at(c);
+    // The hash never drops a list: a reference handed out stays good. It
+    // holds at most one list a set of columns, a few in practice.
+    return *lists.insert(written, columns);
+}
+
+// Rows keep the values of Written only.
+void keepWritten(std::vector<QVariantList> &rows, quint32 written)
+{
+    if (written == (quint32(1) << kStagedColumns) - 1)
+        return;
+    for (QVariantList &row : rows) {
+        qsizetype to = 0;
+        for (int c = 0; c < kStagedColumns; ++c)
+            if (written >> c & 1) {
+                if (to != c)
+                    row[to] = std::move(row[c]);
+                ++to;
+            }
+        row.resize(to);
+    }
+}
+
 mrl::db::Params stagingShared(int staging, const QVariant &stagedAt)
 {
-    return {{QStringLiteral("UNICUM_NUM"), staging}, {QStringLiteral("SUM_UCHET"), 0.0},
-            {QStringLiteral("SUM_UCVAL"), 0.0}, {QStringLiteral("TEST_FLAGS"), 0},
-            {QStringLiteral("STAGED_AT"), stagedAt}};
+    return {{QStringLiteral("UNICUM_NUM"), staging}, {QStringLiteral("STAGED_AT"), stagedAt}};
 }
 
 QVariantList stagingRow(const TStagingLine &l)
@@ -305,7 +398,7 @@ QVariantList stagingRow(const TStagingLine &l)
     // Each value made in its place: a list of a braced list copies every
     // value once more and destroys the copies.
     QVariantList row;
-    row.reserve(26);
+    row.reserve(kStagedColumns);
     row.emplace_back(l.number);
     row.emplace_back(l.article);
     row.emplace_back(l.requested);
@@ -370,7 +463,9 @@ ProcResult insTmpMov3(ProcContext &c)
     rows.reserve(std::size_t(lines.size()));
     for (const TStagingLine &line : lines)
         rows.push_back(stagingRow(line));
-    InsertRows(db, QStringLiteral("TMP_MOVE"), stagingColumns(), std::move(rows),
+    const quint32 written = writtenColumns(rows);
+    keepWritten(rows, written);
+    InsertRows(db, QStringLiteral("TMP_MOVE"), stagingColumns(written), std::move(rows),
                stagingShared(staging, QDateTime::currentDateTime()));
     r.setOutput(QStringLiteral("unicum_num"), staging);
     // The count walks every row staged so far: only for the caller that

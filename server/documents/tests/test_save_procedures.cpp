@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -117,6 +118,59 @@ TEST_P(SaveProceduresTest, EveryStagedValueReachesItsColumnOfTheStoredLine)
                   QDate(2027, 12, 31));
         EXPECT_EQ(db().scalar("SELECT DATE_PREDM FROM SCL_MOVE WHERE UNICUM_NUM = :u AND NUM_PREDMT = 1", key).toDate(),
                   QDate(2026, 3, 15));
+    }
+}
+
+TEST_P(SaveProceduresTest, AStagedLineReadsTheSameWhetherItsCallWritesAColumnOrLeavesItToTheTable)
+{
+    // A line with nothing in the columns that have a default and a line
+    // that fills one of them, each staged alone and both in one call: each
+    // row is the same cell for cell (kind and value) either way.
+    const auto staged = [&](int staging, int number) {
+        mrl::db::Query q(db(), "SELECT * FROM TMP_MOVE WHERE UNICUM_NUM = :u AND NUM_PREDMT = :n");
+        q.bindAll({{"u", staging}, {"n", number}});
+        q.exec();
+        QStringList cells;
+        if (!q.next())
+            return cells;
+        for (int c = 0; c < q.fieldCount(); ++c) {
+            const QString name = q.fields().at(c).name.toUpper();
+            if (name == "UNICUM_NUM" || name == "STAGED_AT")
+                continue;
+            const QVariant v = q.value(c);
+            cells << name + "=" + (v.isNull() ? QStringLiteral("NULL") : QString::fromLatin1(v.typeName()) + ":" + v.toString());
+        }
+        return cells;
+    };
+    const struct {
+        const char *what;
+        std::function<void(TStagingLine &)> fill; // of the other line
+    } cases[] = {
+        {"currency", [](TStagingLine &l) { l.currency = "usd", l.currencyPrice = 0.5, l.currencySum = 1.5; }},
+        {"markup", [](TStagingLine &l) { l.markup = 7; }},
+        {"tax", [](TStagingLine &l) { l.tax = 5.5, l.currencyTax = 0.25; }},
+        {"paid", [](TStagingLine &l) { l.paid = true; }},
+        {"kept mark", [](TStagingLine &l) { l.keepMark = true; }},
+        {"lot and expiry", [](TStagingLine &l) { l.lot = "L7", l.expiry = "31.12.2027"; }},
+        {"sales tax", [](TStagingLine &l) { l.salesTax = 1.25, l.currencySalesTax = 0.125; }},
+        {"retail sum", [](TStagingLine &l) { l.retailSum = 40; }},
+        {"flags", [](TStagingLine &l) { l.testFact = l.testFree = true; }},
+        {"nothing requested, nothing priced", [](TStagingLine &l) { l.requested = l.price = 0; }},
+        {"a lot of a no-break space", [](TStagingLine &l) { l.lot = QString(QChar(160)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TStagingLine plain = goodsLine(1, "A1", 2, sclad[0]);
+        plain.requested = 0;
+        plain.testFact = plain.testFree = false;
+        TStagingLine other = goodsLine(2, "A2", 1, sclad[0]);
+        c.fill(other);
+        const int both = stage(db(), {plain, other});
+        const QStringList cells = staged(stage(db(), {plain}), 1);
+        EXPECT_EQ(cells.size(), 29);
+        EXPECT_EQ(cells, staged(both, 1));
+        EXPECT_EQ(staged(stage(db(), {other}), 2), staged(both, 2));
+        db().exec("DELETE FROM TMP_MOVE");
     }
 }
 

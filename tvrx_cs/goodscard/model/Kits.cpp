@@ -8,11 +8,13 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
+#include "platform/db/RepeatedCells.h"
 #include "platform/db/SqlCondition.h"
 #include "platform/db/SqlError.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tvrx::card {
 
@@ -38,23 +40,30 @@ int signOf(double x)
 // the text: only a value next to a half goes through Round itself.
 double roundAs(double value, int digits, double (*round)(double))
 {
-    const double scale = std::pow(10.0, std::max(digits, 0));
+    // The powers of ten a setting names, exact as std::pow gives them,
+    // without its cost for each price of each row.
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int places = std::max(digits, 0);
+    const double scale = places < int(std::size(kTens)) ? kTens[places] : std::pow(10.0, places);
     const double scaled = value * scale;
     if (!std::isfinite(scaled) || std::abs(std::abs(scaled - std::trunc(scaled)) - 0.5) < 1e-6)
         return round(value);
     return std::round(scaled) / scale;
 }
 
-// Columns 1 to 5 of the grouped read: article, quantity, prices, stock.
-TKitComponent groupedRow(Query &q, const QString &kit)
+// Columns 1 to 5 of the grouped read: article, quantity, prices, stock,
+// each cell read in its type (the stock a number, or null where hidden).
+TKitComponent groupedRow(const Query &q, const QString &kit)
 {
     TKitComponent c;
     c.kit = kit;
-    c.article = q.value(1).toString();
-    c.qty = q.value(2).toDouble();
-    c.cash = q.value(3).toDouble();
-    c.cashless = q.value(4).toDouble();
-    c.stock = q.value(5);
+    c.article = q.text(1);
+    c.qty = q.number(2);
+    c.cash = q.number(3);
+    c.cashless = q.number(4);
+    if (!q.isNull(5))
+        c.stock = q.number(5);
     return c;
 }
 
@@ -62,11 +71,19 @@ TKitComponent groupedRow(Query &q, const QString &kit)
 
 TKitTotals KitTotals(QList<TKitComponent> rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const TKitComponent &a, const TKitComponent &b) {
+    const auto before = [](const TKitComponent &a, const TKitComponent &b) {
         if (signOf(a.qty) != signOf(b.qty))
             return signOf(a.qty) < signOf(b.qty);
         return a.article < b.article;
-    });
+    };
+    // A kit has a few rows: each is put after the equal ones before it, the
+    // order std::stable_sort gives, without the buffer it takes.
+    if (rows.size() <= 16) {
+        for (auto it = rows.begin(); it != rows.end(); ++it)
+            std::rotate(std::upper_bound(rows.begin(), it, *it, before), it, it + 1);
+    } else {
+        std::stable_sort(rows.begin(), rows.end(), before);
+    }
     TKitTotals t;
     const TDecimalsSettings digits = DecimalsSettings();
     double best = kNoLimit;
@@ -228,9 +245,10 @@ QHash<QString, QList<TKitComponent>> TKitBook::kitComponents(const TKitFilter &f
     q.bindAll(params);
     q.exec();
     QHash<QString, QList<TKitComponent>> kits;
-    while (q.next()) {
-        const TKitComponent c = groupedRow(q, q.value(0).toString());
-        kits[c.kit] << c;
+    mrl::db::RepeatedCells cells(q, 1);
+    while (cells.next()) {
+        const QString &kit = cells.text(0);
+        kits[kit] << groupedRow(q, kit);
     }
     return kits;
 }
@@ -258,17 +276,21 @@ TKitBook::TKitList TKitBook::kitList(const TKitFilter &filter, bool totals) cons
     q.exec();
     QList<TKitComponent> rows;
     auto close = [&] {
-        if (!rows.isEmpty())
-            list.totals.insert(rows.first().kit, KitTotals(rows));
+        if (!rows.isEmpty()) {
+            const QString kit = rows.first().kit;
+            list.totals.insert(kit, KitTotals(std::move(rows)));
+        }
         rows.clear();
     };
-    while (q.next()) {
-        const QString kit = q.value(0).toString();
+    // The rows come kit by kit: a kit's name is read once for its rows.
+    mrl::db::RepeatedCells cells(q, 1);
+    while (cells.next()) {
+        const QString &kit = cells.text(0);
         if (list.names.isEmpty() || list.names.last() != kit) {
             close();
             list.names << kit;
         }
-        if (q.value(6).toInt() > 0)
+        if (q.integer(6) > 0)
             rows << groupedRow(q, kit);
     }
     close();
