@@ -45,6 +45,15 @@ namespace {
 
 constexpr int DefaultDocuments = 100000;
 
+// MAREL_BENCH_SHOTS names a folder: each step's window is saved there as it
+// was painted, to compare the look of two builds.
+void saveShot(QWidget &form, const char *engine, const char *step)
+{
+    static const QString folder = qEnvironmentVariable("MAREL_BENCH_SHOTS");
+    if (!folder.isEmpty())
+        form.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, QLatin1String(engine), QLatin1String(step)));
+}
+
 void run(const char *engine, mrl::db::Database db, int documents)
 {
     srv::FillDemoCompany(db);
@@ -82,6 +91,7 @@ void run(const char *engine, mrl::db::Database db, int documents)
             form.show();
             bench::PaintPending(form.list()->viewport());
             rows = form.list()->model()->rowCount();
+            saveShot(form, engine, all ? "open" : "two-of-3");
         });
         const QString where = all ? QString() : QStringLiteral(" WHERE ID_SCLAD IN (%1)").arg(ids.join(QLatin1Char(',')));
         const double bare = bench::BestSeconds([&] {

@@ -1027,8 +1027,11 @@ namespace {
 
 // The statements of a pipeline prepared (those new to the session first,
 // each on its own), then sent in pipeline mode with their sync. Answers how
-// many went; the connection is left in pipeline mode.
-std::size_t sendPipeline(Database::State &s, const std::vector<StatementToRun> &statements, std::vector<QByteArray> &names)
+// many went; the connection is left in pipeline mode. FlushEach asks the
+// server to send each answer as soon as it is made: else it keeps an
+// answer's last part until it has run the statements after it.
+std::size_t sendPipeline(Database::State &s, const std::vector<StatementToRun> &statements, std::vector<QByteArray> &names,
+                         bool flushEach = false)
 {
     PGconn *conn = s.pg;
     if (s.pgPipelineOpen)
@@ -1063,8 +1066,12 @@ std::size_t sendPipeline(Database::State &s, const std::vector<StatementToRun> &
     if (PQenterPipelineMode(conn) != 1)
         throw postgresError(nullptr, conn, statements.front().originalSql);
     std::size_t sent = 0;
-    while (sent < n && bound[sent].sendPrepared(conn, names[sent], resultFormat(s, names[sent])) == 1)
+    while (sent < n && bound[sent].sendPrepared(conn, names[sent], resultFormat(s, names[sent])) == 1) {
         ++sent;
+        // The sync flushes the last.
+        if (flushEach && sent < n && PQsendFlushRequest(conn) != 1)
+            break;
+    }
     PQpipelineSync(conn);
     return sent;
 }
@@ -1134,7 +1141,8 @@ void execPostgresEach(Database::State &s, const std::vector<StatementToRun> &sta
     PGconn *conn = s.pg;
     const std::size_t n = statements.size();
     std::vector<QByteArray> names;
-    const std::size_t sent = sendPipeline(s, statements, names);
+    // Each answer comes as soon as it is made, to be read while the server runs the next.
+    const std::size_t sent = sendPipeline(s, statements, names, true);
     std::size_t read = 0;
     s.pgPipelineOpen = true;
     const auto close = [&] {

@@ -512,6 +512,11 @@ object TDataBaseInfo
           DisplayName = 'SCL_NAKL_CONTRLDATE'
           Fields = 'CONTRLDATE'
           Options = []
+        end
+        item
+          DisplayName = 'SCL_NAKL_SCLAD'
+          Fields = 'ID_SCLAD'
+          Options = []
         end>
       FKeys = <>
       Hide = False

@@ -524,6 +524,33 @@ TEST_P(StatementCacheTest, SelectsReadAsTheyComeEachGetTheirOwnRows)
     }
 }
 
+// A select's rows are handed over as soon as the server has them, while a
+// statement after it still runs: here the later one waits for a lock that
+// only the read of the first lets go. Were the first answer kept back until
+// the server had run them all, the later one would give up waiting.
+TEST_P(StatementCacheTest, ASelectIsReadWhileTheNextStillRuns)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite runs them one by one";
+    Database holder = otherConnection();
+    holder.scalar("SELECT pg_advisory_lock(7310)");
+    db().exec("SET lock_timeout = '10s'");
+    Query first(db(), "SELECT V FROM SC_T WHERE ID = :id");
+    Query waiting(db(), "SELECT 'взят' FROM (SELECT pg_advisory_lock(:key)) l");
+    first.bind("id", 1);
+    waiting.bind("key", 7310);
+    QStringList seen;
+    Query::execEach({&first, &waiting}, [&](Query &q) {
+        while (q.next())
+            seen << q.value(0).toString();
+        if (&q == &first)
+            holder.scalar("SELECT pg_advisory_unlock(7310)");
+    });
+    db().exec("SET lock_timeout = 0");
+    db().scalar("SELECT pg_advisory_unlock(7310)");
+    EXPECT_EQ(seen.join(' ').toStdString(), "один взят");
+}
+
 // A failing statement among them raises its own error and the reads after
 // it are not made; a read that throws lets the rest go. Either way the
 // connection works afterwards, in a transaction and out of one.

@@ -303,6 +303,43 @@ bool TDocRegisterModel::hasTable(const QString &name) const
     return it.value();
 }
 
+namespace {
+
+// The list's rows, the fetched columns and then Shown more, read by type
+// without a value made for each cell: a long list's conversion is most of
+// the client's part of an opening.
+QList<TRegisterListRow> readListRows(mrl::db::Query &q, int shown)
+{
+    const int base = int(TDocRegisterModel::FetchedColumns().size());
+    QList<TRegisterListRow> rows;
+    rows.reserve(q.size());
+    while (q.next()) {
+        TRegisterListRow r;
+        r.id = int(q.integer(0));
+        r.kind = q.text(1);
+        r.number = int(q.integer(2));
+        r.dop = q.text(3);
+        r.date = q.value(4).toDateTime();
+        r.org = q.text(5);
+        r.sum = q.number(6);
+        r.noSum = q.isNull(6);
+        r.paid = q.boolean(7);
+        r.partlyPaid = q.boolean(8);
+        r.returned = q.boolean(9);
+        r.opKind = q.text(10);
+        r.marked = q.boolean(11);
+        r.controlDate = q.value(12).toDateTime();
+        r.extraInfo = q.text(13);
+        r.shown.reserve(shown);
+        for (int c = 0; c < shown; ++c)
+            r.shown << q.value(base + c);
+        rows << std::move(r);
+    }
+    return rows;
+}
+
+} // namespace
+
 QString TDocRegisterModel::selectList(int page, bool archive, QStringList &joins) const
 {
     const bool contracts = hasTable(QStringLiteral("CRM_DOGOVOR_SCLDOC"));
@@ -369,39 +406,20 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
                                    + (m_orderDescending ? QStringLiteral(" DESC") : QString()));
         QStringList joins;
         const QString select = selectList(page, archive, joins);
-        const int base = int(FetchedColumns().size());
         mrl::db::Query q(m_db, QStringLiteral("SELECT ") + select + from + listed.joinText() + joins.join(QString())
                                    + listed.whereClause(m_db.dialect(), params) + listed.orderClause());
         q.bindAll(params);
-        q.exec();
-        QList<TRegisterListRow> rows;
-        rows.reserve(q.size());
-        while (q.next()) {
-            // Read by type, without a value made for each cell: a long list's
-            // conversion is most of the client's part of an opening.
-            TRegisterListRow r;
-            r.id = int(q.integer(0));
-            r.kind = q.text(1);
-            r.number = int(q.integer(2));
-            r.dop = q.text(3);
-            r.date = q.value(4).toDateTime();
-            r.org = q.text(5);
-            r.sum = q.number(6);
-            r.noSum = q.isNull(6);
-            r.paid = q.boolean(7);
-            r.partlyPaid = q.boolean(8);
-            r.returned = q.boolean(9);
-            r.opKind = q.text(10);
-            r.marked = q.boolean(11);
-            r.controlDate = q.value(12).toDateTime();
-            r.extraInfo = q.text(13);
-            r.shown.reserve(m_shown.size());
-            for (int c = 0; c < m_shown.size(); ++c)
-                r.shown << q.value(base + c);
-            rows << std::move(r);
-        }
         source.filter.orderBy.clear();
-        const TKindTotals kindTotals = ComputeKindTotals(m_db, source);
+        // The totals go to the server with the list: it sums while the list's rows are read here.
+        mrl::db::Query totals = KindTotalsQuery(m_db, source);
+        QList<TRegisterListRow> rows;
+        TKindTotals kindTotals;
+        mrl::db::Query::execEach({&q, &totals}, [&](mrl::db::Query &answer) {
+            if (&answer == &totals)
+                kindTotals = ReadKindTotals(totals);
+            else
+                rows = readListRows(q, int(m_shown.size()));
+        });
         const TDecimalsSettings digits = DecimalsSettings();
         const TLinePanels panels = lineTotals
             ? LineTotalsTexts(ComputeLineTotals(m_db, source, digits.Znak_drb, digits.Colc_drb))

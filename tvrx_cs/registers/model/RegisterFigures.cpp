@@ -341,8 +341,8 @@ namespace {
 
 // Counts and two sums by document kind over the list's documents; Extra
 // narrows the list further.
-TKindTotals kindTotals(const mrl::db::Database &db, const TTotalsSource &source, const QString &sums,
-                       const SqlCondition &extra = {})
+mrl::db::Query kindTotalsQuery(const mrl::db::Database &db, const TTotalsSource &source, const QString &sums,
+                               const SqlCondition &extra = {})
 {
     mrl::db::SqlFilter filter = source.filter;
     filter.where.add(extra);
@@ -351,7 +351,31 @@ TKindTotals kindTotals(const mrl::db::Database &db, const TTotalsSource &source,
                              + filter.joinText() + filter.whereClause(db.dialect(), params)
                              + QStringLiteral(" GROUP BY scl_nakl.TYPE_DOC"));
     q.bindAll(params);
+    return q;
+}
+
+TKindTotals kindTotals(const mrl::db::Database &db, const TTotalsSource &source, const QString &sums,
+                       const SqlCondition &extra = {})
+{
+    mrl::db::Query q = kindTotalsQuery(db, source, sums, extra);
     q.exec();
+    return ReadKindTotals(q);
+}
+
+QString actualSums()
+{
+    return QStringLiteral("SUM(scl_nakl.SUM_POR), SUM(scl_nakl.SUM_ROZN)");
+}
+
+} // namespace
+
+mrl::db::Query KindTotalsQuery(const mrl::db::Database &db, const TTotalsSource &source)
+{
+    return kindTotalsQuery(db, source, actualSums());
+}
+
+TKindTotals ReadKindTotals(mrl::db::Query &q)
+{
     TKindTotals t;
     while (q.next()) {
         const QString kind = q.value(0).toString();
@@ -363,11 +387,9 @@ TKindTotals kindTotals(const mrl::db::Database &db, const TTotalsSource &source,
     return t;
 }
 
-} // namespace
-
 TKindTotals ComputeKindTotals(const mrl::db::Database &db, const TTotalsSource &source)
 {
-    return kindTotals(db, source, QStringLiteral("SUM(scl_nakl.SUM_POR), SUM(scl_nakl.SUM_ROZN)"));
+    return kindTotals(db, source, actualSums());
 }
 
 TKindTotals ComputeCurrencyTotals(const mrl::db::Database &db, const TTotalsSource &source, const QString &currency)

@@ -14,6 +14,7 @@
 
 namespace mrl::db {
 class Database;
+class Query;
 }
 
 namespace tvrx {
@@ -83,6 +84,10 @@ struct TKindTotals {
 // Incoming invoices and assemblies add to the expense sums, all others to
 // the income sums.
 TKindTotals ComputeKindTotals(const mrl::db::Database &db, const TTotalsSource &source);
+// ComputeKindTotals() in two steps, for a caller that runs the statement
+// together with others: the statement, bound, and its rows read.
+mrl::db::Query KindTotalsQuery(const mrl::db::Database &db, const TTotalsSource &source);
+TKindTotals ReadKindTotals(mrl::db::Query &q);
 // "ВСЕГО Документов: ..." of the actual sums (NITOG) and of the retail sums
 // (NROZN; it starts empty when both are shown).
 QString ActualTotalsText(const TKindTotals &t);
