@@ -11,7 +11,8 @@
 //   Bare:   the same lines grouped by article, their sums read to the end.
 //
 // The sums must agree. The aim is the report within 2 times the bare
-// grouping.
+// grouping. --dump=FILE writes the rows of the groups A, B and C and of the
+// whole list, each value with its type, to FILE.<engine>.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
@@ -24,6 +25,7 @@
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -33,7 +35,32 @@ namespace {
 
 constexpr int DefaultLines = 1000000;
 
-void runAbc(mrl::db::Database &db, const char *engine, int lineCount)
+QByteArray dumpCell(const QVariant &v)
+{
+    const QByteArray type = v.metaType().name() ? QByteArray(v.metaType().name()) : QByteArray("-");
+    return type + ':'
+        + (v.typeId() == QMetaType::Double ? QByteArray::number(v.toDouble(), 'g', 17) : v.toString().toUtf8());
+}
+
+void dumpResult(const tvrx::TAbcResult &r, const QByteArray &path, const char *engine)
+{
+    QFile out(QString::fromLocal8Bit(path + '.' + engine));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const auto write = [&out](const char *list, const QList<tvrx::TAbcRow> &rows) {
+        for (const tvrx::TAbcRow &row : rows)
+            out.write(QByteArray(list) + '|' + dumpCell(row.recno) + '|' + row.code.toUtf8() + '|' + row.name.toUtf8()
+                      + '|' + dumpCell(row.sum) + '|' + dumpCell(row.markup) + '|' + dumpCell(row.share) + '|'
+                      + (row.total ? "total" : "") + '\n');
+    };
+    write("A", r.groups[0]);
+    write("B", r.groups[1]);
+    write("C", r.groups[2]);
+    write("all", r.all);
+    out.write(r.status.toUtf8() + '\n');
+}
+
+void runAbc(mrl::db::Database &db, const char *engine, int lineCount, const QByteArray &dump)
 {
     const QDate start(2026, 1, 1);
     bench::TMovementShape shape;
@@ -91,6 +118,8 @@ void runAbc(mrl::db::Database &db, const char *engine, int lineCount)
                 int(result.groups[2].size()));
     if (items != groups || std::abs(reportSum - bareSum) > 0.01)
         std::printf("  the sums differ\n");
+    if (!dump.isEmpty())
+        dumpResult(result, dump, engine);
     bench::ReportAgainstBare("Report", reportTime, bare, items, 2.0);
 }
 
@@ -99,9 +128,11 @@ void runAbc(mrl::db::Database &db, const char *engine, int lineCount)
 int main(int argc, char **argv)
 {
     const int lines = bench::RowsArgument(argc, argv, DefaultLines);
+    const QByteArray dump = bench::TextArgument(argc, argv, "--dump=");
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
     QCoreApplication app(argc, argv);
-    bench::RunOnBothEngines([lines](mrl::db::Database db, const char *engine, bool) { runAbc(db, engine, lines); });
+    bench::RunOnBothEngines(
+        [lines, dump](mrl::db::Database db, const char *engine, bool) { runAbc(db, engine, lines, dump); });
     return 0;
 }

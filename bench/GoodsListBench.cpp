@@ -13,12 +13,19 @@
 // The screen is painted once a step, by the events the step posted, as the
 // program's event loop paints it (bench::PaintPending). The aim for each is
 // at most 1.5 times the bare load.
+//
+// The process starts as tvrx_cs does: its heap keeps large blocks
+// (--system-heap leaves glibc's defaults, whose moving mmap threshold made
+// some runs fault in every open's column storage and others in none) and
+// its application object.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
 #include "bench/BenchGoods.h"
 #include "bench/BenchPaint.h"
 #include "Schema/SchemaCreate.h"
+#include "clientui/MarelApplication.h"
+#include "platform/base/Allocator.h"
 #include "platform/base/TimeZone.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"
@@ -62,10 +69,12 @@ double bareLoad(mrl::db::Database db, const tvrx::GoodsQuery &query, int *rows)
 int main(int argc, char **argv)
 {
     bench::UseOffscreenUnlessChosen();
+    if (!bench::FlagArgument(argc, argv, "--system-heap"))
+        mrl::base::KeepLargeBlocksInTheHeap();
     const int goods = bench::RowsArgument(argc, argv, DefaultGoods);
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
-    QApplication app(argc, argv);
+    tvrx::TMarelApplication app(argc, argv);
     mrl::FixTimeZoneLookup();
 
     mrl::db::Database db = bench::CreateCompanyFile(dir);

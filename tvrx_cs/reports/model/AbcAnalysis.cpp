@@ -15,30 +15,40 @@ namespace tvrx {
 
 namespace {
 
+// The item's sums: of the measure, of its positive lines (the shares'
+// base) and, in markup mode, of the accounting sums. A single column's
+// empty values are left to SUM, which skips them, and the group's sum made
+// 0 where it has none: the same sums as of each line's value or 0, without
+// an expression evaluated for every line.
 struct AbcColumns {
-    QString measure, base;
+    QString sum, positive, base;
 };
 
 AbcColumns abcColumns(const TAbcSettings &s)
 {
-    const QString actual = s.currency ? QStringLiteral("COALESCE(scl_move.SUM_VALUT, 0)")
-                                      : QStringLiteral("COALESCE(scl_move.SUM_PREDM, 0)");
-    const QString booked = s.currency ? QStringLiteral("COALESCE(scl_move.SUM_UCVAL, 0)")
-                                      : QStringLiteral("COALESCE(scl_move.SUM_UCHET, 0)");
-    switch (s.measure) {
-    case TAbcMeasure::Accounting:
-        return {booked, booked};
-    case TAbcMeasure::Markup:
-        return {actual + QStringLiteral(" - ") + booked, booked};
-    case TAbcMeasure::Actual:
-        break;
+    const QString actual = s.currency ? QStringLiteral("scl_move.SUM_VALUT") : QStringLiteral("scl_move.SUM_PREDM");
+    const QString booked = s.currency ? QStringLiteral("scl_move.SUM_UCVAL") : QStringLiteral("scl_move.SUM_UCHET");
+    const auto sum = [](const QString &e) { return QStringLiteral("COALESCE(SUM(") + e + QStringLiteral("), 0)"); };
+    const auto positive = [&sum](const QString &e) {
+        return sum(QStringLiteral("CASE WHEN ") + e + QStringLiteral(" > 0 THEN ") + e + QStringLiteral(" END"));
+    };
+    if (s.measure == TAbcMeasure::Markup) {
+        const QString markup = QStringLiteral("COALESCE(") + actual + QStringLiteral(", 0) - COALESCE(") + booked
+            + QStringLiteral(", 0)");
+        return {sum(markup), positive(QLatin1Char('(') + markup + QLatin1Char(')')), sum(booked)};
     }
-    return {actual, booked};
+    const QString measure = s.measure == TAbcMeasure::Accounting ? booked : actual;
+    return {sum(measure), positive(measure), QString()};
 }
 
 double abcRound2(double v)
 {
     return std::round(v * 100.0) / 100.0;
+}
+
+std::u16string_view codeUnits(const QString &code)
+{
+    return {reinterpret_cast<const char16_t *>(code.utf16()), std::size_t(code.size())};
 }
 
 QString abcTotalCode(int n, int universe)
@@ -88,17 +98,17 @@ QList<TAbcItem> loadAbcItems(const mrl::db::Database &db, const TJournalFilterIn
     // up to the base of the shares, summed here as the rows are read (a
     // window sum over the names' join costs the server more than the
     // grouping of the lines).
-    // The base serves the markup alone; other measures leave it unsummed.
-    const QString base = markup ? QStringLiteral("SUM(") + c.base + QLatin1Char(')') : QStringLiteral("0");
-    const QString sql = QStringLiteral("WITH abc_items AS (SELECT ") + group + QStringLiteral(" AS abc_code, SUM(")
-        + c.measure + QStringLiteral(") AS abc_sum, ") + base
-        + QStringLiteral(" AS abc_base, SUM(CASE WHEN ") + c.measure + QStringLiteral(" > 0 THEN ") + c.measure
-        + QStringLiteral(" ELSE 0 END) AS abc_pos FROM SCL_MOVE scl_move") + f.sql.joinText()
-        + f.sql.whereClause(db.dialect(), params) + QStringLiteral(" GROUP BY ") + group
-        + QStringLiteral("), abc_names AS (") + names
-        + QStringLiteral(") SELECT i.abc_code, i.abc_sum, i.abc_base, i.abc_pos, n.abc_name")
+    // The base serves the markup alone; other measures neither sum nor send it.
+    const QString sql = QStringLiteral("WITH abc_items AS (SELECT ") + group + QStringLiteral(" AS abc_code, ") + c.sum
+        + QStringLiteral(" AS abc_sum, ") + c.positive + QStringLiteral(" AS abc_pos")
+        + (markup ? QStringLiteral(", ") + c.base + QStringLiteral(" AS abc_base") : QString())
+        + QStringLiteral(" FROM SCL_MOVE scl_move") + f.sql.joinText() + f.sql.whereClause(db.dialect(), params)
+        + QStringLiteral(" GROUP BY ") + group + QStringLiteral("), abc_names AS (") + names
+        + QStringLiteral(") SELECT i.abc_code, i.abc_sum, i.abc_pos, n.abc_name")
         + (counted ? QStringLiteral(", (SELECT COUNT(*) FROM abc_names) AS abc_universe") : QString())
+        + (markup ? QStringLiteral(", i.abc_base") : QString())
         + QStringLiteral(" FROM abc_items i LEFT JOIN abc_names n ON n.abc_key = i.abc_code");
+    const int baseColumn = counted ? 5 : 4;
     mrl::db::Query q(db, sql);
     q.bindAll(params);
     q.exec();
@@ -109,20 +119,28 @@ QList<TAbcItem> loadAbcItems(const mrl::db::Database &db, const TJournalFilterIn
         TAbcItem &item = read.emplaceBack();
         item.code = q.text(0);
         item.sum = q.number(1);
-        if (markup)
-            item.base = q.number(2);
-        all += q.number(3);
-        item.name = q.text(4);
+        all += q.number(2);
+        item.name = q.text(3);
         if (counted && read.size() == 1)
-            *universe = int(q.integer(5));
+            *universe = int(q.integer(4));
+        if (markup)
+            item.base = q.number(baseColumn);
     }
     // Ranked here rather than by the statement: PostgreSQL compares the
     // codes of equal sums under the database's collation, which costs the
     // server more than this sort, and the codes' own (character) order is
     // the same on both engines. The keys are sorted, not the items, whose
     // moves cost more than the comparisons; the codes compare as QString's
-    // operator< does (by UTF-16 units), first by their first four units
-    // packed in one number, which tells most codes of equal sums apart.
+    // operator< does (by UTF-16 units), first by four units packed in one
+    // number, which tells most codes of equal sums apart: the four after
+    // the part every code begins with ("A" of "A10005" and "A10012"), as
+    // the units before them are equal in all.
+    const std::u16string_view first = read.isEmpty() ? std::u16string_view() : codeUnits(read.front().code);
+    std::size_t common = first.size();
+    for (const TAbcItem &item : read) {
+        const std::u16string_view code = codeUnits(item.code).substr(0, common);
+        common = std::size_t(std::mismatch(code.begin(), code.end(), first.begin()).first - code.begin());
+    }
     struct Rank {
         double sum;
         quint64 head;
@@ -132,11 +150,11 @@ QList<TAbcItem> loadAbcItems(const mrl::db::Database &db, const TJournalFilterIn
     std::vector<Rank> order;
     order.reserve(std::size_t(read.size()));
     for (qsizetype i = 0; i < read.size(); ++i) {
-        const QString &code = read[i].code;
+        const std::u16string_view code = codeUnits(read[i].code).substr(common);
         quint64 head = 0;
-        for (qsizetype k = 0; k < 4; ++k)
-            head = head << 16 | (k < code.size() ? code.at(k).unicode() : 0u);
-        order.push_back({read[i].sum, head, {reinterpret_cast<const char16_t *>(code.utf16()), std::size_t(code.size())}, i});
+        for (std::size_t k = 0; k < 4; ++k)
+            head = head << 16 | (k < code.size() ? code[k] : 0u);
+        order.push_back({read[i].sum, head, code, i});
     }
     std::sort(order.begin(), order.end(), [](const Rank &x, const Rank &y) {
         if (x.sum != y.sum)

@@ -280,12 +280,15 @@ TEST_P(AbcAnalysisTest, RanksTheLinesOfEachPeriodByTheirFirstAndLastDay)
 {
     // Outgoing lines the fixture lacks: on the 20th an article missing from
     // the catalogue; on the 21st equal sums of codes alike in their first
-    // four characters.
+    // four characters, on the 23rd of codes alike in a part of them, one
+    // parting early; on the 22nd lines without a sum.
     const struct {
         const char *article;
         int day;
-        double sum;
-    } more[] = {{"X0", 20, 250}, {"ABCD2", 21, 40}, {"ABCD10", 21, 40}, {"ABCD", 21, 40}, {"ABCD1", 21, 40}};
+        QVariant sum;
+    } more[] = {{"X0", 20, 250.0},     {"ABCD2", 21, 40.0},    {"ABCD10", 21, 40.0},   {"ABCD", 21, 40.0},
+                {"ABCD1", 21, 40.0},   {"N1", 22, QVariant()}, {"N2", 22, QVariant()}, {"N2", 22, 30.0},
+                {"ABCDE2", 23, 40.0}, {"ABX", 23, 40.0},      {"ABCDE10", 23, 40.0}};
     int id = 100;
     for (const auto &l : more) {
         ++id;
@@ -311,6 +314,9 @@ TEST_P(AbcAnalysisTest, RanksTheLinesOfEachPeriodByTheirFirstAndLastDay)
         {"an article missing from the catalogue", 20, 20, {"X0||250.00|100.00"}},
         {"equal sums by code", 21, 21,
          {"ABCD||40.00|25.00", "ABCD1||40.00|25.00", "ABCD10||40.00|25.00", "ABCD2||40.00|25.00"}},
+        {"equal sums by code, a shorter part alike", 23, 23,
+         {"ABCDE10||40.00|33.33", "ABCDE2||40.00|33.33", "ABX||40.00|33.33"}},
+        {"lines without a sum count as 0", 22, 22, {"N2||30.00|100.00", "N1||0.00|0.00"}},
         {"the last day of the month alone", 31, 31, {"B1|Бананы|7000.00|100.00"}},
     };
     for (const auto &c : cases) {
