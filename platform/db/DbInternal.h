@@ -257,6 +257,11 @@ std::shared_ptr<Database::State> stateNamed(const QString &name);
 // SqlError once the answers after it are let go, and none of them is taken.
 void execPostgresEach(Database::State &s, const std::vector<StatementToRun> &statements,
                       const std::function<void(std::size_t, RawResult &&)> &take);
+// While execPostgresEach hands over an answer, the bytes of those behind it
+// are taken off the socket as they have come (kept for later, not parsed):
+// the server then sends on instead of waiting for a full socket to be read.
+// Nothing to do elsewhere.
+void takeArrivingAnswers(Database::State &s);
 // A setup script's text (Database::execScript) on SQLite: ATTACH and
 // DETACH are refused before they run, so a script reaches no other file
 // (an ATTACH would create the file it names).

@@ -1166,6 +1166,13 @@ void execPostgresEach(Database::State &s, const std::vector<StatementToRun> &sta
         throw postgresError(nullptr, conn, statements[sent].originalSql);
 }
 
+void takeArrivingAnswers(Database::State &s)
+{
+    // libpq's socket never blocks: only what has come is read.
+    if (s.pgPipelineOpen)
+        PQconsumeInput(s.pg);
+}
+
 bool postgresInTransaction(pg_conn *conn)
 {
     const PGTransactionStatusType t = PQtransactionStatus(conn);

@@ -16,6 +16,10 @@ namespace mrl::db {
 
 namespace {
 
+// Rows between two looks at the answers still coming (a power of two less one):
+// 256 rows of a wide result are some 30 kB, well within a socket's buffer.
+constexpr int kTakeArrivingEvery = 255;
+
 // A name as the text spells it in lower case (the usual way) is its own
 // normal form: no copy, no case mapping.
 bool plainLowerName(const QString &name)
@@ -541,6 +545,12 @@ bool Query::next()
     if (++q.current >= q.rowCount) {
         q.release();
         return false;
+    }
+    // Read as one result of several: the next ones' rows are taken in as
+    // they come while this one is read.
+    if ((q.current & kTakeArrivingEvery) == kTakeArrivingEvery) {
+        if (const std::shared_ptr<Database::State> &s = m_db.m_state; s && !s->removed)
+            detail::takeArrivingAnswers(*s);
     }
     return true;
 }

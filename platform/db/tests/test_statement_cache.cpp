@@ -551,6 +551,58 @@ TEST_P(StatementCacheTest, ASelectIsReadWhileTheNextStillRuns)
     EXPECT_EQ(seen.join(' ').toStdString(), "один взят");
 }
 
+// Results longer than a socket holds, each read while the server sends
+// those after it (their bytes taken in as they come): every row arrives
+// whole and in order, a read that stops part way leaves the next intact,
+// and a failure after them is still its own.
+TEST_P(StatementCacheTest, LongSelectsReadAsTheyComeKeepEveryRow)
+{
+    const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :count)"
+                            " SELECT i, 'строка номер ' || CAST(i AS VARCHAR(10)) || ' из длинного ответа' FROM n ORDER BY i";
+    const struct {
+        const char *what;
+        int firstRead; // rows the reader takes of the first result; -1 all
+        bool failing;  // a duplicate key after the long results
+    } cases[] = {{"all read", -1, false}, {"the first read in part", 100, false}, {"a failure after them", -1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Query first(db(), numbers), second(db(), numbers), third(db(), numbers);
+        Query duplicate(db(), "INSERT INTO SC_T (ID, V) VALUES (2, 'второй')");
+        first.bind("count", 3000);
+        second.bind("count", 40000);
+        third.bind("count", 1);
+        std::vector<Query *> queries{&first, &second, &third};
+        if (c.failing)
+            queries.push_back(&duplicate);
+        QStringList seen;
+        const auto read = [&](Query &q) {
+            int rows = 0;
+            qint64 sum = 0;
+            bool inOrder = true;
+            while ((&q != &first || c.firstRead < 0 || rows < c.firstRead) && q.next()) {
+                ++rows;
+                inOrder = inOrder && q.integer(0) == rows
+                          && q.text(1) == QStringLiteral("строка номер %1 из длинного ответа").arg(rows);
+                sum += q.integer(0);
+            }
+            seen << QStringLiteral("%1 %2%3").arg(rows).arg(sum).arg(inOrder ? "" : " out of order");
+        };
+        if (c.failing) {
+            try {
+                Query::execEach(queries, read);
+                ADD_FAILURE() << "the duplicate key went in";
+            } catch (const SqlError &e) {
+                EXPECT_EQ(e.kind(), SqlError::Kind::UniqueKey);
+            }
+        } else {
+            Query::execEach(queries, read);
+        }
+        const QString firstSeen = c.firstRead < 0 ? "3000 4501500" : "100 5050";
+        EXPECT_EQ(seen.join(" | "), firstSeen + " | 40000 800020000 | 1 1");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SC_T").toInt(), 3);
+    }
+}
+
 // A failing statement among them raises its own error and the reads after
 // it are not made; a read that throws lets the rest go. Either way the
 // connection works afterwards, in a transaction and out of one.

@@ -8,6 +8,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <memory>
 #include <cmath>
@@ -277,35 +279,41 @@ public:
         };
         const QString lines = documents ? over(documentLines()) : QString();
         const QString paid = over(paidLines(params, documents));
-        // The rows straight from the selection: each selected row read once.
-        const QString rows = (documents ? documentHeader() : paymentHeader()) + source
-            + (documents ? QStringLiteral(" ORDER BY scl_nakl.DATE_P_POR, scl_nakl.UNICUM_NUM")
-                         : QStringLiteral(" ORDER BY scl_plat.DATE_P_POR, scl_plat.UNICUM_PLT"));
+        // The rows straight from the selection: each selected row read once,
+        // and put in their order here, where only their places are sorted
+        // (the server sorted the whole wide rows).
+        const QString rows = (documents ? documentHeader() : paymentHeader()) + source;
         report.sql = rows + QStringLiteral(";\n") + (documents ? lines + QStringLiteral(";\n") : QString()) + paid;
 
-        // The sums first, by row id, then the rows in their order; each
-        // result is read while the server works on the next.
+        // The rows first, then the sums by row id: each result is read while
+        // the server works on the next, and the rows' figures are made once
+        // all sums are in.
         NdsSumsById byId;
+        std::vector<ReadRow> read;
         const auto prepared = [this, &params](const QString &statement) {
             auto q = std::make_unique<mrl::db::Query>(m_db, statement);
             q->bindAll(used(params, *q));
             return q;
         };
+        const auto rowQuery = prepared(rows);
         const auto lineQuery = documents ? prepared(lines) : nullptr;
-        const auto paidQuery = prepared(paid), rowQuery = prepared(rows);
-        std::vector<mrl::db::Query *> queries{paidQuery.get(), rowQuery.get()};
+        const auto paidQuery = prepared(paid);
+        std::vector<mrl::db::Query *> queries{rowQuery.get(), paidQuery.get()};
         if (lineQuery)
-            queries.insert(queries.begin(), lineQuery.get());
+            queries.insert(queries.begin() + 1, lineQuery.get());
         mrl::db::Query::execEach(queries, [&](mrl::db::Query &q) {
             if (&q == lineQuery.get())
                 readLineGroups(byId, q);
             else if (&q == paidQuery.get())
                 readPaidLines(byId, q, documents);
             else
-                readRows(report, byId, q, documents);
+                readRows(read, q, documents);
             // Each result let go once read: the next one's memory is the same.
             q.finish();
         });
+        report.rows.reserve(qsizetype(read.size()) + 1);
+        for (std::size_t i : orderOf(read))
+            report.rows << (documents ? documentRow(std::move(read[i]), byId) : paymentRow(std::move(read[i]), byId));
 
         TVatRateRow total;
         total.total = true;
@@ -464,18 +472,63 @@ private:
         lines.clear();
     }
 
-    // The rows in their order with their sums.
-    void readRows(TVatRateReport &report, const NdsSumsById &byId, mrl::db::Query &q, bool documents) const
+    // A row as read, before its sums are in: its own figures and its place.
+    struct ReadRow {
+        TVatRateRow row;
+        NdsSums own;
+        int id = 0;
+        bool dated = false;
+        qint64 when = 0; // the date's day and time as the engine keeps them (no zone)
+    };
+
+    void readRows(std::vector<ReadRow> &read, mrl::db::Query &q, bool documents) const
     {
-        report.rows.reserve(q.size() + 1);
+        if (q.size() > 0)
+            read.reserve(std::size_t(q.size()));
         while (q.next()) {
-            TVatRateRow r;
-            r.unicum_num = q.value(0);
-            const auto found = byId.find(r.unicum_num.toInt());
-            NdsSums s = found == byId.end() ? NdsSums{} : found->second;
-            (documents ? readDocument(q, r, s) : readPayment(q, r, s));
-            report.rows << r;
+            ReadRow &r = read.emplace_back();
+            r.row.unicum_num = q.value(0);
+            r.id = r.row.unicum_num.toInt();
+            (documents ? readDocument(q, r.row, r.own) : readPayment(q, r.row, r.own));
+            const QDateTime date = r.row.date_p_por.toDateTime();
+            r.dated = date.isValid();
+            if (r.dated)
+                r.when = date.date().toJulianDay() * 86400000 + date.time().msecsSinceStartOfDay();
+            r.own.from2004 = date.date() >= kNds2004;
         }
+    }
+
+    // The rows' places by date, rows of one moment by id, rows without a
+    // date after the dated ones (on either engine); the rows themselves
+    // are not moved by the sort.
+    static std::vector<std::size_t> orderOf(const std::vector<ReadRow> &read)
+    {
+        std::vector<std::size_t> order(read.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const auto before = [&read](std::size_t i, std::size_t j) {
+            const ReadRow &a = read[i], &b = read[j];
+            if (a.dated != b.dated)
+                return a.dated;
+            if (a.when != b.when)
+                return a.when < b.when;
+            return a.id < b.id;
+        };
+        if (!std::is_sorted(order.begin(), order.end(), before))
+            std::stable_sort(order.begin(), order.end(), before);
+        return order;
+    }
+
+    // The row's own figures with its sums.
+    static NdsSums sumsOf(const ReadRow &r, const NdsSumsById &byId)
+    {
+        const auto found = byId.find(r.id);
+        NdsSums s = found == byId.end() ? NdsSums{} : found->second;
+        s.sumPor = r.own.sumPor;
+        s.tax = r.own.tax;
+        s.rest = r.own.rest;
+        s.from2004 = r.own.from2004;
+        return s;
     }
 
     // The documents' line groups into their sums, one document at a time.
@@ -540,7 +593,7 @@ private:
 
     QString documentKind() const { return m_o.kind == 0 ? QStringLiteral("Р") : QStringLiteral("П"); }
 
-    void readDocument(const mrl::db::Query &q, TVatRateRow &r, NdsSums &s) const
+    void readDocument(const mrl::db::Query &q, TVatRateRow &r, NdsSums &own) const
     {
         r.type_doc = m_o.returns ? q.text(9) : documentKind();
         r.n_plat_por = q.value(1);
@@ -550,9 +603,13 @@ private:
         r.organiznkl = q.text(5);
         r.brieforg = q.text(6);
         r.my_organiz = q.text(7);
-        s.sumPor = q.number(8);
-        s.from2004 = r.date_p_por.toDateTime().date() >= kNds2004;
-        r.amounts = ndsDocumentAmounts(s, m_o.prepaymentTopRate);
+        own.sumPor = q.number(8);
+    }
+
+    TVatRateRow documentRow(ReadRow &&read, const NdsSumsById &byId) const
+    {
+        TVatRateRow r = std::move(read.row);
+        r.amounts = ndsDocumentAmounts(sumsOf(read, byId), m_o.prepaymentTopRate);
         // A return of the other kind: minus, but the VAT to reverse and the
         // 0 % prepayment VAT stay as they are.
         if (r.type_doc != documentKind()) {
@@ -562,9 +619,10 @@ private:
                 if (std::find(std::begin(kept), std::end(kept), i) == std::end(kept))
                     r.amounts[i] = -r.amounts[i];
         }
+        return r;
     }
 
-    void readPayment(const mrl::db::Query &q, TVatRateRow &r, NdsSums &s) const
+    void readPayment(const mrl::db::Query &q, TVatRateRow &r, NdsSums &own) const
     {
         const bool received = m_o.kind == 3, bank = q.boolean(1);
         r.type_doc = received ? (bank ? QStringLiteral("ПБ") : QStringLiteral("ПО"))
@@ -575,11 +633,16 @@ private:
         r.organiznkl = q.text(5);
         r.brieforg = q.text(6);
         r.my_organiz = q.text(7);
-        s.sumPor = q.number(8);
-        s.tax = q.number(9);
-        s.rest = q.number(10);
-        s.from2004 = r.date_p_por.toDateTime().date() >= kNds2004;
-        r.amounts = ndsPaymentAmounts(s, m_o.prepaymentTopRate);
+        own.sumPor = q.number(8);
+        own.tax = q.number(9);
+        own.rest = q.number(10);
+    }
+
+    TVatRateRow paymentRow(ReadRow &&read, const NdsSumsById &byId) const
+    {
+        TVatRateRow r = std::move(read.row);
+        r.amounts = ndsPaymentAmounts(sumsOf(read, byId), m_o.prepaymentTopRate);
+        return r;
     }
 
     mrl::db::Database m_db;

@@ -220,6 +220,29 @@ TEST_P(VatRatesTest, APaymentBefore2004OutsideThePeriodChangesNoRow)
     EXPECT_TRUE(without.join(QLatin1Char('\n')).contains(QStringLiteral("sum_opl18=118.00")));
 }
 
+// The rows come by date, those of one moment by number, undated ones after
+// the dated (on both engines), however the documents and payments are
+// stored: here the later ones first.
+TEST_P(VatRatesTest, RowsComeByDateThenNumberWhateverTheirStoredOrder)
+{
+    using tvrx::testing::ndsAt;
+    for (const int id : {40, 38, 35, 31})
+        tvrx::testing::InsertVatRateDocument(db(), id, id, "Р", false, id == 35 ? ndsAt(2003, 12, 15) : ndsAt(2004, 1, 20), 10);
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET DATE_P_POR = NULL WHERE UNICUM_NUM = 38"));
+    tvrx::testing::InsertVatRatePayment(db(), {20, true, false, ndsAt(2004, 1, 10), 10, 0, 10, 0, nullptr, nullptr, 0, 0, {}});
+    const auto ids = [&](int kind) {
+        QStringList out;
+        for (const TVatRateRow &r : BuildVatRateReport(db(), inputs(), {kind, false, false}).rows)
+            if (!r.total)
+                out << r.unicum_num.toString();
+        return out.join(' ').toStdString();
+    };
+    EXPECT_EQ(ids(0), "35 1 2 31 40");
+    EXPECT_EQ(ids(3), "21 20 22 23");
+    menu.SetEnabled(QStringLiteral("N66"), false); // no date filter: the undated one too
+    EXPECT_EQ(ids(0), "35 1 2 31 40 5 38");
+}
+
 TEST_P(VatRatesTest, NoRowsStillEndInAnEmptyTotal)
 {
     values.DateFrom = QDate(2010, 1, 1);

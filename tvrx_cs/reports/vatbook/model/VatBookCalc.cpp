@@ -32,7 +32,19 @@ double vatBookLeadingInt(const QString &text)
     int i = 0;
     while (i < t.size() && t.at(i).isDigit())
         ++i;
-    return i == 0 ? 0 : t.left(std::min(i, 9)).toDouble();
+    if (i == 0)
+        return 0;
+    // Up to nine Latin digits are their number as it is; any other digit
+    // (which toDouble does not read) takes the long way.
+    const int n = std::min(i, 9);
+    qint64 value = 0;
+    for (int k = 0; k < n; ++k) {
+        const char16_t c = t.at(k).unicode();
+        if (c < u'0' || c > u'9')
+            return t.left(n).toDouble();
+        value = value * 10 + (c - u'0');
+    }
+    return double(value);
 }
 
 bool vatBookStartsMinus(const QString &s)
