@@ -26,6 +26,12 @@ namespace {
 
 constexpr int BusyTimeoutMs = 10000;
 
+// SQLite counts every allocation it makes under one process-wide lock
+// unless told not to before its first use; nothing here reads the counts,
+// and a large sort or grouping allocates for each of its rows. Set while
+// the program loads, before any thread or connection exists.
+const bool SqliteAllocationsUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 // upper() and lower() that know more than ASCII, so that Cyrillic names
 // compare and search without regard to case.
 void caseFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool toUpper)
