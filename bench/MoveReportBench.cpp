@@ -15,12 +15,16 @@
 //           the quantity and sums per article, warehouse and kind before
 //           and within the period, read to their end.
 //
-// The aim is the report within 2 times the bare aggregates.
+// The aim is the report within 2 times the bare aggregates. The process
+// starts as tvrx_cs does (its heap settings and application object;
+// --system-heap for glibc's own heap).
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
 #include "bench/BenchEngines.h"
 #include "bench/BenchMovementLines.h"
+#include "clientui/MarelApplication.h"
+#include "platform/base/Allocator.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Db.h"
 #include "platform/db/testing/TestDatabases.h"
@@ -122,10 +126,12 @@ void runMoveReport(mrl::db::Database &db, const char *engine, int lineCount)
 int main(int argc, char **argv)
 {
     bench::UseOffscreenUnlessChosen();
+    if (!bench::FlagArgument(argc, argv, "--system-heap"))
+        mrl::base::KeepLargeBlocksInTheHeap();
     const int lines = bench::RowsArgument(argc, argv, 1000000);
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
-    QApplication app(argc, argv);
+    tvrx::TMarelApplication app(argc, argv);
     bench::RunOnBothEngines([lines](mrl::db::Database db, const char *engine, bool) { runMoveReport(db, engine, lines); });
     return 0;
 }

@@ -428,8 +428,7 @@ QString Dialect::leastPairPerKey(const QString &source, const QStringList &keys,
     if (engine() == Engine::PostgreSQL)
         return QStringLiteral("SELECT DISTINCT ON (%2) %2, %3, %4 FROM (%1) pair_rows ORDER BY %2, %3 NULLS LAST, %4")
             .arg(source, k, first, second);
-    return QStringLiteral("SELECT %2, MIN(%3) AS %3, %4 FROM (SELECT %2, %3, MIN(%4) AS %4 FROM (%1) pair_rows"
-                          " GROUP BY %2, %3) pair_days GROUP BY %2")
+    return QStringLiteral("SELECT %2, MIN(%3) AS %3, least_pair_second(%3, %4) AS %4 FROM (%1) pair_rows GROUP BY %2")
         .arg(source, k, first, second);
 }
 

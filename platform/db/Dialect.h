@@ -182,10 +182,10 @@ public:
     // NULL First after every other) and then by Second, as the columns Keys,
     // First and Second (plain identifiers of Source's columns; NULL keys
     // group together). PostgreSQL takes the first row of each key in that
-    // order (DISTINCT ON); SQLite takes the least Second of each key and
-    // First, then the row of the least First, whose other columns SQLite
-    // gives beside a lone MIN(). Either sorts or groups Source's rows once
-    // and numbers none. Source may hold bound parameters (it is written once).
+    // order (DISTINCT ON); SQLite groups the rows by key once, with MIN()
+    // of First and the connection's own aggregate least_pair_second(First,
+    // Second). Either sorts or groups Source's rows once and numbers none.
+    // Source may hold bound parameters (it is written once).
     QString leastPairPerKey(const QString &source, const QStringList &keys, const QString &first,
                             const QString &second) const;
 

@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -25,6 +26,12 @@ namespace mrl::db::detail {
 namespace {
 
 constexpr int BusyTimeoutMs = 10000;
+
+// SQLite counts every allocation it makes under one process-wide lock
+// unless told not to before its first use; nothing here reads the counts,
+// and a large sort or grouping allocates for each of its rows. Set while
+// the program loads, before any thread or connection exists.
+const bool SqliteAllocationsUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
 // upper() and lower() that know more than ASCII, so that Cyrillic names
 // compare and search without regard to case.
@@ -89,6 +96,85 @@ void upperFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 void lowerFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     caseFunction(ctx, argc, argv, false);
+}
+
+// Two values in the order SQLite's MIN() gives them: numbers before texts
+// before blobs, numbers by value, texts and blobs byte by byte (the
+// columns' own comparison); neither is NULL.
+int compareValues(sqlite3_value *a, sqlite3_value *b)
+{
+    const auto rank = [](int type) { return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? 0 : type == SQLITE_TEXT ? 1 : 2; };
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (rank(ta) != rank(tb))
+        return rank(ta) < rank(tb) ? -1 : 1;
+    if (rank(ta) == 0) {
+        if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+            const sqlite3_int64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const void *pa = ta == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+    const void *pb = tb == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+    const int na = sqlite3_value_bytes(a), nb = sqlite3_value_bytes(b);
+    if (const int c = std::memcmp(pa, pb, std::size_t(std::min(na, nb))))
+        return c < 0 ? -1 : 1;
+    return na < nb ? -1 : na > nb ? 1 : 0;
+}
+
+// least_pair_second(First, Second), an aggregate: the least Second among
+// the rows of the least First (a NULL First after every other, a NULL
+// Second only where every one of those is), what MIN(Second) grouped by
+// First gives on the row of MIN(First), in one pass over the rows instead
+// of a second grouping.
+struct LeastPair {
+    sqlite3_value *first = nullptr, *second = nullptr;
+    bool seen = false;
+};
+
+void leastPairStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *kept = static_cast<LeastPair *>(sqlite3_aggregate_context(ctx, sizeof(LeastPair)));
+    if (!kept || argc != 2)
+        return;
+    sqlite3_value *first = argv[0], *second = argv[1];
+    const bool firstNull = sqlite3_value_type(first) == SQLITE_NULL;
+    int order = -1;
+    if (kept->seen) {
+        const bool keptNull = !kept->first || sqlite3_value_type(kept->first) == SQLITE_NULL;
+        order = keptNull && firstNull ? 0 : keptNull ? -1 : firstNull ? 1 : compareValues(first, kept->first);
+    }
+    const auto keep = [ctx](sqlite3_value *&slot, sqlite3_value *value) {
+        sqlite3_value_free(slot);
+        slot = sqlite3_value_dup(value);
+        if (!slot)
+            sqlite3_result_error_nomem(ctx);
+    };
+    if (order < 0) {
+        kept->seen = true;
+        keep(kept->first, first);
+        keep(kept->second, second);
+    } else if (order == 0 && sqlite3_value_type(second) != SQLITE_NULL
+               && (!kept->second || sqlite3_value_type(kept->second) == SQLITE_NULL
+                   || compareValues(second, kept->second) < 0)) {
+        keep(kept->second, second);
+    }
+}
+
+void leastPairFinal(sqlite3_context *ctx)
+{
+    auto *kept = static_cast<LeastPair *>(sqlite3_aggregate_context(ctx, 0));
+    if (!kept || !kept->seen) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (kept->second)
+        sqlite3_result_value(ctx, kept->second);
+    else
+        sqlite3_result_null(ctx);
+    sqlite3_value_free(kept->first);
+    sqlite3_value_free(kept->second);
 }
 
 class Statement {
@@ -450,6 +536,10 @@ void connectSqlite(Database::State &s)
             if (rc != SQLITE_OK)
                 throw sqliteError(h, rc, QStringLiteral("sqlite3_create_function_v2"));
         }
+        if (const int rc = sqlite3_create_function_v2(h, "least_pair_second", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                      nullptr, nullptr, leastPairStep, leastPairFinal, nullptr);
+            rc != SQLITE_OK)
+            throw sqliteError(h, rc, QStringLiteral("sqlite3_create_function_v2"));
         {
             auto *login = new QByteArray(p.user.toUtf8());
             const int rc = sqlite3_create_function_v2(h, "suser_sname", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, login,

@@ -1008,17 +1008,19 @@ TEST_P(QueryTest, TheLeastPairOfEachKey)
               + type("datetime") + ", DAY " + type("datetime") + ", PRICE " + type("float") + ")");
     const QVariant none(QMetaType::fromType<QDateTime>());
     const auto day = [](int d) { return QVariant(QDateTime(QDate(2026, 3, d), QTime(10, 0))); };
+    const QVariant noPrice(QMetaType::fromType<double>());
+    // E: a price missing on the least day gives way to one there; F: none there at all.
     const struct {
         const char *code;
-        QVariant expiry, day;
-        double price;
-    } rows[] = {{"A", none, day(2), 5}, {"A", none, day(1), 7},  {"A", none, day(1), 6}, {"A", day(30), none, 1},
-                {"A", day(30), day(3), 9}, {"B", none, none, 4}, {"B", none, none, 2},   {"C", none, day(1), 3},
-                {"D", none, day(1), 2}, {"D", none, day(1), 2}};
+        QVariant expiry, day, price;
+    } rows[] = {{"A", none, day(2), 5},       {"A", none, day(1), 7},  {"A", none, day(1), 6},      {"A", day(30), none, 1},
+                {"A", day(30), day(3), 9},    {"B", none, none, 4},    {"B", none, none, 2},        {"C", none, day(1), 3},
+                {"D", none, day(1), 2},       {"D", none, day(1), 2},  {"E", none, day(1), noPrice}, {"E", none, day(1), 8},
+                {"E", none, day(2), 1},       {"F", none, day(2), 4},  {"F", none, day(1), noPrice}};
     for (const auto &r : rows)
         db().exec("INSERT INTO LINES (CODE, EXPIRY, DAY, PRICE) VALUES (:c, :e, :d, :p)",
                   {{"c", QString::fromUtf8(r.code)}, {"e", r.expiry}, {"d", r.day}, {"p", r.price}});
-    const QString source = "SELECT CODE, EXPIRY, DAY, PRICE FROM LINES WHERE PRICE > :floor";
+    const QString source = "SELECT CODE, EXPIRY, DAY, PRICE FROM LINES WHERE PRICE > :floor OR PRICE IS NULL";
     Query q(db(), "SELECT CODE, EXPIRY, DAY, PRICE FROM (" + d().leastPairPerKey(source, {"CODE", "EXPIRY"}, "DAY", "PRICE")
                       + ") L");
     q.bind("floor", 0);
@@ -1027,10 +1029,10 @@ TEST_P(QueryTest, TheLeastPairOfEachKey)
     while (q.next())
         least << q.text(0) + u'|' + (q.isNull(1) ? QStringLiteral("-") : q.value(1).toDate().toString(Qt::ISODate)) + u'|'
                      + (q.isNull(2) ? QStringLiteral("-") : q.value(2).toDate().toString(Qt::ISODate)) + u'|'
-                     + QString::number(q.number(3));
+                     + (q.isNull(3) ? QStringLiteral("-") : QString::number(q.number(3)));
     least.sort();
     EXPECT_EQ(least, (QStringList{"A|-|2026-03-01|6", "A|2026-03-30|2026-03-03|9", "B|-|-|2", "C|-|2026-03-01|3",
-                                  "D|-|2026-03-01|2"}));
+                                  "D|-|2026-03-01|2", "E|-|2026-03-01|8", "F|-|2026-03-01|-"}));
     EXPECT_THROW(d().leastPairPerKey(source, {"CODE; DROP TABLE LINES"}, "DAY", "PRICE"), mrl::InternalError);
     EXPECT_THROW(d().leastPairPerKey(source, {}, "DAY", "PRICE"), mrl::InternalError);
 }

@@ -158,9 +158,18 @@ constexpr int MoveTextCount = [] {
 }();
 static_assert(MoveColumnCount <= 64, "the written columns are one bit each");
 
+// A number given a text column (or a text a number column) is the
+// program's fault. Out of line, so that the setters stay small enough to be
+// written in place with their column known.
+[[noreturn, gnu::noinline, gnu::cold]] void moveWrongColumn(bool text, int column)
+{
+    throw mrl::InternalError((text ? QStringLiteral("Текст в числовом столбце отчета %1")
+                                   : QStringLiteral("Число в текстовом столбце отчета %1"))
+                                 .arg(column));
+}
+
 // One row being written, by column: its numbers, kept for the totals too,
-// and its texts; a column never written stays null. A number given a text
-// column (or a text a number column) is the program's fault.
+// and its texts; a column never written stays null.
 struct MoveRow {
     std::array<double, MoveColumnCount> numbers {};
     std::array<QString, MoveTextCount> texts;
@@ -169,20 +178,20 @@ struct MoveRow {
     MoveRow() = default;
     MoveRow(const MoveRow &) = delete;
     MoveRow &operator=(const MoveRow &) = delete;
-    MoveRow &setNumber(int column, double value)
+    [[gnu::always_inline]] MoveRow &setNumber(int column, double value)
     {
-        if (MoveTextSlot[std::size_t(column)] >= 0)
-            throw mrl::InternalError(QStringLiteral("Число в текстовом столбце отчета %1").arg(column));
+        if (MoveTextSlot[std::size_t(column)] >= 0) [[unlikely]]
+            moveWrongColumn(false, column);
         numbers[std::size_t(column)] = value;
         written |= quint64(1) << column;
         return *this;
     }
-    MoveRow &set(MoveCol c, double value) { return setNumber(c.index, value); }
-    MoveRow &set(MoveCol c, const QString &value)
+    [[gnu::always_inline]] MoveRow &set(MoveCol c, double value) { return setNumber(c.index, value); }
+    [[gnu::always_inline]] MoveRow &set(MoveCol c, const QString &value)
     {
         const int slot = MoveTextSlot[std::size_t(c.index)];
-        if (slot < 0)
-            throw mrl::InternalError(QStringLiteral("Текст в числовом столбце отчета %1").arg(c.index));
+        if (slot < 0) [[unlikely]]
+            moveWrongColumn(true, c.index);
         texts[std::size_t(slot)] = value;
         written |= quint64(1) << c.index;
         return *this;
