@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <span>
 #include <unordered_map>
@@ -184,7 +183,9 @@ std::size_t goodsHash(const TDiscountLine &l)
     return h;
 }
 
-bool sameGoods(const TDiscountLine &l, const Goods &g)
+// Whether a line is of the goods of another line (or of a goods).
+template <class Other>
+bool sameGoods(const TDiscountLine &l, const Other &g)
 {
     if (!sameName(l.supplier, g.supplier) || !sameName(l.group, g.group) || !sameName(l.subgroups[0], g.subgroups[0]))
         return false;
@@ -293,29 +294,38 @@ private:
             int goods;
         };
         std::vector<Slot> table(mask + 1, Slot{0, 0});
-        QHash<QString, int> suppliers, groups;
         m_goodsOf.resize(n);
         m_scopeOf.assign(n, nullptr);
+        // Each goods is known by its first line while the lines are
+        // grouped, and made once they are all counted (in one array).
+        std::vector<int> firstLine;
         for (std::size_t i = 0; i < n; ++i) {
             const TDiscountLine &l = m_lines.at(qsizetype(i));
             const std::size_t hash = goodsHash(l);
             std::size_t at = (hash * 0x9E3779B97F4A7C15ULL) >> (64 - bits);
             while (table[at].goods
-                   && (table[at].hash != quint32(hash) || !sameGoods(l, m_goods[std::size_t(table[at].goods - 1)])))
+                   && (table[at].hash != quint32(hash)
+                       || !sameGoods(l, m_lines.at(firstLine[std::size_t(table[at].goods - 1)]))))
                 at = (at + 1) & mask;
             if (!table[at].goods) {
-                Goods &g = m_goods.emplace_back();
-                g.supplier = l.supplier;
-                g.group = l.group;
-                g.subgroups = l.subgroups;
-                g.deepest = deepestLevel(g.subgroups);
-                for (int level = 1; level <= g.deepest; ++level)
-                    g.paths[std::size_t(level)] = levelPath(g.subgroups, level);
-                g.supplierId = idOf(suppliers, g.supplier);
-                g.groupId = idOf(groups, g.group);
-                table[at] = Slot{quint32(hash), int(m_goods.size())};
+                firstLine.push_back(int(i));
+                table[at] = Slot{quint32(hash), int(firstLine.size())};
             }
             m_goodsOf[i] = table[at].goods - 1;
+        }
+        QHash<QString, int> suppliers, groups;
+        m_goods.resize(firstLine.size());
+        for (std::size_t k = 0; k < firstLine.size(); ++k) {
+            const TDiscountLine &l = m_lines.at(firstLine[k]);
+            Goods &g = m_goods[k];
+            g.supplier = l.supplier;
+            g.group = l.group;
+            g.subgroups = l.subgroups;
+            g.deepest = deepestLevel(g.subgroups);
+            for (int level = 1; level <= g.deepest; ++level)
+                g.paths[std::size_t(level)] = levelPath(g.subgroups, level);
+            g.supplierId = idOf(suppliers, g.supplier);
+            g.groupId = idOf(groups, g.group);
         }
         m_linesOfSupplier.fill(n, int(suppliers.size()), [&](std::size_t i) { return m_goods[std::size_t(m_goodsOf[i])].supplierId; });
         m_linesOfGroup.fill(n, int(groups.size()), [&](std::size_t i) { return m_goods[std::size_t(m_goodsOf[i])].groupId; });
@@ -747,7 +757,7 @@ private:
     unsigned m_volumesGeneration = 1;
     // The subgroups of each line's scope (the goods' own arrays).
     std::vector<const std::array<QString, 5> *> m_scopeOf;
-    std::deque<Goods> m_goods;
+    std::vector<Goods> m_goods;
     std::vector<int> m_goodsOf;
     LinesById m_linesOfSupplier, m_linesOfGroup;
     // The lines of each article scale of the pass (the lines of its article).
@@ -950,9 +960,21 @@ void TDbDiscountScales::load(const QStringList &keys)
         salers[std::size_t(a.number(0))]->addArticle(a.text(8), stepOf(a, 1, true));
     // The steps of a scale ascend by SUMMA, which its rows' key makes
     // unique: a few steps sorted here cost less than the engine's sort of
-    // every row.
+    // every row. A scale has a handful of steps, mostly read in order: an
+    // insertion sort (stable, as the rows came) without the merge sort's
+    // buffer taken for each scale.
     const auto ascending = [](TScale &scale) {
-        std::stable_sort(scale.begin(), scale.end(), [](const TScaleStep &x, const TScaleStep &y) { return x.summa < y.summa; });
+        TScaleStep *steps = scale.data();
+        const qsizetype n = scale.size();
+        for (qsizetype i = 1; i < n; ++i) {
+            if (!(steps[i].summa < steps[i - 1].summa))
+                continue;
+            const TScaleStep st = steps[i];
+            qsizetype j = i;
+            for (; j > 0 && st.summa < steps[j - 1].summa; --j)
+                steps[j] = steps[j - 1];
+            steps[j] = st;
+        }
     };
     for (Saler *s : salers) {
         for (auto &[key, levels] : s->groups)
