@@ -3,6 +3,7 @@
 #include "server/ParamDates.h"
 #include "server/documents/RowBatches.h"
 
+#include "platform/base/StableSortFew.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -960,21 +961,10 @@ void TDbDiscountScales::load(const QStringList &keys)
         salers[std::size_t(a.number(0))]->addArticle(a.text(8), stepOf(a, 1, true));
     // The steps of a scale ascend by SUMMA, which its rows' key makes
     // unique: a few steps sorted here cost less than the engine's sort of
-    // every row. A scale has a handful of steps, mostly read in order: an
-    // insertion sort (stable, as the rows came) without the merge sort's
-    // buffer taken for each scale.
+    // every row.
     const auto ascending = [](TScale &scale) {
-        TScaleStep *steps = scale.data();
-        const qsizetype n = scale.size();
-        for (qsizetype i = 1; i < n; ++i) {
-            if (!(steps[i].summa < steps[i - 1].summa))
-                continue;
-            const TScaleStep st = steps[i];
-            qsizetype j = i;
-            for (; j > 0 && st.summa < steps[j - 1].summa; --j)
-                steps[j] = steps[j - 1];
-            steps[j] = st;
-        }
+        mrl::StableSortFew(scale.begin(), scale.end(),
+                           [](const TScaleStep &x, const TScaleStep &y) { return x.summa < y.summa; });
     };
     for (Saler *s : salers) {
         for (auto &[key, levels] : s->groups)

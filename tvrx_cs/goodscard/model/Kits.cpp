@@ -4,6 +4,7 @@
 #include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/StableSortFew.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
@@ -76,14 +77,8 @@ TKitTotals KitTotals(QList<TKitComponent> rows)
             return signOf(a.qty) < signOf(b.qty);
         return a.article < b.article;
     };
-    // A kit has a few rows: each is put after the equal ones before it, the
-    // order std::stable_sort gives, without the buffer it takes.
-    if (rows.size() <= 16) {
-        for (auto it = rows.begin(); it != rows.end(); ++it)
-            std::rotate(std::upper_bound(rows.begin(), it, *it, before), it, it + 1);
-    } else {
-        std::stable_sort(rows.begin(), rows.end(), before);
-    }
+    // A kit has a few rows.
+    mrl::StableSortFew(rows.begin(), rows.end(), before);
     TKitTotals t;
     const TDecimalsSettings digits = DecimalsSettings();
     double best = kNoLimit;
