@@ -14,6 +14,9 @@
 // program's event loop paints it (bench::PaintPending). The aim for each is
 // at most 1.5 times the bare load.
 //
+// --shot=PREFIX saves the window after its last open and after the re-sort
+// (PREFIX-open.png, PREFIX-sort.png), to compare two builds' pixels.
+//
 // The process starts as tvrx_cs does: its heap keeps large blocks
 // (--system-heap leaves glibc's defaults, whose moving mmap threshold made
 // some runs fault in every open's column storage and others in none) and
@@ -72,6 +75,7 @@ int main(int argc, char **argv)
     if (!bench::FlagArgument(argc, argv, "--system-heap"))
         mrl::base::KeepLargeBlocksInTheHeap();
     const int goods = bench::RowsArgument(argc, argv, DefaultGoods);
+    const QString shot = QString::fromLocal8Bit(bench::TextArgument(argc, argv, "--shot="));
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
     tvrx::TMarelApplication app(argc, argv);
@@ -92,6 +96,8 @@ int main(int argc, char **argv)
         paintGoods(form);
         query = form.table().query();
         rows = form.table().dataSet().rowCount();
+        if (!shot.isEmpty())
+            form.grab().save(shot + QStringLiteral("-open.png"));
     });
     int bareRows = 0;
     bench::ReportAgainstBare("Open", open, bareLoad(db, query, &bareRows), rows);
@@ -115,6 +121,8 @@ int main(int argc, char **argv)
         form.BuildGoodsQuery();
         paintGoods(form);
     });
+    if (!shot.isEmpty())
+        form.grab().save(shot + QStringLiteral("-sort.png"));
     bench::ReportAgainstBare("Re-sort", sort, bareLoad(db, form.table().query(), &bareRows), form.table().dataSet().rowCount());
     form.close();
     db.remove();

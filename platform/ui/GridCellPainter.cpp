@@ -3,13 +3,16 @@
 #include "platform/ui/TitleBarIcons.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTextLayout>
+#include <QThread>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace mrl::ui {
@@ -56,23 +59,110 @@ bool DrawsItemsCommonly(const QStyle *style)
     return std::strcmp(name, "QFusionStyle") == 0 || std::strcmp(name, "QWindowsStyle") == 0;
 }
 
+namespace {
+
+// What a cell's text is laid out by: the same key, the same glyphs.
+struct CellTextKey {
+    QString text;
+    QFont font;
+    int width;
+    Qt::Alignment alignment;
+    Qt::TextElideMode elideMode;
+    bool operator==(const CellTextKey &) const = default;
+};
+
+size_t qHash(const CellTextKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.width, key.alignment.toInt(), int(key.elideMode));
+}
+
+// A text laid out on one line of its cell's room, and the elided text drawn
+// instead when it does not fit.
+struct CellText {
+    std::optional<QTextLayout> full;
+    std::optional<QTextLayout> elided;
+    bool oneLine = false;
+};
+
+// A screen of a grid shows the same texts at every paint (a scroll, a row
+// marked, the window opened again) and many texts repeat down a column: the
+// shaping of a text is kept for the next paint instead of being done anew.
+constexpr int KeptCellTexts = 2048;
+
+QTextLayout &laidOut(std::optional<QTextLayout> &layout, const QString &text, const QFont &font,
+                     const QTextOption &option)
+{
+    layout.emplace(text, font);
+    layout->setTextOption(option);
+    // keeps the shaped glyphs past endLayout(): every draw reuses them
+    layout->setCacheEnabled(true);
+    return *layout;
+}
+
+void layOut(CellText &made, const QStyleOptionViewItem &option, int width, const QTextOption &textOption)
+{
+    made.oneLine = LayOutOneLine(laidOut(made.full, option.text, option.font, textOption), width);
+    if (made.oneLine && made.full->lineAt(0).naturalTextWidth() > width)
+        LayOutOneLine(laidOut(made.elided, QFontMetrics(option.font).elidedText(option.text, option.textElideMode, width),
+                              option.font, textOption),
+                      width);
+}
+
+// The kept texts of the program's own thread, freed with its application
+// object (their fonts' engines go with it).
+QCache<CellTextKey, CellText> *keptTexts()
+{
+    static QCache<CellTextKey, CellText> kept(KeptCellTexts);
+    static bool freedAtExit = false;
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return nullptr;
+    if (!freedAtExit) {
+        freedAtExit = true;
+        qAddPostRoutine([] {
+            kept.clear();
+            freedAtExit = false;
+        });
+    }
+    return &kept;
+}
+
+// The text of Option laid out in Width: a kept one, or one laid out into
+// Scratch where nothing can be kept.
+const CellText &cellText(const QStyleOptionViewItem &option, int width, const QTextOption &textOption,
+                         CellText &scratch)
+{
+    QCache<CellTextKey, CellText> *kept = keptTexts();
+    if (!kept) {
+        layOut(scratch, option, width, textOption);
+        return scratch;
+    }
+    CellTextKey key{option.text, option.font, width, option.displayAlignment, option.textElideMode};
+    if (CellText *found = kept->object(key))
+        return *found;
+    auto made = std::make_unique<CellText>();
+    layOut(*made, option, width, textOption);
+    const CellText &text = *made;
+    kept->insert(key, made.release());
+    return text;
+}
+
+} // namespace
+
 bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style, const QWidget *widget)
 {
     if (!DrawsItemsCommonly(style) || !IsPlain(option))
         return false;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-    QTextOption textOption;
-    textOption.setWrapMode(QTextOption::ManualWrap);
-    textOption.setTextDirection(option.direction);
-    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
-    std::optional<QTextLayout> layout;
+    CellText scratch;
+    const CellText *text = nullptr;
     if (!option.text.isEmpty()) {
-        layout.emplace(option.text, option.font);
-        layout->setTextOption(textOption);
-        // keeps the shaped glyphs past endLayout(): the draw below reuses them
-        layout->setCacheEnabled(true);
-        if (!LayOutOneLine(*layout, textRect.width()))
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(option.direction);
+        textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+        text = &cellText(option, textRect.width(), textOption, scratch);
+        if (!text->oneLine)
             return false;
     }
 
@@ -80,7 +170,7 @@ bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const
     // whoever paints the cell may have clipped the painter already
     painter->setClipRegion(painter->hasClipping() ? painter->clipRegion() & option.rect : QRegion(option.rect));
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
-    if (layout) {
+    if (text) {
         QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
             group = QPalette::Inactive;
@@ -89,18 +179,9 @@ bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const
         // The line goes at the left of the text's room, as high as the
         // alignment puts its box; the line's own alignment does the rest.
         const QRect box = QStyle::alignedRect(Qt::LayoutDirectionAuto, option.displayAlignment,
-                                              layout->boundingRect().size().toSize(), textRect);
+                                              text->full->boundingRect().size().toSize(), textRect);
         const QPointF position(textRect.x(), box.top());
-        if (layout->lineAt(0).naturalTextWidth() > textRect.width()) {
-            QTextLayout elided(QFontMetrics(option.font).elidedText(option.text, option.textElideMode, textRect.width()),
-                               option.font);
-            elided.setTextOption(textOption);
-            elided.setCacheEnabled(true);
-            LayOutOneLine(elided, textRect.width());
-            elided.draw(painter, position);
-        } else {
-            layout->draw(painter, position);
-        }
+        (text->elided ? *text->elided : *text->full).draw(painter, position);
     }
     painter->restore();
     return true;

@@ -3,8 +3,9 @@
 // background) as the style's item drawing makes it, to the pixel, for the
 // styles whose item drawing is Qt's common one (Fusion, Windows). The style
 // lays a cell's text out three times (to measure the text's place, to elide
-// it, to draw it); here it is laid out once, and again only when it is
-// elided.
+// it, to draw it) at every paint; here it is laid out once (twice when it is
+// elided) and kept, in the program's thread, for the next paint of the same
+// text in a cell of the same width, alignment, elision and font.
 //
 //   QStyleOptionViewItem opt = option;
 //   initStyleOption(&opt, index);

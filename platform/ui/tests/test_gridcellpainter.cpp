@@ -155,6 +155,40 @@ TEST_P(GridCellPainterTest, PlainCellsAreDrawnAsTheStyleDrawsThem)
         }
 }
 
+// One text in cells that differ in their room, alignment, font or elision,
+// drawn one after another and then again: a cell never gets the glyphs
+// kept for another.
+TEST_P(GridCellPainterTest, OneTextInOtherCellsIsDrawnForEachCell)
+{
+    using O = QStyleOptionViewItem;
+    const QString text = QStringLiteral("Товар №12, упаковка 10 шт");
+    const QList<CellCase> cases{
+        {"wide", text, Qt::AlignLeft | Qt::AlignVCenter, {}, QSize(240, 22)},
+        {"wide, on the right", text, Qt::AlignRight | Qt::AlignVCenter, {}, QSize(240, 22)},
+        {"wider, on the right", text, Qt::AlignRight | Qt::AlignVCenter, {}, QSize(260, 22)},
+        {"narrow", text, Qt::AlignLeft | Qt::AlignVCenter, {}, QSize(80, 22)},
+        {"narrow, elided on the left", text, Qt::AlignLeft | Qt::AlignVCenter,
+         [](O &o) { o.textElideMode = Qt::ElideLeft; }, QSize(80, 22)},
+        {"wide, bold", text, Qt::AlignLeft | Qt::AlignVCenter, [](O &o) { o.font.setBold(true); }, QSize(240, 22)},
+        {"wide, larger", text, Qt::AlignLeft | Qt::AlignVCenter, [](O &o) { o.font.setPointSize(15); }, QSize(240, 30)},
+        {"wide, selected", text, Qt::AlignLeft | Qt::AlignVCenter, [](O &o) { o.state |= QStyle::State_Selected; },
+         QSize(240, 22)},
+        {"another text", QStringLiteral("Товар №13"), Qt::AlignLeft | Qt::AlignVCenter, {}, QSize(240, 22)},
+    };
+    for (const char *round : {"first", "again"})
+        for (const CellCase &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + round);
+            const QStyleOptionViewItem o = optionFor(c);
+            const QImage styled = picture(o, false, [&](QPainter &p) {
+                style->drawControl(QStyle::CE_ItemViewItem, &o, &p, &view);
+            });
+            bool drawn = false;
+            const QImage direct = picture(o, false, [&](QPainter &p) { drawn = PaintPlainCell(&p, o, style.get(), &view); });
+            EXPECT_TRUE(drawn);
+            EXPECT_EQ(FirstPixelDifference(direct, styled), "");
+        }
+}
+
 TEST_P(GridCellPainterTest, CellsWithOtherPartsAreLeftToTheStyle)
 {
     using O = QStyleOptionViewItem;
