@@ -139,11 +139,12 @@ void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs)
                            " GROUP BY T.ID_SCLAD, T.COD_ARTIC")
                 .arg(sums, kinds, pairs),
             params);
-    const QString of = QStringLiteral("(SELECT %1 FROM %2 S WHERE S.ID_SCLAD = SCL_ARTC.ID_SCLAD AND S.COD_ARTIC = SCL_ARTC.COD_ARTIC)");
-    db.exec(QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + %1, REZ_KOLCH = NACH_KOLCH + %2 WHERE EXISTS %3")
-                .arg(of.arg(QStringLiteral("COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0)"), sums),
-                     of.arg(QStringLiteral("COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0) - COALESCE(S.HELDQ, 0)"), sums),
-                     of.arg(QStringLiteral("1"), sums)));
+    // Joined by the sums' key, at most one row each: a look-up per article
+    // of the table (twice, and once more for the test) cost a server far more.
+    db.exec(QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + (COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0)),"
+                           " REZ_KOLCH = NACH_KOLCH + (COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0) - COALESCE(S.HELDQ, 0))"
+                           " FROM %1 S WHERE S.ID_SCLAD = SCL_ARTC.ID_SCLAD AND S.COD_ARTIC = SCL_ARTC.COD_ARTIC")
+                .arg(sums));
     // The lots by their article, lot and expiry, a null kept apart from
     // any value as B_RECALC_PARTIA keeps it.
     const auto key = [](const QString &column, bool date) {
@@ -165,12 +166,10 @@ void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs)
                      d.nullSafeEquals(QStringLiteral("M.PARTIA"), QStringLiteral("L.PARTIA")),
                      d.nullSafeEquals(QStringLiteral("M.SROK"), QStringLiteral("L.SROK"))),
             {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}});
-    const QString lot = QStringLiteral("FROM %1 R WHERE R.ID_SCLAD = SCL_SROK.ID_SCLAD AND R.ARTICUL = SCL_SROK.ARTICUL"
-                                       " AND R.PARTIA_KEY = %2 AND R.SROK_KEY = %3")
-                            .arg(lots, key(QStringLiteral("SCL_SROK.PARTIA"), false), key(QStringLiteral("SCL_SROK.SROK"), true));
-    db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK_NEWPERIOD, 0) + (SELECT COALESCE(R.INQ, 0)"
-                           " - COALESCE(R.OUTQ, 0) %1) WHERE EXISTS (SELECT 1 %1)")
-                .arg(lot));
+    db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(SCL_SROK.OSTATOK_NEWPERIOD, 0) + (COALESCE(R.INQ, 0)"
+                           " - COALESCE(R.OUTQ, 0)) FROM %1 R WHERE R.ID_SCLAD = SCL_SROK.ID_SCLAD AND R.ARTICUL = SCL_SROK.ARTICUL"
+                           " AND R.PARTIA_KEY = %2 AND R.SROK_KEY = %3")
+                .arg(lots, key(QStringLiteral("SCL_SROK.PARTIA"), false), key(QStringLiteral("SCL_SROK.SROK"), true)));
     for (const char *t : {"RECOUNT_SUMS", "RECOUNT_LOTS"})
         db.exec(d.dropTempTable(QString::fromLatin1(t)));
 }

@@ -922,43 +922,54 @@ void TDbDiscountScales::load(const QStringList &keys)
     std::vector<Saler *> salers;
     for (const QString &key : keys)
         salers.push_back((m_salers[key] = std::make_unique<Saler>()).get());
-    const auto run = [&](Query &q) {
+    const auto bind = [&](Query &q) {
         for (int i = 0; i < count; ++i)
             q.bind(QStringLiteral("k%1").arg(i), keys[i]);
-        q.exec();
     };
     Query q = KeptStatement(m_db, QStringLiteral("discount groups|%1").arg(count), [&] {
         return QStringLiteral("SELECT %1, POSTAV, NGROUP, NGROUP2, NGROUP3, NGROUP4, NGROUP5, NGROUP6, SUMMA, SKIDKA,"
                               " UCH_ALL, UCH_POST, RUB_VAL, SROK FROM SCL_SKID WHERE %2 IN (%3)")
             .arg(KeyPlace(seller, count), seller, KeyList(count));
     });
-    run(q);
-    // The steps of a scale mostly come one after another: a row with the
-    // seller, supplier and groups of the row before it (its first eight
-    // cells) joins that row's scale without its names read, trimmed and
-    // looked up again.
-    TScale *scale = nullptr;
-    std::array<QString, 5> sub;
-    while (q.next()) {
-        const int place = int(q.number(0));
-        Saler &s = *salers[std::size_t(place)];
-        const TScaleStep st = stepOf(q, 8, false);
-        if (!scale || !q.sameAsRowBefore(0, 8)) {
-            for (int k = 0; k < 5; ++k)
-                sub[std::size_t(k)] = TrimmedName(q.text(3 + k));
-            scale = &s.addGroupScale(TrimmedName(q.text(1)), TrimmedName(q.text(2)), sub);
-        }
-        *scale << st;
-        s.flags = std::max(s.flags.value_or(0), st.rubVal);
-    }
     Query a = KeptStatement(m_db, QStringLiteral("discount articles|%1").arg(count), [&] {
         return QStringLiteral("SELECT %1, SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, UCH_GROUP, COD_ARTIC FROM SCL_SKART"
                               " WHERE %2 IN (%3) AND COALESCE(PARTIA, '') = '' AND COALESCE(COD_ARTIC, '') <> ''")
             .arg(KeyPlace(seller, count), seller, KeyList(count));
     });
-    run(a);
-    while (a.next())
-        salers[std::size_t(a.number(0))]->addArticle(a.text(8), stepOf(a, 1, true));
+    bind(q);
+    bind(a);
+    // The steps of a scale mostly come one after another: a row with the
+    // seller, supplier and groups of the row before it (its first eight
+    // cells) joins that row's scale without its names read, trimmed and
+    // looked up again.
+    const auto readGroups = [&] {
+        TScale *scale = nullptr;
+        std::array<QString, 5> sub;
+        while (q.next()) {
+            const int place = int(q.number(0));
+            Saler &s = *salers[std::size_t(place)];
+            const TScaleStep st = stepOf(q, 8, false);
+            if (!scale || !q.sameAsRowBefore(0, 8)) {
+                for (int k = 0; k < 5; ++k)
+                    sub[std::size_t(k)] = TrimmedName(q.text(3 + k));
+                scale = &s.addGroupScale(TrimmedName(q.text(1)), TrimmedName(q.text(2)), sub);
+            }
+            *scale << st;
+            s.flags = std::max(s.flags.value_or(0), st.rubVal);
+        }
+    };
+    const auto readArticles = [&] {
+        while (a.next())
+            salers[std::size_t(a.number(0))]->addArticle(a.text(8), stepOf(a, 1, true));
+    };
+    // Both go to a server in one round trip; the groups are read while the
+    // articles' rows come.
+    Query::execEach({&q, &a}, [&](Query &answer) {
+        if (&answer == &q)
+            readGroups();
+        else
+            readArticles();
+    });
     // The steps of a scale ascend by SUMMA, which its rows' key makes
     // unique: a few steps sorted here cost less than the engine's sort of
     // every row.

@@ -9,6 +9,7 @@
 #include "server/documents/SaveProcedures.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -112,13 +113,11 @@ int multiCopy(Database &db, const QString &table, const QString &copy, const QSt
 
 void multiFillPairs(Database &db, const QString &pairs, const QHash<int, int> &ids)
 {
-    Query ins(db);
-    ins.prepareForTransaction(QStringLiteral("INSERT INTO %1 (OLD_ID, NEW_ID) VALUES (:o, :n)").arg(pairs));
-    for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
-        ins.bind("o", it.key());
-        ins.bind("n", it.value());
-        ins.exec();
-    }
+    // Many pairs a statement: a statement a pair is a round trip a pair on a server.
+    mrl::db::BatchInsert ins(db, pairs, {QStringLiteral("OLD_ID"), QStringLiteral("NEW_ID")}, 250);
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        ins.add({it.key(), it.value()});
+    ins.flush();
 }
 
 ProcResult bMulti(ProcContext &c)

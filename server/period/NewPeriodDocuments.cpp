@@ -131,6 +131,11 @@ struct TransferRework {
             for (const char *c : {"SUM_ROZN", "NALOGMONEY", "NALOGVALUT", "NAL_PR_RUB", "NAL_PR_VAL"})
                 set << QStringLiteral("%1 = %1 * %2").arg(QString::fromLatin1(c), share);
             set << QStringLiteral("KOLC_PREDM = ") + left << QStringLiteral("KOLC_OPL = ") + p;
+            // What follows from the new quantities, in the same write.
+            set << QStringLiteral("OPLATA_SCH = CASE WHEN %1 >= %2 THEN %3 ELSE %4 END")
+                       .arg(p, left, d.boolLiteral(true), d.boolLiteral(false))
+                << QStringLiteral("SUM_OPL = %1 * CENA_PREDM").arg(p) << QStringLiteral("SUMVAL_OPL = %1 * VALUT_CENA").arg(p)
+                << QStringLiteral("SUM_PREDM = CENA_PREDM * ") + left << QStringLiteral("SUM_VALUT = VALUT_CENA * ") + left;
             return set.join(QStringLiteral(", "));
         };
         const QString oldLines = QStringLiteral("TYPDOCM_PR <> :bill AND DATE_PREDM < :d");
@@ -144,7 +149,8 @@ struct TransferRework {
                            " WHERE %2 AND %3")
                 .arg(rest(QStringLiteral("T.P")), oldLines, lineKey),
             p);
-        exec(QStringLiteral("UPDATE EXP_MOVE SET %1 WHERE %2 AND NOT EXISTS (SELECT 1 FROM EXP_PMOV T WHERE %3)")
+        // The two cover every old line, each once.
+        const int oldLineCount = exec(QStringLiteral("UPDATE EXP_MOVE SET %1 WHERE %2 AND NOT EXISTS (SELECT 1 FROM EXP_PMOV T WHERE %3)")
                  .arg(rest(QStringLiteral("0")), oldLines, lineKey),
              QStringLiteral("%1\tУбрали старые оплаты пересчитали налог тов. позиции kolc_predm,kolc_opl,NalogMoney\t%2 "),
              {}, paidAfter);
@@ -160,11 +166,8 @@ struct TransferRework {
         logf(QStringLiteral("%1\tИзменение шапки многоскладских платежей нового пер.\t%2 "), run.targetName,
                             grounds(QStringLiteral("EXP_PLAT"), QStringLiteral("UNICUM_PLT"),
                                     QStringLiteral("DATE_P_POR >= :d AND ID_SCLAD IS NULL"), QString(), false));
-        exec(QStringLiteral("UPDATE EXP_MOVE SET OPLATA_SCH = CASE WHEN KOLC_OPL >= KOLC_PREDM THEN %1 ELSE %2 END,"
-                            " SUM_OPL = KOLC_OPL * CENA_PREDM, SUMVAL_OPL = KOLC_OPL * VALUT_CENA,"
-                            " SUM_PREDM = CENA_PREDM * KOLC_PREDM, SUM_VALUT = VALUT_CENA * KOLC_PREDM WHERE %3")
-                 .arg(d.boolLiteral(true), d.boolLiteral(false), oldLines),
-             QStringLiteral("%1\tПосле свёртывания пересчёт move - oplata_sch,sum_opl,sumval_opl,sum_predm ,sum_valut\t%2 "));
+        logf(QStringLiteral("%1\tПосле свёртывания пересчёт move - oplata_sch,sum_opl,sumval_opl,sum_predm ,sum_valut\t%2 "),
+             run.targetName, oldLineCount);
         exec(QStringLiteral("UPDATE EXP_MOVE SET SUM_UCHET = COALESCE(A.UCHET_CENA, 0) * KOLC_PREDM,"
                             " SUM_UCVAL = COALESCE(A.UCHET_VALT, 0) * KOLC_PREDM FROM SCL_ARTC A JOIN EXPLD_R R"
                             " ON R.ID_DEST = A.ID_SCLAD WHERE R.ID_SOUR = EXP_MOVE.ID_SCLAD AND A.COD_ARTIC = EXP_MOVE.NAME_PREDM"
@@ -231,12 +234,18 @@ struct TransferRework {
                       d.nullSafeEquals(QStringLiteral("SCL_SROK.SROK"), QStringLiteral("T.SROK"))),
              QStringLiteral("%1\tПодкручиваем остаток(OSTATOK) в спр. партий\t%2 "), kinds);
         keepStockOutsideLots(receivers);
-        db.exec(QStringLiteral("UPDATE SCL_SROK SET N1 = N5, N2 = N6 WHERE ") + receivers);
-        db.exec(QStringLiteral("UPDATE SCL_SROK SET N3 = A.UCHET_0_C, N5 = A.UCHET_0_C, N4 = A.UCHET_0_VL, N6 = A.UCHET_0_VL"
-                               " FROM SCL_ARTC A WHERE A.COD_ARTIC = SCL_SROK.ARTICUL AND A.ID_SCLAD = SCL_SROK.ID_SCLAD"
-                               " AND SCL_SROK.") + receivers);
-        exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK_NEWPERIOD = OSTATOK WHERE ") + receivers,
-             QStringLiteral("%1\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t%2 "));
+        // Every lot of the receivers written once, not once for each of
+        // its three changes: the last prices move on (N1, N2 take N5, N6 as
+        // they were), the article's opening prices come in, the opening
+        // stock is the stock; a lot of no article keeps its prices.
+        const QString carried = QStringLiteral("N1 = SCL_SROK.N5, N2 = SCL_SROK.N6, OSTATOK_NEWPERIOD = SCL_SROK.OSTATOK");
+        const QString ofArticle = QStringLiteral("A.COD_ARTIC = SCL_SROK.ARTICUL AND A.ID_SCLAD = SCL_SROK.ID_SCLAD");
+        const int priced = db.exec(QStringLiteral("UPDATE SCL_SROK SET %1, N3 = A.UCHET_0_C, N5 = A.UCHET_0_C, N4 = A.UCHET_0_VL,"
+                                                  " N6 = A.UCHET_0_VL FROM SCL_ARTC A WHERE %2 AND SCL_SROK.%3")
+                                       .arg(carried, ofArticle, receivers));
+        exec(QStringLiteral("UPDATE SCL_SROK SET %1 WHERE %2 AND NOT EXISTS (SELECT 1 FROM SCL_ARTC A WHERE %3)")
+                 .arg(carried, receivers, ofArticle),
+             QStringLiteral("%1\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t%2 "), {}, priced);
     }
 };
 

@@ -271,6 +271,38 @@ TEST_P(PeriodTransferTest, CarriesTheRestsAndTheNewPeriodAndLeavesTheSourceAsItW
     EXPECT_EQ(targetRows("SELECT ID_SOUR, ID_DEST FROM EXPLD_R"), QStringLiteral("%1 %2").arg(source).arg(receiver));
 }
 
+// The rework's figures beside the counts: the old lines' payment sums from
+// their new quantities; every lot of the receiver with its last prices
+// moved on (N1, N2 from N5, N6 as they were) and its opening stock, the
+// lots of catalogue articles with the article's opening prices, a lot of
+// no article with its own.
+TEST_P(PeriodTransferTest, TheOldLinesAndTheReceiversLotsComeOutOfTheReworkWhole)
+{
+    target.exec("UPDATE SCL_ARTC SET UCHET_0_VL = 0.5 WHERE ID_SCLAD = :w", {{"w", receiver}});
+    target.exec("UPDATE SCL_SROK SET N1 = 1, N2 = 0.1, N3 = 2, N4 = 0.2, N5 = 3, N6 = 0.3 WHERE ARTICUL = 'B'");
+    transferInsert(target, "SCL_SROK", {{"ARTICUL", "Z"}, {"PARTIA", "LZ"}, {"ID_SCLAD", receiver}, {"OSTATOK", 2},
+                                        {"OSTATOK_NEWPERIOD", 0}, {"N1", 6}, {"N2", 0.6}, {"N3", 7}, {"N4", 0.7},
+                                        {"N5", 8}, {"N6", 0.8}});
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    // Of the sale paid partly after D (6 less the 3 paid, with the 1 paid
+    // after): 1 of 4 paid at 9; the unpaid sale nothing; the bill as it was.
+    EXPECT_EQ(targetRows("SELECT N.N_PLAT_POR, M.KOLC_PREDM, M.KOLC_OPL, M.SUM_OPL, M.SUMVAL_OPL, M.SUM_PREDM, M.SUM_VALUT,"
+                         " CASE WHEN M.OPLATA_SCH = :t THEN 1 ELSE 0 END FROM SCL_NAKL N JOIN SCL_MOVE M"
+                         " ON M.UNICUM_NUM = N.UNICUM_NUM WHERE N.N_PLAT_POR IN (12, 13) ORDER BY N.N_PLAT_POR",
+                         {{"t", true}}),
+              "12 4 0 0 0 32 0 0 | 13 4 1 9 0 36 0 0");
+    // B: the 4 going back out of the opening stock of 14, then out again
+    // by the new line; Z untouched but for its last prices and opening.
+    EXPECT_EQ(targetRows("SELECT ARTICUL, OSTATOK, OSTATOK_NEWPERIOD, N1, N2, N3, N4, N5, N6 FROM SCL_SROK"
+                         " WHERE ID_SCLAD = :w ORDER BY ARTICUL",
+                         {{"w", receiver}}),
+              "B 14 18 3 0.3 5 0.5 5 0.5 | Z 2 2 8 0.8 7 0.7 8 0.8");
+    const QString log = run.log.Lines().join('\n');
+    for (const char *line : {"\tПосле свёртывания пересчёт move - oplata_sch,sum_opl,sumval_opl,sum_predm ,sum_valut\t2 ",
+                             "\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t2 "})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+}
+
 // Two warehouses into two: each document into its pair; a payment without
 // warehouse stays without one and keeps its non-goods remainder only when
 // "Передать нетоварные остатки многоскладских платежей" says so.
