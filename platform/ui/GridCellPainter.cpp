@@ -4,13 +4,15 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTextLayout>
 
 #include <cstring>
-#include <optional>
+#include <memory>
+#include <unordered_map>
 
 namespace mrl::ui {
 
@@ -45,6 +47,71 @@ bool LayOutOneLine(QTextLayout &layout, int width)
     return one && line.textStart() == 0 && line.textLength() == layout.text().size();
 }
 
+// A cell's text as it is drawn: laid out on one line of its room (elided
+// where it does not fit), or not plain when it takes more lines.
+struct ShapedText {
+    std::unique_ptr<QTextLayout> layout; // null: the text is not plain
+    QSize box;                           // the whole text's laid-out size
+};
+
+struct ShapedKey {
+    QString text;
+    QFont font;
+    int width;
+    int alignment;
+    int elideMode;
+    bool operator==(const ShapedKey &o) const
+    {
+        return width == o.width && alignment == o.alignment && elideMode == o.elideMode && text == o.text
+            && font == o.font;
+    }
+};
+
+struct ShapedKeyHash {
+    size_t operator()(const ShapedKey &k) const
+    {
+        return qHashMulti(0, k.text, k.font, k.width, k.alignment, k.elideMode);
+    }
+};
+
+ShapedText Shape(const QStyleOptionViewItem &option, const QTextOption &textOption, int width)
+{
+    ShapedText shaped;
+    auto layout = std::make_unique<QTextLayout>(option.text, option.font);
+    layout->setTextOption(textOption);
+    // keeps the shaped glyphs past endLayout(): the draws reuse them
+    layout->setCacheEnabled(true);
+    if (!LayOutOneLine(*layout, width))
+        return shaped;
+    shaped.box = layout->boundingRect().size().toSize();
+    if (layout->lineAt(0).naturalTextWidth() > width) {
+        layout = std::make_unique<QTextLayout>(
+            QFontMetrics(option.font).elidedText(option.text, option.textElideMode, width), option.font);
+        layout->setTextOption(textOption);
+        layout->setCacheEnabled(true);
+        LayOutOneLine(*layout, width);
+    }
+    shaped.layout = std::move(layout);
+    return shaped;
+}
+
+// Cells' texts as shaped last: a grid draws the same texts again and again
+// (the current row moving, the window activated, a list opened again), and
+// shaping a text costs as much as blending its glyphs. Dropped whole when
+// full; painting is the GUI thread's only.
+const ShapedText &ShapedFor(const QStyleOptionViewItem &option, const QTextOption &textOption, int width)
+{
+    constexpr std::size_t Kept = 2048;
+    static std::unordered_map<ShapedKey, ShapedText, ShapedKeyHash> kept;
+    ShapedKey key{option.text, option.font, width, int(textOption.alignment()), int(option.textElideMode)};
+    if (auto it = kept.find(key); it != kept.end())
+        return it->second;
+    if (kept.size() >= Kept)
+        kept.clear();
+    ShapedText shaped = Shape(option, textOption, width);
+    return kept.emplace(std::move(key), std::move(shaped)).first->second;
+}
+
 } // namespace
 
 // The styles that draw an item with the common style's own code. A proxy, a
@@ -66,13 +133,10 @@ bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const
     textOption.setWrapMode(QTextOption::ManualWrap);
     textOption.setTextDirection(option.direction);
     textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
-    std::optional<QTextLayout> layout;
+    const ShapedText *shaped = nullptr;
     if (!option.text.isEmpty()) {
-        layout.emplace(option.text, option.font);
-        layout->setTextOption(textOption);
-        // keeps the shaped glyphs past endLayout(): the draw below reuses them
-        layout->setCacheEnabled(true);
-        if (!LayOutOneLine(*layout, textRect.width()))
+        shaped = &ShapedFor(option, textOption, textRect.width());
+        if (!shaped->layout)
             return false;
     }
 
@@ -80,7 +144,7 @@ bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const
     // whoever paints the cell may have clipped the painter already
     painter->setClipRegion(painter->hasClipping() ? painter->clipRegion() & option.rect : QRegion(option.rect));
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
-    if (layout) {
+    if (shaped) {
         QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
             group = QPalette::Inactive;
@@ -88,19 +152,8 @@ bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const
             group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         // The line goes at the left of the text's room, as high as the
         // alignment puts its box; the line's own alignment does the rest.
-        const QRect box = QStyle::alignedRect(Qt::LayoutDirectionAuto, option.displayAlignment,
-                                              layout->boundingRect().size().toSize(), textRect);
-        const QPointF position(textRect.x(), box.top());
-        if (layout->lineAt(0).naturalTextWidth() > textRect.width()) {
-            QTextLayout elided(QFontMetrics(option.font).elidedText(option.text, option.textElideMode, textRect.width()),
-                               option.font);
-            elided.setTextOption(textOption);
-            elided.setCacheEnabled(true);
-            LayOutOneLine(elided, textRect.width());
-            elided.draw(painter, position);
-        } else {
-            layout->draw(painter, position);
-        }
+        const QRect box = QStyle::alignedRect(Qt::LayoutDirectionAuto, option.displayAlignment, shaped->box, textRect);
+        shaped->layout->draw(painter, QPointF(textRect.x(), box.top()));
     }
     painter->restore();
     return true;
