@@ -155,6 +155,41 @@ TEST_P(GridCellPainterTest, PlainCellsAreDrawnAsTheStyleDrawsThem)
         }
 }
 
+// A text drawn once is drawn again from its kept layout; a cell that
+// differs from it in room, font, alignment or elision must not take it.
+TEST_P(GridCellPainterTest, AKeptTextIsDrawnOnlyWhereItWasLaidOut)
+{
+    using O = QStyleOptionViewItem;
+    const CellCase first{"first", "г. Москва, ул. Тверская, д. 12"};
+    const struct {
+        const char *name;
+        std::function<void(O &)> change;
+    } seconds[] = {
+        {"the same cell", [](O &) {}},
+        {"narrower", [](O &o) { o.rect.setWidth(60); }},
+        {"wider", [](O &o) { o.rect.setWidth(260); }},
+        {"bold", [](O &o) { o.font.setBold(true); }},
+        {"larger", [](O &o) { o.font.setPointSize(o.font.pointSize() + 4); }},
+        {"on the right", [](O &o) { o.displayAlignment = Qt::AlignRight | Qt::AlignVCenter; }},
+        {"centred", [](O &o) { o.displayAlignment = Qt::AlignCenter; }},
+        {"elided on the left", [](O &o) { o.textElideMode = Qt::ElideLeft; }},
+        {"cut, not elided", [](O &o) { o.textElideMode = Qt::ElideNone; }},
+        {"selected", [](O &o) { o.state |= QStyle::State_Selected; }},
+    };
+    for (const auto &second : seconds) {
+        SCOPED_TRACE(second.name);
+        const QStyleOptionViewItem before = optionFor(first);
+        picture(before, false, [&](QPainter &p) { PaintPlainCell(&p, before, style.get(), &view); });
+        QStyleOptionViewItem o = optionFor(first);
+        second.change(o);
+        const QImage styled = picture(o, false, [&](QPainter &p) { style->drawControl(QStyle::CE_ItemViewItem, &o, &p, &view); });
+        bool drawn = false;
+        const QImage direct = picture(o, false, [&](QPainter &p) { drawn = PaintPlainCell(&p, o, style.get(), &view); });
+        EXPECT_TRUE(drawn);
+        EXPECT_EQ(FirstPixelDifference(direct, styled), "");
+    }
+}
+
 TEST_P(GridCellPainterTest, CellsWithOtherPartsAreLeftToTheStyle)
 {
     using O = QStyleOptionViewItem;
