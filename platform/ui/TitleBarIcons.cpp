@@ -168,10 +168,12 @@ bool drawKeptItemText(const QStyle *base, QPainter *painter, const QRect &rect, 
                       const QString &text, QPalette::ColorRole role)
 {
     const int known = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextShowMnemonic | Qt::TextHideMnemonic
-        | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextExpandTabs;
+        | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextExpandTabs | Qt::TextForceLeftToRight;
     const QFont &font = painter->font();
-    // A painter left to its own direction reads the text's.
-    const Qt::LayoutDirection direction = painter->layoutDirection();
+    // A painter left to its own direction reads the text's; a label forces
+    // left to right.
+    const Qt::LayoutDirection direction =
+        flags & Qt::TextForceLeftToRight ? Qt::LeftToRight : painter->layoutDirection();
     if (std::strcmp(base->metaObject()->className(), "QFusionStyle") != 0 || (flags & ~known) || (flags & Qt::AlignJustify)
         || !painter->device() || direction == Qt::RightToLeft || font.underline() || font.overline() || font.strikeOut()
         || !IsOneLine(text) || (direction == Qt::LayoutDirectionAuto && text.isRightToLeft()))

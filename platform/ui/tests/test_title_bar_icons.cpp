@@ -197,6 +197,10 @@ TEST_P(PlainFramesTest, ItemTextsAreDrawnAsTheStyleDrawsThem)
         {"narrower, not clipped", {4, 3, 40, 24}, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip},
         {"word wrap", {4, 3, 50, 40}, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap},
         {"a label's tabs expanded", {4, 3, 150, 24}, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs},
+        {"a label's, left to right", {4, 3, 150, 24},
+         Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextExpandTabs | Qt::TextForceLeftToRight},
+        {"right, forced left to right", {4, 3, 150, 24}, Qt::AlignRight | Qt::AlignVCenter | Qt::TextForceLeftToRight},
+        {"forced right to left", {4, 3, 150, 24}, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceRightToLeft},
     };
     const struct {
         const char *name;
