@@ -14,7 +14,8 @@
 // The first screen is painted once, by the events the show posted
 // (bench::PaintPending). The aim for each is at most 1.5 times the bare
 // work. The heap and the application are set up as tvrx_cs sets them at its
-// start (--system-heap: glibc's defaults).
+// start (--system-heap: glibc's defaults). --shot=FILE saves the register's
+// first screen at 1000×700 (to compare two builds' pixels).
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
@@ -31,6 +32,7 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -101,6 +103,13 @@ int main(int argc, char **argv)
         bareRows = ds.rowCount();
     });
     bench::ReportAgainstBare("Open", open, bareOpen, rows);
+    if (const QByteArray shot = bench::TextArgument(argc, argv, "--shot="); !shot.isEmpty()) {
+        tvrx::TOrganization form(db);
+        form.resize(1000, 700);
+        form.show();
+        bench::PaintPending(form.grid()->viewport());
+        form.grab().save(QString::fromLocal8Bit(shot));
+    }
 
     tvrx::TOrganization form(db);
     form.show();

@@ -1,15 +1,14 @@
 #include "platform/ui/GridCellPainter.h"
 
+#include "platform/ui/KeptForPainting.h"
 #include "platform/ui/TitleBarIcons.h"
 
 #include <QApplication>
-#include <QCache>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTextLayout>
-#include <QThread>
 
 #include <cstring>
 #include <memory>
@@ -108,30 +107,12 @@ void layOut(CellText &made, const QStyleOptionViewItem &option, int width, const
                       width);
 }
 
-// The kept texts of the program's own thread, freed with its application
-// object (their fonts' engines go with it).
-QCache<CellTextKey, CellText> *keptTexts()
-{
-    static QCache<CellTextKey, CellText> kept(KeptCellTexts);
-    static bool freedAtExit = false;
-    if (!qApp || QThread::currentThread() != qApp->thread())
-        return nullptr;
-    if (!freedAtExit) {
-        freedAtExit = true;
-        qAddPostRoutine([] {
-            kept.clear();
-            freedAtExit = false;
-        });
-    }
-    return &kept;
-}
-
 // The text of Option laid out in Width: a kept one, or one laid out into
 // Scratch where nothing can be kept.
 const CellText &cellText(const QStyleOptionViewItem &option, int width, const QTextOption &textOption,
                          CellText &scratch)
 {
-    QCache<CellTextKey, CellText> *kept = keptTexts();
+    QCache<CellTextKey, CellText> *kept = KeptForPainting<CellTextKey, CellText, KeptCellTexts>();
     if (!kept) {
         layOut(scratch, option, width, textOption);
         return scratch;

@@ -1,13 +1,17 @@
 #include "platform/ui/TitleBarIcons.h"
 
+#include "platform/ui/KeptForPainting.h"
+
 #include <QApplication>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOption>
 #include <QStyleFactory>
+#include <QTextLayout>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace mrl::ui {
 
@@ -88,6 +92,148 @@ void TitleBarIconStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
     if (element == PE_Frame && drawPlainFusionFrame(baseStyle(), option, painter, widget))
         return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+namespace {
+
+// A one-line text as the painter's drawText(rect, flags, text) lays it out:
+// on a line of no width limit at (0, 0).
+struct ItemText {
+    std::unique_ptr<QTextLayout> layout;
+    qreal width = 0;   // the line's natural width
+    qreal height = 0;  // the line's height, unrounded
+    qreal advance = 0; // the line's advance
+};
+
+struct ItemTextKey {
+    QString text;
+    QFont font;
+    int dpi;
+    Qt::LayoutDirection direction;
+    bool operator==(const ItemTextKey &o) const
+    {
+        return dpi == o.dpi && direction == o.direction && text == o.text && font == o.font;
+    }
+};
+
+size_t qHash(const ItemTextKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font, k.dpi, int(k.direction));
+}
+
+// A text drawText lays out on one line from its first letter to its last:
+// no line break, tab, mnemonic, length variants or spaces at its ends.
+bool IsOneLine(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == u'&' || c == QChar(0x9c) || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            return false;
+    return !text.front().isSpace() && !text.back().isSpace();
+}
+
+// A one-line text laid out as drawText lays it out.
+std::unique_ptr<ItemText> LaidOutItemText(const QString &text, const QFont &font, Qt::LayoutDirection direction)
+{
+    auto t = std::make_unique<ItemText>();
+    t->layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    t->layout->setTextOption(option);
+    t->layout->setCacheEnabled(true);
+    t->layout->beginLayout();
+    QTextLine line = t->layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    t->layout->createLine();
+    t->layout->endLayout();
+    t->height = line.ascent() + line.descent(); // line.height() is rounded up
+    t->width = line.naturalTextWidth();
+    t->advance = line.horizontalAdvance();
+    return t;
+}
+
+// Item texts as laid out last: the labels, buttons, tabs and titles of a
+// window draw the same texts at every paint, and drawText shapes them each
+// time. Null where nothing is kept (another thread paints).
+const ItemText *ItemTextFor(const QString &text, const QFont &font, int dpi, Qt::LayoutDirection direction)
+{
+    QCache<ItemTextKey, ItemText> *kept = KeptForPainting<ItemTextKey, ItemText, 1024>();
+    if (!kept)
+        return nullptr;
+    ItemTextKey key{text, font, dpi, direction};
+    if (const ItemText *found = kept->object(key))
+        return found;
+    std::unique_ptr<ItemText> made = LaidOutItemText(text, font, direction);
+    const ItemText *laid = made.get();
+    kept->insert(key, made.release());
+    return laid;
+}
+
+// Fusion's item text (the painter's pen from Role, drawText in Rect) for a
+// one-line text read from left to right, its layout kept; false leaves it to
+// the style.
+bool drawKeptItemText(const QStyle *base, QPainter *painter, const QRect &rect, int flags, const QPalette &palette,
+                      const QString &text, QPalette::ColorRole role)
+{
+    const int known = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextShowMnemonic | Qt::TextHideMnemonic
+        | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextExpandTabs | Qt::TextForceLeftToRight;
+    const QFont &font = painter->font();
+    // A painter left to its own direction reads the text's; a label forces
+    // left to right.
+    const Qt::LayoutDirection direction =
+        flags & Qt::TextForceLeftToRight ? Qt::LeftToRight : painter->layoutDirection();
+    if (std::strcmp(base->metaObject()->className(), "QFusionStyle") != 0 || (flags & ~known) || (flags & Qt::AlignJustify)
+        || !painter->device() || direction == Qt::RightToLeft || font.underline() || font.overline() || font.strikeOut()
+        || !IsOneLine(text) || (direction == Qt::LayoutDirectionAuto && text.isRightToLeft()))
+        return false;
+    const ItemText *kept = ItemTextFor(text, font, painter->device()->logicalDpiY(), direction);
+    if (!kept)
+        return false;
+    const ItemText &t = *kept;
+    const QPen saved = painter->pen();
+    if (role != QPalette::NoRole)
+        painter->setPen(QPen(palette.brush(role), saved.widthF()));
+    if (painter->pen().style() != Qt::NoPen) {
+        const int align = QStyle::visualAlignment(Qt::LeftToRight, Qt::Alignment(flags));
+        const QRectF r(rect);
+        qreal x = 0;
+        qreal y = 0;
+        if (align & Qt::AlignBottom)
+            y = r.height() - t.height;
+        else if (align & Qt::AlignVCenter)
+            y = (r.height() - t.height) / 2;
+        if (align & Qt::AlignRight)
+            x = r.width() - t.width;
+        else if (align & Qt::AlignHCenter)
+            x = (r.width() - t.width) / 2;
+        const bool clip = !(flags & Qt::TextDontClip) && !r.contains(QRectF(r.x() + x, r.y() + y, t.width, t.height));
+        if (clip) {
+            painter->save();
+            painter->setClipRect(r, Qt::IntersectClip);
+        }
+        if (align & Qt::AlignRight)
+            x = r.width() - t.advance;
+        else if (align & Qt::AlignHCenter)
+            x = (r.width() - t.advance) / 2;
+        else
+            x = 0;
+        t.layout->lineAt(0).draw(painter, QPointF(r.x() + x, r.y() + y));
+        if (clip)
+            painter->restore();
+    }
+    painter->setPen(saved);
+    return true;
+}
+
+} // namespace
+
+void TitleBarIconStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette,
+                                     bool enabled, const QString &text, QPalette::ColorRole role) const
+{
+    if (text.isEmpty() || !painter || !drawKeptItemText(baseStyle(), painter, rect, flags, palette, text, role))
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
 }
 
 void KeepTitleBarIcons()

@@ -4,7 +4,9 @@
 // their images at every call. And Fusion's plain frames (the styled panel of
 // labels, lists and grids) drawn as the four one-pixel rectangles they are:
 // the style strokes them as a path, a scan of every line of the frame's
-// height. Everything else is the style's own, drawn by the style it wraps.
+// height. And Fusion's one-line item texts (labels, buttons, tabs, titles)
+// drawn from layouts kept by text and font: drawText shapes them at every
+// paint. Everything else is the style's own, drawn by the style it wraps.
 //
 //   mrl::ui::KeepTitleBarIcons();   // once the application exists, before its first window
 
@@ -21,6 +23,8 @@ public:
     QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                      const QString &text, QPalette::ColorRole role = QPalette::NoRole) const override;
 
 private:
     mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> m_icons;

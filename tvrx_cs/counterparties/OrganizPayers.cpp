@@ -32,7 +32,7 @@
 
 namespace tvrx {
 
-TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBox(parent), m_owner(owner)
+TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : mrl::ui::GroupBox(parent), m_owner(owner)
 {
     setObjectName(QStringLiteral("GroupBoxPl"));
     setTitle(QStringLiteral("Доп. реквизиты"));
@@ -127,7 +127,7 @@ bool TOrganizPayers::eventFilter(QObject *watched, QEvent *event)
     // Entering the panel makes a choice hand over the payer row; entering the list clears that.
     if (watched == m_grid && event->type() == QEvent::FocusIn)
         PartnerChooserContext().payerChosen = true;
-    return QGroupBox::eventFilter(watched, event);
+    return mrl::ui::GroupBox::eventFilter(watched, event);
 }
 
 void TOrganizPayers::popupPayerReports()

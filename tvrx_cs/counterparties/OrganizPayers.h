@@ -7,7 +7,7 @@
 
 #include "platform/data/SqlDataSet.h"
 
-#include <QGroupBox>
+#include "platform/ui/GroupBox.h"
 
 namespace mrl::ui {
 class DataGrid;
@@ -17,7 +17,7 @@ namespace tvrx {
 
 class TOrganization;
 
-class TOrganizPayers : public QGroupBox {
+class TOrganizPayers : public mrl::ui::GroupBox {
     Q_OBJECT
 public:
     explicit TOrganizPayers(TOrganization &owner, QWidget *parent = nullptr);

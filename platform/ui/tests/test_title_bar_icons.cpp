@@ -1,5 +1,5 @@
 // The title-bar icons are made once a run and look as the style's own; the
-// plain frames the keeper draws itself are the style's pixels.
+// plain frames and item texts the keeper draws itself are the style's pixels.
 
 #include "platform/ui/TitleBarIcons.h"
 
@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -66,7 +68,13 @@ TEST(TitleBarIcons, KeptOnceAndDrawnAsTheStylesOwn)
     QApplication::setStyle(QStyleFactory::create(styleName)); // the other tests' style
 }
 
-class PlainFramesTest : public ::testing::TestWithParam<const char *> {};
+// The style of the parameter's name, plain and under the keeper.
+class PlainFramesTest : public ::testing::TestWithParam<const char *> {
+protected:
+    const QString name = QString::fromLatin1(GetParam());
+    const std::unique_ptr<QStyle> plain{QStyleFactory::create(name)};
+    mrl::ui::TitleBarIconStyle keeper{QStyleFactory::create(name)};
+};
 
 // Style's frame over a patterned background, the painter prepared by Prepare.
 QImage framePicture(const QStyle &style, const QRect &rect, const QPalette &palette,
@@ -92,10 +100,6 @@ QImage framePicture(const QStyle &style, const QRect &rect, const QPalette &pale
 
 TEST_P(PlainFramesTest, DrawnAsTheStyleDrawsThem)
 {
-    const QString name = QString::fromLatin1(GetParam());
-    const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
-    mrl::ui::TitleBarIconStyle keeper(QStyleFactory::create(name));
-
     QPalette tinted = plain->standardPalette();
     tinted.setColor(QPalette::Window, QColor(200, 60, 60));
     QPalette seeThrough = plain->standardPalette();
@@ -143,9 +147,6 @@ TEST_P(PlainFramesTest, DrawnAsTheStyleDrawsThem)
 
 TEST_P(PlainFramesTest, FramedLabelsAndListsLookAsUnderTheStyle)
 {
-    const QString name = QString::fromLatin1(GetParam());
-    const std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
-    mrl::ui::TitleBarIconStyle keeper(QStyleFactory::create(name));
     QStandardItemModel model(3, 2);
     const auto picture = [&](QStyle *style) {
         QWidget window;
@@ -169,5 +170,121 @@ TEST_P(PlainFramesTest, FramedLabelsAndListsLookAsUnderTheStyle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PlainFramesTest, ::testing::Values("Fusion", "Windows"));
+
+// Item texts drawn by the keeper, twice (the second from the kept layout),
+// against the style's own drawing, over a table of texts, rectangles,
+// alignments, fonts, roles and painters.
+TEST_P(PlainFramesTest, ItemTextsAreDrawnAsTheStyleDrawsThem)
+{
+    QPalette palette = plain->standardPalette();
+    palette.setColor(QPalette::ButtonText, QColor(160, 20, 20));
+    const QString texts[] = {QStringLiteral("Доп. реквизиты"), QStringLiteral("Организаций : 2058"),
+                             QStringLiteral("Wij fi Ж"), QStringLiteral("Код שלום 12"), QStringLiteral("שלום Код"),
+                             QStringLiteral("Пе&чать"), QStringLiteral(" по краям "),
+                             QStringLiteral("две\nстроки"), QStringLiteral("a\tb")};
+    const struct {
+        const char *name;
+        QRect rect;
+        int flags;
+    } places[] = {
+        {"left, centred", {4, 3, 150, 24}, Qt::AlignLeft | Qt::AlignVCenter},
+        {"right, bottom", {4, 3, 150, 24}, Qt::AlignRight | Qt::AlignBottom},
+        {"centred both", {4, 3, 151, 25}, Qt::AlignCenter | Qt::TextShowMnemonic},
+        {"top, hidden mnemonic", {4, 3, 150, 24}, Qt::AlignLeft | Qt::AlignTop | Qt::TextHideMnemonic},
+        {"leading, one line", {4, 3, 150, 24}, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine},
+        {"narrower than the text", {4, 3, 40, 24}, Qt::AlignRight | Qt::AlignVCenter},
+        {"lower than the text", {4, 3, 150, 7}, Qt::AlignLeft | Qt::AlignVCenter},
+        {"narrower, not clipped", {4, 3, 40, 24}, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip},
+        {"word wrap", {4, 3, 50, 40}, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap},
+        {"a label's tabs expanded", {4, 3, 150, 24}, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs},
+        {"a label's, left to right", {4, 3, 150, 24},
+         Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextExpandTabs | Qt::TextForceLeftToRight},
+        {"right, forced left to right", {4, 3, 150, 24}, Qt::AlignRight | Qt::AlignVCenter | Qt::TextForceLeftToRight},
+        {"forced right to left", {4, 3, 150, 24}, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceRightToLeft},
+    };
+    const struct {
+        const char *name;
+        std::function<void(QPainter &)> prepare;
+        QPalette::ColorRole role;
+        bool enabled;
+    } painters[] = {
+        {"plain", [](QPainter &) {}, QPalette::ButtonText, true},
+        {"disabled", [](QPainter &) {}, QPalette::WindowText, false},
+        {"the painter's pen", [](QPainter &p) { p.setPen(QColor(0, 120, 0)); }, QPalette::NoRole, true},
+        {"no pen", [](QPainter &p) { p.setPen(Qt::NoPen); }, QPalette::NoRole, true},
+        {"moved by half a pixel", [](QPainter &p) { p.translate(0.5, 0.25); }, QPalette::ButtonText, true},
+        {"scaled", [](QPainter &p) { p.scale(1.5, 1.25); }, QPalette::ButtonText, true},
+        {"clipped", [](QPainter &p) { p.setClipRect(QRect(20, 0, 40, 30)); }, QPalette::ButtonText, true},
+        {"bold, larger", [](QPainter &p) {
+             QFont f = p.font();
+             f.setBold(true);
+             f.setPointSize(f.pointSize() + 5);
+             p.setFont(f);
+         }, QPalette::ButtonText, true},
+        {"underlined", [](QPainter &p) {
+             QFont f = p.font();
+             f.setUnderline(true);
+             p.setFont(f);
+         }, QPalette::ButtonText, true},
+        {"right to left", [](QPainter &p) { p.setLayoutDirection(Qt::RightToLeft); }, QPalette::ButtonText, true},
+        {"left to right", [](QPainter &p) { p.setLayoutDirection(Qt::LeftToRight); }, QPalette::ButtonText, true},
+    };
+    const auto picture = [&](const QStyle &style, const QString &text, const QRect &rect, int flags,
+                             const std::function<void(QPainter &)> &prepare, QPalette::ColorRole role, bool enabled) {
+        QImage image(QSize(170, 40), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(230, 230, 220));
+        QPainter painter(&image);
+        prepare(painter);
+        const QPen pen = painter.pen();
+        const bool clipped = painter.hasClipping();
+        style.drawItemText(&painter, rect, flags, palette, enabled, text, role);
+        // the painter is left as it was found
+        EXPECT_EQ(painter.pen(), pen);
+        EXPECT_EQ(painter.hasClipping(), clipped);
+        painter.end();
+        return image;
+    };
+    for (const QString &text : texts)
+        for (const auto &place : places)
+            for (const auto &painter : painters) {
+                SCOPED_TRACE(QStringLiteral("%1: «%2», %3, %4")
+                                 .arg(name, text, QLatin1String(place.name), QLatin1String(painter.name))
+                                 .toStdString());
+                const QImage styled =
+                    picture(*plain, text, place.rect, place.flags, painter.prepare, painter.role, painter.enabled);
+                for (int time = 0; time < 2; ++time)
+                    EXPECT_EQ(picture(keeper, text, place.rect, place.flags, painter.prepare, painter.role,
+                                      painter.enabled),
+                              styled);
+            }
+}
+
+// Whole widgets whose texts the keeper draws look as under the plain style.
+TEST_P(PlainFramesTest, ButtonsTabsAndLabelsLookAsUnderTheStyle)
+{
+    const auto picture = [&](QStyle *style) {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *tabs = new QTabBar(&window);
+        for (const char *tab : {"Все", "Партнеры", "Покупатели", "Мои фирмы"})
+            tabs->addTab(QString::fromUtf8(tab));
+        tabs->setCurrentIndex(2);
+        auto *label = new QLabel(QStringLiteral("Организаций : 2058"), &window);
+        auto *right = new QLabel(QStringLiteral("Доп. реквизиты"), &window);
+        right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *button = new QPushButton(QStringLiteral("Выход"), &window);
+        auto *mnemonic = new QPushButton(QStringLiteral("&Печать"), &window);
+        auto *disabled = new QPushButton(QStringLiteral("Договор"), &window);
+        disabled->setEnabled(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{&window, tabs, label, right, button, mnemonic, disabled}) {
+            w->setStyle(style);
+            if (w != &window)
+                layout->addWidget(w);
+        }
+        window.resize(320, 240);
+        return window.grab().toImage();
+    };
+    EXPECT_EQ(picture(&keeper), picture(plain.get()));
+}
 
 } // namespace
