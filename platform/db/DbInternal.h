@@ -193,6 +193,12 @@ public:
     virtual bool integer(std::size_t row, int column, QMetaType::Type type, qint64 &out) const = 0;
     virtual bool text(std::size_t row, int column, QMetaType::Type type, QString &out) const = 0;
     virtual bool date(std::size_t row, int column, QMetaType::Type type, QDate &out) const = 0;
+    // The calendar day of a day or of a stamp without a zone, as the value
+    // would give it, without the stamp made (Query::date).
+    virtual bool day(std::size_t row, int column, QMetaType::Type type, QDate &out) const
+    {
+        return date(row, column, type, out);
+    }
     virtual bool boolean(std::size_t row, int column, QMetaType::Type type, bool &out) const = 0;
     // The cell of Column holds in Row what it holds in Other, as the engine
     // gave it (kind and bytes; NULL is no empty text).

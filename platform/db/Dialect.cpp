@@ -76,6 +76,11 @@ QString Dialect::limit(int rows) const
     return QStringLiteral("LIMIT %1").arg(qMax(0, rows));
 }
 
+QString Dialect::keepSubquery() const
+{
+    return engine() == Engine::SQLite ? QStringLiteral(" LIMIT -1") : QStringLiteral(" OFFSET 0");
+}
+
 QString Dialect::currentUserId() const
 {
     if (engine() == Engine::SQLite)

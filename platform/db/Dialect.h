@@ -44,6 +44,11 @@ public:
     QString beginTransaction(TxMode mode) const;
     // "LIMIT n", written at the end of a select.
     QString limit(int rows) const;
+    // The end of a subquery in FROM whose rows the outer query must take as
+    // they are, each of its computed columns worked out once a row however
+    // often the outer query uses it. SQLite otherwise merges the subquery
+    // into the outer query and works out each use of a column again.
+    QString keepSubquery() const;
     // " FOR SHARE" for the end of a select whose rows must not change until
     // the transaction ends, while other readers may lock them too (nothing
     // on SQLite, whose write transaction holds the whole file). PostgreSQL

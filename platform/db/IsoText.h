@@ -33,6 +33,31 @@ inline QDate isoDate(const char *p, int n)
     return QDate(y, m, d);
 }
 
+// The day of a stamp as SQLite keeps it, "yyyy-MM-dd" or "yyyy-MM-dd( |T)HH:mm[:ss[.f...]]"
+// without a zone; invalid for anything else, a time out of range among it.
+inline QDate stampDay(const char *p, int n)
+{
+    const QDate date = isoDate(p, n);
+    if (!date.isValid() || n == 10)
+        return date;
+    if (n < 16 || (p[10] != ' ' && p[10] != 'T') || p[13] != ':')
+        return QDate();
+    const int h = digits(p + 11, 2), mi = digits(p + 14, 2);
+    int s = 0;
+    if (n > 16) {
+        if (n < 19 || p[16] != ':' || (s = digits(p + 17, 2)) < 0)
+            return QDate();
+        if (n > 19) {
+            if (p[19] != '.' || n == 20)
+                return QDate();
+            for (int i = 20; i < n; ++i)
+                if (p[i] < '0' || p[i] > '9')
+                    return QDate();
+        }
+    }
+    return h >= 0 && mi >= 0 && QTime::isValid(h, mi, s) ? date : QDate();
+}
+
 // Making a local date-time costs a time-zone lookup each time; accounting
 // data repeats its stamps (documents of one day carry one date), so the
 // stamps of one read are kept by value.

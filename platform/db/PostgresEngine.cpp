@@ -689,6 +689,20 @@ public:
             return out.isValid();
         });
     }
+    bool day(std::size_t row, int column, QMetaType::Type type, QDate &out) const override
+    {
+        if (date(row, column, type, out))
+            return true;
+        return read(row, column, out, [&](const char *v, int n, Oid oid) {
+            if (oid != TimestampOid || (type != QMetaType::QDate && type != QMetaType::QDateTime))
+                return false;
+            const QDate d = iso::isoDate(v, n);
+            if (!d.isValid() || n < 19 || v[10] != ' ' || !iso::serverTime(v + 11, n - 11).isValid())
+                return false;
+            out = d;
+            return true;
+        });
+    }
     bool boolean(std::size_t row, int column, QMetaType::Type type, bool &out) const override
     {
         return read(row, column, out, [&](const char *v, int n, Oid oid) {
@@ -763,6 +777,21 @@ public:
                 return false;
             // Days outside the years 1 to 9999 (and the infinities) go the general way.
             const qint32 days = binary::at<qint32>(v);
+            if (days < binary::FirstDay || days > binary::LastDay)
+                return false;
+            out = QDate::fromJulianDay(binary::EpochDay + days);
+            return true;
+        });
+    }
+    bool day(std::size_t row, int column, QMetaType::Type type, QDate &out) const override
+    {
+        if (date(row, column, type, out))
+            return true;
+        return read(row, column, out, [&](const char *v, int, Oid oid) {
+            if (oid != TimestampOid || (type != QMetaType::QDate && type != QMetaType::QDateTime))
+                return false;
+            const qint64 micros = binary::at<qint64>(v);
+            const qint64 days = micros / binary::DayMicros - (micros % binary::DayMicros < 0 ? 1 : 0);
             if (days < binary::FirstDay || days > binary::LastDay)
                 return false;
             out = QDate::fromJulianDay(binary::EpochDay + days);

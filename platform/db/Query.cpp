@@ -642,7 +642,7 @@ QString Query::text(int column) const
 
 QDate Query::date(int column) const
 {
-    return readTyped(*this, *d, column, &detail::ResultCells::date, [](const QVariant &v) { return v.toDate(); });
+    return readTyped(*this, *d, column, &detail::ResultCells::day, [](const QVariant &v) { return v.toDate(); });
 }
 
 bool Query::boolean(int column) const

@@ -311,6 +311,17 @@ public:
             return out.isValid();
         });
     }
+    bool day(std::size_t row, int column, QMetaType::Type type, QDate &out) const override
+    {
+        if (date(row, column, type, out))
+            return true;
+        // A stamp with its time, in a column of days or stamps.
+        const Cell &cell = at(row, column);
+        if (cell.kind != SQLITE_TEXT || (type != QMetaType::QDate && type != QMetaType::QDateTime))
+            return false;
+        out = iso::stampDay(bytes(cell), cell.length);
+        return out.isValid();
+    }
     bool boolean(std::size_t row, int column, QMetaType::Type type, bool &out) const override
     {
         return read(row, column, out, [&](const Cell &cell) {

@@ -325,26 +325,28 @@ std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> 
     std::map<int, TVatSplit> out;
     const QString table = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
     // The lines summed by the server by document and rate class, the class
-    // worked out as addLine does.
+    // worked out as addLine does; each line's amounts are worked out once,
+    // not again at each use in the class and the sums.
     const QString grouped = QStringLiteral(
         "SELECT UNICUM_NUM, c, SUM(v), SUM(t), SUM(o) FROM (SELECT UNICUM_NUM, v, t, o, CASE WHEN v < 0.0001 OR o = 0 THEN 0"
         " WHEN v / o > 0.16 THEN 20 WHEN v / o > 0.12 THEN 18 ELSE 10 END AS c FROM (SELECT UNICUM_NUM,"
         " ABS(COALESCE(NALOGMONEY, 0)) AS v, ABS(COALESCE(NAL_PR_RUB, 0)) AS t,"
-        " ABS(COALESCE(SUM_PREDM, 0)) - ABS(COALESCE(NAL_PR_RUB, 0)) AS o FROM %1 WHERE %2) vat_line) vat_rate"
+        " ABS(COALESCE(SUM_PREDM, 0)) - ABS(COALESCE(NAL_PR_RUB, 0)) AS o FROM %1 WHERE %2%3) vat_line) vat_rate"
         " GROUP BY UNICUM_NUM, c");
+    const QString kept = db.dialect().keepSubquery();
     QList<int> sorted = documents;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     const auto read = [&out](mrl::db::Query &q, const std::function<bool(int)> &wanted) {
         q.exec();
         while (q.next()) {
-            const int id = q.value(0).toInt();
+            const int id = int(q.integer(0));
             if (!wanted(id))
                 continue;
             TVatSplit &split = out[id];
-            const double vat = q.value(2).toDouble(), gross = q.value(4).toDouble();
-            split[VatNalPr] += q.value(3).toDouble();
-            const int rate = q.value(1).toInt();
+            const double vat = q.number(2), gross = q.number(4);
+            split[VatNalPr] += q.number(3);
+            const int rate = int(q.integer(1));
             if (rate == 0) {
                 split[VatNoNds] += gross;
                 continue;
@@ -365,7 +367,7 @@ std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> 
         if (!dense(from, to))
             to = std::min(sorted.size(), from + VatRangeBatch);
         if (dense(from, to)) {
-            mrl::db::Query q(db, grouped.arg(table, QStringLiteral("UNICUM_NUM BETWEEN :lo AND :hi")));
+            mrl::db::Query q(db, grouped.arg(table, QStringLiteral("UNICUM_NUM BETWEEN :lo AND :hi"), kept));
             q.bind(QStringLiteral("lo"), sorted[from]);
             q.bind(QStringLiteral("hi"), sorted[to - 1]);
             const auto first = sorted.cbegin() + from, last = sorted.cbegin() + to;
@@ -380,7 +382,7 @@ std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> 
         mrl::db::Params params;
         const QString in = mrl::db::SqlCondition::in(QStringLiteral("UNICUM_NUM"), ids, QStringLiteral("doc"))
                                .render(db.dialect(), params);
-        mrl::db::Query q(db, grouped.arg(table, in));
+        mrl::db::Query q(db, grouped.arg(table, in, kept));
         q.bindAll(params);
         read(q, [](int) { return true; });
         from = to;

@@ -635,6 +635,37 @@ TEST_P(CatalogueTest, UpsertInsertsThenUpdates)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SETTINGS WHERE (VAL = '2') = " + d.boolLiteral(true)).toInt(), 1);
 }
 
+// A subquery kept apart answers the rows it would answer merged: its
+// condition and bound value inside, its computed columns used again by
+// the outer grouping, each once or several times.
+TEST_P(CatalogueTest, AKeptSubqueryAnswersItsOwnRows)
+{
+    const Dialect &d = db().dialect();
+    db().exec("CREATE TABLE AMOUNTS (ID " + d.columnType("int") + " PRIMARY KEY, V " + d.columnType("float") + ")");
+    const struct {
+        int id;
+        QVariant v;
+    } rows[] = {{1, -12.5}, {2, QVariant()}, {3, 0.5}, {4, 7}, {5, -0.25}, {6, 30}};
+    for (const auto &r : rows)
+        db().exec("INSERT INTO AMOUNTS (ID, V) VALUES (:id, :v)", {{"id", r.id}, {"v", r.v}});
+    const QString inner = "SELECT ID, ABS(COALESCE(V, 0)) AS a FROM AMOUNTS WHERE ID > :lo";
+    const QString outer = "SELECT CASE WHEN a = 0 THEN 0 WHEN a < 1 THEN 1 ELSE 2 END AS c, COUNT(*), SUM(a), MAX(a * a)"
+                          " FROM (%1) x GROUP BY CASE WHEN a = 0 THEN 0 WHEN a < 1 THEN 1 ELSE 2 END ORDER BY c";
+    const auto read = [&](const QString &sql) {
+        Query q(db(), sql);
+        q.bind("lo", 1);
+        q.exec();
+        QStringList out;
+        while (q.next())
+            out << QString("%1 %2 %3 %4").arg(q.integer(0)).arg(q.integer(1)).arg(q.number(2)).arg(q.number(3));
+        return out;
+    };
+    const QStringList expected{"0 1 0 0", "1 2 0.75 0.25", "2 2 37 900"};
+    EXPECT_EQ(read(outer.arg(inner)), expected);
+    EXPECT_EQ(read(outer.arg(inner + d.keepSubquery())), expected);
+    EXPECT_EQ(read(outer.arg(inner + " ORDER BY ID" + d.keepSubquery())), expected);
+}
+
 MAREL_DB_ENGINES(TransactionTest);
 MAREL_DB_ENGINES(CatalogueTest);
 

@@ -381,6 +381,23 @@ TEST_P(QueryTest, TypedReadsAnswerAsValuesDo)
         {"DT", QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))},
         {"DT", QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
         {"DT", QDate(2024, 12, 31)}, // a day in a stamp's column
+        {"DT", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10))},
+        {"DT", QDateTime(QDate(1, 1, 1), QTime(12, 0))},
+        {"DT", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 1))},
+        {"DT", QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)), false, QMetaType::QDate},
+        {"DT", QDateTime(QDate(2024, 12, 31), QTime(8, 0)), false, QMetaType::QString},
+        // Stamps as other writers leave them in SQLite's texts: a zone, no
+        // seconds, long fractions, a "T", times and days out of range.
+        {"DT", QString("2024-12-31T23:30:00-11:00"), true}, // the next day east of -11:00
+        {"DT", QString("2024-12-31 23:30:00Z"), true},
+        {"DT", QString("2024-12-31 23:30"), true},
+        {"DT", QString("2024-12-31T23:30:15.123456"), true},
+        {"DT", QString("2024-12-31 23:30:15."), true},
+        {"DT", QString("2024-12-31 24:00:00"), true},
+        {"DT", QString("2024-12-31 23:60"), true},
+        {"DT", QString("2024-02-30 10:00:00"), true},
+        {"DT", QString("2024-12-31 1:30:00"), true},
+        {"D", QString("2024-12-31 10:20:30"), true},
         {"FLAG", true},
         {"FLAG", false},
         {"BLOB_V", blob},

@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
+#include "platform/db/RepeatedCells.h"
 #include "platform/db/SqlCondition.h"
 
 
@@ -15,6 +16,7 @@
 namespace tvrx::vatbook {
 
 using mrl::db::Query;
+using mrl::db::RepeatedCells;
 using mrl::db::SqlCondition;
 
 namespace {
@@ -27,13 +29,15 @@ QDate bookDate(const QDate &d)
 
 // A result's columns by the literal names the loops ask for, each name
 // looked up once per result. The loops ask the same names in the same order
-// on every row, so the slot after the last one found is tried first.
+// on every row, so the slot after the last one found is tried first. A text
+// the same as the row before's (a kind, the own firm's numbers) is shared.
 class BookRow {
 public:
-    explicit BookRow(const Query &q) : m_q(q) {}
+    explicit BookRow(Query &q) : m_q(q), m_cells(q, q.fieldCount()) {}
+    bool next() { return m_cells.next(); }
     double number(const char *field) const { return m_q.number(slot(field)); }
     qint64 integer(const char *field) const { return m_q.integer(slot(field)); }
-    QString text(const char *field) const { return m_q.text(slot(field)); }
+    QString text(const char *field) const { return m_cells.text(slot(field)); }
     QDate date(const char *field) const { return m_q.date(slot(field)); }
     bool isNull(const char *field) const { return m_q.isNull(slot(field)); }
 
@@ -58,6 +62,7 @@ private:
         return i;
     }
     const Query &m_q;
+    mutable RepeatedCells m_cells;
     mutable std::vector<std::pair<const char *, int>> m_at;
     mutable std::size_t m_next = 0;
 };
@@ -175,8 +180,8 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         docQuery->bindAll(params);
     }
     const auto readDocs = [&](Query &q) {
-        const BookRow r(q);
-        while (q.next()) {
+        BookRow r(q);
+        while (r.next()) {
             TBookDoc doc;
             doc.id = int(r.number("UNICUM_NUM"));
             doc.plainDate = bookDate(r.date("DATE_P_POR"));
@@ -243,8 +248,8 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         payQuery->bindAll(params);
     }
     const auto readPays = [&](Query &q) {
-        const BookRow r(q);
-        while (q.next()) {
+        BookRow r(q);
+        while (r.next()) {
             TBookPay pay;
             pay.id = int(r.number("UNICUM_PLT"));
             pay.date = bookDate(r.date("DATE_P_POR"));
@@ -310,7 +315,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         lineQuery->bindAll(params);
     }
     const auto readLines = [&](Query &q) {
-        const BookRow r(q);
+        BookRow r(q);
         std::vector<TBookLine> read;
         struct Place {
             int doc, plt;
@@ -320,7 +325,7 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         std::vector<Place> order;
         read.reserve(std::size_t(q.size()));
         order.reserve(std::size_t(q.size()));
-        while (q.next()) {
+        while (r.next()) {
             TBookLine line;
             line.doc = int(r.number("UNICUM_NUM"));
             line.plt = int(r.number("UNICUM_PLT"));
