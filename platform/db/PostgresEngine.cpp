@@ -596,6 +596,10 @@ public:
 
 protected:
     static bool wholeType(QMetaType::Type type) { return type == QMetaType::LongLong || type == QMetaType::Int; }
+    // A timestamp at midnight asked as a day (Query::date) is that day, as
+    // SQLite's cells read a day of a DATETIME column: no local date-time is
+    // made to take its date. Read as a value it stays a date-time.
+    static bool midnightStamp(QMetaType::Type type) { return type == QMetaType::QDate; }
     // Int2 and Int4 read as int, Int8 as a whole number; a text that does
     // not fit its type goes the general way.
     static bool wholeOid(Oid oid) { return oid == Int2Oid || oid == Int4Oid || oid == Int8Oid; }
@@ -683,9 +687,10 @@ public:
     bool date(std::size_t row, int column, QMetaType::Type type, QDate &out) const override
     {
         return read(row, column, out, [&](const char *v, int n, Oid oid) {
-            if (oid != DateOid || type != QMetaType::QDate || n != 10)
+            const bool day = oid == DateOid && type == QMetaType::QDate && n == 10;
+            if (!day && !(oid == TimestampOid && midnightStamp(type) && n == 19 && std::memcmp(v + 10, " 00:00:00", 9) == 0))
                 return false;
-            out = iso::isoDate(v, n);
+            out = iso::isoDate(v, 10);
             return out.isValid();
         });
     }
@@ -759,10 +764,18 @@ public:
     bool date(std::size_t row, int column, QMetaType::Type type, QDate &out) const override
     {
         return read(row, column, out, [&](const char *v, int, Oid oid) {
-            if (oid != DateOid || type != QMetaType::QDate)
+            qint64 days = 0;
+            if (oid == DateOid && type == QMetaType::QDate) {
+                days = binary::at<qint32>(v);
+            } else if (oid == TimestampOid && midnightStamp(type)) {
+                const qint64 micros = binary::at<qint64>(v);
+                if (micros % binary::DayMicros != 0)
+                    return false;
+                days = micros / binary::DayMicros;
+            } else {
                 return false;
+            }
             // Days outside the years 1 to 9999 (and the infinities) go the general way.
-            const qint32 days = binary::at<qint32>(v);
             if (days < binary::FirstDay || days > binary::LastDay)
                 return false;
             out = QDate::fromJulianDay(binary::EpochDay + days);

@@ -642,7 +642,14 @@ QString Query::text(int column) const
 
 QDate Query::date(int column) const
 {
-    return readTyped(*this, *d, column, &detail::ResultCells::date, [](const QVariant &v) { return v.toDate(); });
+    // A date-time column is asked for a day: the cells answer for a midnight.
+    const Impl &q = *d;
+    QMetaType::Type type = q.result.fields.at(column).type;
+    if (type == QMetaType::QDateTime)
+        type = QMetaType::QDate;
+    if (QDate out; q.cellsAt(column).date(std::size_t(q.current), column, type, out))
+        return out;
+    return value(column).toDate();
 }
 
 bool Query::boolean(int column) const
