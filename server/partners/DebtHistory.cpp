@@ -266,7 +266,7 @@ private:
         // group's own, so the reader signs the sums of incoming goods
         // (0 - sum: the same value, never -0).
         // Brief, the columns not read keep their places as nulls and zeros:
-        // no warehouse joined, two sums where there are four.
+        // one sum where there are three, no lowest warehouse, none joined.
         const bool grouped = readThrough() || !m_db.dialect().groupsBySorting();
         const QString header = m_brief
             ? QStringLiteral(" N.N_PLAT_POR, N.DOPN_SCHET, N.OSNOVANIE, NULL, NULL, N.VID_DOC, N.MY_ORGANIZ,"
