@@ -5,7 +5,7 @@
 // organisation list, one I_DOLG_DOC call for all of them folded into each
 // history and the report rows, beside the bare SELECTs of the same history
 // rows (documents by line currency with their headers, payments, the paid
-// parts) on the same connection. SQLite, and PostgreSQL when MAREL_TEST_PG_*
+// parts, the organisations' names and opening debts) on the same connection. SQLite, and PostgreSQL when MAREL_TEST_PG_*
 // name a server. --dump=FILE writes the report's rows to FILE.<engine>, each
 // value with its type, to compare the report's output across versions.
 
@@ -132,20 +132,26 @@ void run(const char *engine, mrl::db::Database db, SettlementSize size, const QB
         }, 1);
         std::printf("call %.0f ms, call+fold %.0f ms\n", call * 1000, fold * 1000);
     }
+    // The bare reads take what the report shows: each document's number and
+    // its header's texts, each payment's, the paid parts, and the
+    // organisations' names and opening debts.
     int bareRows = 0;
     const double bare = bench::BestSeconds(
         [&] {
             bareRows =
                 bench::ReadToEnd(db, QStringLiteral(
-                                         "SELECT L.ORG, L.UNICUM_NUM, L.DAY, L.KIND, L.CODE, L.S_RUB, N.N_PLAT_POR, N.OSNOVANIE,"
-                                         " N.VID_DOC, N.CONTRLDATE FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM,"
+                                         "SELECT L.ORG, L.UNICUM_NUM, L.DAY, L.KIND, L.CODE, L.S_RUB, N.N_PLAT_POR, N.DOPN_SCHET,"
+                                         " N.OSNOVANIE, N.VID_DOC, N.MY_ORGANIZ, N.NUMSCHETPL, N.SCH_DATE, N.CONTRLDATE,"
+                                         " N.ORGANIZNKL, N.CONTR_POR FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM,"
                                          " MIN(M.DATE_PREDM) AS DAY, M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE,"
                                          " SUM(M.SUM_PREDM) AS S_RUB FROM SCL_MOVE M GROUP BY M.ORG_PREDM, M.UNICUM_NUM,"
                                          " M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"))
                 + bench::ReadToEnd(db, QStringLiteral("SELECT P.ORG_PREDM, P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.NOT_NAL,"
-                                                      " P.SUM_POR, P.COD_VALUT, P.N_PLAT_POR, P.OSNOVANIE, P.VID_DOC FROM SCL_PLAT P"))
+                                                      " P.SUM_POR, P.COD_VALUT, P.N_PLAT_POR, P.OSNOVANIE, P.VID_DOC, P.MY_ORG,"
+                                                      " P.N_SF_POR, P.CONTR_POR FROM SCL_PLAT P"))
                 + bench::ReadToEnd(db, QStringLiteral("SELECT V.UNICUM_NUM, P.NOT_NAL, SUM(V.SUM_PREDM) FROM SCL_PMOV V"
-                                                      " JOIN SCL_PLAT P ON P.UNICUM_PLT = V.UNICUM_PLT GROUP BY V.UNICUM_NUM, P.NOT_NAL"));
+                                                      " JOIN SCL_PLAT P ON P.UNICUM_PLT = V.UNICUM_PLT GROUP BY V.UNICUM_NUM, P.NOT_NAL"))
+                + bench::ReadToEnd(db, QStringLiteral("SELECT N_USER, NAME_USER, DOLG FROM _PARTNER"));
         },
         3);
     std::printf("%-10s %d organisations, %d report rows (%d history rows read bare)\n", engine, orgs, rows, bareRows);

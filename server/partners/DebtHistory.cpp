@@ -77,8 +77,9 @@ QDate dayOf(const mrl::db::Query &q, int column)
 }
 
 // The result row of R's keys and sums, every other column null; Width
-// columns, those of document mode at 0.
-QVariantList keyValues(const THistoryRow &r, int width, bool documents)
+// columns, those of document mode at 0; Brief: the currency and retail
+// sums null too.
+QVariantList keyValues(const THistoryRow &r, int width, bool documents, bool brief)
 {
     QVariantList v(width);
     QVariant *p = v.data();
@@ -86,10 +87,12 @@ QVariantList keyValues(const THistoryRow &r, int width, bool documents)
         p[hDate] = r.date;
     p[hType] = r.type;
     p[hRub] = r.rub;
-    p[hVal] = r.val;
     p[hCode] = r.code;
     p[hUnicum] = r.unicum;
-    p[hRozn] = r.rozn;
+    if (!brief) {
+        p[hVal] = r.val;
+        p[hRozn] = r.rozn;
+    }
     if (documents)
         for (int c = hPaidCash; c <= hBank; ++c)
             p[c] = 0.0;
@@ -128,10 +131,11 @@ public:
     // Width: the columns of each result row (the organisation's code
     // after the history's own); 0 to sum the rows without them.
     // OrgsInReader: the rows of every organisation are read and those of
-    // Orgs kept here (mostOfTheRegister).
+    // Orgs kept here (mostOfTheRegister). Brief: TDebtHistoryRequest::brief.
     THistoryReader(Database db, const QStringList &orgs, const QDate &next, const TDebtScope &scope, bool documents,
-                   int width, bool orgsInReader = false)
-        : m_db(db), m_documents(documents), m_width(width), m_orgsInReader(orgsInReader && orgs.size() > 1)
+                   int width, bool orgsInReader = false, bool brief = false)
+        : m_db(db), m_documents(documents), m_width(width), m_orgsInReader(orgsInReader && orgs.size() > 1),
+          m_brief(brief)
     {
         for (const QString &org : orgs) {
             m_codes << org;
@@ -261,34 +265,43 @@ private:
         // one by one with their headers and grouped here. The kind is a
         // group's own, so the reader signs the sums of incoming goods
         // (0 - sum: the same value, never -0).
+        // Brief, the columns not read keep their places as nulls and zeros:
+        // one sum where there are three, no lowest warehouse, none joined.
         const bool grouped = readThrough() || !m_db.dialect().groupsBySorting();
-        const QString header =
-            QStringLiteral(" N.N_PLAT_POR, N.DOPN_SCHET, N.OSNOVANIE, S.DIR_SCLAD, S.NAME_SCLAD, N.VID_DOC, N.MY_ORGANIZ,"
-                           " N.NUMSCHETPL, N.SCH_DATE, N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA");
+        const QString header = m_brief
+            ? QStringLiteral(" N.N_PLAT_POR, N.DOPN_SCHET, N.OSNOVANIE, NULL, NULL, N.VID_DOC, N.MY_ORGANIZ,"
+                             " N.NUMSCHETPL, N.SCH_DATE, N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, NULL")
+            : QStringLiteral(" N.N_PLAT_POR, N.DOPN_SCHET, N.OSNOVANIE, S.DIR_SCLAD, S.NAME_SCLAD, N.VID_DOC, N.MY_ORGANIZ,"
+                             " N.NUMSCHETPL, N.SCH_DATE, N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA");
         const QString test = conditions(QStringLiteral("M.TYPDOCM_PR IN (:outgoing, :incoming)"), QStringLiteral("M.ORG_PREDM"),
                                         QStringLiteral("M.DATE_PREDM"), QStringLiteral("M.ID_SCLAD"));
+        const auto warehouse = [this](const QString &sclad) {
+            return m_brief ? QString() : QStringLiteral(" LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, %1)").arg(sclad);
+        };
         QString sql;
         if (grouped)
-            sql = QStringLiteral("SELECT L.UNICUM_NUM, L.DAY, L.SCLAD, L.KIND, L.CODE, L.S_RUB, L.S_VAL, L.S_ROZN,") + header
-                + orgColumn(QStringLiteral("L.ORG"))
-                + QStringLiteral(" FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM, MIN(M.DATE_PREDM) AS DAY, MIN(M.ID_SCLAD) AS SCLAD,"
-                                 " M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE, COALESCE(SUM(M.SUM_PREDM), 0) AS S_RUB,"
-                                 " COALESCE(SUM(M.SUM_VALUT), 0) AS S_VAL, COALESCE(SUM(M.SUM_ROZN), 0) AS S_ROZN"
-                                 " FROM SCL_MOVE M")
-                + test
+            sql = (m_brief ? QStringLiteral("SELECT L.UNICUM_NUM, L.DAY, NULL, L.KIND, L.CODE, L.S_RUB, 0, 0,")
+                           : QStringLiteral("SELECT L.UNICUM_NUM, L.DAY, L.SCLAD, L.KIND, L.CODE, L.S_RUB, L.S_VAL, L.S_ROZN,"))
+                + header + orgColumn(QStringLiteral("L.ORG"))
+                + QStringLiteral(" FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM, MIN(M.DATE_PREDM) AS DAY,")
+                + (m_brief ? QString() : QStringLiteral(" MIN(M.ID_SCLAD) AS SCLAD,"))
+                + QStringLiteral(" M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE, COALESCE(SUM(M.SUM_PREDM), 0) AS S_RUB")
+                + (m_brief ? QString()
+                           : QStringLiteral(", COALESCE(SUM(M.SUM_VALUT), 0) AS S_VAL, COALESCE(SUM(M.SUM_ROZN), 0) AS S_ROZN"))
+                + QStringLiteral(" FROM SCL_MOVE M") + test
                 // Read through, the lines are grouped in the order of the document index.
                 + (readThrough() ? QStringLiteral(" GROUP BY M.UNICUM_NUM, M.ORG_PREDM")
                                  : QStringLiteral(" GROUP BY M.ORG_PREDM, M.UNICUM_NUM"))
                 + QStringLiteral(", M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L"
-                                 " LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"
-                                 " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, L.SCLAD)");
+                                 " LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM")
+                + warehouse(QStringLiteral("L.SCLAD"));
         else
-            sql = QStringLiteral("SELECT M.UNICUM_NUM, M.DATE_PREDM, M.ID_SCLAD, M.TYPDOCM_PR, COALESCE(M.COD_VALUT, ''),"
-                                 " COALESCE(M.SUM_PREDM, 0), COALESCE(M.SUM_VALUT, 0), COALESCE(M.SUM_ROZN, 0),")
+            sql = QStringLiteral("SELECT M.UNICUM_NUM, M.DATE_PREDM, M.ID_SCLAD, M.TYPDOCM_PR, COALESCE(M.COD_VALUT, ''),")
+                + (m_brief ? QStringLiteral(" COALESCE(M.SUM_PREDM, 0), 0, 0,")
+                           : QStringLiteral(" COALESCE(M.SUM_PREDM, 0), COALESCE(M.SUM_VALUT, 0), COALESCE(M.SUM_ROZN, 0),"))
                 + header + orgColumn(QStringLiteral("M.ORG_PREDM"))
-                + QStringLiteral(" FROM SCL_MOVE M LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM"
-                                 " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, M.ID_SCLAD)")
-                + test;
+                + QStringLiteral(" FROM SCL_MOVE M LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM")
+                + warehouse(QStringLiteral("M.ID_SCLAD")) + test;
         mrl::db::Query q(m_db, sql);
         q.bindAll(m_params);
         q.exec();
@@ -317,7 +330,12 @@ private:
             const int unicum = int(q.integer(0));
             const QString &kind = cells.text(3), &code = cells.text(4);
             const bool incoming = kind.trimmed() == QStringLiteral("П");
-            const auto signedSum = [&q, incoming](int column) { return incoming ? 0.0 - q.number(column) : q.number(column); };
+            const bool brief = m_brief;
+            const auto signedSum = [&q, incoming, brief](int column) {
+                if (brief && column != 5)
+                    return 0.0;
+                return incoming ? 0.0 - q.number(column) : q.number(column);
+            };
             const QDate day = dayOf(q, 1);
             const std::optional<qint64> warehouse = q.isNull(2) ? std::nullopt : std::optional<qint64>(q.integer(2));
             if (!grouped) {
@@ -361,7 +379,7 @@ private:
             r.val = signedSum(6);
             r.rozn = signedSum(7);
             if (m_width > 0) {
-                r.values = keyValues(r, m_width, m_documents);
+                r.values = keyValues(r, m_width, m_documents, m_brief);
                 QVariant *p = r.values.data();
                 p[hNumber] = numberText(q, 8, 9);
                 p[hBasis] = cells.value(10);
@@ -381,8 +399,10 @@ private:
                 QVariant *p = r.values.data();
                 p[hDate] = r.date.isValid() ? QVariant(r.date) : QVariant();
                 p[hRub] = r.rub;
-                p[hVal] = r.val;
-                p[hRozn] = r.rozn;
+                if (!m_brief) {
+                    p[hVal] = r.val;
+                    p[hRozn] = r.rozn;
+                }
             }
     }
 
@@ -416,11 +436,15 @@ private:
     void readPayments(std::vector<THistoryRow> &rows)
     {
         const QString sql =
-            QStringLiteral("SELECT P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.NOT_NAL, P.N_PLAT_POR, P.OSNOVANIE,"
-                           " COALESCE(P.SUM_POR, 0), COALESCE(P.SUMVAL_POR, 0), COALESCE(P.COD_VALUT, ''),"
-                           " S.DIR_SCLAD, S.NAME_SCLAD, P.VID_DOC, P.MY_ORG, P.N_SF_POR, NULL, NULL, NULL, P.CONTR_POR, P.OTMETKA")
-                           + orgColumn(QStringLiteral("P.ORG_PREDM"))
-            + QStringLiteral(" FROM SCL_PLAT P LEFT JOIN SCLAD_R S ON S.ID_SCLAD = P.ID_SCLAD")
+            (m_brief ? QStringLiteral("SELECT P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.NOT_NAL, P.N_PLAT_POR, P.OSNOVANIE,"
+                                      " COALESCE(P.SUM_POR, 0), 0, COALESCE(P.COD_VALUT, ''),"
+                                      " NULL, NULL, P.VID_DOC, P.MY_ORG, P.N_SF_POR, NULL, NULL, NULL, P.CONTR_POR, NULL")
+                     : QStringLiteral("SELECT P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.NOT_NAL, P.N_PLAT_POR, P.OSNOVANIE,"
+                                      " COALESCE(P.SUM_POR, 0), COALESCE(P.SUMVAL_POR, 0), COALESCE(P.COD_VALUT, ''),"
+                                      " S.DIR_SCLAD, S.NAME_SCLAD, P.VID_DOC, P.MY_ORG, P.N_SF_POR, NULL, NULL, NULL, P.CONTR_POR,"
+                                      " P.OTMETKA"))
+            + orgColumn(QStringLiteral("P.ORG_PREDM")) + QStringLiteral(" FROM SCL_PLAT P")
+            + (m_brief ? QString() : QStringLiteral(" LEFT JOIN SCLAD_R S ON S.ID_SCLAD = P.ID_SCLAD"))
             + conditions(QString(), QStringLiteral("P.ORG_PREDM"), QStringLiteral("P.DATE_P_POR"), QStringLiteral("P.ID_SCLAD"));
         mrl::db::Query q(m_db, sql);
         q.bindAll(m_params);
@@ -438,11 +462,11 @@ private:
             r.type = paymentKind(received, bank);
             const double sign = received ? -1 : 1;
             r.rub = sign * q.number(6);
-            r.val = sign * q.number(7);
+            r.val = m_brief ? 0.0 : sign * q.number(7);
             r.rozn = r.rub;
             r.code = cells.text(8).trimmed();
             if (m_width > 0) {
-                r.values = keyValues(r, m_width, m_documents);
+                r.values = keyValues(r, m_width, m_documents, m_brief);
                 QVariant *p = r.values.data();
                 p[hNumber] = numberText(q, 4, -1);
                 p[hBasis] = cells.value(5);
@@ -458,6 +482,7 @@ private:
     bool m_documents;
     int m_width;
     bool m_orgsInReader;
+    bool m_brief;
     QVariantList m_codes;
     QHash<QString, int> m_orgs;
     QString m_orgText;
@@ -527,7 +552,7 @@ void appendHistory(mrl::db::ResultTable &t, std::pair<THistoryRow *, THistoryRow
     open.val = opening.val;
     open.rozn = opening.rozn;
     open.code = opening.currency;
-    QVariantList v = keyValues(open, width, request.documents);
+    QVariantList v = keyValues(open, width, request.documents, request.brief);
     if (!orgColumn.isNull())
         v.data()[width - 1] = orgColumn;
     t.rows.push_back(std::move(v));
@@ -553,7 +578,7 @@ mrl::db::ResultTable ReadDebtHistory(Database db, const TDebtHistoryRequest &req
     const QStringList orgs{request.org};
     mrl::db::ResultTable t = historyTable(request.documents);
     const int width = int(t.fields.size());
-    THistoryReader reader(db, orgs, next, request.scope, request.documents, width);
+    THistoryReader reader(db, orgs, next, request.scope, request.documents, width, false, request.brief);
     reader.read();
     appendHistory(t, reader.rowsOf(request.org), registerOpenings(db, orgs).value(request.org), request, QString(), width);
     return t;
@@ -568,7 +593,7 @@ mrl::db::ResultTable ReadDebtHistories(Database db, const QStringList &orgs, con
     for (qsizetype start = 0; start < orgs.size(); start += kHistoryOrgBatch) {
         const QStringList batch = orgs.mid(start, kHistoryOrgBatch);
         const bool most = mostOfTheRegister(db, batch);
-        THistoryReader reader(db, batch, next, request.scope, request.documents, width, most);
+        THistoryReader reader(db, batch, next, request.scope, request.documents, width, most, request.brief);
         reader.read();
         const QHash<QString, THistoryBalance> openings = registerOpenings(db, batch, most);
         for (const QString &org : batch)

@@ -28,6 +28,10 @@ struct TDebtHistoryRequest {
     QDate to;   // rows dated up to this day; invalid: every row
     TDebtScope scope;
     bool documents = false; // document mode: paid parts of documents, payments by kind
+    // Without the warehouse (DIR_SCLAD, NAME_SCLAD), the currency and retail
+    // sums (SUM_VAL, SUM_ROZN) and the mark (OTMETKA): null, not read. For a
+    // reader of the roubles alone, such as the settlements report.
+    bool brief = false;
 };
 
 // A running balance in roubles, in currency and at retail prices. The

@@ -66,6 +66,7 @@ ProcResult debtHistory(ProcContext &c, bool documents)
         request.to = date2.isValid() ? date2 : QDate::currentDate();
         request.scope = scope;
         request.documents = true;
+        request.brief = c.param(QStringLiteral("brief")).toBool();
         r.resultSets.push_back(ReadDebtHistories(c.db(), codes, request));
         r.setOutput(QStringLiteral("credit"), QVariant());
         r.setOutput(QStringLiteral("bank"), QVariant());

@@ -14,7 +14,9 @@
 //   I_DOLG_DOC with @orgs (a list of codes) in place of @org answers for all
 //   of them in one call: each code's history rows and opening row, the same
 //   as its own call gives, with ORG_CODE naming the organisation
-//   (DebtHistory.h, ReadDebtHistories); @credit is then NULL.
+//   (DebtHistory.h, ReadDebtHistories); @credit is then NULL. With @brief
+//   the same rows leave DIR_SCLAD, NAME_SCLAD, SUM_VAL, SUM_ROZN and OTMETKA
+//   null (TDebtHistoryRequest::brief).
 
 // The credit left of a document (CREDIT and CRED_VAL of I_ZAGRUZ_NAKL):
 //   KREDIT less the debt counted up to the document date, less the

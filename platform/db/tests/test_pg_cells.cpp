@@ -125,6 +125,10 @@ TEST_P(PgCellsTest, BinaryCellsReadAsTheirTexts)
         {"CAST('-infinity' AS DATE)", true},
         {"TIMESTAMP '2024-03-31 02:30:00'", true},
         {"TIMESTAMP '2000-01-01 00:00:00'", true},
+        {"TIMESTAMP '1999-12-31 00:00:00'", true}, // a midnight before the epoch of the binary form
+        {"TIMESTAMP '2024-02-29 00:00:00'", true},
+        {"TIMESTAMP '2024-02-29 00:00:00.000001'", true},
+        {"TIMESTAMP '9999-12-31 00:00:00'", true},
         {"TIMESTAMP '1999-12-31 23:59:59.999999'", true}, // before the epoch of the binary form
         {"TIMESTAMP '1900-01-01 00:00:00.001'", true},
         {"TIMESTAMP '2024-01-01 10:20:30.5'", true},
@@ -172,6 +176,12 @@ TEST_P(PgCellsTest, BinaryCellsReadAsTheirTexts)
             expectSame(t.text, b.text, "text");
             EXPECT_EQ(t.text.toString().isNull(), b.text.toString().isNull());
             expectSame(t.date, b.date, "date");
+            // A day read typed (a date, the day of a timestamp) is the day the general way gives.
+            for (const detail::ResultCells *cells : {text.get(), binary.get()}) {
+                QDate day;
+                if (cells->day(0, 0, type, day))
+                    EXPECT_EQ(day, (cells == text.get() ? t : b).value.toDate()) << (cells == text.get() ? "text" : "binary");
+            }
             expectSame(t.boolean, b.boolean, "boolean");
         }
     }

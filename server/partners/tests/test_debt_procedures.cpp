@@ -366,6 +366,56 @@ TEST_P(DebtProceduresTest, HistoriesOfSeveralOrganisationsInOneCallEqualEachOwnC
     }
 }
 
+// The brief form for several organisations gives the same rows with the
+// warehouse, the currency and retail sums and the mark left null, sought by
+// code or read through, over all warehouses or one, from the first day or a
+// period's (the rows before it folded into the opening row).
+TEST_P(DebtProceduresTest, TheBriefFormOfSeveralOrganisationsLeavesOutOnlyWhatItNames)
+{
+    db().exec("UPDATE SCL_MOVE SET SUM_VALUT = 5, COD_VALUT = 'USD', SUM_ROZN = 330 WHERE UNICUM_NUM = 2");
+    db().exec("UPDATE SCL_NAKL SET OTMETKA = :t WHERE UNICUM_NUM = 1", {{"t", true}});
+    db().exec("UPDATE SCL_PLAT SET SUMVAL_POR = 2, COD_VALUT = 'USD', OTMETKA = :t", {{"t", true}});
+    const QStringList left{"DIR_SCLAD", "NAME_SCLAD", "SUM_VAL", "SUM_ROZN", "OTMETKA"};
+    QStringList many{"FREE"};
+    for (int i = 1; i <= 60; ++i)
+        many << QStringLiteral("X%1").arg(i);
+    many << "ORG";
+    const struct {
+        const char *what;
+        QStringList orgs;
+        QVariant from, warehouse;
+    } cases[] = {{"a few", {"ORG", "FREE"}, QVariant(), QVariant()},
+                 {"a few, one warehouse", {"ORG", "FREE"}, QVariant(), QVariant(w2)},
+                 {"many", many, QVariant(), QVariant()},
+                 {"many, a period", many, QDate(2026, 3, 6), QVariant()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mrl::db::Params p{{"orgs", QVariantList(c.orgs.begin(), c.orgs.end())}, {"date1", c.from},
+                          {"date2", QDate(2026, 3, 31)}, {"S_ID", c.warehouse}};
+        const ProcResult full = mrl::db::callProcedure(db(), "I_DOLG_DOC", p);
+        p.insert("brief", true);
+        const ProcResult brief = mrl::db::callProcedure(db(), "I_DOLG_DOC", p);
+        const mrl::db::ResultTable &f = full.resultSet(), &b = brief.resultSet();
+        ASSERT_EQ(b.fields, f.fields);
+        ASSERT_EQ(b.rowCount(), f.rowCount());
+        int shown = 0; // rows whose left-out columns the full form fills
+        for (int i = 0; i < f.rowCount(); ++i) {
+            bool filled = false;
+            for (const QString &field : f.fields) {
+                if (!left.contains(field)) {
+                    EXPECT_EQ(b.value(i, field), f.value(i, field)) << field.toStdString() << " of row " << i;
+                    continue;
+                }
+                EXPECT_TRUE(b.value(i, field).isNull()) << field.toStdString() << " of row " << i;
+                const QVariant v = f.value(i, field);
+                filled = filled || (!v.isNull() && v.toString() != QLatin1String("0") && v.toString() != QLatin1String("false"));
+            }
+            shown += filled ? 1 : 0;
+        }
+        EXPECT_GT(shown, 0) << "the full form fills what the brief one leaves out";
+    }
+}
+
 // A document's lines make one history row per currency, whatever their
 // order: summed with the document's sign, dated by the first line's day,
 // named by the header's warehouse or else the lowest of its lines'; the

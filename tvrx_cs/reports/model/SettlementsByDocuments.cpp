@@ -277,6 +277,9 @@ void LoadSettlementHistories(const mrl::db::Database &db, const QList<TSettlemen
     for (const TSettlementOrg &o : orgs)
         codes << o.code;
     params.insert(QStringLiteral("@orgs"), codes);
+    // The report shows neither the warehouse nor the currency and retail
+    // sums, and filters no marks: the server leaves them unread.
+    params.insert(QStringLiteral("@brief"), true);
     const mrl::db::ProcResult r = mrl::db::callProcedure(db, DebtHistoryProcedure(args), params);
     const mrl::db::ResultTable &all = r.resultSet();
     // The server names each row's organisation here.

@@ -138,6 +138,9 @@ TEST_P(SettlementsByDocumentsTest, EachTotalIsItsHistorysClosingRowAndTheTotalsA
     TDebtHistoryArgs args;
     TSettlementReport report(false);
     QMap<QString, double> closing;
+    const QStringList fields = DebtHistoryFieldNames();
+    const QStringList leftOut{"DIR_SCLAD", "NAME_SCLAD", "SUM_VAL",    "SUM_ROZN", "SALDO_VAL",  "RSH_VAL",
+                              "PRH_VAL",   "CURS",       "SALDO_ROZN", "RSH_ROZN", "PRH_ROZN"};
     int calls = 0;
     LoadSettlementHistories(db(), orgs, args, context, [&](const TSettlementOrg &o, TDebtHistoryTable &h) {
         ++calls;
@@ -150,9 +153,17 @@ TEST_P(SettlementsByDocumentsTest, EachTotalIsItsHistorysClosingRowAndTheTotalsA
         own.Load(db(), a, context);
         closing[o.code] = own.totals().saldo;
         EXPECT_DOUBLE_EQ(h.totals().saldo, own.totals().saldo) << o.code.toStdString();
-        // The report reads the rows the window shows, value for value.
+        // The report reads the rows the window shows, value for value, but
+        // for the warehouse, the currency and retail sums and what the fold
+        // makes of them, which its call leaves out.
         EXPECT_EQ(own.display().rowCount(), int(own.rows().size()));
-        EXPECT_EQ(h.rows(), own.rows()) << o.code.toStdString();
+        const std::vector<QVariantList> mine = h.rows(), shown = own.rows();
+        EXPECT_EQ(mine.size(), shown.size()) << o.code.toStdString();
+        for (size_t i = 0; i < std::min(mine.size(), shown.size()); ++i)
+            for (int f = 0; f < fields.size(); ++f)
+                if (!leftOut.contains(fields[f]))
+                    EXPECT_EQ(mine[i].value(f), shown[i].value(f))
+                        << o.code.toStdString() << ", row " << i << ", " << fields[f].toStdString();
         return true;
     });
     report.Finish(false);
