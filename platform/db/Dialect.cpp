@@ -469,6 +469,13 @@ QString Dialect::nullSafeEquals(const QString &a, const QString &b) const
     return QStringLiteral("(%1 IS %2)").arg(a, b);
 }
 
+QString Dialect::inSelect(const QString &expr, const QString &select) const
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("%1 = ANY(ARRAY(%2))").arg(expr, select);
+    return QStringLiteral("%1 IN (%2)").arg(expr, select);
+}
+
 QString Dialect::bytewise(const QString &expr) const
 {
     if (engine() == Engine::PostgreSQL)

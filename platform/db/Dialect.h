@@ -215,6 +215,12 @@ public:
     QString upper(const QString &expr) const;
     // A = B where two NULLs are equal too (and a NULL equals no value).
     QString nullSafeEquals(const QString &a, const QString &b) const;
+    // Expr among the values of the one-column Select (Expr IN (Select)), for
+    // a test that stands with others under an OR: PostgreSQL then takes the
+    // values once and finds their rows by an index, where an IN would test
+    // every row of the table against a hashed sub-plan; SQLite finds them so
+    // already.
+    QString inSelect(const QString &expr, const QString &select) const;
     // The text Expr compared byte by byte, for keys whose order does not
     // matter (partitions, groups and the joins on them): PostgreSQL then
     // sorts and hashes them without the database's collation; SQLite's text

@@ -263,6 +263,34 @@ TEST_P(QueryTest, NullSafeEqualityMatchesMissingValues)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PAIRS WHERE NOT " + d().nullSafeEquals("A", "B")).toInt(), 3);
 }
 
+// A value among those of a select, beside another test under an OR: the
+// rows either picks, each once, and none from a select without rows.
+TEST_P(QueryTest, AValueAmongASelectsUnderAnOr)
+{
+    db().exec("CREATE TABLE HEADS (ID " + type("int") + " PRIMARY KEY, W " + type("int") + ")");
+    for (const auto &[id, w] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, -1}, std::pair{4, -1}, std::pair{5, 3}})
+        db().exec("INSERT INTO HEADS (ID, W) VALUES (:id, :w)", {{"id", id}, {"w", w}});
+    const struct {
+        const char *select;
+        QString expected;
+    } cases[] = {
+        {"SELECT h.ID FROM HEADS h WHERE h.W = -1", "1,3,4"},
+        {"SELECT h.ID FROM HEADS h WHERE h.W = -1 AND h.ID > :from", "1,4"},
+        {"SELECT h.ID FROM HEADS h WHERE h.W IN (1, 3)", "1,5"},
+        {"SELECT h.ID FROM HEADS h WHERE h.W = 7", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.select);
+        Query q(db(), "SELECT ID FROM HEADS WHERE W = :w OR " + d().inSelect("ID", QLatin1String(c.select)) + " ORDER BY ID");
+        q.bindAll({{"w", 1}, {"from", 3}});
+        q.exec();
+        QStringList ids;
+        while (q.next())
+            ids << q.value(0).toString();
+        EXPECT_EQ(ids.join(QLatin1Char(',')), c.expected);
+    }
+}
+
 // Texts compared byte by byte group and join as the same texts: a letter's
 // case or a Ё against an Е keeps its own group, and a grouped key joins the
 // plain column taken so.

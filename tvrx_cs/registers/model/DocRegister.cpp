@@ -307,8 +307,9 @@ namespace {
 
 // The list's rows, the fetched columns and then Shown more, read by type
 // without a value made for each cell: a long list's conversion is most of
-// the client's part of an opening.
-QList<TRegisterListRow> readListRows(mrl::db::Query &q, int shown)
+// the client's part of an opening. With Totals, each row's sums are added
+// to them by its kind, the retail sum read from column Retail.
+QList<TRegisterListRow> readListRows(mrl::db::Query &q, int shown, TKindTotals *totals = nullptr, int retail = -1)
 {
     const int base = int(TDocRegisterModel::FetchedColumns().size());
     QList<TRegisterListRow> rows;
@@ -333,6 +334,8 @@ QList<TRegisterListRow> readListRows(mrl::db::Query &q, int shown)
         r.shown.reserve(shown);
         for (int c = 0; c < shown; ++c)
             r.shown << q.value(base + c);
+        if (totals)
+            AddKindTotals(*totals, r.kind, 1, r.sum, q.number(retail));
         rows << std::move(r);
     }
     return rows;
@@ -405,26 +408,38 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
                                    + m_orderColumn
                                    + (m_orderDescending ? QStringLiteral(" DESC") : QString()));
         QStringList joins;
-        const QString select = selectList(page, archive, joins);
+        QString select = selectList(page, archive, joins);
+        // Without the shown columns' joins the list has a row for each header
+        // its totals count: they are summed from the rows as they are read,
+        // not by a second statement over the same filter. A join may repeat
+        // a header, and then the totals' own statement counts them.
+        const bool onePerHeader = joins.isEmpty();
+        if (onePerHeader)
+            select += QStringLiteral(", scl_nakl.SUM_ROZN");
         mrl::db::Query q(m_db, QStringLiteral("SELECT ") + select + from + listed.joinText() + joins.join(QString())
                                    + listed.whereClause(m_db.dialect(), params) + listed.orderClause());
         q.bindAll(params);
         source.filter.orderBy.clear();
-        // The totals go to the server with the list: it sums while the list's rows are read here.
-        mrl::db::Query totals = KindTotalsQuery(m_db, source);
         QList<TRegisterListRow> rows;
         TKindTotals kindTotals;
-        mrl::db::Query::execEach({&q, &totals}, [&](mrl::db::Query &answer) {
-            if (&answer == &totals)
-                kindTotals = ReadKindTotals(totals);
-            else
-                rows = readListRows(q, int(m_shown.size()));
-        });
+        if (onePerHeader) {
+            q.exec();
+            rows = readListRows(q, int(m_shown.size()), &kindTotals, q.fieldCount() - 1);
+        } else {
+            // The totals go to the server with the list: it sums while the list's rows are read here.
+            mrl::db::Query totals = KindTotalsQuery(m_db, source);
+            mrl::db::Query::execEach({&q, &totals}, [&](mrl::db::Query &answer) {
+                if (&answer == &totals)
+                    kindTotals = ReadKindTotals(totals);
+                else
+                    rows = readListRows(q, int(m_shown.size()));
+            });
+        }
         const TDecimalsSettings digits = DecimalsSettings();
         const TLinePanels panels = lineTotals
             ? LineTotalsTexts(ComputeLineTotals(m_db, source, digits.Znak_drb, digits.Colc_drb))
             : TLinePanels();
-        m_rows = rows;
+        m_rows = std::move(rows);
         m_kindTotals = kindTotals;
         m_actual = ActualTotalsText(kindTotals);
         m_source = source;

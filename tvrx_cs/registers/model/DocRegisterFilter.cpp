@@ -66,7 +66,8 @@ void addPair(const TDocFilterInputs &in, SqlCondition &where, const char *onItem
 // follow "ManyDoc" by their lines. Those are picked by a sub-query over the
 // headers that does not depend on the listed row, so the engine reads the
 // lines of the few headerless documents once instead of testing every row,
-// and finds those headers by the warehouse index rather than a scan.
+// and finds those headers by the warehouse index rather than a scan; the
+// listed ones are then found by their keys beside the chosen warehouses'.
 SqlCondition warehouseCondition(const TDocFilterInputs &in, const QString &heads, const QString &lines)
 {
     const QVariantList ids = integerIds(in.warehouseIds);
@@ -80,9 +81,9 @@ SqlCondition warehouseCondition(const TDocFilterInputs &in, const QString &heads
     const QString exists = in.manyDoc == 1
         ? QStringLiteral("NOT EXISTS(%1NOT (%2))").arg(sub, lineText)
         : QStringLiteral("EXISTS(%1%2)").arg(sub, lineText);
-    const QString headerless = QStringLiteral("scl_nakl.UNICUM_NUM IN (SELECT h.UNICUM_NUM FROM %1 h"
-                                              " WHERE (h.ID_SCLAD IS NULL OR h.ID_SCLAD = -1) AND %2)")
-                                   .arg(heads, exists);
+    const QString headerless = in.dialect->inSelect(
+        QStringLiteral("scl_nakl.UNICUM_NUM"),
+        QStringLiteral("SELECT h.UNICUM_NUM FROM %1 h WHERE (h.ID_SCLAD IS NULL OR h.ID_SCLAD = -1) AND %2").arg(heads, exists));
     return SqlCondition::anyOf({header, SqlCondition::text(headerless, params)});
 }
 

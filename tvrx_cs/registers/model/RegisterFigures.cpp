@@ -374,16 +374,19 @@ mrl::db::Query KindTotalsQuery(const mrl::db::Database &db, const TTotalsSource 
     return kindTotalsQuery(db, source, actualSums());
 }
 
+void AddKindTotals(TKindTotals &t, const QString &kind, int count, double sum, double retail)
+{
+    const bool expense = kind == QStringLiteral("П") || kind == QStringLiteral("Б");
+    t.count += count;
+    (expense ? t.expenseSum : t.incomeSum) += sum;
+    (expense ? t.expenseRetail : t.incomeRetail) += retail;
+}
+
 TKindTotals ReadKindTotals(mrl::db::Query &q)
 {
     TKindTotals t;
-    while (q.next()) {
-        const QString kind = q.value(0).toString();
-        const bool expense = kind == QStringLiteral("П") || kind == QStringLiteral("Б");
-        t.count += q.value(1).toInt();
-        (expense ? t.expenseSum : t.incomeSum) += q.value(2).toDouble();
-        (expense ? t.expenseRetail : t.incomeRetail) += q.value(3).toDouble();
-    }
+    while (q.next())
+        AddKindTotals(t, q.value(0).toString(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble());
     return t;
 }
 

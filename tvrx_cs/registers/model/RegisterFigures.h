@@ -88,6 +88,9 @@ TKindTotals ComputeKindTotals(const mrl::db::Database &db, const TTotalsSource &
 // together with others: the statement, bound, and its rows read.
 mrl::db::Query KindTotalsQuery(const mrl::db::Database &db, const TTotalsSource &source);
 TKindTotals ReadKindTotals(mrl::db::Query &q);
+// Count documents of Kind with their sums (SUM_POR, SUM_ROZN) added to T:
+// a reader of the listed headers themselves sums them as it reads.
+void AddKindTotals(TKindTotals &t, const QString &kind, int count, double sum, double retail);
 // "ВСЕГО Документов: ..." of the actual sums (NITOG) and of the retail sums
 // (NROZN; it starts empty when both are shown).
 QString ActualTotalsText(const TKindTotals &t);

@@ -104,11 +104,7 @@ protected:
     std::unique_ptr<TForm100> open(QStringList denied = {})
     {
         auto inputs = [this] {
-            TDocFilterInputs in;
-            in.dialect = &db().dialect();
-            in.menu = &menu;
-            in.values = &values;
-            in.warehouseIds = {QStringLiteral("1"), QStringLiteral("2")};
+            TDocFilterInputs in = warehouseFilter(menu, values);
             in.templateCondition = TemplateFilter().condition;
             return in;
         };
@@ -454,6 +450,50 @@ TEST_P(DocRegisterWindowTest, OrderByAColumnAndHiddenPurchaseSums)
     EXPECT_TRUE(model.SetOrderColumn(QStringLiteral("sum_por"), true));
     ASSERT_TRUE(model.Reopen(0, false));
     EXPECT_EQ(model.rows().first().id, 21);
+}
+
+TEST_P(DocRegisterWindowTest, TotalsCountEachListedDocumentOnceWhateverColumnsAreShown)
+{
+    // Retail sums on some documents and a missing sum on one, which counts as nothing.
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET SUM_ROZN = UNICUM_NUM * 10.25 WHERE UNICUM_NUM IN (1, 2, 12, 14)"));
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET SUM_POR = NULL WHERE UNICUM_NUM = 5"));
+    // A second contract link of document 17: with the contract column shown it is listed twice.
+    createContractLinks();
+    db().exec(QStringLiteral("INSERT INTO CRM_DOGOVOR_SCLDOC SELECT 5, 1, CREATEDATE, FAMILY, 9, 'В' FROM SCL_NAKL"
+                             " WHERE UNICUM_NUM = 17"));
+    TDocRegisterModel model(db(), [this] { return warehouseFilter(menu, values); });
+    const struct {
+        int page;
+        QStringList shown;
+        int listed; // rows of the list
+    } cases[] = {
+        {0, {}, 14},
+        {0, {QStringLiteral("SUM_ROZN"), QStringLiteral("BUHSCHETPL")}, 14},
+        {0, {QStringLiteral("DS_DG_NUMBER")}, 15},
+        {1, {}, -1},
+        {3, {QStringLiteral("NLG_REG")}, -1},
+        {4, {}, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "page " << c.page << " " << c.shown.join(QLatin1Char(',')).toStdString());
+        model.SetShownColumns(c.shown);
+        ASSERT_TRUE(model.Reopen(c.page, false)) << model.lastError().toStdString();
+        if (c.listed >= 0)
+            EXPECT_EQ(model.rows().size(), c.listed);
+        const TKindTotals own = ComputeKindTotals(db(), model.totalsSource());
+        const TKindTotals &t = model.kindTotals();
+        EXPECT_EQ(t.count, own.count);
+        EXPECT_DOUBLE_EQ(t.incomeSum, own.incomeSum);
+        EXPECT_DOUBLE_EQ(t.expenseSum, own.expenseSum);
+        EXPECT_DOUBLE_EQ(t.incomeRetail, own.incomeRetail);
+        EXPECT_DOUBLE_EQ(t.expenseRetail, own.expenseRetail);
+        EXPECT_EQ(model.actualTotals(), ActualTotalsText(own));
+    }
+    model.SetShownColumns({});
+    ASSERT_TRUE(model.Reopen(0, false));
+    EXPECT_EQ(model.actualTotals(), QStringLiteral("ВСЕГО Документов: 14, Факт.сумма: Приход 10900.00, Расход 3200.00"));
+    EXPECT_EQ(RetailTotalsText(model.kindTotals(), false),
+              QStringLiteral("ВСЕГО Документов: 14, Розн.сумма: Приход 153.75, Расход 143.50"));
 }
 
 // Layouts kept in the company database under the register's own names.

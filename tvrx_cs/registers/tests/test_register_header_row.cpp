@@ -64,14 +64,7 @@ protected:
     }
     std::unique_ptr<TForm100> openRegister()
     {
-        auto inputs = [this] {
-            TDocFilterInputs in;
-            in.dialect = &db().dialect();
-            in.menu = &menu;
-            in.values = &values;
-            in.warehouseIds = {QStringLiteral("1"), QStringLiteral("2")};
-            return in;
-        };
+        auto inputs = [this] { return warehouseFilter(menu, values); };
         auto form = std::make_unique<TForm100>(db(), inputs, [](const QString &) { return true; });
         form->show();
         QApplication::processEvents();

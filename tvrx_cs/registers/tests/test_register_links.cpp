@@ -84,14 +84,7 @@ protected:
 
     std::unique_ptr<TForm100> openRegister(QStringList denied = {})
     {
-        auto inputs = [this] {
-            TDocFilterInputs in;
-            in.dialect = &db().dialect();
-            in.menu = &m_menu;
-            in.values = &m_values;
-            in.warehouseIds = {QStringLiteral("1"), QStringLiteral("2")};
-            return in;
-        };
+        auto inputs = [this] { return warehouseFilter(m_menu, m_values); };
         auto form = std::make_unique<TForm100>(db(), inputs, [denied](const QString &r) { return !denied.contains(r); });
         form->show();
         QApplication::processEvents();

@@ -111,6 +111,16 @@ void RegisterDbTest::insertLine(const QString &table, int doc, int lineNo, const
     db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, values), params);
 }
 
+TDocFilterInputs RegisterDbTest::warehouseFilter(const IFilterMenu &menu, const TOtborValues &values)
+{
+    TDocFilterInputs in;
+    in.dialect = &db().dialect();
+    in.menu = &menu;
+    in.values = &values;
+    in.warehouseIds = {QStringLiteral("1"), QStringLiteral("2")};
+    return in;
+}
+
 void RegisterDbTest::createContractLinks()
 {
     db().exec("DROP TABLE IF EXISTS CRM_DOGOVOR_SCLDOC");

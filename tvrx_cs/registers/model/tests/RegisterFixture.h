@@ -5,6 +5,7 @@
 // links and archived lines. The documents are written directly.
 
 #include "testing/CompanyDb.h"
+#include "tvrx_cs/registers/model/DocRegisterFilter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -38,6 +39,8 @@ protected:
                     const QString &kind, const QVariantMap &figures = {});
     // The optional contract-link table, with its rows.
     void createContractLinks();
+    // The register's filter over warehouses 1 and 2 with Menu and Values.
+    TDocFilterInputs warehouseFilter(const IFilterMenu &menu, const TOtborValues &values);
 };
 
 QDateTime at(int month, int day, int h = 10, int m = 0, int s = 0, int ms = 0);
