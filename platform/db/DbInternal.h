@@ -211,6 +211,13 @@ public:
 // form as from the text one (the types the binary reader knows), and R's
 // cells, in whichever form R came (taking R over).
 bool postgresBinaryReadable(const pg_result *r);
+// Whether a prepared statement whose text result is R is better answered
+// in the binary form from its next run: every column readable in it, and
+// fewer than half of them texts. The server sends each value of the binary
+// form through a buffer made for it, dearer than writing a text, a whole
+// number or a short one as text; days, stamps and long fractions cost it
+// less in binary, and the client then reads numbers without parsing them.
+bool postgresBinaryWanted(const pg_result *r);
 std::unique_ptr<ResultCells> postgresCells(pg_result *r);
 
 struct RawResult {
