@@ -53,8 +53,8 @@ struct Database::State {
     QHash<QByteArray, QByteArray> pgStatements;
     int pgStatementSerial = 0;
     // PostgreSQL: the prepared statements whose results come in the binary
-    // form, by name: those whose every column reads the same from it as from
-    // its text (learnt from the statement's first, text, result).
+    // form, by name: those detail::postgresBinaryWanted() chose from the
+    // statement's first, text, result.
     QSet<QByteArray> pgBinaryStatements;
     // PostgreSQL: execPostgresEach is handing over its answers; the
     // connection takes no other statement until it has read them all.
