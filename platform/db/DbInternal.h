@@ -53,8 +53,8 @@ struct Database::State {
     QHash<QByteArray, QByteArray> pgStatements;
     int pgStatementSerial = 0;
     // PostgreSQL: the prepared statements whose results come in the binary
-    // form, by name: those whose every column reads the same from it as from
-    // its text (learnt from the statement's first, text, result).
+    // form, by name: those detail::postgresBinaryWanted() chose from the
+    // statement's first, text, result.
     QSet<QByteArray> pgBinaryStatements;
     // PostgreSQL: execPostgresEach is handing over its answers; the
     // connection takes no other statement until it has read them all.
@@ -217,6 +217,13 @@ public:
 // form as from the text one (the types the binary reader knows), and R's
 // cells, in whichever form R came (taking R over).
 bool postgresBinaryReadable(const pg_result *r);
+// Whether a prepared statement whose text result is R is better answered
+// in the binary form from its next run: every column readable in it, and
+// fewer than half of them texts. The server sends each value of the binary
+// form through a buffer made for it, dearer than writing a text, a whole
+// number or a short one as text; days, stamps and long fractions cost it
+// less in binary, and the client then reads numbers without parsing them.
+bool postgresBinaryWanted(const pg_result *r);
 std::unique_ptr<ResultCells> postgresCells(pg_result *r);
 
 struct RawResult {

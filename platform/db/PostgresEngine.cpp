@@ -824,6 +824,17 @@ bool postgresBinaryReadable(const pg_result *r)
     return columns > 0;
 }
 
+bool postgresBinaryWanted(const pg_result *r)
+{
+    if (!postgresBinaryReadable(r))
+        return false;
+    const int columns = PQnfields(r);
+    int texts = 0;
+    for (int c = 0; c < columns; ++c)
+        texts += binary::textType(PQftype(r, c)) ? 1 : 0;
+    return 2 * texts < columns;
+}
+
 std::unique_ptr<ResultCells> postgresCells(pg_result *r)
 {
     if (PQnfields(r) > 0 && PQfformat(r, 0) == 1)
@@ -965,8 +976,7 @@ struct BoundValues {
 };
 
 // A prepared statement's results come in the binary form once its first,
-// text, result has shown every column readable in it: the server writes no
-// texts and the client parses none.
+// text, result has shown it worth it (postgresBinaryWanted()).
 int resultFormat(const Database::State &s, const QByteArray &name)
 {
     return s.pgBinaryStatements.contains(name) ? 1 : 0;
@@ -974,7 +984,7 @@ int resultFormat(const Database::State &s, const QByteArray &name)
 
 void noteResultForm(Database::State &s, const QByteArray &name, const PGresult *r)
 {
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && postgresBinaryReadable(r) && PQfformat(r, 0) == 0)
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQfformat(r, 0) == 0 && postgresBinaryWanted(r))
         s.pgBinaryStatements.insert(name);
 }
 

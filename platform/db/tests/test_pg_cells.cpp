@@ -17,7 +17,16 @@ using namespace mrl::db;
 
 namespace {
 
-class PgCellsTest : public mrl::dbtest::EngineTest {};
+// The server's two forms of a result: PostgreSQL only.
+class PgCellsTest : public mrl::dbtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (!isPostgres())
+            GTEST_SKIP() << "the server's two forms of a result";
+    }
+};
 
 // Equal as values, doubles to the bit (a zero's sign included) and NaN to NaN.
 void expectSame(const QVariant &text, const QVariant &binary, const char *what)
@@ -59,10 +68,19 @@ Answers answers(const detail::ResultCells &cells, QMetaType::Type type)
     return a;
 }
 
+void expectSameAnswers(const Answers &t, const Answers &b)
+{
+    expectSame(t.value, b.value, "value");
+    expectSame(t.number, b.number, "number");
+    expectSame(t.integer, b.integer, "integer");
+    expectSame(t.text, b.text, "text");
+    EXPECT_EQ(t.text.toString().isNull(), b.text.toString().isNull());
+    expectSame(t.date, b.date, "date");
+    expectSame(t.boolean, b.boolean, "boolean");
+}
+
 TEST_P(PgCellsTest, BinaryCellsReadAsTheirTexts)
 {
-    if (!isPostgres())
-        GTEST_SKIP() << "the server's two forms of a result";
     const struct Case {
         const char *expression;
         bool binary; // whether the binary form is read at all
@@ -170,20 +188,77 @@ TEST_P(PgCellsTest, BinaryCellsReadAsTheirTexts)
         for (const QMetaType::Type type : types) {
             SCOPED_TRACE(QMetaType(type).name());
             const Answers t = answers(*text, type), b = answers(*binary, type);
-            expectSame(t.value, b.value, "value");
-            expectSame(t.number, b.number, "number");
-            expectSame(t.integer, b.integer, "integer");
-            expectSame(t.text, b.text, "text");
-            EXPECT_EQ(t.text.toString().isNull(), b.text.toString().isNull());
-            expectSame(t.date, b.date, "date");
+            expectSameAnswers(t, b);
             // A day read typed (a date, the day of a timestamp) is the day the general way gives.
             for (const detail::ResultCells *cells : {text.get(), binary.get()}) {
                 QDate day;
                 if (cells->day(0, 0, type, day))
                     EXPECT_EQ(day, (cells == text.get() ? t : b).value.toDate()) << (cells == text.get() ? "text" : "binary");
             }
-            expectSame(t.boolean, b.boolean, "boolean");
         }
+    }
+}
+
+// What the query layer reads of every column of the current row, each way.
+std::vector<Answers> rowAnswers(const Query &q)
+{
+    std::vector<Answers> row;
+    for (int c = 0; c < q.fieldCount(); ++c)
+        row.push_back({q.isNull(c) ? QVariant() : q.value(c), q.number(c), q.integer(c), q.text(c), q.date(c), q.boolean(c)});
+    return row;
+}
+
+// A prepared statement's first result comes in the text form; the next in
+// the binary one only where fewer than half of the columns are texts.
+// Either way every column reads as it did the first time.
+TEST_P(PgCellsTest, PreparedStatementsReadTheSameInEitherForm)
+{
+    const struct Case {
+        const char *columns;
+        bool binary; // the form of the second and later results
+    } cases[] = {
+        // the catalogue's shape: texts, a warehouse, prices
+        {"CAST(:a AS VARCHAR(20)), 3, CAST('Гвозди 100 мм' AS VARCHAR(80)), CAST('шт' AS CHAR(5)), CAST(NULL AS VARCHAR(10)),"
+         " CAST('' AS TEXT), CAST('19.9900' AS NUMERIC(19,4)), CAST('-1234567.89' AS NUMERIC(15,2)), CAST(NULL AS NUMERIC)",
+         false},
+        // texts with the other types among them: days, stamps, flags, blobs, NULLs
+        {"CAST(:a AS TEXT), CAST('Ёж' AS TEXT), CAST('x' AS VARCHAR(3)), CAST('42' AS TEXT), CAST(' 12.5 ' AS VARCHAR(10)),"
+         " CAST('pg_class' AS NAME), CAST('\\x00ff27' AS BYTEA), DATE '2026-07-01', CAST(NULL AS DATE), FALSE,"
+         " TIMESTAMP '1999-12-31 23:59:59.999'",
+         false},
+        // half texts
+        {"CAST(:a AS VARCHAR(20)), CAST('шт' AS VARCHAR(10)), CAST(3 AS INTEGER), CAST(0.5 AS DOUBLE PRECISION)", false},
+        // fewer: binary
+        {"CAST(:a AS TEXT), CAST(NULL AS VARCHAR(5)), TRUE, DATE '0001-01-01', CAST(NULL AS TIMESTAMP),"
+         " CAST(1 AS DOUBLE PRECISION) / 3",
+         true},
+        {"CAST(:a AS VARCHAR(20)), CAST(2147483647 AS INTEGER), CAST(-9223372036854775808 AS BIGINT),"
+         " CAST('0.000001234' AS NUMERIC), CAST('NaN' AS NUMERIC), DATE '10000-01-01', TIMESTAMP '2024-01-01 10:20:30.5',"
+         " CAST('' AS BYTEA)",
+         true},
+        // a type the binary reader leaves to its text keeps the text form
+        {"CAST(:a AS INTEGER), CAST(1234.5 AS MONEY), CAST(2 AS NUMERIC)", false},
+    };
+    db().exec("SELECT 1"); // connected, the session set up
+    const std::shared_ptr<Database::State> state = detail::stateNamed(db().name());
+    ASSERT_TRUE(state);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.columns);
+        const QString sql = QStringLiteral("SELECT ") + QString::fromUtf8(c.columns);
+        std::vector<std::vector<Answers>> runs;
+        const qsizetype binaryBefore = state->pgBinaryStatements.size();
+        for (int run = 0; run < 3; ++run) {
+            Query q(db());
+            q.exec(sql, {{QStringLiteral("a"), QStringLiteral("12")}});
+            ASSERT_TRUE(q.next());
+            runs.push_back(rowAnswers(q));
+        }
+        EXPECT_EQ(binaryBefore, state->pgBinaryStatements.size() - (c.binary ? 1 : 0));
+        for (int run = 1; run < 3; ++run)
+            for (std::size_t col = 0; col < runs[0].size(); ++col) {
+                SCOPED_TRACE(testing::Message() << "run " << run << ", column " << col);
+                expectSameAnswers(runs[0][col], runs[std::size_t(run)][col]);
+            }
     }
 }
 

@@ -470,8 +470,12 @@ private:
     // FoldedCode is the code's key part; the other parts as the run's identity asks.
     QString identityKey(const QString &foldedCode, const QString &supplier, const QString &group, const QString &name,
                         const QString &unit) const;
-    void readCatalogue();
-    void readLines(bool before);
+    // The statements of the catalogue and of the lines before or within the
+    // period, bound, not run; then the reading of their rows.
+    mrl::db::Query catalogueQuery();
+    mrl::db::Query linesQuery(bool before) const;
+    void readCatalogue(mrl::db::Query &q);
+    void readLines(mrl::db::Query &q, bool before);
     void readPriceSplit();
     void readLots();
     // The batch of an article of the report; null for another article.
@@ -504,6 +508,12 @@ private:
     bool m_several = false;
     bool m_idSupplier = false, m_idGroup = false, m_idName = false, m_idUnit = false;
     int m_levelCount = 0; // the group and the subgroups summed
+    // The catalogue statement's columns that every run reads, in their order.
+    enum CatalogueColumn { Code, Warehouse, Name, Unit, Supplier, Pack, Rozn, Uch, UchOpen, Opening, Okdp, Level0 };
+    // Where it has those only some options read (-1: not read), and how many it has.
+    struct CatalogueColumns {
+        int levels = 1, currency = -1, purpose = -1, count = 0;
+    } m_cc;
     QHash<QString, int> m_byKey;            // identity key -> article
     MovePlaces m_byCodeWarehouse; // folded code and warehouse -> article
     int placeOf(const QVariant &code, const QVariant &warehouse) const
@@ -545,7 +555,7 @@ QString MoveReportBuilder::identityKey(const QString &foldedCode, const QString 
     return key;
 }
 
-void MoveReportBuilder::readCatalogue()
+mrl::db::Query MoveReportBuilder::catalogueQuery()
 {
     const mrl::db::Dialect &dialect = m_run.db.dialect();
     {
@@ -556,7 +566,6 @@ void MoveReportBuilder::readCatalogue()
     }
     // The columns every run reads, then those only some options use: the
     // subgroups summed, the currencies, the purposes whose balance is hidden.
-    enum { Code, Warehouse, Name, Unit, Supplier, Pack, Rozn, Uch, UchOpen, Opening, Okdp, Level0 };
     QString sql = QStringLiteral(
         "SELECT scl_artc.COD_ARTIC, scl_artc.ID_SCLAD, scl_artc.NAME_ARTIC, scl_artc.EDIN_IZMER, scl_artc.DOP2_ARTIC,"
         " scl_artc.EDN_V_UPAK, scl_artc.CENA_ARTIC, scl_artc.UCHET_CENA, scl_artc.UCHET_0_C, scl_artc.NACH_KOLCH,"
@@ -583,13 +592,21 @@ void MoveReportBuilder::readCatalogue()
     const QString where = w.render(dialect, params);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
+    m_cc = {levels, currencyAt, purposeAt, next + (purposeAt >= 0 ? 1 : 0)};
     mrl::db::Query q(m_run.db);
-    q.exec(sql, params);
+    q.prepare(sql);
+    q.bindAll(params);
+    return q;
+}
+
+void MoveReportBuilder::readCatalogue(mrl::db::Query &q)
+{
+    const int levels = m_cc.levels, currencyAt = m_cc.currency, purposeAt = m_cc.purpose;
     const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
     const bool wholePacks = m_o.Flag(QStringLiteral("CheckBoxFas_Kol"));
     // a cell the same as the row before's keeps the trimmed text made of it then
     const auto trimmed = [](const mrl::db::Query &t, int column) { return moveText(t, column); };
-    mrl::db::RepeatedCells texts(q, next + (purposeAt >= 0 ? 1 : 0));
+    mrl::db::RepeatedCells texts(q, m_cc.count);
     m_articles.reserve(std::size_t(q.size()));
     m_byKey.reserve(q.size());
     m_byCodeWarehouse.reserve(q.size());
@@ -689,7 +706,7 @@ TJournalFilterOptions MoveReportBuilder::lineOptions() const
     return fo;
 }
 
-void MoveReportBuilder::readLines(bool before)
+mrl::db::Query MoveReportBuilder::linesQuery(bool before) const
 {
     const mrl::db::Dialect &dialect = m_run.db.dialect();
     TJournalFilterOptions fo = lineOptions();
@@ -708,7 +725,13 @@ void MoveReportBuilder::readLines(bool before)
         + QStringLiteral(" GROUP BY scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.TYPDOCM_PR, scl_move.VOZVRAT_PR,"
                          " scl_move.COD_VALUT");
     mrl::db::Query q(m_run.db);
-    q.exec(sql, params);
+    q.prepare(sql);
+    q.bindAll(params);
+    return q;
+}
+
+void MoveReportBuilder::readLines(mrl::db::Query &q, bool before)
+{
     const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
     const bool retail = m_o.Flag(QStringLiteral("CheckBoxRozn"));
     const bool uchVal = m_o.Flag(QStringLiteral("NUchValSum"));
@@ -1378,11 +1401,19 @@ TMoveReportResult MoveReportBuilder::build()
 
     if (!step(0))
         return {};
-    readCatalogue();
-    readLines(true);
+    {
+        // The server sums the lines while the catalogue's rows are read.
+        mrl::db::Query catalogue = catalogueQuery();
+        mrl::db::Query before = linesQuery(true), within = linesQuery(false);
+        mrl::db::Query::execEach({&catalogue, &before, &within}, [&](mrl::db::Query &q) {
+            if (&q == &catalogue)
+                readCatalogue(q);
+            else
+                readLines(q, &q == &before);
+        });
+    }
     if (!step(20))
         return {};
-    readLines(false);
     if (m_o.Flag(QStringLiteral("CheckBoxpartuchet")) || m_o.Flag(QStringLiteral("CheckBoxpartrozn")))
         readPriceSplit();
     const bool lots = m_o.Flag(QStringLiteral("CheckBoxpart")) && !m_o.Flag(QStringLiteral("CheckBoxItogi"));
