@@ -15,6 +15,7 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/WidgetServices.h"
 #include "tvrx_cs/dialogs/Searching.h"
 
@@ -185,14 +186,14 @@ void TOrganization::buildViewCommands()
     for (QHBoxLayout *&line : lines)
         shortRows->addLayout(line = new QHBoxLayout);
     for (const auto &v : shortValues) {
-        auto *caption = new QLabel(QString::fromUtf8(v.caption), shortView);
+        auto *caption = new mrl::ui::Label(QString::fromUtf8(v.caption), shortView);
         caption->setObjectName(QStringLiteral("ShortCaption_") + QLatin1String(v.columns[0]));
         caption->setProperty("ownText", caption->text());
         m_captions.append({QLatin1String(v.columns[0]), caption});
         lines[v.line]->addWidget(caption);
         for (const char *column : v.columns)
             if (column) {
-                auto *value = new QLabel(shortView);
+                auto *value = new mrl::ui::Label(shortView);
                 value->setObjectName(QStringLiteral("Short_") + QLatin1String(column));
                 value->setFrameShape(QFrame::StyledPanel);
                 mrl::ui::SelectableWhenPointed(value);
@@ -207,7 +208,7 @@ void TOrganization::buildViewCommands()
 
     // Quick search: the column, the text and "Искать".
     auto *find = new QHBoxLayout;
-    find->addWidget(new QLabel(QStringLiteral("Поиск по полю"), widget()));
+    find->addWidget(new mrl::ui::Label(QStringLiteral("Поиск по полю"), widget()));
     m_findColumn = new QComboBox(widget());
     m_findColumn->setObjectName(QStringLiteral("cbFindII"));
     find->addWidget(m_findColumn);
