@@ -39,6 +39,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
@@ -206,7 +207,7 @@ void TOrganization::buildWidgets()
             EditPartner();
     });
     layout->addWidget(split, 1);
-    m_count = new QLabel(body);
+    m_count = new mrl::ui::Label(body);
     m_count->setObjectName(QStringLiteral("LabelCount"));
     layout->addWidget(m_count);
     m_list.hooks.afterScroll = [this](mrl::data::DataSet &) {

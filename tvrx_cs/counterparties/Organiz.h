@@ -154,12 +154,13 @@ public:
     // "Поиск организации по доп. реквизитам": a payer of any counterparty
     // whose Column matches; the list goes to its counterparty.
     bool SearchByPayers(const QString &column);
-    QMenu *searchMenu() const { return m_searchMenu; }
+    // The menus are made when first asked for.
+    QMenu *searchMenu();
     // The edit menu ("Коррекц", the payer panel's context menu) as it is
     // about to be shown.
-    QMenu *editMenu() const { return m_editMenu; }
+    QMenu *editMenu();
     void UpdateEditMenu();
-    QMenu *optionsMenu() const { return m_optionsMenu; }
+    QMenu *optionsMenu();
     QComboBox *findColumn() const { return m_findColumn; }
     // The sort drop-down: the shown data columns; choosing one sorts the tab by it.
     QComboBox *sortBox() const { return m_sortBox; }
@@ -275,6 +276,7 @@ private:
     QMenu *m_searchMenu = nullptr;
     QMenu *m_optionsMenu = nullptr;
     QMenu *m_editMenu = nullptr;
+    std::vector<QString> m_searchTexts; // the search items' texts for a menu not made yet
     bool m_hasAudit = false; // ds_orgn exists
     bool m_pageCrm = false;  // CRM_PART/page_crm at creation
     bool m_columnsSet = false; // defaults and the stored layout applied once

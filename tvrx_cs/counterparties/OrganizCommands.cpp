@@ -122,8 +122,6 @@ void TOrganization::buildRegisterCommands()
 
 void TOrganization::buildEditMenu()
 {
-    m_editMenu = new QMenu(this);
-    m_editMenu->setObjectName(QStringLiteral("PopupMenuEdit"));
     const struct {
         const char *name;
         const char *caption;
@@ -145,11 +143,10 @@ void TOrganization::buildEditMenu()
         connect(action, &QAction::triggered, this, item.run);
         addAction(action);
     }
-    connect(m_editMenu, &QMenu::aboutToShow, this, &TOrganization::UpdateEditMenu);
     auto *button = new QPushButton(QStringLiteral("Коррекц"), widget());
     button->setObjectName(QStringLiteral("BtnEdit"));
     button->setToolTip(QStringLiteral("Добавление,коррекция и удаление данных об организации"));
-    connect(button, &QPushButton::clicked, this, [this] { m_editMenu->popup(QCursor::pos()); });
+    connect(button, &QPushButton::clicked, this, [this] { editMenu()->popup(QCursor::pos()); });
     auto *buttons = static_cast<QBoxLayout *>(widget()->layout()->itemAt(widget()->layout()->count() - 1)->layout());
     buttons->insertWidget(1, button);
     const struct {
@@ -182,17 +179,29 @@ void TOrganization::buildEditMenu()
         }
 }
 
+QMenu *TOrganization::editMenu()
+{
+    // Made when first asked for, as the search and options menus.
+    if (!m_editMenu) {
+        m_editMenu = new QMenu(this);
+        m_editMenu->setObjectName(QStringLiteral("PopupMenuEdit"));
+        connect(m_editMenu, &QMenu::aboutToShow, this, &TOrganization::UpdateEditMenu);
+    }
+    return m_editMenu;
+}
+
 void TOrganization::UpdateEditMenu()
 {
     // The counterparty items give way while the payer panel has the focus;
     // the payer items are there while the panel is shown.
-    m_editMenu->clear();
+    QMenu *menu = editMenu();
+    menu->clear();
     const bool shown = m_payers->isVisibleTo(this);
     if (!PartnerChooserContext().payerChosen) {
         for (const char *name : {"NNew", "NCorr", "NDelete"})
-            m_editMenu->addAction(command(QLatin1String(name)));
+            menu->addAction(command(QLatin1String(name)));
         if (shown)
-            m_editMenu->addSeparator();
+            menu->addSeparator();
     }
     mrl::data::DataSet &payers = m_payers->payers();
     const bool rows = shown && payers.isActive() && !payers.isEmpty();
@@ -212,7 +221,7 @@ void TOrganization::UpdateEditMenu()
         QAction *a = command(QLatin1String(item.name));
         a->setEnabled(item.enabled && !m_edit);
         if (shown && item.listed)
-            m_editMenu->addAction(a);
+            menu->addAction(a);
     }
 }
 

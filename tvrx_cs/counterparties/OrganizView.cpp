@@ -15,6 +15,7 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/WidgetServices.h"
 #include "tvrx_cs/dialogs/Searching.h"
 
@@ -63,6 +64,39 @@ const struct {
     {"Код по ОКПО", "OKPO_USER"},
     {"Максимальный кредит, руб.", "KREDIT"},
     {"Примечание", "PRIMECH"},
+};
+
+// The options menu's checks kept in section Common; those without a caption
+// are commands made before the menu.
+const struct {
+    const char *name;
+    const char *caption;
+    bool TOrganizationOptions::*option;
+} kOptionChecks[] = {
+    {"NTipCont", "Обязателен ввод типа контактов", &TOrganizationOptions::NTIPCONT},
+    {"NShowPl", nullptr, nullptr},
+    {"NCloseIfSelect", "Закрывать справочник при выборе организации", &TOrganizationOptions::miCloseIfSelect},
+    {"NNameAsMax", "Автоматическая генерация краткого имени как максимального номера", &TOrganizationOptions::nNameAsMax},
+    {"NKorrDopPlat", "При коррекции доп. реквизитов показывать только видимые поля", &TOrganizationOptions::nKorrDopPlat},
+    {"NDrgKtr", "Для поля ДопРегНомер использовать справочник контрактов", &TOrganizationOptions::DRGKTR},
+    {"NFocusFind", "Фокус в поле поиска", &TOrganizationOptions::FocusFind},
+    {"NAssignLabel", "Имена полей при вводе в соответствии с настройкой имен в таблице", &TOrganizationOptions::nassignlabel},
+    {"NShowFolder", nullptr, nullptr},
+    {"NShowSubFolder", nullptr, nullptr},
+    {"NUnLinkOrg", nullptr, nullptr},
+};
+
+// "Настройка поиска": two choices of two; a true value starts a group.
+const struct {
+    const char *name;
+    const char *caption;
+    bool TOrganizationOptions::*option;
+    bool value;
+} kSearchModes[] = {
+    {"NFindStart", "По началу строки", &TOrganizationOptions::FStart, true},
+    {"NFindContains", "По вхождению", &TOrganizationOptions::FStart, false},
+    {"NFindByButton", "По нажатию кнопки", &TOrganizationOptions::FByButton, true},
+    {"NFindTyping", "По мере ввода символов", &TOrganizationOptions::FByButton, false},
 };
 
 // The search menu's fixed items: caption, the field named on the item, the
@@ -152,14 +186,14 @@ void TOrganization::buildViewCommands()
     for (QHBoxLayout *&line : lines)
         shortRows->addLayout(line = new QHBoxLayout);
     for (const auto &v : shortValues) {
-        auto *caption = new QLabel(QString::fromUtf8(v.caption), shortView);
+        auto *caption = new mrl::ui::Label(QString::fromUtf8(v.caption), shortView);
         caption->setObjectName(QStringLiteral("ShortCaption_") + QLatin1String(v.columns[0]));
         caption->setProperty("ownText", caption->text());
         m_captions.append({QLatin1String(v.columns[0]), caption});
         lines[v.line]->addWidget(caption);
         for (const char *column : v.columns)
             if (column) {
-                auto *value = new QLabel(shortView);
+                auto *value = new mrl::ui::Label(shortView);
                 value->setObjectName(QStringLiteral("Short_") + QLatin1String(column));
                 value->setFrameShape(QFrame::StyledPanel);
                 mrl::ui::SelectableWhenPointed(value);
@@ -174,7 +208,7 @@ void TOrganization::buildViewCommands()
 
     // Quick search: the column, the text and "Искать".
     auto *find = new QHBoxLayout;
-    find->addWidget(new QLabel(QStringLiteral("Поиск по полю"), widget()));
+    find->addWidget(new mrl::ui::Label(QStringLiteral("Поиск по полю"), widget()));
     m_findColumn = new QComboBox(widget());
     m_findColumn->setObjectName(QStringLiteral("cbFindII"));
     find->addWidget(m_findColumn);
@@ -227,12 +261,30 @@ void TOrganization::buildViewCommands()
     command(QStringLiteral("NView"))->setCheckable(true);
     connect(command(QStringLiteral("NView")), &QAction::toggled, this, [this](bool on) { ShowDetails(on); });
 
+    connect(command(QStringLiteral("NSearch")), &QAction::triggered, this, [this] {
+        if (m_list.isActive())
+            searchMenu()->popup(QCursor::pos());
+    });
+
+    buildOptionsMenu();
+    connect(command(QStringLiteral("NAssignLabel")), &QAction::triggered, this, [this] { ApplyFieldLabels(); });
+    connect(command(QStringLiteral("NForm")), &QAction::triggered, this,
+            [this] { optionsMenu()->popup(QCursor::pos()); });
+}
+
+// The menus are made when first asked for: most openings never show them.
+QMenu *TOrganization::searchMenu()
+{
+    if (m_searchMenu)
+        return m_searchMenu;
     m_searchMenu = new QMenu(this);
     m_searchMenu->setObjectName(QStringLiteral("PopupMenuSearch"));
     for (const auto &item : kSearchItems) {
         QAction *a = m_searchMenu->addAction(QString::fromUtf8(item.caption));
         a->setObjectName(QLatin1String(item.name));
         a->setProperty("ownText", a->text());
+        if (const auto i = std::size_t(&item - kSearchItems); i < m_searchTexts.size())
+            a->setText(m_searchTexts[i]);
         a->setProperty("column", QLatin1String(item.column));
         const int kind = item.kind;
         connect(a, &QAction::triggered, this, [this, kind] { SearchByDialog(kind); });
@@ -261,19 +313,50 @@ void TOrganization::buildViewCommands()
                         [this, name = f->name()] { SearchByPayers(name); });
             }
     });
-    connect(command(QStringLiteral("NSearch")), &QAction::triggered, this, [this] {
-        if (m_list.isActive())
-            m_searchMenu->popup(QCursor::pos());
-    });
-
-    buildOptionsMenu();
-    connect(command(QStringLiteral("NAssignLabel")), &QAction::triggered, this, [this] { ApplyFieldLabels(); });
-    connect(command(QStringLiteral("NForm")), &QAction::triggered, this,
-            [this] { m_optionsMenu->popup(QCursor::pos()); });
+    return m_searchMenu;
 }
 
 void TOrganization::buildOptionsMenu()
 {
+    // The options' commands are made with the window (their states are read
+    // and saved with it); the menu that lists them when first asked for.
+    for (const auto &c : kOptionChecks) {
+        if (command(QLatin1String(c.name)))
+            continue;
+        auto *action = new QAction(QString::fromUtf8(c.caption), this);
+        action->setObjectName(QLatin1String(c.name));
+        action->setCheckable(true);
+        const auto option = c.option;
+        connect(action, &QAction::toggled, this, [this, option](bool on) { m_options.*option = on; });
+    }
+    QActionGroup *group = nullptr;
+    for (const auto &m : kSearchModes) {
+        if (m.value)
+            group = new QActionGroup(this);
+        auto *action = new QAction(QString::fromUtf8(m.caption), this);
+        action->setObjectName(QLatin1String(m.name));
+        action->setCheckable(true);
+        group->addAction(action);
+        const auto option = m.option;
+        const bool value = m.value;
+        connect(action, &QAction::toggled, this, [this, option, value](bool on) {
+            if (on)
+                m_options.*option = value;
+        });
+    }
+    auto *pageCrm = new QAction(QStringLiteral("Показать закладки из CRM"), this);
+    pageCrm->setObjectName(QStringLiteral("NPageCrm"));
+    pageCrm->setCheckable(true);
+    pageCrm->setChecked(m_pageCrm);
+    // The tabs are built with the window; the choice counts from the next opening.
+    connect(pageCrm, &QAction::triggered, this,
+            [] { ShowInfo(QStringLiteral("Для отображения закладок CRM переоткройте справочник организаций")); });
+}
+
+QMenu *TOrganization::optionsMenu()
+{
+    if (m_optionsMenu)
+        return m_optionsMenu;
     m_optionsMenu = new QMenu(this);
     m_optionsMenu->setObjectName(QStringLiteral("PopupMenuForm"));
     QAction *save = m_optionsMenu->addAction(QStringLiteral("Сохранение текущей формы показа"));
@@ -285,63 +368,11 @@ void TOrganization::buildOptionsMenu()
             ShowError(e.message());
         }
     });
-    // Options kept in section Common; the older ones have their commands already.
-    const struct {
-        const char *name;
-        const char *caption;
-        bool TOrganizationOptions::*option;
-    } checks[] = {
-        {"NTipCont", "Обязателен ввод типа контактов", &TOrganizationOptions::NTIPCONT},
-        {"NShowPl", nullptr, nullptr},
-        {"NCloseIfSelect", "Закрывать справочник при выборе организации", &TOrganizationOptions::miCloseIfSelect},
-        {"NNameAsMax", "Автоматическая генерация краткого имени как максимального номера", &TOrganizationOptions::nNameAsMax},
-        {"NKorrDopPlat", "При коррекции доп. реквизитов показывать только видимые поля", &TOrganizationOptions::nKorrDopPlat},
-        {"NDrgKtr", "Для поля ДопРегНомер использовать справочник контрактов", &TOrganizationOptions::DRGKTR},
-        {"NFocusFind", "Фокус в поле поиска", &TOrganizationOptions::FocusFind},
-        {"NAssignLabel", "Имена полей при вводе в соответствии с настройкой имен в таблице", &TOrganizationOptions::nassignlabel},
-        {"NShowFolder", nullptr, nullptr},
-        {"NShowSubFolder", nullptr, nullptr},
-        {"NUnLinkOrg", nullptr, nullptr},
-    };
-    for (const auto &c : checks) {
-        QAction *action = command(QLatin1String(c.name));
-        if (!action) {
-            action = new QAction(QString::fromUtf8(c.caption), this);
-            action->setObjectName(QLatin1String(c.name));
-            action->setCheckable(true);
-            const auto option = c.option;
-            connect(action, &QAction::toggled, this, [this, option](bool on) { m_options.*option = on; });
-        }
-        m_optionsMenu->addAction(action);
-    }
+    for (const auto &c : kOptionChecks)
+        m_optionsMenu->addAction(command(QLatin1String(c.name)));
     auto *searchSetup = m_optionsMenu->addMenu(QStringLiteral("Настройка поиска"));
-    const struct {
-        const char *name;
-        const char *caption;
-        bool TOrganizationOptions::*option;
-        bool value;
-    } modes[] = {
-        {"NFindStart", "По началу строки", &TOrganizationOptions::FStart, true},
-        {"NFindContains", "По вхождению", &TOrganizationOptions::FStart, false},
-        {"NFindByButton", "По нажатию кнопки", &TOrganizationOptions::FByButton, true},
-        {"NFindTyping", "По мере ввода символов", &TOrganizationOptions::FByButton, false},
-    };
-    QActionGroup *group = nullptr;
-    for (const auto &m : modes) {
-        if (m.value)
-            group = new QActionGroup(this);
-        auto *action = new QAction(QString::fromUtf8(m.caption), this);
-        action->setObjectName(QLatin1String(m.name));
-        action->setCheckable(true);
-        group->addAction(action);
-        searchSetup->addAction(action);
-        const auto option = m.option;
-        const bool value = m.value;
-        connect(action, &QAction::toggled, this, [this, option, value](bool on) {
-            if (on)
-                m_options.*option = value;
-        });
-    }
+    for (const auto &m : kSearchModes)
+        searchSetup->addAction(command(QLatin1String(m.name)));
     auto *columns = m_optionsMenu->addMenu(QStringLiteral("Настройка видимых колонок"));
     QAction *listColumns = columns->addAction(QStringLiteral("Организаций"));
     listColumns->setObjectName(QStringLiteral("NColumns"));
@@ -354,14 +385,8 @@ void TOrganization::buildOptionsMenu()
     QAction *payerColumns = columns->addAction(QStringLiteral("Доп.платежных реквизитов"));
     payerColumns->setObjectName(QStringLiteral("NPayerColumns"));
     connect(payerColumns, &QAction::triggered, this, [this] { m_payers->ChooseColumns(); });
-    auto *pageCrm = new QAction(QStringLiteral("Показать закладки из CRM"), this);
-    m_optionsMenu->addAction(pageCrm);
-    pageCrm->setObjectName(QStringLiteral("NPageCrm"));
-    pageCrm->setCheckable(true);
-    pageCrm->setChecked(m_pageCrm);
-    // The tabs are built with the window; the choice counts from the next opening.
-    connect(pageCrm, &QAction::triggered, this,
-            [] { ShowInfo(QStringLiteral("Для отображения закладок CRM переоткройте справочник организаций")); });
+    m_optionsMenu->addAction(command(QStringLiteral("NPageCrm")));
+    return m_optionsMenu;
 }
 
 void TOrganization::applyViewOptions()
@@ -506,13 +531,20 @@ void TOrganization::ApplyFieldLabels()
         return f ? f->displayLabel() : QString();
     };
     applyCaptionLabels();
-    // The six single-column searches; the phones stay as they are.
-    for (QAction *a : m_searchMenu->actions()) {
-        const QString column = a->property("column").toString();
-        if (column.isEmpty() || a->objectName() == QLatin1String("NFindPhone"))
-            continue;
-        a->setText(on ? QStringLiteral("Поиск по \"%1\"").arg(labelOf(column)) : a->property("ownText").toString());
+    // The six single-column searches; the phones stay as they are. Kept for
+    // a search menu not made yet.
+    m_searchTexts.clear();
+    for (const auto &item : kSearchItems) {
+        const QString column = QLatin1String(item.column);
+        const bool own = !on || column.isEmpty() || QLatin1String(item.name) == QLatin1String("NFindPhone");
+        m_searchTexts.push_back(own ? QString::fromUtf8(item.caption) : QStringLiteral("Поиск по \"%1\"").arg(labelOf(column)));
     }
+    if (m_searchMenu)
+        for (QAction *a : m_searchMenu->actions())
+            if (const auto *item = std::find_if(std::begin(kSearchItems), std::end(kSearchItems),
+                                                [a](const auto &i) { return a->objectName() == QLatin1String(i.name); });
+                item != std::end(kSearchItems))
+                a->setText(m_searchTexts[std::size_t(item - kSearchItems)]);
     setWindowTitle(PartnerListCaption(m_criteria, criteriaLabels()));
 }
 

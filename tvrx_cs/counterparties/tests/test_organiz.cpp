@@ -42,6 +42,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDialog>
@@ -54,6 +55,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
+#include <QTest>
 
 using namespace tvrx;
 
@@ -433,6 +435,56 @@ TEST_P(OrganizWindowTest, WithFieldLabelsTheViewsAndSearchesTakeTheColumnsLabels
     EXPECT_EQ(texts(), own) << "switched off, the own captions come back";
     form.command("NAssignLabel")->trigger();
     EXPECT_EQ(texts(), labelled);
+}
+
+TEST_P(OrganizWindowTest, TheSearchItemsTakeTheLabelsWhetherTheirMenuIsMadeBeforeOrAfter)
+{
+    for (const bool menuFirst : {true, false}) {
+        TOrganization form(db());
+        form.show();
+        if (menuFirst)
+            form.searchMenu();
+        form.list().fieldByName("NAME_USER").setDisplayLabel("Наименование");
+        form.list().fieldByName("ADRES_USER").setDisplayLabel("Адрес доставки");
+        form.command("NAssignLabel")->trigger();
+        QStringList texts;
+        for (const char *item : {"NFindName", "NFindAddress", "NFindPhone"})
+            texts << form.searchMenu()->findChild<QAction *>(item)->text();
+        EXPECT_EQ(texts, QStringList({"Поиск по \"Наименование\"", "Поиск по \"Адрес доставки\"", "Поиск по № телефона"}))
+            << "menu made first: " << menuFirst;
+        form.command("NAssignLabel")->trigger();
+        EXPECT_EQ(form.searchMenu()->findChild<QAction *>("NFindName")->text(), "Поиск по имени") << menuFirst;
+    }
+}
+
+TEST_P(OrganizWindowTest, TheCommandsKeysWorkBeforeTheirMenusAreFirstOpened)
+{
+    const struct {
+        Qt::Key key;
+        const char *menu; // the popup the key shows, or none
+        const char *checked; // the command the key checks, or none
+    } cases[] = {
+        {Qt::Key_F7, "PopupMenuSearch", nullptr},
+        {Qt::Key_F8, "PopupMenuForm", nullptr},
+        {Qt::Key_F3, nullptr, "NView"},
+    };
+    for (const auto &c : cases) {
+        TOrganization form(db());
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.grid()->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(form.grid(), c.key);
+        if (c.menu) {
+            auto *menu = form.findChild<QMenu *>(c.menu);
+            ASSERT_NE(menu, nullptr) << c.menu;
+            EXPECT_TRUE(menu->isVisible()) << c.menu;
+            EXPECT_FALSE(menu->actions().isEmpty()) << c.menu;
+            menu->close();
+        }
+        if (c.checked)
+            EXPECT_TRUE(form.command(c.checked)->isChecked()) << c.checked;
+    }
 }
 
 TEST_P(OrganizWindowTest, TheCrmProgramsTypesGiveTheExtraTabsFromTheNextOpening)
