@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <utility>
 
 namespace mrl::db {
 
@@ -444,6 +445,27 @@ ScopedConnection::~ScopedConnection()
 {
     if (!m_db.isNull())
         m_db.remove();
+}
+
+WidePageCache::WidePageCache(Database db, int kib) : m_db(std::move(db))
+{
+    const QString read = m_db.dialect().pageCacheSetting();
+    if (read.isEmpty())
+        return;
+    m_was = m_db.scalar(read).toString();
+    // A negative size is in KiB, not pages.
+    m_db.exec(m_db.dialect().setPageCache(QString::number(-kib)));
+}
+
+WidePageCache::~WidePageCache()
+{
+    if (m_was.isEmpty())
+        return;
+    try {
+        m_db.exec(m_db.dialect().setPageCache(m_was));
+    } catch (const std::exception &e) {
+        qWarning("mrl::db: page cache of %s not restored: %s", qPrintable(m_db.name()), e.what());
+    }
 }
 
 Transaction::~Transaction()

@@ -159,6 +159,21 @@ private:
     bool m_active = false;
 };
 
+// A page cache of Kib for the connection's own pages while a long job reads
+// and writes a file many times the default cache, restored after (nothing
+// where the server keeps the cache).
+class WidePageCache {
+public:
+    WidePageCache(Database db, int kib);
+    ~WidePageCache();
+    WidePageCache(const WidePageCache &) = delete;
+    WidePageCache &operator=(const WidePageCache &) = delete;
+
+private:
+    Database m_db;
+    QString m_was;
+};
+
 // Inside a transaction: Work run in the savepoint Name (an identifier of the
 // program's own), released when it returns; when it throws, what it did is
 // rolled back and the savepoint released, the transaction going on (on

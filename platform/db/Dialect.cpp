@@ -162,6 +162,16 @@ QString Dialect::truncateTable(const QString &table) const
     return engine() == Engine::SQLite ? QStringLiteral("DELETE FROM ") + quoted : QStringLiteral("TRUNCATE TABLE ") + quoted;
 }
 
+QString Dialect::pageCacheSetting() const
+{
+    return engine() == Engine::SQLite ? QStringLiteral("PRAGMA cache_size") : QString();
+}
+
+QString Dialect::setPageCache(const QString &value) const
+{
+    return engine() == Engine::SQLite ? QStringLiteral("PRAGMA cache_size = ") + value : QString();
+}
+
 namespace {
 
 QString guardTriggerMessage(const QString &message)

@@ -88,6 +88,11 @@ public:
     // later reads to step over, for a transaction that holds it alone
     // (holdTableAlone()). Table is a plain identifier.
     QString truncateTable(const QString &table) const;
+    // The statement giving the connection's own page cache setting, one row,
+    // and the one setting it to Value (what the first gave, or a size in
+    // KiB); both empty where the server keeps the cache (PostgreSQL).
+    QString pageCacheSetting() const;
+    QString setPageCache(const QString &value) const;
     // Sequences hand out ids that no transaction holds until its end (gaps
     // are possible). The statement giving CountExpr fresh values of the
     // sequence Name, one a row; empty on SQLite, which has none (a counter

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace srv {
 
@@ -123,6 +124,8 @@ struct TransferRework {
         // An old line keeps its unpaid part and what the new period paid of
         // it (P, summed once per line key): first the lines paid so, then
         // the others with P = 0.
+        const QString targetArticle = QStringLiteral("SCL_ARTC A JOIN EXPLD_R R ON R.ID_DEST = A.ID_SCLAD"
+                                                     " WHERE R.ID_SOUR = EXP_MOVE.ID_SCLAD AND A.COD_ARTIC = EXP_MOVE.NAME_PREDM");
         const auto rest = [&](const QString &p) {
             const QString left = QStringLiteral("(COALESCE(KOLC_PREDM, 0) - COALESCE(KOLC_OPL, 0) + %1)").arg(p);
             const QString share =
@@ -136,6 +139,11 @@ struct TransferRework {
                        .arg(p, left, d.boolLiteral(true), d.boolLiteral(false))
                 << QStringLiteral("SUM_OPL = %1 * CENA_PREDM").arg(p) << QStringLiteral("SUMVAL_OPL = %1 * VALUT_CENA").arg(p)
                 << QStringLiteral("SUM_PREDM = CENA_PREDM * ") + left << QStringLiteral("SUM_VALUT = VALUT_CENA * ") + left;
+            // The target's book prices where it has the article; a line of
+            // an article it lacks keeps its own sums.
+            for (const auto &[sum, price] : {std::pair{"SUM_UCHET", "UCHET_CENA"}, {"SUM_UCVAL", "UCHET_VALT"}})
+                set << QStringLiteral("%1 = COALESCE((SELECT COALESCE(A.%2, 0) FROM %3) * %4, %1)")
+                           .arg(QString::fromLatin1(sum), QString::fromLatin1(price), targetArticle, left);
             return set.join(QStringLiteral(", "));
         };
         const QString oldLines = QStringLiteral("TYPDOCM_PR <> :bill AND DATE_PREDM < :d");
@@ -168,12 +176,13 @@ struct TransferRework {
                                     QStringLiteral("DATE_P_POR >= :d AND ID_SCLAD IS NULL"), QString(), false));
         logf(QStringLiteral("%1\tПосле свёртывания пересчёт move - oplata_sch,sum_opl,sumval_opl,sum_predm ,sum_valut\t%2 "),
              run.targetName, oldLineCount);
-        exec(QStringLiteral("UPDATE EXP_MOVE SET SUM_UCHET = COALESCE(A.UCHET_CENA, 0) * KOLC_PREDM,"
-                            " SUM_UCVAL = COALESCE(A.UCHET_VALT, 0) * KOLC_PREDM FROM SCL_ARTC A JOIN EXPLD_R R"
-                            " ON R.ID_DEST = A.ID_SCLAD WHERE R.ID_SOUR = EXP_MOVE.ID_SCLAD AND A.COD_ARTIC = EXP_MOVE.NAME_PREDM"
-                            " AND %1")
-                 .arg(oldLines),
-             QStringLiteral("%1\tЗамена учетных сум в муве Sum_uchet = scl_artc.uchet_cena *(Kolc_Predm)\t%2 "));
+        // Their book sums were set with their quantities; the log counts
+        // the lines the target has the article of.
+        logf(QStringLiteral("%1\tЗамена учетных сум в муве Sum_uchet = scl_artc.uchet_cena *(Kolc_Predm)\t%2 "), run.targetName,
+             db.scalar(QStringLiteral("SELECT COUNT(*) FROM EXP_MOVE WHERE %1 AND EXISTS (SELECT 1 FROM %2)")
+                           .arg(oldLines, targetArticle),
+                       p)
+                 .toInt());
         const QString lines = QStringLiteral("(SELECT %1 FROM EXP_MOVE L WHERE L.UNICUM_NUM = EXP_NAKL.UNICUM_NUM%2)");
         exec(QStringLiteral("UPDATE EXP_NAKL SET OPLATA_SCH = CASE WHEN EXISTS %1 THEN %3 ELSE %4 END,"
                             " CHAST_OPLT = CASE WHEN EXISTS %2 THEN %4 ELSE %3 END,"

@@ -444,6 +444,32 @@ TEST_P(TransactionTest, ATransactionBegunByAStatementIsRolledBackButNotOneOfTheH
     EXPECT_EQ(rows(), 1);
 }
 
+// A long job's wider page cache holds for its scope, nested ones in turn,
+// inside a transaction that goes on; the setting before comes back after.
+// Where the server keeps the cache there is none to read or set.
+TEST_P(TransactionTest, AWidePageCacheHoldsForItsScopeOnly)
+{
+    const QString read = db().dialect().pageCacheSetting();
+    const auto cache = [&] { return read.isEmpty() ? QString() : db().scalar(read).toString(); };
+    const auto expected = [&](const QString &own) { return read.isEmpty() ? QString() : own; };
+    const QString was = cache();
+    EXPECT_EQ(was.isEmpty(), read.isEmpty());
+    db().begin(TxMode::Write);
+    {
+        const WidePageCache wide(db(), 4096);
+        insert(1);
+        EXPECT_EQ(cache(), expected("-4096"));
+        {
+            const WidePageCache wider(db(), 8192);
+            EXPECT_EQ(cache(), expected("-8192"));
+        }
+        EXPECT_EQ(cache(), expected("-4096"));
+    }
+    EXPECT_EQ(cache(), was);
+    db().commit();
+    EXPECT_EQ(rows(), 1);
+}
+
 class CatalogueTest : public mrl::dbtest::EngineTest {};
 
 TEST_P(CatalogueTest, AnswersWithoutRegardToCase)

@@ -268,6 +268,9 @@ void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings)
             }
         }
         TransferRunHold hold(run.target, run.targetName);
+        // The copy and the rework go over both companies' files many times
+        // over; the default cache of 2 MB read them again from the file.
+        const mrl::db::WidePageCache sourceCache(run.source, 65536), targetCache(run.target, 65536);
         log.AddTimedFmt(QStringLiteral("перенос неплаченных документов из базы-%1 в базу-%2"), base, run.targetName);
         log.AddTimed(QStringLiteral("подготовка"));
         ClearExportTables(run.target);

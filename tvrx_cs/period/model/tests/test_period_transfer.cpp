@@ -303,6 +303,23 @@ TEST_P(PeriodTransferTest, TheOldLinesAndTheReceiversLotsComeOutOfTheReworkWhole
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
 }
 
+// The old lines' book sums at the target's prices for their rests, the
+// line paid after D as the unpaid one, a price of none as 0; the bill and
+// the new period's line keep their own.
+TEST_P(PeriodTransferTest, TheOldLinesTakeTheTargetsBookPricesForTheirRests)
+{
+    db().exec("UPDATE SCL_MOVE SET SUM_UCHET = 99, SUM_UCVAL = 9 WHERE ID_SCLAD = :s", {{"s", source}});
+    target.exec("UPDATE SCL_ARTC SET UCHET_VALT = 0.25 WHERE COD_ARTIC = 'A'");
+    target.exec("UPDATE SCL_ARTC SET UCHET_CENA = NULL, UCHET_VALT = 0.4 WHERE COD_ARTIC = 'B'");
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT N.N_PLAT_POR, M.NAME_PREDM, M.KOLC_PREDM, M.SUM_UCHET, M.SUM_UCVAL FROM SCL_NAKL N"
+                         " JOIN SCL_MOVE M ON M.UNICUM_NUM = N.UNICUM_NUM ORDER BY N.N_PLAT_POR"),
+              "12 A 4 20 1 | 13 B 4 0 1.6 | 14 A 2 99 9 | 16 A 1 99 9");
+    const QString log = run.log.Lines().join('\n');
+    const char *line = "\tЗамена учетных сум в муве Sum_uchet = scl_artc.uchet_cena *(Kolc_Predm)\t2 ";
+    EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+}
+
 // Two warehouses into two: each document into its pair; a payment without
 // warehouse stays without one and keeps its non-goods remainder only when
 // "Передать нетоварные остатки многоскладских платежей" says so.
