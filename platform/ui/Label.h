@@ -4,6 +4,7 @@
 // text set, and a window's captions and values are the same at each opening.
 
 #include <QFont>
+#include <QHashFunctions>
 #include <QLabel>
 #include <QMargins>
 #include <QSize>
@@ -34,6 +35,12 @@ private:
         QSize least;
         int margin = 0, indent = 0, frame = 0, alignment = 0, direction = 0, dpi = 0;
         bool operator==(const Measured &) const = default;
+        friend size_t qHash(const Measured &m, size_t seed = 0)
+        {
+            return qHashMulti(seed, m.text, m.font, m.contents.left(), m.contents.top(), m.contents.right(),
+                              m.contents.bottom(), m.least.width(), m.least.height(), m.margin, m.indent, m.frame,
+                              m.alignment, m.direction, m.dpi);
+        }
     };
     bool keptSizes(Sizes &sizes) const;
 
