@@ -34,7 +34,19 @@ void RecountLots(mrl::db::Database &db, const QList<int> &warehouses);
 // The same recount, and that of the lots (as B_RECALC_PARTIA), only for the
 // articles of the warehouses that Pairs lists: a select of ID_SCLAD and
 // COD_ARTIC (distinct), for a writer that touched a few of many articles.
+// A row that already holds what it would get is not written.
 void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs);
+
+// The sums that recount works from, for a writer that sets the stock it
+// will find in the same write as a change of its own: into the temporary
+// table RECOUNT_SUMS (ID_SCLAD, COD_ARTIC, INQ, OUTQ, HELDQ, read as S by
+// StockOfSums) those of the articles of Coming, a select of ID_SCLAD,
+// NAME_PREDM, PARTIA, SROK, TYPDOCM_PR, STND_UCHET and KOLC_PREDM of lines
+// about to be written, with their lines there are. DropStockSums after.
+void SumStockOfComingLines(mrl::db::Database &db, const QString &coming);
+void DropStockSums(mrl::db::Database &db);
+// KON_KOLCH and REZ_KOLCH (a SET list) from Opening and the sums row S.
+QString StockOfSums(const QString &opening);
 
 // The warehouse ids of a list such as "1,3, 7": each item must be an
 // integer; an empty or blank list gives none. Raises mrl::Error otherwise.
