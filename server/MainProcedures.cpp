@@ -153,9 +153,20 @@ mrl::db::Params recountKinds()
     return {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"bill", LineBill}, {"held", true}};
 }
 
+void dropStockSums(mrl::db::Database &db)
+{
+    for (const char *t : {"RECOUNT_SUMS", "RECOUNT_LOTS"})
+        db.exec(db.dialect().dropTempTable(QString::fromLatin1(t)));
+}
+
+QString stockOfSums(const QString &opening)
+{
+    return QStringLiteral("KON_KOLCH = %1, REZ_KOLCH = %2").arg(recountKon(opening), recountRez(opening));
+}
+
 void recountSumsTable(mrl::db::Database &db)
 {
-    DropStockSums(db);
+    dropStockSums(db);
     db.exec(db.dialect().createTempTable(
         QStringLiteral("RECOUNT_SUMS"), QStringLiteral("ID_SCLAD INTEGER NOT NULL, COD_ARTIC VARCHAR(40) NOT NULL, INQ DOUBLE PRECISION,"
                                                        " OUTQ DOUBLE PRECISION, HELDQ DOUBLE PRECISION, PRIMARY KEY (ID_SCLAD, COD_ARTIC)")));
@@ -196,31 +207,27 @@ void recountSums(mrl::db::Database &db, const QString &pairs)
 
 } // namespace
 
-void SumStockOfComingLines(mrl::db::Database &db, const QString &coming)
+
+QString StockWithComingLines(const QString &opening)
 {
-    recountSumsTable(db);
-    // The coming lines summed first, one row an article, then the lines
-    // there are through the warehouse and article index.
-    const auto some = [](const QString &sum) { return QStringLiteral("COALESCE(%1, 0)").arg(sum); };
-    db.exec(QStringLiteral("INSERT INTO %1 (ID_SCLAD, COD_ARTIC, INQ, OUTQ, HELDQ) SELECT P.ID_SCLAD, P.NAME_PREDM,"
-                           " P.INQ + %2, P.OUTQ + %3, P.HELDQ + %4 FROM (SELECT M.ID_SCLAD, M.NAME_PREDM, %2 AS INQ, %3 AS OUTQ,"
-                           " %4 AS HELDQ FROM (%5) M WHERE M.NAME_PREDM IS NOT NULL GROUP BY M.ID_SCLAD, M.NAME_PREDM) P"
-                           " LEFT JOIN SCL_MOVE M ON M.ID_SCLAD = P.ID_SCLAD AND M.NAME_PREDM = P.NAME_PREDM"
-                           " GROUP BY P.ID_SCLAD, P.NAME_PREDM, P.INQ, P.OUTQ, P.HELDQ")
-                .arg(db.dialect().qualifiedTempTable(QStringLiteral("RECOUNT_SUMS")), some(RecountIn), some(RecountOut),
-                     some(RecountHeld), coming),
-            recountKinds());
+    // The article's lines there are, through the warehouse and article index.
+    const QString there = QStringLiteral("COALESCE((SELECT SUM(CASE WHEN M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM%1 ELSE 0 END)"
+                                         " FROM SCL_MOVE M WHERE M.ID_SCLAD = T.ID_DEST AND M.NAME_PREDM = T.NAME_PREDM), 0)");
+    const QString net = there.arg(QStringLiteral(" WHEN M.TYPDOCM_PR = :outgoing THEN -M.KOLC_PREDM"));
+    const QString held = QString(there).replace(QStringLiteral("M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM%1"),
+                                                QStringLiteral("M.TYPDOCM_PR = :bill AND M.STND_UCHET = :held THEN M.KOLC_PREDM"));
+    return QStringLiteral("KON_KOLCH = %1 + ((T.INQ - T.OUTQ) + %2), REZ_KOLCH = %1 + ((T.INQ - T.OUTQ) + %2 - (T.HELDQ + %3))")
+        .arg(opening, net, held);
 }
 
-void DropStockSums(mrl::db::Database &db)
+QString StockSumsOfLines()
 {
-    for (const char *t : {"RECOUNT_SUMS", "RECOUNT_LOTS"})
-        db.exec(db.dialect().dropTempTable(QString::fromLatin1(t)));
+    return QStringLiteral("%1 AS INQ, %2 AS OUTQ, %3 AS HELDQ").arg(RecountIn, RecountOut, RecountHeld);
 }
 
-QString StockOfSums(const QString &opening)
+QVariantMap StockRecountParams()
 {
-    return QStringLiteral("KON_KOLCH = %1, REZ_KOLCH = %2").arg(recountKon(opening), recountRez(opening));
+    return recountKinds();
 }
 
 void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs)
@@ -235,14 +242,14 @@ void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs)
     const QString opening = QStringLiteral("SCL_ARTC.NACH_KOLCH");
     db.exec(QStringLiteral("UPDATE SCL_ARTC SET %1 FROM %2 S WHERE S.ID_SCLAD = SCL_ARTC.ID_SCLAD AND S.COD_ARTIC = SCL_ARTC.COD_ARTIC"
                            " AND NOT (%3 AND %4)")
-                .arg(StockOfSums(opening), sums, d.nullSafeEquals(QStringLiteral("SCL_ARTC.KON_KOLCH"), recountKon(opening)),
+                .arg(stockOfSums(opening), sums, d.nullSafeEquals(QStringLiteral("SCL_ARTC.KON_KOLCH"), recountKon(opening)),
                      d.nullSafeEquals(QStringLiteral("SCL_ARTC.REZ_KOLCH"), recountRez(opening))));
     recountLotSums(db);
     const QString lot = QStringLiteral("COALESCE(SCL_SROK.OSTATOK_NEWPERIOD, 0) + (COALESCE(R.INQ, 0) - COALESCE(R.OUTQ, 0))");
     db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = %1 FROM %2 R WHERE %3 AND NOT (%4)")
                 .arg(lot, lots, recountLotKeyOf(QStringLiteral("R"), QStringLiteral("SCL_SROK")),
                      d.nullSafeEquals(QStringLiteral("SCL_SROK.OSTATOK"), lot)));
-    DropStockSums(db);
+    dropStockSums(db);
 }
 
 QList<int> ParseWarehouseIds(const QString &list)

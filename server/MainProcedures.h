@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace mrl::db {
 class Database;
@@ -37,16 +38,15 @@ void RecountLots(mrl::db::Database &db, const QList<int> &warehouses);
 // A row that already holds what it would get is not written.
 void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs);
 
-// The sums that recount works from, for a writer that sets the stock it
-// will find in the same write as a change of its own: into the temporary
-// table RECOUNT_SUMS (ID_SCLAD, COD_ARTIC, INQ, OUTQ, HELDQ, read as S by
-// StockOfSums) those of the articles of Coming, a select of ID_SCLAD,
-// NAME_PREDM, PARTIA, SROK, TYPDOCM_PR, STND_UCHET and KOLC_PREDM of lines
-// about to be written, with their lines there are. DropStockSums after.
-void SumStockOfComingLines(mrl::db::Database &db, const QString &coming);
-void DropStockSums(mrl::db::Database &db);
-// KON_KOLCH and REZ_KOLCH (a SET list) from Opening and the sums row S.
-QString StockOfSums(const QString &opening);
+// KON_KOLCH and REZ_KOLCH (a SET list) as that recount will find them once
+// lines now about to be written are in, for a writer that sets them in the
+// same write as a change of its own: from Opening, the lines there are of
+// the article of T.ID_DEST and T.NAME_PREDM and the coming lines' sums
+// T.INQ, T.OUTQ and T.HELDQ (incoming, outgoing, bills held), as
+// StockSumsOfLines sums lines M. The statement takes StockRecountParams.
+QString StockWithComingLines(const QString &opening);
+QString StockSumsOfLines();
+QVariantMap StockRecountParams();
 
 // The warehouse ids of a list such as "1,3, 7": each item must be an
 // integer; an empty or blank list gives none. Raises mrl::Error otherwise.

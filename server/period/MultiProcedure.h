@@ -41,7 +41,8 @@ namespace srv {
 class ProcedureRegistry;
 
 // The lines B_MULTI writes as it writes them (ID_SCLAD of the receiving
-// warehouse, NAME_PREDM, PARTIA, SROK, TYPDOCM_PR, STND_UCHET, KOLC_PREDM),
+// warehouse, NAME_PREDM, PARTIA, SROK, TYPDOCM_PR, STND_UCHET, KOLC_PREDM,
+// DATE_PREDM),
 // from the exchange tables; their goods and lots are the ones it recounts.
 QString MultiComingLines();
 
