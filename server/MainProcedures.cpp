@@ -117,61 +117,139 @@ void RecountLots(mrl::db::Database &db, const QList<int> &warehouses)
         db.exec(sql, {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"id", id}});
 }
 
-void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs)
+namespace {
+
+// The lots by their article, lot and expiry, a null kept apart from any
+// value as B_RECALC_PARTIA keeps it.
+QString recountLotKey(const QString &column, bool date)
+{
+    return QStringLiteral("COALESCE(%1, '#NULL#')").arg(date ? QStringLiteral("CAST(%1 AS VARCHAR(30))").arg(column) : column);
+}
+
+QString recountLotKeyOf(const QString &sums, const QString &table)
+{
+    return QStringLiteral("%1.ID_SCLAD = %2.ID_SCLAD AND %1.ARTICUL = %2.ARTICUL AND %1.PARTIA_KEY = %3 AND %1.SROK_KEY = %4")
+        .arg(sums, table, recountLotKey(table + QStringLiteral(".PARTIA"), false),
+             recountLotKey(table + QStringLiteral(".SROK"), true));
+}
+
+const QString RecountIn = QStringLiteral("SUM(CASE WHEN M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM ELSE 0 END)");
+const QString RecountOut = QStringLiteral("SUM(CASE WHEN M.TYPDOCM_PR = :outgoing THEN M.KOLC_PREDM ELSE 0 END)");
+const QString RecountHeld =
+    QStringLiteral("SUM(CASE WHEN M.TYPDOCM_PR = :bill AND M.STND_UCHET = :held THEN M.KOLC_PREDM ELSE 0 END)");
+
+QString recountKon(const QString &opening)
+{
+    return QStringLiteral("%1 + (COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0))").arg(opening);
+}
+
+QString recountRez(const QString &opening)
+{
+    return QStringLiteral("%1 + (COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0) - COALESCE(S.HELDQ, 0))").arg(opening);
+}
+
+mrl::db::Params recountKinds()
+{
+    return {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"bill", LineBill}, {"held", true}};
+}
+
+void dropStockSums(mrl::db::Database &db)
+{
+    for (const char *t : {"RECOUNT_SUMS", "RECOUNT_LOTS"})
+        db.exec(db.dialect().dropTempTable(QString::fromLatin1(t)));
+}
+
+QString stockOfSums(const QString &opening)
+{
+    return QStringLiteral("KON_KOLCH = %1, REZ_KOLCH = %2").arg(recountKon(opening), recountRez(opening));
+}
+
+void recountSumsTable(mrl::db::Database &db)
+{
+    dropStockSums(db);
+    db.exec(db.dialect().createTempTable(
+        QStringLiteral("RECOUNT_SUMS"), QStringLiteral("ID_SCLAD INTEGER NOT NULL, COD_ARTIC VARCHAR(40) NOT NULL, INQ DOUBLE PRECISION,"
+                                                       " OUTQ DOUBLE PRECISION, HELDQ DOUBLE PRECISION, PRIMARY KEY (ID_SCLAD, COD_ARTIC)")));
+}
+
+void recountLotSums(mrl::db::Database &db)
 {
     const mrl::db::Dialect &d = db.dialect();
     const QString sums = d.qualifiedTempTable(QStringLiteral("RECOUNT_SUMS"));
     const QString lots = d.qualifiedTempTable(QStringLiteral("RECOUNT_LOTS"));
-    for (const char *t : {"RECOUNT_SUMS", "RECOUNT_LOTS"})
-        db.exec(d.dropTempTable(QString::fromLatin1(t)));
-    // One pass over the lines of those articles, through the warehouse and
-    // article index, instead of a look-up per article of the warehouse.
-    const QString kinds = QStringLiteral(
-        "SUM(CASE WHEN M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM ELSE 0 END),"
-        " SUM(CASE WHEN M.TYPDOCM_PR = :outgoing THEN M.KOLC_PREDM ELSE 0 END),"
-        " SUM(CASE WHEN M.TYPDOCM_PR = :bill AND M.STND_UCHET = :held THEN M.KOLC_PREDM ELSE 0 END)");
-    const mrl::db::Params params{{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"bill", LineBill}, {"held", true}};
-    db.exec(d.createTempTable(QStringLiteral("RECOUNT_SUMS"),
-                              QStringLiteral("ID_SCLAD INTEGER NOT NULL, COD_ARTIC VARCHAR(40) NOT NULL, INQ DOUBLE PRECISION,"
-                                             " OUTQ DOUBLE PRECISION, HELDQ DOUBLE PRECISION, PRIMARY KEY (ID_SCLAD, COD_ARTIC)")));
-    db.exec(QStringLiteral("INSERT INTO %1 (ID_SCLAD, COD_ARTIC, INQ, OUTQ, HELDQ) SELECT T.ID_SCLAD, T.COD_ARTIC, %2"
-                           " FROM (%3) T LEFT JOIN SCL_MOVE M ON M.ID_SCLAD = T.ID_SCLAD AND M.NAME_PREDM = T.COD_ARTIC"
-                           " GROUP BY T.ID_SCLAD, T.COD_ARTIC")
-                .arg(sums, kinds, pairs),
-            params);
-    // Joined by the sums' key, at most one row each: a look-up per article
-    // of the table (twice, and once more for the test) cost a server far more.
-    db.exec(QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + (COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0)),"
-                           " REZ_KOLCH = NACH_KOLCH + (COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0) - COALESCE(S.HELDQ, 0))"
-                           " FROM %1 S WHERE S.ID_SCLAD = SCL_ARTC.ID_SCLAD AND S.COD_ARTIC = SCL_ARTC.COD_ARTIC")
-                .arg(sums));
-    // The lots by their article, lot and expiry, a null kept apart from
-    // any value as B_RECALC_PARTIA keeps it.
-    const auto key = [](const QString &column, bool date) {
-        return QStringLiteral("COALESCE(%1, '#NULL#')")
-            .arg(date ? QStringLiteral("CAST(%1 AS VARCHAR(30))").arg(column) : column);
-    };
+    db.exec(d.dropTempTable(QStringLiteral("RECOUNT_LOTS")));
     db.exec(d.createTempTable(QStringLiteral("RECOUNT_LOTS"),
                               QStringLiteral("ID_SCLAD INTEGER NOT NULL, ARTICUL VARCHAR(40) NOT NULL, PARTIA_KEY VARCHAR(60) NOT NULL,"
                                              " SROK_KEY VARCHAR(30) NOT NULL, INQ DOUBLE PRECISION, OUTQ DOUBLE PRECISION,"
                                              " PRIMARY KEY (ID_SCLAD, ARTICUL, PARTIA_KEY, SROK_KEY)")));
     db.exec(QStringLiteral("INSERT INTO %1 (ID_SCLAD, ARTICUL, PARTIA_KEY, SROK_KEY, INQ, OUTQ) SELECT L.ID_SCLAD, L.ARTICUL,"
-                           " %2, %3, SUM(CASE WHEN M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM ELSE 0 END),"
-                           " SUM(CASE WHEN M.TYPDOCM_PR = :outgoing THEN M.KOLC_PREDM ELSE 0 END)"
-                           " FROM (SELECT DISTINCT K.ID_SCLAD, K.ARTICUL, K.PARTIA, K.SROK FROM SCL_SROK K JOIN %4 S"
+                           " %2, %3, %4, %5 FROM (SELECT DISTINCT K.ID_SCLAD, K.ARTICUL, K.PARTIA, K.SROK FROM SCL_SROK K JOIN %6 S"
                            " ON S.ID_SCLAD = K.ID_SCLAD AND S.COD_ARTIC = K.ARTICUL) L"
-                           " LEFT JOIN SCL_MOVE M ON M.ID_SCLAD = L.ID_SCLAD AND M.NAME_PREDM = L.ARTICUL AND %5 AND %6"
+                           " LEFT JOIN SCL_MOVE M ON M.ID_SCLAD = L.ID_SCLAD AND M.NAME_PREDM = L.ARTICUL AND %7 AND %8"
                            " GROUP BY L.ID_SCLAD, L.ARTICUL, L.PARTIA, L.SROK")
-                .arg(lots, key(QStringLiteral("L.PARTIA"), false), key(QStringLiteral("L.SROK"), true), sums,
-                     d.nullSafeEquals(QStringLiteral("M.PARTIA"), QStringLiteral("L.PARTIA")),
+                .arg(lots, recountLotKey(QStringLiteral("L.PARTIA"), false), recountLotKey(QStringLiteral("L.SROK"), true),
+                     RecountIn, RecountOut, sums, d.nullSafeEquals(QStringLiteral("M.PARTIA"), QStringLiteral("L.PARTIA")),
                      d.nullSafeEquals(QStringLiteral("M.SROK"), QStringLiteral("L.SROK"))),
             {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}});
-    db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(SCL_SROK.OSTATOK_NEWPERIOD, 0) + (COALESCE(R.INQ, 0)"
-                           " - COALESCE(R.OUTQ, 0)) FROM %1 R WHERE R.ID_SCLAD = SCL_SROK.ID_SCLAD AND R.ARTICUL = SCL_SROK.ARTICUL"
-                           " AND R.PARTIA_KEY = %2 AND R.SROK_KEY = %3")
-                .arg(lots, key(QStringLiteral("SCL_SROK.PARTIA"), false), key(QStringLiteral("SCL_SROK.SROK"), true)));
-    for (const char *t : {"RECOUNT_SUMS", "RECOUNT_LOTS"})
-        db.exec(d.dropTempTable(QString::fromLatin1(t)));
+}
+
+// The sums of the articles Pairs lists, one pass over their lines through
+// the warehouse and article index instead of a look-up per article.
+void recountSums(mrl::db::Database &db, const QString &pairs)
+{
+    recountSumsTable(db);
+    db.exec(QStringLiteral("INSERT INTO %1 (ID_SCLAD, COD_ARTIC, INQ, OUTQ, HELDQ) SELECT T.ID_SCLAD, T.COD_ARTIC, %2, %3, %4"
+                           " FROM (%5) T LEFT JOIN SCL_MOVE M ON M.ID_SCLAD = T.ID_SCLAD AND M.NAME_PREDM = T.COD_ARTIC"
+                           " GROUP BY T.ID_SCLAD, T.COD_ARTIC")
+                .arg(db.dialect().qualifiedTempTable(QStringLiteral("RECOUNT_SUMS")), RecountIn, RecountOut, RecountHeld, pairs),
+            recountKinds());
+}
+
+} // namespace
+
+
+QString StockWithComingLines(const QString &opening)
+{
+    // The article's lines there are, through the warehouse and article index.
+    const QString there = QStringLiteral("COALESCE((SELECT SUM(CASE WHEN M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM%1 ELSE 0 END)"
+                                         " FROM SCL_MOVE M WHERE M.ID_SCLAD = T.ID_DEST AND M.NAME_PREDM = T.NAME_PREDM), 0)");
+    const QString net = there.arg(QStringLiteral(" WHEN M.TYPDOCM_PR = :outgoing THEN -M.KOLC_PREDM"));
+    const QString held = QString(there).replace(QStringLiteral("M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM%1"),
+                                                QStringLiteral("M.TYPDOCM_PR = :bill AND M.STND_UCHET = :held THEN M.KOLC_PREDM"));
+    return QStringLiteral("KON_KOLCH = %1 + ((T.INQ - T.OUTQ) + %2), REZ_KOLCH = %1 + ((T.INQ - T.OUTQ) + %2 - (T.HELDQ + %3))")
+        .arg(opening, net, held);
+}
+
+QString StockSumsOfLines()
+{
+    return QStringLiteral("%1 AS INQ, %2 AS OUTQ, %3 AS HELDQ").arg(RecountIn, RecountOut, RecountHeld);
+}
+
+QVariantMap StockRecountParams()
+{
+    return recountKinds();
+}
+
+void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs)
+{
+    const mrl::db::Dialect &d = db.dialect();
+    recountSums(db, pairs);
+    const QString sums = d.qualifiedTempTable(QStringLiteral("RECOUNT_SUMS"));
+    const QString lots = d.qualifiedTempTable(QStringLiteral("RECOUNT_LOTS"));
+    // Joined by the sums' key, at most one row each: a look-up per article
+    // of the table (twice, and once more for the test) cost a server far
+    // more. A row that already holds its stock is not written again.
+    const QString opening = QStringLiteral("SCL_ARTC.NACH_KOLCH");
+    db.exec(QStringLiteral("UPDATE SCL_ARTC SET %1 FROM %2 S WHERE S.ID_SCLAD = SCL_ARTC.ID_SCLAD AND S.COD_ARTIC = SCL_ARTC.COD_ARTIC"
+                           " AND NOT (%3 AND %4)")
+                .arg(stockOfSums(opening), sums, d.nullSafeEquals(QStringLiteral("SCL_ARTC.KON_KOLCH"), recountKon(opening)),
+                     d.nullSafeEquals(QStringLiteral("SCL_ARTC.REZ_KOLCH"), recountRez(opening))));
+    recountLotSums(db);
+    const QString lot = QStringLiteral("COALESCE(SCL_SROK.OSTATOK_NEWPERIOD, 0) + (COALESCE(R.INQ, 0) - COALESCE(R.OUTQ, 0))");
+    db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = %1 FROM %2 R WHERE %3 AND NOT (%4)")
+                .arg(lot, lots, recountLotKeyOf(QStringLiteral("R"), QStringLiteral("SCL_SROK")),
+                     d.nullSafeEquals(QStringLiteral("SCL_SROK.OSTATOK"), lot)));
+    dropStockSums(db);
 }
 
 QList<int> ParseWarehouseIds(const QString &list)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace mrl::db {
 class Database;
@@ -34,7 +35,18 @@ void RecountLots(mrl::db::Database &db, const QList<int> &warehouses);
 // The same recount, and that of the lots (as B_RECALC_PARTIA), only for the
 // articles of the warehouses that Pairs lists: a select of ID_SCLAD and
 // COD_ARTIC (distinct), for a writer that touched a few of many articles.
+// A row that already holds what it would get is not written.
 void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs);
+
+// KON_KOLCH and REZ_KOLCH (a SET list) as that recount will find them once
+// lines now about to be written are in, for a writer that sets them in the
+// same write as a change of its own: from Opening, the lines there are of
+// the article of T.ID_DEST and T.NAME_PREDM and the coming lines' sums
+// T.INQ, T.OUTQ and T.HELDQ (incoming, outgoing, bills held), as
+// StockSumsOfLines sums lines M. The statement takes StockRecountParams.
+QString StockWithComingLines(const QString &opening);
+QString StockSumsOfLines();
+QVariantMap StockRecountParams();
 
 // The warehouse ids of a list such as "1,3, 7": each item must be an
 // integer; an empty or blank list gives none. Raises mrl::Error otherwise.

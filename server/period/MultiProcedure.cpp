@@ -296,6 +296,12 @@ ProcResult openingInvoice(ProcContext &c)
 
 } // namespace
 
+QString MultiComingLines()
+{
+    return QStringLiteral("SELECT R.ID_DEST AS ID_SCLAD, X.NAME_PREDM, X.PARTIA, X.SROK, X.TYPDOCM_PR, X.STND_UCHET, X.KOLC_PREDM,"
+                          " X.DATE_PREDM FROM EXP_MOVE X JOIN EXPLD_R R ON R.ID_SOUR = X.ID_SCLAD");
+}
+
 void RegisterPeriodProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_OPENING_INVOICE"), &openingInvoice);

@@ -34,9 +34,17 @@
 //   opening balance fails the call and nothing is written. Answers as
 //   INSERT_NAKL2.
 
+#include <QString>
+
 namespace srv {
 
 class ProcedureRegistry;
+
+// The lines B_MULTI writes as it writes them (ID_SCLAD of the receiving
+// warehouse, NAME_PREDM, PARTIA, SROK, TYPDOCM_PR, STND_UCHET, KOLC_PREDM,
+// DATE_PREDM),
+// from the exchange tables; their goods and lots are the ones it recounts.
+QString MultiComingLines();
 
 // Also the closing dates' procedures (ClosingDate.h) and
 // I_NEW_PERIOD_DOCUMENTS (NewPeriodDocuments.h).

@@ -2,7 +2,9 @@
 
 #include "server/ParamDates.h"
 #include "server/ParamIds.h"
+#include "server/MainProcedures.h"
 #include "server/ProcedureRegistry.h"
+#include "server/period/MultiProcedure.h"
 #include "server/period/PeriodMark.h"
 #include "server/security/SecurityProcedures.h"
 
@@ -222,10 +224,21 @@ struct TransferRework {
             " ON R.ID_SOUR = M.ID_SCLAD WHERE M.DATE_PREDM < :d GROUP BY R.ID_DEST, M.NAME_PREDM%2) T");
         const Params kinds{{"incoming", TransferIncoming}, {"outgoing", TransferOutgoing}};
         const QString receivers = QStringLiteral("ID_SCLAD IN (SELECT ID_DEST FROM EXPLD_R)");
-        exec(QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = COALESCE(NACH_KOLCH, 0) + T.Q FROM %1"
+        // B_MULTI recounts the goods its lines touch: those of old lines get
+        // the stock it will find with their opening, written once, its
+        // recount leaving what already holds. Summed once an article over
+        // the lines it brings, the old ones for the opening.
+        const QString old = QStringLiteral("M.DATE_PREDM < :d");
+        const QString coming = QStringLiteral(
+            "(SELECT M.ID_SCLAD AS ID_DEST, M.NAME_PREDM, SUM(CASE WHEN %1 AND M.TYPDOCM_PR = :incoming THEN -M.KOLC_PREDM"
+            " WHEN %1 AND M.TYPDOCM_PR = :outgoing THEN M.KOLC_PREDM ELSE 0 END) AS Q, %2"
+            " FROM (%3) M GROUP BY M.ID_SCLAD, M.NAME_PREDM HAVING MAX(CASE WHEN %1 THEN 1 ELSE 0 END) = 1) T")
+                                   .arg(old, StockSumsOfLines(), MultiComingLines());
+        const QString opening = QStringLiteral("(COALESCE(SCL_ARTC.NACH_KOLCH, 0) + T.Q)");
+        exec(QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = %1, %2 FROM %3"
                             " WHERE SCL_ARTC.ID_SCLAD = T.ID_DEST AND SCL_ARTC.COD_ARTIC = T.NAME_PREDM")
-                 .arg(moved.arg(QString(), QString())),
-             QStringLiteral("%1\tПодкручиваем начальное кол-во в спр. товаров\t%2 "), kinds);
+                 .arg(opening, StockWithComingLines(opening), coming),
+             QStringLiteral("%1\tПодкручиваем начальное кол-во в спр. товаров\t%2 "), StockRecountParams());
         // Every returning line is taken out of its lot's opening as out of
         // its article's: a lot the carry-over left out gets its row first.
         exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD)"

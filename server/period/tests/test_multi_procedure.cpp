@@ -57,6 +57,52 @@ TEST_P(MultiHelpersTest, TheTouchedGoodsAndLotsAreRecountedAsTheWholeRecountsDo)
     EXPECT_EQ(rowsOf(lots).section(" | ", 0, 2), touchedLots.section(" | ", 0, 2));
 }
 
+// A recount writes the goods and lots whose stock moved only: a row it
+// would leave as it is refuses to be written here.
+TEST_P(MultiHelpersTest, TheRecountWritesOnlyTheGoodsAndLotsWhoseStockMoved)
+{
+    installProcedures();
+    const int w = insertWarehouse(QStringLiteral("Склад"));
+    for (const char *a : {"A", "B"})
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NACH_KOLCH, KON_KOLCH, REZ_KOLCH) VALUES (:a, :w, 10, 99, 99)",
+                  {{"a", a}, {"w", w}});
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, OSTATOK, OSTATOK_NEWPERIOD) VALUES"
+              " ('A', :w, 'L1', 99, 5), ('A', :w, NULL, 99, 1)",
+              {{"w", w}});
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR) VALUES (1, 'П', :d)", {{"d", QDate(2026, 12, 1)}});
+    const auto addLine = [&](int n, const char *a, double q, const QVariant &lot) {
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM, PARTIA,"
+                  " STND_UCHET) VALUES (1, :n, :a, :w, 'П', :q, :l, :h)",
+                  {{"n", n}, {"a", a}, {"w", w}, {"q", q}, {"l", lot}, {"h", true}});
+    };
+    addLine(1, "A", 4, QVariant("L1"));
+    addLine(2, "B", 7, QVariant());
+    mrl::db::Database conn = db();
+    const QString both = QStringLiteral("SELECT ID_SCLAD, COD_ARTIC FROM SCL_ARTC");
+    RecountStockOfArticles(conn, both);
+    // B and A's lot L1 hold their stock now; only A's lot without code moves.
+    if (isPostgres()) {
+        db().exec("CREATE FUNCTION multi_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'written'; END $$"
+                  " LANGUAGE plpgsql");
+        db().exec("CREATE TRIGGER multi_refuse_goods BEFORE UPDATE ON SCL_ARTC FOR EACH ROW WHEN (NEW.COD_ARTIC = 'B')"
+                  " EXECUTE FUNCTION multi_refuse()");
+        db().exec("CREATE TRIGGER multi_refuse_lots BEFORE UPDATE ON SCL_SROK FOR EACH ROW WHEN (NEW.PARTIA = 'L1')"
+                  " EXECUTE FUNCTION multi_refuse()");
+    } else {
+        db().exec("CREATE TRIGGER multi_refuse_goods BEFORE UPDATE ON SCL_ARTC WHEN NEW.COD_ARTIC = 'B'"
+                  " BEGIN SELECT RAISE(ABORT, 'written'); END");
+        db().exec("CREATE TRIGGER multi_refuse_lots BEFORE UPDATE ON SCL_SROK WHEN NEW.PARTIA = 'L1'"
+                  " BEGIN SELECT RAISE(ABORT, 'written'); END");
+    }
+    addLine(3, "A", 2, QVariant());
+    EXPECT_NO_THROW(RecountStockOfArticles(conn, both));
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"), "A 16 16 | B 17 17");
+    EXPECT_EQ(rowsOf("SELECT COALESCE(PARTIA, '-'), OSTATOK FROM SCL_SROK ORDER BY 1"), "- 3 | L1 9");
+    // A change the refused rows would get still reaches them.
+    addLine(4, "B", 1, QVariant());
+    EXPECT_ANY_THROW(RecountStockOfArticles(conn, both));
+}
+
 TEST_P(MultiHelpersTest, AListOfIdsIsFreshAndAboveTheStoredOnes)
 {
     installProcedures();

@@ -320,6 +320,49 @@ TEST_P(PeriodTransferTest, TheOldLinesTakeTheTargetsBookPricesForTheirRests)
     EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
 }
 
+// The goods' stock after the run is what a recount of the target gives:
+// with a line the target had of its own, a held bill, goods of new-period
+// lines only and a stock that did not add up before; goods the run does
+// not touch keep theirs, wrong as it is.
+TEST_P(PeriodTransferTest, TheGoodsStockComesOutAsTheTargetsRecountGivesIt)
+{
+    transferInsert(db(), "SCL_ARTC", {{"COD_ARTIC", "C"}, {"ID_SCLAD", source}, {"NACH_KOLCH", 0}});
+    doc(7, "П", QDate(2026, 12, 6), 17);
+    line(7, 1, "C", "П", QDate(2026, 12, 6), 5, 3, 0);
+    for (const auto &[a, q, kon] : {std::tuple{"C", 2.0, 2.0}, {"D", 1.0, 99.0}})
+        transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", receiver}, {"NACH_KOLCH", q}, {"KON_KOLCH", kon},
+                                            {"REZ_KOLCH", kon}, {"UCHET_0_C", 5}});
+    target.exec("UPDATE SCL_ARTC SET KON_KOLCH = 40, REZ_KOLCH = 41 WHERE COD_ARTIC = 'B'");
+    transferInsert(target, "SCL_NAKL", {{"UNICUM_NUM", 500}, {"TYPE_DOC", "П"}, {"DATE_P_POR", TransferD.addDays(1)},
+                                        {"N_PLAT_POR", 500}, {"ID_SCLAD", receiver}});
+    transferInsert(target, "SCL_MOVE", {{"UNICUM_NUM", 500}, {"NUM_PREDMT", 1}, {"NAME_PREDM", "A"}, {"ID_SCLAD", receiver},
+                                        {"TYPDOCM_PR", "П"}, {"DATE_PREDM", TransferD.addDays(1)}, {"KOLC_PREDM", 3},
+                                        {"STND_UCHET", true}});
+    // Each of them written once, with its opening or by the recount.
+    target.exec("CREATE TABLE GOODS_WRITES (COD_ARTIC VARCHAR(40))");
+    if (isPostgres()) {
+        target.exec("CREATE FUNCTION goods_written() RETURNS trigger AS $$ BEGIN INSERT INTO GOODS_WRITES VALUES"
+                    " (NEW.COD_ARTIC); RETURN NEW; END $$ LANGUAGE plpgsql");
+        target.exec("CREATE TRIGGER goods_written AFTER UPDATE ON SCL_ARTC FOR EACH ROW EXECUTE FUNCTION goods_written()");
+    } else {
+        target.exec("CREATE TRIGGER goods_written AFTER UPDATE ON SCL_ARTC BEGIN INSERT INTO GOODS_WRITES VALUES"
+                    " (NEW.COD_ARTIC); END");
+    }
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT COD_ARTIC, COUNT(*) FROM GOODS_WRITES GROUP BY COD_ARTIC ORDER BY 1"), "A 1 | B 1 | C 1");
+    const QString goods = "SELECT COD_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY COD_ARTIC";
+    const QString carried = targetRows(goods, {{"w", receiver}});
+    // A: 6 and the unpaid 4 sold back into the opening, then the 4, the
+    // new period's 1 out and the target's 3 in, the held bill's 2 off the
+    // free stock; B: 14 and its rest of 4; C: 2 and the 5 coming in.
+    EXPECT_EQ(carried, "A 10 8 6 | B 18 14 14 | C 2 7 7 | D 1 99 99");
+    mrl::db::callProcedure(target, "B_ALL_CALC_ARTIC", {{"sID_SCLAD", QString::number(receiver)}});
+    EXPECT_EQ(targetRows(goods, {{"w", receiver}}).section(" | ", 0, 2), carried.section(" | ", 0, 2));
+    const char *line = "\tПодкручиваем начальное кол-во в спр. товаров\t2 ";
+    const QString log = run.log.Lines().join('\n');
+    EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+}
+
 // Two warehouses into two: each document into its pair; a payment without
 // warehouse stays without one and keeps its non-goods remainder only when
 // "Передать нетоварные остатки многоскладских платежей" says so.
