@@ -218,7 +218,7 @@ bool isKeptPart(KeptPart kind, int element)
     case KeptPart::Primitive:
         return element == QStyle::PE_PanelLineEdit || element == QStyle::PE_FrameTabBarBase;
     case KeptPart::Control:
-        return element == QStyle::CE_TabBarTab || element == QStyle::CE_PushButton || element == QStyle::CE_ShapedFrame;
+        return element == QStyle::CE_TabBarTab || element == QStyle::CE_PushButton;
     case KeptPart::Complex:
         return element == QStyle::CC_ScrollBar || element == QStyle::CC_GroupBox || element == QStyle::CC_ToolButton;
     case KeptPart::PlainCell:
@@ -301,17 +301,28 @@ QRegion paintableRegion(QPainter *painter, const QImage &surface)
     return region;
 }
 
-// The surface's pixel row Y from X on, read or written in place.
-const uchar *pixelsAt(const QImage &image, int x, int y)
-{
-    return image.constBits() + qsizetype(y) * image.bytesPerLine() + qsizetype(x) * 4;
-}
+// Rows of 32-bit pixels of an image, from a rectangle's left edge.
+class Rows {
+public:
+    Rows(const QImage &image, QPoint from)
+        : m_first(image.constBits() + qsizetype(from.y()) * image.bytesPerLine() + qsizetype(from.x()) * 4),
+          m_line(image.bytesPerLine())
+    {
+    }
+    const uchar *operator[](int y) const { return m_first + qsizetype(y) * m_line; }
+
+private:
+    const uchar *m_first;
+    qsizetype m_line;
+};
 
 bool samePixels(const QImage &surface, const QRect &where, const QImage &picture, QPoint from = {})
 {
+    const Rows now(surface, where.topLeft());
+    const Rows was(picture, from);
     const size_t bytes = size_t(where.width()) * 4;
     for (int y = 0; y < where.height(); ++y)
-        if (std::memcmp(pixelsAt(surface, where.x(), where.y() + y), pixelsAt(picture, from.x(), from.y() + y), bytes) != 0)
+        if (std::memcmp(now[y], was[y], bytes) != 0)
             return false;
     return true;
 }
@@ -322,7 +333,10 @@ struct Piece {
 };
 
 struct Picture {
-    bool refused = false;      // drew beyond what was watched, or changed the painter
+    // Seen once: a picture is taken the second time only, so that what is
+    // drawn once (a grid scrolled through) costs no more than a key.
+    enum { Seen, Refused, Kept } state = Seen;
+    // Refused: drew beyond what was watched, or changed the painter.
     QRect around;              // the surface's pixels watched: the rectangle and a margin
     QRegion paintable;         // what of them could be painted
     std::vector<Piece> before; // the pixels it was drawn over, by the rectangles of Paintable
@@ -349,9 +363,11 @@ constexpr int Watched = 8;
 QRect changedPixels(const QImage &surface, const QRect &where, const QImage &picture, QPoint from)
 {
     QRect box;
+    const Rows nowRows(surface, where.topLeft());
+    const Rows wasRows(picture, from);
     for (int y = 0; y < where.height(); ++y) {
-        const auto *now = reinterpret_cast<const quint32 *>(pixelsAt(surface, where.x(), where.y() + y));
-        const auto *was = reinterpret_cast<const quint32 *>(pixelsAt(picture, from.x(), from.y() + y));
+        const auto *now = reinterpret_cast<const quint32 *>(nowRows[y]);
+        const auto *was = reinterpret_cast<const quint32 *>(wasRows[y]);
         if (std::memcmp(now, was, size_t(where.width()) * 4) == 0)
             continue;
         int first = 0;
@@ -388,7 +404,9 @@ bool DrawKeptPicture(KeptPart kind, int element, const QStyle *style, const QSty
         return false;
     const QRect rect = painter->deviceTransform().mapRect(option->rect);
     const QRect bounds(QPoint(0, 0), surface->size());
-    const QRect around = rect.adjusted(-Watched, -Watched, Watched, Watched) & bounds;
+    // A plain cell clips itself to its rectangle.
+    const int margin = kind == KeptPart::PlainCell ? 0 : Watched;
+    const QRect around = rect.adjusted(-margin, -margin, margin, margin) & bounds;
     // What of it can be painted now; one rectangle or more is another road through the painter.
     const QRegion paintable = paintableRegion(painter, *surface);
     const QRegion watched = paintable & around;
@@ -401,11 +419,14 @@ bool DrawKeptPicture(KeptPart kind, int element, const QStyle *style, const QSty
 
     ++depth;
     const auto leave = qScopeGuard([] { --depth; });
-    if (Picture *found = kept->object(key)) {
-        if (found->refused) {
-            draw();
-            return true;
-        }
+    Picture *found = kept->object(key);
+    if (!found || found->state == Picture::Refused) {
+        if (!found)
+            kept->insert(key, new Picture, 1);
+        draw();
+        return true;
+    }
+    if (found->state == Picture::Kept) {
         // Given again only over the same pixels, painted through the same clip.
         bool same = found->around == around && watched == found->paintable;
         for (const Piece &piece : found->before)
@@ -415,10 +436,12 @@ bool DrawKeptPicture(KeptPart kind, int element, const QStyle *style, const QSty
             // written in place: the surface is the painter's alone (detached)
             uchar *bits = surface->bits();
             const qsizetype line = surface->bytesPerLine();
-            for (const Piece &piece : found->after)
+            for (const Piece &piece : found->after) {
+                const Rows from(piece.pixels, {});
+                uchar *to = bits + qsizetype(piece.rect.y()) * line + qsizetype(piece.rect.x()) * 4;
                 for (int y = 0; y < piece.rect.height(); ++y)
-                    std::memcpy(bits + qsizetype(piece.rect.y() + y) * line + qsizetype(piece.rect.x()) * 4,
-                                pixelsAt(piece.pixels, 0, y), size_t(piece.rect.width()) * 4);
+                    std::memcpy(to + qsizetype(y) * line, from[y], size_t(piece.rect.width()) * 4);
+            }
             return true;
         }
     }
@@ -433,11 +456,12 @@ bool DrawKeptPicture(KeptPart kind, int element, const QStyle *style, const QSty
     const QRect area = rect | changed;
     // A change at the watched margin's edge may have gone on beyond it (the
     // surface's own edge aside).
-    if (!(PainterState(painter) == state) || !around.contains(area.adjusted(-2, -2, 2, 2) & bounds)) {
-        made->refused = true;
+    if (!(PainterState(painter) == state) || (margin > 0 && !around.contains(area.adjusted(-2, -2, 2, 2) & bounds))) {
+        made->state = Picture::Refused;
         kept->insert(key, made.release(), 1);
         return true;
     }
+    made->state = Picture::Kept;
     made->around = around;
     made->paintable = watched;
     made->before = std::move(before);

@@ -50,7 +50,10 @@ struct Window {
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setMinimumHeight(12);
         (new QVBoxLayout(box))->addWidget(grid);
-        mrl::ui::fixtures::openOver(rows, mrl::ui::fixtures::fiveRows());
+        QList<QVariantList> lines;
+        for (int i = 1; i <= 40; ++i)
+            lines.append({i, QStringLiteral("Покупатель %1").arg(i), i % 2 ? "Y" : "N", i * 1.5});
+        mrl::ui::fixtures::openOver(rows, mrl::ui::fixtures::table(lines));
         grid->setDataSet(&rows);
         for (QWidget *w : std::initializer_list<QWidget *>{tabs, button, other, find, bar, box, tool, panel})
             layout->addWidget(w);
@@ -94,8 +97,15 @@ TEST_F(KeptPicturesTest, PartsLookAsTheStyleDrawsThemAfterEachChange)
         {"a default button", [](Window &w) { w.button->setDefault(true); }},
         {"the scroll bar moved", [](Window &w) { w.bar->setValue(60); }},
         {"the group box's title", [](Window &w) { w.box->setTitle(QStringLiteral("Плательщики")); }},
-        {"a cell's value", [](Window &w) { w.rows.first(); w.rows.edit(); w.rows.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Ромашка")); w.rows.post(); }},
+        {"a cell's value", [](Window &w) {
+             w.rows.first();
+             w.rows.edit();
+             w.rows.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Ромашка"));
+             w.rows.post();
+         }},
         {"another row current", [](Window &w) { w.rows.setCurrentRow(3); }},
+        {"the grid scrolled", [](Window &w) { w.grid->verticalScrollBar()->setValue(5); }},
+        {"the grid scrolled back", [](Window &w) { w.grid->verticalScrollBar()->setValue(0); }},
         {"the line edit read-only", [](Window &w) { w.find->setReadOnly(true); }},
         {"a darker button colour", [](Window &w) {
              QPalette p = w.window.palette();
@@ -113,7 +123,7 @@ TEST_F(KeptPicturesTest, PartsLookAsTheStyleDrawsThemAfterEachChange)
         c.apply(kept);
         c.apply(styled);
         const QImage expected = styled.picture(Qt::white);
-        for (int time = 0; time < 2; ++time) // drawn, then given again
+        for (int time = 0; time < 3; ++time) // drawn, kept, then given again
             EXPECT_EQ(kept.picture(Qt::white), expected) << c.change << ", time " << time;
     }
 }
@@ -122,7 +132,8 @@ TEST_F(KeptPicturesTest, PartsOverOtherPixelsAreDrawnAnew)
 {
     Window kept(&keeper);
     Window styled(plain.get());
-    for (const QColor &background : {QColor(Qt::white), QColor(0x20, 0x40, 0x60), QColor(Qt::white), QColor(0, 0, 0, 0x80)})
+    for (const QColor &background : {QColor(Qt::white), QColor(Qt::white), QColor(0x20, 0x40, 0x60), QColor(Qt::white),
+                                     QColor(Qt::white), QColor(0, 0, 0, 0x80)})
         EXPECT_EQ(kept.picture(background), styled.picture(background)) << background.name(QColor::HexArgb).toStdString();
 }
 
@@ -131,7 +142,8 @@ TEST_F(KeptPicturesTest, PixmapsAreDrawnByTheStyle)
 {
     Window kept(&keeper);
     Window styled(plain.get());
-    kept.picture(Qt::white);
+    for (int time = 0; time < 3; ++time)
+        kept.picture(Qt::white);
     EXPECT_EQ(kept.window.grab().toImage(), styled.window.grab().toImage());
 }
 
