@@ -175,13 +175,6 @@ bool writeOption(KeyWriter &w, const QStyleOption *o)
         w << int(button->features) << button->text << button->icon << button->iconSize;
         return true;
     }
-    if (const auto *header = exactly<QStyleOptionHeaderV2>(o)) {
-        w << header->section << header->text << int(header->textAlignment) << header->icon
-          << int(header->iconAlignment) << int(header->position) << int(header->selectedPosition)
-          << int(header->sortIndicator) << int(header->orientation) << int(header->textElideMode)
-          << bool(header->isSectionDragTarget);
-        return true;
-    }
     if (const auto *slider = exactly<QStyleOptionSlider>(o)) {
         w << int(slider->subControls) << int(slider->activeSubControls) << int(slider->orientation)
           << slider->minimum << slider->maximum << int(slider->tickPosition) << slider->tickInterval
