@@ -15,7 +15,8 @@
 // (bench::PaintPending). The aim for each is at most 1.5 times the bare
 // work. The heap and the application are set up as tvrx_cs sets them at its
 // start (--system-heap: glibc's defaults). --shot=FILE saves the register's
-// first screen at 1000×700 (to compare two builds' pixels).
+// first screen at 1000×700 (to compare two builds' pixels), as grabbed and,
+// in FILE.painted.png, as the show's paint left it on the window.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
@@ -32,6 +33,8 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -109,6 +112,9 @@ int main(int argc, char **argv)
         form.show();
         bench::PaintPending(form.grid()->viewport());
         form.grab().save(QString::fromLocal8Bit(shot));
+        // and the pixels the show's paint left on the window (the grab paints anew)
+        if (QBackingStore *store = form.backingStore(); store && store->paintDevice()->devType() == QInternal::Image)
+            static_cast<const QImage *>(store->paintDevice())->save(QString::fromLocal8Bit(shot) + QStringLiteral(".painted.png"));
     }
 
     tvrx::TOrganization form(db);

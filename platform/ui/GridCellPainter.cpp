@@ -1,6 +1,7 @@
 #include "platform/ui/GridCellPainter.h"
 
 #include "platform/ui/KeptForPainting.h"
+#include "platform/ui/KeptPictures.h"
 #include "platform/ui/TitleBarIcons.h"
 
 #include <QApplication>
@@ -147,24 +148,32 @@ bool PaintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const
             return false;
     }
 
-    painter->save();
-    // whoever paints the cell may have clipped the painter already
-    painter->setClipRegion(painter->hasClipping() ? painter->clipRegion() & option.rect : QRegion(option.rect));
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
-    if (text) {
-        QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
-            group = QPalette::Inactive;
-        painter->setPen(option.palette.color(
-            group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        // The line goes at the left of the text's room, as high as the
-        // alignment puts its box; the line's own alignment does the rest.
-        const QRect box = QStyle::alignedRect(Qt::LayoutDirectionAuto, option.displayAlignment,
-                                              text->full->boundingRect().size().toSize(), textRect);
-        const QPointF position(textRect.x(), box.top());
-        (text->elided ? *text->elided : *text->full).draw(painter, position);
-    }
-    painter->restore();
+    const auto draw = [&] {
+        painter->save();
+        // whoever paints the cell may have clipped the painter already
+        painter->setClipRegion(painter->hasClipping() ? painter->clipRegion() & option.rect : QRegion(option.rect));
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+        if (text) {
+            QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+                group = QPalette::Inactive;
+            painter->setPen(option.palette.color(
+                group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+            // The line goes at the left of the text's room, as high as the
+            // alignment puts its box; the line's own alignment does the rest.
+            const QRect box = QStyle::alignedRect(Qt::LayoutDirectionAuto, option.displayAlignment,
+                                                  text->full->boundingRect().size().toSize(), textRect);
+            const QPointF position(textRect.x(), box.top());
+            (text->elided ? *text->elided : *text->full).draw(painter, position);
+        }
+        painter->restore();
+    };
+    // A screen of a grid shows the same cells again (the window opened
+    // again, activated, a row marked and back): under the programs' style
+    // (the title-bar icons' keeper) their pictures are kept.
+    const QStyle *drawing = DrawingStyle(style);
+    if (drawing == style || !DrawKeptPicture(KeptPart::PlainCell, 0, drawing, &option, painter, widget, draw))
+        draw();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/TitleBarIcons.h"
 
 #include "platform/ui/KeptForPainting.h"
+#include "platform/ui/KeptPictures.h"
 
 #include <QApplication>
 #include <QPaintEngine>
@@ -31,6 +32,8 @@ bool isTitleBarIcon(QStyle::StandardPixmap pixmap)
     }
 }
 
+bool isFusion(const QStyle *style) { return std::strcmp(style->metaObject()->className(), "QFusionStyle") == 0; }
+
 } // namespace
 
 QIcon TitleBarIconStyle::standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const
@@ -56,7 +59,7 @@ namespace {
 // draws other than on pixels, and a frame smaller than its own four edges.
 bool drawPlainFusionFrame(const QStyle *base, const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
-    if (!option || !painter || std::strcmp(base->metaObject()->className(), "QFusionStyle") != 0
+    if (!option || !painter || !isFusion(base)
         || (widget && widget->inherits("QComboBoxPrivateContainer")))
         return false;
     const QBrush &window = option->palette.window();
@@ -91,7 +94,28 @@ void TitleBarIconStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
 {
     if (element == PE_Frame && drawPlainFusionFrame(baseStyle(), option, painter, widget))
         return;
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    const auto draw = [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); };
+    if (!isFusion(baseStyle()) || !DrawKeptPicture(KeptPart::Primitive, element, baseStyle(), option, painter, widget, draw))
+        draw();
+}
+
+void TitleBarIconStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                    const QWidget *widget) const
+{
+    const auto draw = [&] { QProxyStyle::drawControl(element, option, painter, widget); };
+    if (!isFusion(baseStyle()) || !DrawKeptPicture(KeptPart::Control, element, baseStyle(), option, painter, widget, draw))
+        draw();
+}
+
+void TitleBarIconStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                           const QWidget *widget) const
+{
+    const auto draw = [&] { QProxyStyle::drawComplexControl(control, option, painter, widget); };
+    // A transient scroll bar fades by the style's own clock.
+    const bool animated = control == CC_ScrollBar && styleHint(SH_ScrollBar_Transient, option, widget);
+    if (animated || !isFusion(baseStyle())
+        || !DrawKeptPicture(KeptPart::Complex, control, baseStyle(), option, painter, widget, draw))
+        draw();
 }
 
 namespace {
@@ -184,7 +208,7 @@ bool drawKeptItemText(const QStyle *base, QPainter *painter, const QRect &rect, 
     // left to right.
     const Qt::LayoutDirection direction =
         flags & Qt::TextForceLeftToRight ? Qt::LeftToRight : painter->layoutDirection();
-    if (std::strcmp(base->metaObject()->className(), "QFusionStyle") != 0 || (flags & ~known) || (flags & Qt::AlignJustify)
+    if (!isFusion(base) || (flags & ~known) || (flags & Qt::AlignJustify)
         || !painter->device() || direction == Qt::RightToLeft || font.underline() || font.overline() || font.strikeOut()
         || !IsOneLine(text) || (direction == Qt::LayoutDirectionAuto && text.isRightToLeft()))
         return false;

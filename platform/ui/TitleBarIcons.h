@@ -6,7 +6,10 @@
 // the style strokes them as a path, a scan of every line of the frame's
 // height. And Fusion's one-line item texts (labels, buttons, tabs, titles)
 // drawn from layouts kept by text and font: drawText shapes them at every
-// paint. Everything else is the style's own, drawn by the style it wraps.
+// paint. And Fusion's antialiased parts (tabs, buttons, tool buttons, scroll
+// bars, group boxes, frames, the line edits' frames) given again from
+// pictures kept where they are drawn over the same pixels (KeptPictures.h).
+// Everything else is the style's own, drawn by the style it wraps.
 //
 //   mrl::ui::KeepTitleBarIcons();   // once the application exists, before its first window
 
@@ -23,6 +26,10 @@ public:
     QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
     void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
                       const QString &text, QPalette::ColorRole role = QPalette::NoRole) const override;
 
