@@ -142,11 +142,11 @@ struct TransferRework {
                 << QStringLiteral("SUM_OPL = %1 * CENA_PREDM").arg(p) << QStringLiteral("SUMVAL_OPL = %1 * VALUT_CENA").arg(p)
                 << QStringLiteral("SUM_PREDM = CENA_PREDM * ") + left << QStringLiteral("SUM_VALUT = VALUT_CENA * ") + left;
             // The target's book prices where it has the article (one of them
-            // should a source warehouse go to several); a line of an article
-            // it lacks keeps its own sums.
-            for (const auto &[sum, price] : {std::pair{"SUM_UCHET", "UCHET_CENA"}, {"SUM_UCVAL", "UCHET_VALT"}})
-                set << QStringLiteral("%1 = COALESCE((SELECT COALESCE(A.%2, 0) FROM %3 %4) * %5, %1)")
-                           .arg(QString::fromLatin1(sum), QString::fromLatin1(price), targetArticle, d.limit(1), left);
+            // should a source warehouse go to several), both from one look-up;
+            // a line of an article it lacks keeps its own sums.
+            set << QStringLiteral("(SUM_UCHET, SUM_UCVAL) = (SELECT COALESCE(MAX(COALESCE(A.UCHET_CENA, 0)) * %1,"
+                                  " EXP_MOVE.SUM_UCHET), COALESCE(MAX(COALESCE(A.UCHET_VALT, 0)) * %1, EXP_MOVE.SUM_UCVAL) FROM %2)")
+                       .arg(left, targetArticle);
             return set.join(QStringLiteral(", "));
         };
         const QString oldLines = QStringLiteral("TYPDOCM_PR <> :bill AND DATE_PREDM < :d");
