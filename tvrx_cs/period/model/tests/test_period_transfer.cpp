@@ -341,6 +341,22 @@ TEST_P(PeriodTransferTest, AWhollyPaidOldLineGoesWhenTheNewPeriodPaysIt)
               "17 A 1 1");
 }
 
+// What an article has outside its lots gets a row of no lot, or that row
+// its stock: not for an article whose lots hold it all nor one of no lots.
+TEST_P(PeriodTransferTest, TheStockOutsideTheLotsGetsItsRowOfNoLot)
+{
+    for (const auto &[a, q] : {std::pair{"C", 5.0}, std::pair{"D", 4.0}})
+        transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", receiver}, {"NACH_KOLCH", q}, {"KON_KOLCH", q}});
+    for (const auto &[a, lot, q] : {std::tuple{"C", QVariant("LC"), 3.0}, {"D", QVariant("LD"), 1.0}, {"D", QVariant(), 9.0}})
+        transferInsert(target, "SCL_SROK", {{"ARTICUL", a}, {"PARTIA", lot}, {"ID_SCLAD", receiver}, {"OSTATOK", q},
+                                            {"OSTATOK_NEWPERIOD", q}});
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT ARTICUL, COALESCE(PARTIA, '-'), OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK WHERE ID_SCLAD = :w"
+                         " ORDER BY 1, 2",
+                         {{"w", receiver}}),
+              "B L1 14 18 | C - 2 2 | C LC 3 3 | D - 3 3 | D LD 1 1");
+}
+
 // The goods' stock after the run is what a recount of the target gives:
 // with a line the target had of its own, a held bill, goods of new-period
 // lines only and a stock that did not add up before; goods the run does
