@@ -99,11 +99,15 @@ struct TransferRework {
         const QString lots = QStringLiteral("(SELECT SUM(COALESCE(L.OSTATOK, 0)) FROM SCL_SROK L WHERE L.ID_SCLAD = A.ID_SCLAD"
                                             " AND L.ARTICUL = A.COD_ARTIC AND %1)").arg(lotted);
         const QString plain = QStringLiteral("COALESCE(SCL_SROK.PARTIA, '') = '' AND SCL_SROK.SROK IS NULL");
+        // The lots summed once an article, not looked up for each; an
+        // article of no lots has nothing outside them.
         db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD)"
-                               " SELECT A.COD_ARTIC, A.ID_SCLAD, NULL, NULL, 0, 0 FROM SCL_ARTC A WHERE A.%1"
-                               " AND ABS(COALESCE(A.NACH_KOLCH, 0) - %2) > 0.000005 AND NOT EXISTS (SELECT 1 FROM SCL_SROK"
+                               " SELECT A.COD_ARTIC, A.ID_SCLAD, NULL, NULL, 0, 0 FROM SCL_ARTC A JOIN (SELECT L.ID_SCLAD,"
+                               " L.ARTICUL, SUM(COALESCE(L.OSTATOK, 0)) AS Q FROM SCL_SROK L WHERE L.%1 AND %2"
+                               " GROUP BY L.ID_SCLAD, L.ARTICUL) S ON S.ID_SCLAD = A.ID_SCLAD AND S.ARTICUL = A.COD_ARTIC"
+                               " WHERE ABS(COALESCE(A.NACH_KOLCH, 0) - S.Q) > 0.000005 AND NOT EXISTS (SELECT 1 FROM SCL_SROK"
                                " WHERE SCL_SROK.ID_SCLAD = A.ID_SCLAD AND SCL_SROK.ARTICUL = A.COD_ARTIC AND %3)")
-                    .arg(receivers, lots, plain));
+                    .arg(receivers, lotted, plain));
         db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(A.NACH_KOLCH, 0) - %1 FROM SCL_ARTC A"
                                " WHERE A.ID_SCLAD = SCL_SROK.ID_SCLAD AND A.COD_ARTIC = SCL_SROK.ARTICUL AND SCL_SROK.%2 AND %3"
                                " AND %1 IS NOT NULL")
@@ -142,11 +146,11 @@ struct TransferRework {
                 << QStringLiteral("SUM_OPL = %1 * CENA_PREDM").arg(p) << QStringLiteral("SUMVAL_OPL = %1 * VALUT_CENA").arg(p)
                 << QStringLiteral("SUM_PREDM = CENA_PREDM * ") + left << QStringLiteral("SUM_VALUT = VALUT_CENA * ") + left;
             // The target's book prices where it has the article (one of them
-            // should a source warehouse go to several); a line of an article
-            // it lacks keeps its own sums.
-            for (const auto &[sum, price] : {std::pair{"SUM_UCHET", "UCHET_CENA"}, {"SUM_UCVAL", "UCHET_VALT"}})
-                set << QStringLiteral("%1 = COALESCE((SELECT COALESCE(A.%2, 0) FROM %3 %4) * %5, %1)")
-                           .arg(QString::fromLatin1(sum), QString::fromLatin1(price), targetArticle, d.limit(1), left);
+            // should a source warehouse go to several), both from one look-up;
+            // a line of an article it lacks keeps its own sums.
+            set << QStringLiteral("(SUM_UCHET, SUM_UCVAL) = (SELECT COALESCE(MAX(COALESCE(A.UCHET_CENA, 0)) * %1,"
+                                  " EXP_MOVE.SUM_UCHET), COALESCE(MAX(COALESCE(A.UCHET_VALT, 0)) * %1, EXP_MOVE.SUM_UCVAL) FROM %2)")
+                       .arg(left, targetArticle);
             return set.join(QStringLiteral(", "));
         };
         const QString oldLines = QStringLiteral("TYPDOCM_PR <> :bill AND DATE_PREDM < :d");

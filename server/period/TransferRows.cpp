@@ -23,17 +23,21 @@ const QString RowsBill = QStringLiteral("С");
 // taken for dead.
 constexpr int RowsStaleMinutes = 15;
 
-// The lines that go, over alias M.
+// The lines that go, over alias M. A paid old line goes when a payment
+// of the new period pays it: its document is first looked for among the
+// few such payments name, gathered once, so that most old lines need no
+// look-up of their own.
 QString rowsLineSet(const mrl::db::Dialect &d)
 {
+    const QString paidAfter = QStringLiteral("SCL_PMOV Q JOIN SCL_PLAT P ON P.UNICUM_PLT = Q.UNICUM_PLT WHERE P.DATE_P_POR >= :d");
     return QStringLiteral(
                "M.ID_SCLAD IN (S) AND ((M.TYPDOCM_PR = :bill AND M.STND_UCHET = %1)"
                " OR (M.TYPDOCM_PR <> :bill AND M.DATE_PREDM >= :d)"
                " OR (M.TYPDOCM_PR <> :bill AND M.DATE_PREDM < :d AND (COALESCE(M.KOLC_PREDM, 0) - COALESCE(M.KOLC_OPL, 0) > 0.000005"
-               " OR EXISTS (SELECT 1 FROM SCL_PMOV Q JOIN SCL_PLAT P ON P.UNICUM_PLT = Q.UNICUM_PLT"
-               " WHERE Q.UNICUM_NUM = M.UNICUM_NUM AND Q.NAME_PREDM = M.NAME_PREDM AND Q.ID_SCLAD = M.ID_SCLAD"
-               " AND COALESCE(Q.PARTIA, '') = COALESCE(M.PARTIA, '') AND %2 AND P.DATE_P_POR >= :d))))")
-        .arg(d.boolLiteral(true), d.nullSafeEquals(QStringLiteral("Q.SROK"), QStringLiteral("M.SROK")));
+               " OR (M.UNICUM_NUM IN (SELECT Q.UNICUM_NUM FROM %3) AND EXISTS (SELECT 1 FROM %3"
+               " AND Q.UNICUM_NUM = M.UNICUM_NUM AND Q.NAME_PREDM = M.NAME_PREDM AND Q.ID_SCLAD = M.ID_SCLAD"
+               " AND COALESCE(Q.PARTIA, '') = COALESCE(M.PARTIA, '') AND %2)))))")
+        .arg(d.boolLiteral(true), d.nullSafeEquals(QStringLiteral("Q.SROK"), QStringLiteral("M.SROK")), paidAfter);
 }
 
 QString rowsDocumentSet(const mrl::db::Dialect &d)

@@ -320,6 +320,43 @@ TEST_P(PeriodTransferTest, TheOldLinesTakeTheTargetsBookPricesForTheirRests)
     EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
 }
 
+// An old line paid whole goes only when a payment of the new period pays
+// that very line: not for a new-period payment of another line of its
+// document, nor of its article at another lot.
+TEST_P(PeriodTransferTest, AWhollyPaidOldLineGoesWhenTheNewPeriodPaysIt)
+{
+    doc(7, "Р", QDate(2026, 11, 5), 17);
+    line(7, 1, "A", "Р", QDate(2026, 11, 5), 2, 8, 2);
+    line(7, 2, "B", "Р", QDate(2026, 11, 5), 1, 9, 1, "L1");
+    doc(8, "Р", QDate(2026, 11, 7), 18);
+    line(8, 1, "B", "Р", QDate(2026, 11, 7), 1, 9, 1, "L2");
+    payment(105, QDate(2026, 12, 4), 0, source);
+    pays(105, 7, "A", QDate(2026, 11, 5), 1, 8);
+    pays(105, 8, "B", QDate(2026, 11, 7), 1, 9, "L1");
+    payment(106, QDate(2026, 11, 6), 0, source);
+    pays(106, 7, "B", QDate(2026, 11, 5), 1, 9, "L1");
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT N.N_PLAT_POR, M.NAME_PREDM, M.KOLC_PREDM, M.KOLC_OPL FROM SCL_NAKL N JOIN SCL_MOVE M"
+                         " ON M.UNICUM_NUM = N.UNICUM_NUM WHERE N.N_PLAT_POR >= 17 ORDER BY N.N_PLAT_POR, M.NUM_PREDMT"),
+              "17 A 1 1");
+}
+
+// What an article has outside its lots gets a row of no lot, or that row
+// its stock: not for an article whose lots hold it all nor one of no lots.
+TEST_P(PeriodTransferTest, TheStockOutsideTheLotsGetsItsRowOfNoLot)
+{
+    for (const auto &[a, q] : {std::pair{"C", 5.0}, std::pair{"D", 4.0}})
+        transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", receiver}, {"NACH_KOLCH", q}, {"KON_KOLCH", q}});
+    for (const auto &[a, lot, q] : {std::tuple{"C", QVariant("LC"), 3.0}, {"D", QVariant("LD"), 1.0}, {"D", QVariant(), 9.0}})
+        transferInsert(target, "SCL_SROK", {{"ARTICUL", a}, {"PARTIA", lot}, {"ID_SCLAD", receiver}, {"OSTATOK", q},
+                                            {"OSTATOK_NEWPERIOD", q}});
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT ARTICUL, COALESCE(PARTIA, '-'), OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK WHERE ID_SCLAD = :w"
+                         " ORDER BY 1, 2",
+                         {{"w", receiver}}),
+              "B L1 14 18 | C - 2 2 | C LC 3 3 | D - 3 3 | D LD 1 1");
+}
+
 // The goods' stock after the run is what a recount of the target gives:
 // with a line the target had of its own, a held bill, goods of new-period
 // lines only and a stock that did not add up before; goods the run does
