@@ -254,8 +254,15 @@ double packetBareApply(Database &db, const QString &folder)
 
 void packetRun(Database home, Database remote, Database bare, const char *engine, int documents, int linesEach)
 {
-    for (Database *db : {&home, &remote, &bare})
+    // The books' statistics on every side before anything is timed: else the
+    // apply's balance update may be planned on the goods table before the
+    // server's own analysis of it, and the bare inserts, run later, after it.
+    // The document tables are left unanalysed, as empty tables are.
+    for (Database *db : {&home, &remote, &bare}) {
         packetBooks(*db);
+        for (const char *table : {"SCLAD_R", "SCL_ARTC"})
+            db->exec(QStringLiteral("ANALYZE ") + QLatin1String(table));
+    }
     packetDocuments(home, documents, linesEach);
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out")), in = dir.filePath(QStringLiteral("in")),
