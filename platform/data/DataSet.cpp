@@ -325,9 +325,17 @@ void DataSet::load(Storage &storage)
     storage.deleted.assign(std::size_t(n), 0);
     m_lazyDone.clear();
     if (m_hasCalculated && hooks.onCalcFields) {
+        // The hook reads a few of a row's cells: the others are never made
+        // into values (a text cell would be a new string each).
+        const std::size_t width = std::size_t(storage.cells.columns());
+        std::vector<QVariant> values(width);
+        std::vector<char> fetched(width);
+        std::swap(fetched, m_calcFetched);
+        const ResetScope back([this, &fetched] { std::swap(fetched, m_calcFetched); });
         for (qsizetype i = 0; i < n; ++i) {
-            std::vector<QVariant> values = storage.cells.rowValues(i);
-            calculate(values.data(), false);
+            std::fill(values.begin(), values.end(), QVariant());
+            std::fill(m_calcFetched.begin(), m_calcFetched.end(), char(0));
+            calculate(values.data(), false, &storage.cells, i);
             for (Field *f : m_fields)
                 if (f->isCalculated())
                     storage.cells.set(i, f->slot(), std::move(values[std::size_t(f->slot())]));
@@ -335,17 +343,28 @@ void DataSet::load(Storage &storage)
     }
 }
 
-void DataSet::calculate(QVariant *values, bool lazyToo)
+void DataSet::calculate(QVariant *values, bool lazyToo, const ColumnStore *cells, qsizetype cellsRow)
 {
     const bool lazy = lazyToo && m_hasLazy && hooks.onLazyCalcFields;
     if (!m_hasCalculated || (!hooks.onCalcFields && !lazy))
         return;
     for (Field *f : m_fields)
-        if (f->isCalculated() && (lazyToo || !f->isLazy()))
+        if (f->isCalculated() && (lazyToo || !f->isLazy())) {
             values[f->slot()] = QVariant();
+            if (cells)
+                m_calcFetched[std::size_t(f->slot())] = 1;
+        }
     QVariant *saved = m_calcRow;
+    const ColumnStore *savedCells = m_calcCells;
+    const qsizetype savedRow = m_calcCellsRow;
     m_calcRow = values;
-    ResetScope restore([this, saved] { m_calcRow = saved; });
+    m_calcCells = cells;
+    m_calcCellsRow = cellsRow;
+    ResetScope restore([this, saved, savedCells, savedRow] {
+        m_calcRow = saved;
+        m_calcCells = savedCells;
+        m_calcCellsRow = savedRow;
+    });
     if (hooks.onCalcFields)
         hooks.onCalcFields(*this);
     if (lazy)
@@ -1234,8 +1253,13 @@ QVariant DataSet::currentValue(int slot) const
 {
     if (slot < 0)
         return QVariant();
-    if (m_calcRow)
+    if (m_calcRow) {
+        if (m_calcCells && !m_calcFetched[std::size_t(slot)]) {
+            m_calcRow[slot] = m_calcCells->value(m_calcCellsRow, slot);
+            m_calcFetched[std::size_t(slot)] = 1;
+        }
         return m_calcRow[slot];
+    }
     if (isEditing())
         return m_buffer[std::size_t(slot)];
     if (m_state == DataSetState::Browse && m_cur >= 0) {

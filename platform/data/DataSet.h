@@ -330,7 +330,9 @@ private:
     void callHook(const Hook &hook) { if (hook) hook(*this); }
 
     void load(Storage &storage);
-    void calculate(QVariant *values, bool lazyToo = true);
+    // Cells: the stored row whose cells are read only as the hook asks
+    // (m_calcFetched sized to its columns).
+    void calculate(QVariant *values, bool lazyToo = true, const ColumnStore *cells = nullptr, qsizetype cellsRow = -1);
     // Computes the lazy fields of a stored row on its first read.
     void ensureLazy(qsizetype storageRow, int slot) const;
     void setBufferValue(Field &field, QVariant value);
@@ -413,6 +415,11 @@ private:
     bool m_cancelling = false; // a new record is being dropped
     int m_changeDepth = 0;
     QVariant *m_calcRow = nullptr;
+    // While a loaded row is calculated: its stored cells, read into
+    // m_calcRow only when the hook asks for them (m_calcFetched).
+    const ColumnStore *m_calcCells = nullptr;
+    qsizetype m_calcCellsRow = -1;
+    mutable std::vector<char> m_calcFetched;
     bool m_hasLazy = false;
     mutable QSet<quint64> m_lazyDone; // row ids whose lazy fields are computed
 

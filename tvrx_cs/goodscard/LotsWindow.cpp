@@ -408,14 +408,16 @@ bool TLotsView::movementShown() const
 
 void TLotsView::calcRow(mrl::data::DataSet &set)
 {
-    const auto get = [&set](const char *name) { return set.fieldByName(QString::fromLatin1(name)).value(); };
-    const auto put = [&set](const char *name, const QVariant &v) { set.fieldByName(QString::fromLatin1(name)).setValue(v); };
+    // Every listed lot comes here: the names go as Latin-1 views, found by
+    // the data set's slots without a QString made of each.
+    const auto get = [&set](const char *name) { return set.fieldByName(QLatin1StringView(name)).value(); };
+    const auto put = [&set](const char *name, const QVariant &v) { set.fieldByName(QLatin1StringView(name)).setValue(v); };
     const QVariant stock = get("OSTATOK");
     put("FASOVKA", PackRemainder(stock, get("EDN_V_UPAK")));
     put("sumRozn", get("n10").toDouble() * stock.toDouble());
     if (m_session)
         put("scladname", Config().GetWarehouseName(get("id_sclad").toInt()));
-    if (Rows->fieldByName(QStringLiteral("COUNTRY")).isVisible()) {
+    if (set.fieldByName(QLatin1StringView("COUNTRY")).isVisible()) {
         const QString country = get("ARTC_COUNTRY").toString().trimmed();
         put("COUNTRY", country.isEmpty() ? ProgramSettings().common.DefCountry : country);
     }

@@ -666,6 +666,56 @@ TEST(DataSetHooks, CalculatedFieldsFollowTheRecord)
     EXPECT_DOUBLE_EQ(ds.fieldByName("TOTAL").asFloat(), 99.9);
 }
 
+// The load's calculation reads a row's cells as the hook asks for them: each
+// read is of that row (a NULL after a value stays NULL), a calculated field
+// reads empty until set, then what was set.
+TEST(DataSetHooks, LoadCalculationReadsTheRowItCalculates)
+{
+    DataSet ds;
+    addTotalFields(ds);
+    ds.addField("NAME", FieldType::String, 40);
+    ds.addField("DATE_IN", FieldType::Date);
+    ds.addCalculatedField("NOTE", FieldType::String, 80);
+    QStringList seen;
+    ds.hooks.onCalcFields = [&seen](DataSet &d) {
+        const int id = d.fieldByName("ID").asInteger();
+        const bool emptyBefore = d.fieldByName("NOTE").value().isNull() && d.fieldByName("TOTAL").value().isNull();
+        // Odd rows read the price before the date, even ones after it.
+        QString price, day;
+        if (id % 2) {
+            price = d.fieldByName("PRICE").value().toString();
+            day = d.fieldByName("DATE_IN").value().toDate().toString(Qt::ISODate);
+        } else {
+            day = d.fieldByName("DATE_IN").value().toDate().toString(Qt::ISODate);
+            price = d.fieldByName("PRICE").value().toString();
+        }
+        d.fieldByName("TOTAL").setValue(d.fieldByName("PRICE").asFloat() * d.fieldByName("QTY").asFloat());
+        d.fieldByName("NOTE").setValue(d.fieldByName("NAME").asString() + u'|' + price + u'|' + day + u'|'
+                                       + QString::number(d.fieldByName("TOTAL").asFloat()));
+        seen << QStringLiteral("%1 %2").arg(id).arg(emptyBefore);
+    };
+    ds.open();
+    EXPECT_EQ(seen, QStringList({"1 1", "2 1", "3 1", "4 1", "5 1"}));
+    const struct {
+        int row;
+        const char *note;
+    } expected[] = {
+        {0, "Молоко|55.5|2024-01-10|555"},
+        {2, "Сыр|420|2023-12-31|1050"},
+        {3, "Масло|||0"},
+        {4, "Хлебцы|99.9|2024-03-05|99.9"},
+    };
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.row);
+        EXPECT_EQ(ds.rowValue(e.row, ds.fieldByName("NOTE").slot()).toString(), QString::fromUtf8(e.note));
+    }
+    ds.last();
+    EXPECT_DOUBLE_EQ(ds.fieldByName("TOTAL").asFloat(), 99.9);
+    // The stored cells are what the provider gave, untouched by the reads.
+    EXPECT_TRUE(ds.rowValue(3, ds.fieldByName("PRICE").slot()).isNull());
+    EXPECT_EQ(ds.rowValue(1, ds.fieldByName("NAME").slot()).toString(), QStringLiteral("хлеб"));
+}
+
 TEST(DataSetHooks, LazyFieldsAreComputedOnTheFirstReadOfARowOnly)
 {
     DataSet ds;

@@ -44,9 +44,11 @@ QString quoted(const QString &value)
     return QLatin1Char('"') + value.trimmed() + QLatin1Char('"');
 }
 
+// 0 for NULL, read from the cell without a value made (every listed lot
+// has twelve of them).
 double number(const mrl::db::Query &q, int column)
 {
-    return q.isNull(column) ? 0.0 : q.value(column).toDouble();
+    return q.number(column);
 }
 
 } // namespace
@@ -190,9 +192,16 @@ QDate LotDay(const QVariant &value)
 
 QString LotKeyText(const QString &article, int warehouse, const QVariant &lot, const QVariant &expiry)
 {
+    // Made twice for every listed lot: one string, the day as its number
+    // (a date's text cost more than the rest of the key).
     const QDate day = LotDay(expiry);
-    return article + QChar(0x1F) + QString::number(warehouse) + QChar(0x1F) + lot.toString() + QChar(0x1F)
-           + (day.isValid() ? day.toString(Qt::ISODate) : QString());
+    const QString code = lot.toString();
+    QString key;
+    key.reserve(article.size() + code.size() + 24);
+    key.append(article).append(QChar(0x1F)).append(QString::number(warehouse)).append(QChar(0x1F)).append(code).append(QChar(0x1F));
+    if (day.isValid())
+        key.append(QString::number(day.toJulianDay()));
+    return key;
 }
 
 QStringList LotMovementFields()
@@ -260,7 +269,7 @@ QHash<QString, TLotMovement> LotMovementSums(mrl::db::Database db, const TLotsQu
         m.paidReserve = number(q, 13);
         m.paidIncomingCur = number(q, 14);
         m.soldCur = number(q, 15);
-        sums.insert(LotKeyText(q.value(0).toString(), q.value(1).toInt(), q.value(2), q.value(3)), m);
+        sums.insert(LotKeyText(q.text(0), int(q.integer(1)), q.value(2), q.value(3)), m);
     }
     return sums;
 }
