@@ -210,12 +210,15 @@ void recountSums(mrl::db::Database &db, const QString &pairs)
 
 QString StockWithComingLines(const QString &opening)
 {
-    // The article's lines there are, through the warehouse and article index.
-    const QString there = QStringLiteral("COALESCE((SELECT SUM(CASE WHEN M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM%1 ELSE 0 END)"
-                                         " FROM SCL_MOVE M WHERE M.ID_SCLAD = T.ID_DEST AND M.NAME_PREDM = T.NAME_PREDM), 0)");
-    const QString net = there.arg(QStringLiteral(" WHEN M.TYPDOCM_PR = :outgoing THEN -M.KOLC_PREDM"));
-    const QString held = QString(there).replace(QStringLiteral("M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM%1"),
-                                                QStringLiteral("M.TYPDOCM_PR = :bill AND M.STND_UCHET = :held THEN M.KOLC_PREDM"));
+    // A sum over the article's lines there are, through the warehouse and article index.
+    const auto there = [](const QString &cases) {
+        return QStringLiteral("COALESCE((SELECT SUM(CASE %1 ELSE 0 END) FROM SCL_MOVE M WHERE M.ID_SCLAD = T.ID_DEST"
+                              " AND M.NAME_PREDM = T.NAME_PREDM), 0)")
+            .arg(cases);
+    };
+    const QString net =
+        there(QStringLiteral("WHEN M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM WHEN M.TYPDOCM_PR = :outgoing THEN -M.KOLC_PREDM"));
+    const QString held = there(QStringLiteral("WHEN M.TYPDOCM_PR = :bill AND M.STND_UCHET = :held THEN M.KOLC_PREDM"));
     return QStringLiteral("KON_KOLCH = %1 + ((T.INQ - T.OUTQ) + %2), REZ_KOLCH = %1 + ((T.INQ - T.OUTQ) + %2 - (T.HELDQ + %3))")
         .arg(opening, net, held);
 }

@@ -10,6 +10,7 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -421,10 +422,9 @@ bool DrawKeptPicture(KeptPart kind, int element, const QStyle *style, const QSty
     }
     if (found->state == Picture::Kept) {
         // Given again only over the same pixels, painted through the same clip.
-        bool same = found->around == around && watched == found->paintable;
-        for (const Piece &piece : found->before)
-            if (same && !samePixels(*surface, piece.rect, piece.pixels))
-                same = false;
+        const bool same = found->around == around && watched == found->paintable
+            && std::all_of(found->before.begin(), found->before.end(),
+                           [&](const Piece &piece) { return samePixels(*surface, piece.rect, piece.pixels); });
         if (same) {
             // written in place: the surface is the painter's alone (detached)
             uchar *bits = surface->bits();
