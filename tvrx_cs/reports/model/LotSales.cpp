@@ -64,9 +64,10 @@ const QList<TLotSalesColumn> kRestColumns = {
 // least of the dates), taken from one sort or grouping of the receipts;
 // Before limits it to the lines before the balance date. The lot's texts
 // only part the lines, so they compare byte by byte: PostgreSQL's sort of
-// every receipt then needs no collation. MATERIALIZED makes it once per
-// statement: else PostgreSQL may plan it under each parallel worker, every
-// one sorting all the receipts again.
+// every receipt then needs no collation. Not MATERIALIZED: PostgreSQL
+// keeps a statement that scans a materialised part in one process, so the
+// sold lines, their joins and their sort would not run in parallel;
+// inline, each parallel worker takes the lots' prices itself.
 QString lotSalesFirstReceipt(const mrl::db::Dialect &d, bool ignoreExpiry, bool before)
 {
     const QString receipts = QStringLiteral("SELECT %1 AS NAME_PREDM, %2 AS LOT_CODE, SROK, DATE_PREDM, VALUT_CENA FROM SCL_MOVE"
@@ -76,7 +77,7 @@ QString lotSalesFirstReceipt(const mrl::db::Dialect &d, bool ignoreExpiry, bool 
     QStringList lot{QStringLiteral("NAME_PREDM"), QStringLiteral("LOT_CODE")};
     if (!ignoreExpiry)
         lot << QStringLiteral("SROK");
-    return QStringLiteral("lot_first AS MATERIALIZED (") + d.leastPairPerKey(receipts, lot, QStringLiteral("DATE_PREDM"), QStringLiteral("VALUT_CENA"))
+    return QStringLiteral("lot_first AS (") + d.leastPairPerKey(receipts, lot, QStringLiteral("DATE_PREDM"), QStringLiteral("VALUT_CENA"))
         + u')';
 }
 

@@ -91,7 +91,7 @@ protected:
         }
     }
 
-    QList<QVariantList> report(const TLotSalesOptions &o, const QStringList &warehouses = {})
+    TJournalFilterInputs inputs(const QStringList &warehouses = {})
     {
         TJournalFilterInputs in;
         in.dialect = &db().dialect();
@@ -99,7 +99,12 @@ protected:
         in.values = &values;
         in.allWarehouses = warehouses.isEmpty();
         in.warehouseIds = warehouses;
-        return LoadLotSales(db(), in, o);
+        return in;
+    }
+
+    QList<QVariantList> report(const TLotSalesOptions &o, const QStringList &warehouses = {})
+    {
+        return LoadLotSales(db(), inputs(warehouses), o);
     }
 
     // Field of every row but the total, as text ("-" for an empty cell).
@@ -205,6 +210,62 @@ TEST_P(LotSalesTest, ReceiptsWithoutADateComeAfterTheDatedOnes)
     const QList<QVariantList> rows = report(o);
     EXPECT_EQ(column(rows, TLotSalesTab::Rest, "ARTICUL"), QStringList({"A1", "A1", "A2", "A3", "A1"}));
     EXPECT_EQ(column(rows, TLotSalesTab::Rest, "PRICE_POST"), QStringList({"9", "4", "3", "-", "4"}));
+}
+
+TEST_P(LotSalesTest, DeletedReceiptsNoLongerGiveTheLotsPrice)
+{
+    // Lines 2 and 3 are A1's receipts at 4 (of the day's two) and at 9 (the
+    // first of the lot without expiry), 4 A2's only one.
+    const struct {
+        const char *name;
+        int deleted;
+        QStringList prices, pricesIgnoringExpiry;
+    } cases[] = {
+        {"nothing deleted", 0, {"4", "9", "3", "-"}, {"9", "9", "3", "-"}},
+        {"the first receipt: the next day's lower price", 3, {"4", "-", "3", "-"}, {"4", "4", "3", "-"}},
+        {"the lower of one day's two: the other's", 2, {"5", "9", "3", "-"}, {"9", "9", "3", "-"}},
+        {"the lot's only receipt: no price", 4, {"4", "9", "-", "-"}, {"9", "9", "-", "-"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        db().exec(QStringLiteral("DELETE FROM SCL_MOVE WHERE UNICUM_NUM = :id"), {{"id", c.deleted}});
+        for (const bool ignoreExpiry : {false, true}) {
+            SCOPED_TRACE(ignoreExpiry);
+            TLotSalesOptions o;
+            o.ignoreExpiry = ignoreExpiry;
+            EXPECT_EQ(column(report(o), TLotSalesTab::Sale, "PRICE_POST"), ignoreExpiry ? c.pricesIgnoringExpiry : c.prices);
+        }
+        tx.rollback();
+    }
+}
+
+TEST_P(LotSalesTest, PostgreSqlMayListTheRowsInParallel)
+{
+    if (db().dialect().engine() != mrl::db::Engine::PostgreSQL)
+        GTEST_SKIP() << "PostgreSQL's planner setting";
+    const auto forceWorkers = [&](bool on) {
+        db().exec(QStringLiteral("SELECT set_config(CASE WHEN current_setting('server_version_num')::int >= 160000"
+                                 " THEN 'debug_parallel_query' ELSE 'force_parallel_mode' END, :on, false)"),
+                  {{"on", on ? QStringLiteral("on") : QStringLiteral("off")}});
+    };
+    for (const TLotSalesTab tab : {TLotSalesTab::Sale, TLotSalesTab::Rest}) {
+        SCOPED_TRACE(int(tab));
+        TLotSalesOptions o;
+        o.tab = tab;
+        o.restDate = QDate(2026, 3, 11);
+        const QList<QVariantList> serial = report(o);
+        // A statement that may run in parallel then runs whole in a worker.
+        forceWorkers(true);
+        const QList<QVariantList> parallel = report(o);
+        if (tab == TLotSalesTab::Sale) {
+            const TReportSql q = LotSalesSql(db().dialect(), inputs(), o);
+            const QString plan = rowsOf(QStringLiteral("EXPLAIN ") + q.sql, q.params);
+            EXPECT_TRUE(plan.startsWith(QStringLiteral("Gather"))) << plan.toStdString();
+        }
+        forceWorkers(false);
+        EXPECT_EQ(parallel, serial);
+    }
 }
 
 TEST_P(LotSalesTest, FilterCasesOfTheSaleTab)
