@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -63,11 +64,14 @@ struct Window {
         window.resize(360, 420);
     }
 
-    // The window painted on an image of Background, without its own.
-    QImage picture(const QColor &background)
+    // The window painted on an image of Background, without its own, one
+    // pixel of it Dot where given.
+    QImage picture(const QColor &background, std::optional<QPoint> dot = {})
     {
         QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(background);
+        if (dot)
+            image.setPixelColor(*dot, QColor(0x10, 0x80, 0x30));
         window.render(&image, {}, {}, QWidget::DrawChildren);
         return image;
     }
@@ -135,6 +139,30 @@ TEST_F(KeptPicturesTest, PartsOverOtherPixelsAreDrawnAnew)
     for (const QColor &background : {QColor(Qt::white), QColor(Qt::white), QColor(0x20, 0x40, 0x60), QColor(Qt::white),
                                      QColor(Qt::white), QColor(0, 0, 0, 0x80)})
         EXPECT_EQ(kept.picture(background), styled.picture(background)) << background.name(QColor::HexArgb).toStdString();
+}
+
+// A part's background kept as one colour is compared pixel by pixel: one
+// pixel other than the rest, where the part leaves it showing, is drawn
+// over by the style, never covered by the picture.
+TEST_F(KeptPicturesTest, PartsOverOnePixelOfAnotherColourAreDrawnAnew)
+{
+    Window kept(&keeper);
+    Window styled(plain.get());
+    const struct {
+        const char *place;
+        std::function<QPoint(Window &)> at;
+    } dots[] = {
+        {"a button's first corner", [](Window &w) { return w.button->geometry().topLeft(); }},
+        {"a button's last corner", [](Window &w) { return w.button->geometry().bottomRight(); }},
+        {"inside the group box's frame", [](Window &w) { return w.box->geometry().topLeft() + QPoint(4, w.box->height() / 2); }},
+        {"the tool button's last row", [](Window &w) { return w.tool->geometry().bottomLeft() + QPoint(w.tool->width() / 2, 0); }},
+    };
+    for (int time = 0; time < 3; ++time) // both laid out, the pictures kept
+        EXPECT_EQ(kept.picture(Qt::white), styled.picture(Qt::white));
+    for (const auto &d : dots) {
+        EXPECT_EQ(kept.picture(Qt::white, d.at(kept)), styled.picture(Qt::white, d.at(styled))) << d.place;
+        EXPECT_EQ(kept.picture(Qt::white), styled.picture(Qt::white)) << d.place << ", then none";
+    }
 }
 
 // Where the keeper cannot watch the pixels (a pixmap) the style draws.
