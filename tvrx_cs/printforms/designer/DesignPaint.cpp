@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextLayout>
 
 #include <cmath>
@@ -216,6 +217,39 @@ void drawDottedFrame(QPainter &painter, const QRect &rect, const QColor &color)
         return;
     }
     painter.drawImage(rect.topLeft(), *frame);
+}
+
+void drawDotGrid(QPainter &painter, const QRect &rect, int step)
+{
+    if (rect.isEmpty() || step <= 0)
+        return;
+    if (!plainTranslation(painter)) {
+        QPixmap tile(step, step);
+        tile.fill(Qt::white);
+        QPainter(&tile).drawPoint(0, 0);
+        painter.fillRect(rect, QBrush(tile));
+        return;
+    }
+    // A tiled brush fetches and blends every pixel of the page through the
+    // texture, on the raster engine's threads; a picture of the dots is
+    // copied line by line. Large rectangles are copied in pieces of it.
+    static QImage dots;
+    static int dotsStep = 0;
+    const int side = step * ((1024 + step - 1) / step);
+    if (dotsStep != step) {
+        dots = QImage(side, side, QImage::Format_RGB32);
+        dots.fill(Qt::white);
+        for (int y = 0; y < side; y += step)
+            for (int x = 0; x < side; x += step)
+                dots.setPixel(x, y, qRgb(0, 0, 0));
+        dotsStep = step;
+    }
+    const auto below = [step](int v) { return v >= 0 ? v - v % step : v - ((v % step) + step) % step; };
+    for (int y = below(rect.top()); y <= rect.bottom(); y += side)
+        for (int x = below(rect.left()); x <= rect.right(); x += side) {
+            const QRect piece = rect & QRect(x, y, side, side);
+            painter.drawImage(piece, dots, piece.translated(-x, -y));
+        }
 }
 
 } // namespace tvrx

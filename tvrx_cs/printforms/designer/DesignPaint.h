@@ -22,4 +22,9 @@ void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QStr
 // one-pixel Qt::DotLine pen, from a picture of it kept per size and colour.
 void drawDottedFrame(QPainter &painter, const QRect &rect, const QColor &color);
 
+// Fills Rect with white and a black dot every Step pixels from the painter's
+// origin, as a brush of a white Step-square tile with a dot at its corner
+// fills it; copied from a kept picture of the dots.
+void drawDotGrid(QPainter &painter, const QRect &rect, int step);
+
 } // namespace tvrx

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,38 @@ TEST(DesignPaint, DottedFramesAreDrawnAsQPainterDrawsThem)
         }
 }
 
+// The page's dots against one tile repeated by a brush, on the window's
+// formats: rectangles off the grid, past the kept picture's side, partly off
+// the device and under a moved painter.
+TEST(DesignPaint, DotGridIsFilledAsATiledBrushFillsIt)
+{
+    QPixmap tile(8, 8);
+    tile.fill(Qt::white);
+    QPainter(&tile).drawPoint(0, 0);
+    const QRect rects[] = {{0, 0, 420, 340},  {3, 5, 100, 61},   {9, 17, 1, 1},   {-20, -13, 90, 70},
+                           {0, 0, 1300, 1100}, {250, 200, 900, 900}, {7, 7, 0, 5}};
+    const QPoint moves[] = {{0, 0}, {5, 3}, {-11, -1030}};
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+        for (const QRect &r : rects)
+            for (const QPoint &move : moves) {
+                QImage direct(1400, 1200, format), kept(1400, 1200, format);
+                direct.fill(QColor(200, 30, 30));
+                kept.fill(QColor(200, 30, 30));
+                {
+                    QPainter p(&direct);
+                    p.translate(move);
+                    p.fillRect(r, QBrush(tile));
+                }
+                {
+                    QPainter p(&kept);
+                    p.translate(move);
+                    drawDotGrid(p, r, 8);
+                }
+                EXPECT_TRUE(direct == kept) << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height()
+                                            << " moved " << move.x() << ',' << move.y() << " format " << format;
+            }
+}
+
 // A painter that does not map onto whole pixels gets what QPainter draws.
 TEST(DesignPaint, ScaledPaintersAreDrawnDirectly)
 {
@@ -122,6 +155,19 @@ TEST(DesignPaint, ScaledPaintersAreDrawnDirectly)
             drawWrappedText(p, r, Qt::AlignLeft, QStringLiteral("Текст <<НОМЕР>> 1.2"));
             drawDottedFrame(p, r, Qt::black);
         }
+    }
+    EXPECT_TRUE(direct == kept);
+    QPixmap tile(8, 8);
+    tile.fill(Qt::white);
+    QPainter(&tile).drawPoint(0, 0);
+    for (QImage *image : {&direct, &kept}) {
+        QPainter p(image);
+        p.translate(0.5, 0.25);
+        p.scale(1.5, 1.5);
+        if (image == &direct)
+            p.fillRect(QRect(10, 10, 150, 90), QBrush(tile));
+        else
+            drawDotGrid(p, QRect(10, 10, 150, 90), 8);
     }
     EXPECT_TRUE(direct == kept);
 }
