@@ -7,10 +7,12 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QPixmap>
 #include <QTextLayout>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace tvrx {
@@ -45,6 +47,27 @@ size_t qHash(const WrappedTextKey &k, size_t seed = 0)
 // them out in a rectangle at (0, 0): where each line starts and whether the
 // text is clipped to the rectangle. (Drawn as QTextLine draws them: glyph
 // runs drawn alone differ from it for some texts.)
+// The pixels one drawing of a text gave: the device's pixels of Area (from
+// the rectangle's corner) before and after it, on a device of Format with a
+// pen of Color and the painter's hints. Drawn again over the same pixels,
+// the text gives the same pixels: they are copied instead of blended glyph
+// by glyph.
+struct DrawnText {
+    QRect area;
+    QRgb color = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    int hints = 0;
+    QImage before, after;
+};
+
+// the kept pictures' bytes, all texts together: a few screens of captions
+qsizetype &drawnTextBytes()
+{
+    static qsizetype bytes = 0;
+    return bytes;
+}
+constexpr qsizetype DrawnTextBudget = 32 << 20;
+
 struct WrappedText {
     QTextLayout layout;
     QList<qreal> lineX;
@@ -52,6 +75,22 @@ struct WrappedText {
     // A line starting left of the rectangle is placed as a painter at the
     // rectangle's corner places it (positions are rounded toward zero).
     bool startsLeft = false;
+    // how far past the rectangle an unclipped text's glyphs may reach
+    int reach = 0;
+    std::unique_ptr<DrawnText> drawn;
+    void keep(std::unique_ptr<DrawnText> d)
+    {
+        forget();
+        drawnTextBytes() += d->before.sizeInBytes() + d->after.sizeInBytes();
+        drawn = std::move(d);
+    }
+    void forget()
+    {
+        if (drawn)
+            drawnTextBytes() -= drawn->before.sizeInBytes() + drawn->after.sizeInBytes();
+        drawn.reset();
+    }
+    ~WrappedText() { forget(); }
 };
 
 std::unique_ptr<WrappedText> layOut(const QString &text, const QFont &font, const QRectF &r, int hAlign)
@@ -72,7 +111,9 @@ std::unique_ptr<WrappedText> layOut(const QString &text, const QFont &font, cons
     layout.setFont(font);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
-    const qreal leading = QFontMetricsF(font).leading();
+    const QFontMetricsF metrics(font);
+    const qreal leading = metrics.leading();
+    out->reach = int(std::ceil(metrics.height())) + 2;
     qreal height = -leading, width = 0;
     layout.beginLayout();
     for (;;) {
@@ -137,21 +178,86 @@ void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QStr
         kept = layOut(text, font, r, hAlign).release();
         cache.insert(key, kept);
     }
-    if (kept->clipped) {
-        painter.save();
-        painter.setClipRect(r, Qt::IntersectClip);
+    const auto draw = [&] {
+        if (kept->clipped) {
+            painter.save();
+            painter.setClipRect(r, Qt::IntersectClip);
+        }
+        const QPointF corner = r.topLeft();
+        const bool moved = kept->startsLeft && !corner.isNull();
+        if (moved)
+            painter.translate(corner);
+        const QPointF origin = moved ? QPointF() : corner;
+        for (int i = 0; i < kept->lineX.size(); ++i)
+            kept->layout.lineAt(i).draw(&painter, QPointF(origin.x() + kept->lineX[i], origin.y()));
+        if (moved)
+            painter.translate(-corner);
+        if (kept->clipped)
+            painter.restore();
+    };
+
+    // The device's pixels under the text, when they can be read: a
+    // widget's painter draws into its window's picture.
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *target = engine ? engine->paintDevice() : nullptr;
+    const QImage *image = target && target->devType() == QInternal::Image ? static_cast<QImage *>(target) : nullptr;
+    if (!image || image->depth() != 32 || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter.pen().brush().style() != Qt::SolidPattern) {
+        draw();
+        return;
     }
-    const QPointF corner = r.topLeft();
-    const bool moved = kept->startsLeft && !corner.isNull();
-    if (moved)
-        painter.translate(corner);
-    const QPointF origin = moved ? QPointF() : corner;
-    for (int i = 0; i < kept->lineX.size(); ++i)
-        kept->layout.lineAt(i).draw(&painter, QPointF(origin.x() + kept->lineX[i], origin.y()));
-    if (moved)
-        painter.translate(-corner);
-    if (kept->clipped)
-        painter.restore();
+    const QPoint shift(int(painter.deviceTransform().dx()), int(painter.deviceTransform().dy()));
+    const QRect onDevice = rect.translated(shift);
+    const int reach = kept->clipped ? 0 : kept->reach;
+    const QRect area = onDevice.adjusted(-reach, -reach, reach, reach) & image->rect();
+    const QRect fromCorner = area.translated(-onDevice.topLeft());
+    const QRgb color = painter.pen().color().rgba();
+    const int hints = int(painter.renderHints());
+    if (area.isEmpty()) {
+        draw();
+        return;
+    }
+    const DrawnText *drawn = kept->drawn.get();
+    if (drawn && drawn->area == fromCorner && drawn->color == color && drawn->format == image->format()
+        && drawn->hints == hints) {
+        const qsizetype lineBytes = qsizetype(area.width()) * 4;
+        bool same = true;
+        for (int y = 0; y < area.height() && same; ++y)
+            same = std::memcmp(image->constScanLine(area.top() + y) + qsizetype(area.left()) * 4,
+                               drawn->before.constScanLine(y), std::size_t(lineBytes))
+                   == 0;
+        if (same) {
+            // copied within the painter's clip, as the glyphs would be drawn
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(area.topLeft() - shift, drawn->after);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            return;
+        }
+    }
+    // Kept only when nothing cuts the drawing: the painter's clip and the
+    // window's part being painted hold the whole area.
+    QRegion clip = engine->systemClip();
+    if (clip.isEmpty())
+        clip = image->rect();
+    if (painter.hasClipping())
+        clip &= painter.clipRegion().translated(shift);
+    const bool keep = area.width() * area.height() <= 1 << 16
+                      && drawnTextBytes() + 8 * qsizetype(area.width()) * area.height() <= DrawnTextBudget
+                      && (QRegion(area) - clip).isEmpty();
+    if (!keep) {
+        draw();
+        return;
+    }
+    auto made = std::make_unique<DrawnText>();
+    made->area = fromCorner;
+    made->color = color;
+    made->format = image->format();
+    made->hints = hints;
+    made->before = image->copy(area);
+    draw();
+    made->after = image->copy(area);
+    kept->keep(std::move(made));
 }
 
 namespace {

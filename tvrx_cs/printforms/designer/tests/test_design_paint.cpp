@@ -79,6 +79,68 @@ TEST(DesignPaint, WrappedTextsAreDrawnAsQPainterDrawsThem)
     }
 }
 
+// A text drawn again over the pixels it was drawn over before is copied from
+// what it gave then: over other pixels, in another colour, or cut by a clip
+// it is drawn anew, and never leaves what the glyphs would not.
+TEST(DesignPaint, TextsDrawnAgainGiveThePixelsQPainterGives)
+{
+    struct Step {
+        const char *what;
+        QPoint at;
+        QColor under; // the background laid first where the text goes
+        QColor pen;
+        QRect clip; // empty: none
+    };
+    const Step steps[] = {
+        {"first", {10, 10}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+        {"again, elsewhere over the same", {200, 40}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+        {"over other pixels", {10, 120}, QColor(255, 255, 225), QColor(20, 20, 120), {}},
+        {"in another colour", {200, 120}, QColor(255, 255, 225), Qt::red, {}},
+        {"cut by a clip", {10, 200}, QColor(250, 250, 250), QColor(20, 20, 120), {10, 200, 40, 9}},
+        {"whole again after the cut one", {200, 200}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+        {"kept, then cut", {10, 270}, QColor(250, 250, 250), QColor(20, 20, 120), {30, 260, 200, 30}},
+        {"off the device's edge", {380, 320}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+    };
+    const struct {
+        QString text;
+        QRect rect;
+        int align;
+        bool italic = false;
+    } texts[] = {
+        {QStringLiteral("Текст <<НОМЕР>> 1.2"), {0, 0, 95, 15}, Qt::AlignLeft}, // clipped to its view
+        {QStringLiteral("Итого по счёту"), {0, 0, 120, 40}, Qt::AlignHCenter},
+        {QStringLiteral("Оченьдлинноеслово"), {0, 0, 30, 15}, Qt::AlignRight}, // wider than its view
+        {QStringLiteral("fff: ЙЖ"), {0, 0, 70, 40}, Qt::AlignRight, true},    // italic glyphs past the box
+    };
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+        for (const auto &t : texts) {
+            QImage direct(420, 340, format), kept(420, 340, format);
+            for (QImage *image : {&direct, &kept}) {
+                image->fill(Qt::white);
+                QPainter p(image);
+                for (int x = 0; x < 420; x += 8) // a few dots under the texts, as the page's grid
+                    for (int y = 0; y < 340; y += 8)
+                        p.drawPoint(x, y);
+            }
+            for (const Step &step : steps) {
+                for (QImage *image : {&direct, &kept}) {
+                    QPainter p(image);
+                    p.translate(step.at);
+                    p.fillRect(t.rect, step.under);
+                    if (!step.clip.isEmpty())
+                        p.setClipRect(step.clip.translated(-step.at));
+                    p.setFont(viewFont(12, false, t.italic));
+                    p.setPen(step.pen);
+                    if (image == &direct)
+                        p.drawText(t.rect, t.align | Qt::AlignTop | Qt::TextWordWrap, t.text);
+                    else
+                        drawWrappedText(p, t.rect, t.align, t.text);
+                }
+                EXPECT_TRUE(direct == kept) << step.what << ", " << t.text.toStdString() << ", format " << format;
+            }
+        }
+}
+
 TEST(DesignPaint, DottedFramesAreDrawnAsQPainterDrawsThem)
 {
     const QRect rects[] = {{0, 0, 95, 15}, {0, 0, 96, 16}, {0, 0, 0, 0},  {0, 0, 1, 1},
