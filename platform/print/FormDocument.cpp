@@ -634,9 +634,12 @@ QVariant formRead(const FormPropertyRef &ref)
 }
 
 // Writes Value, already of the property's type, through its place; any
-// other value goes through QMetaProperty, which converts it.
-bool formWrite(const FormPropertyRef &ref, QVariant &value)
+// other value goes through QMetaProperty, which converts it. Held: set when
+// the property is a plain member now holding Value as it is (read back, it
+// is Value; a setter or a conversion may have made something else of it).
+bool formWrite(const FormPropertyRef &ref, QVariant &value, bool &held)
 {
+    held = false;
     const QMetaType type = ref.property.metaType();
     if (type.id() != QMetaType::QVariant && value.metaType() != type)
         return ref.property.write(ref.target, value);
@@ -648,6 +651,7 @@ bool formWrite(const FormPropertyRef &ref, QVariant &value)
             type.destruct(member);
             type.construct(member, value.constData());
         }
+        held = true;
         return true;
     }
     int status = -1, flags = 0;
@@ -812,9 +816,10 @@ private:
                 continue;
             }
             QVariant v = formToVariant(p.value, ref.property.metaType());
-            if (!v.isValid() || !formWrite(ref, v))
+            bool held = false;
+            if (!v.isValid() || !formWrite(ref, v, held))
                 badValue(e, p);
-            e.loaded.insert(ref.upper, formRead(ref));
+            e.loaded.insert(ref.upper, held ? v : formRead(ref));
         }
     }
 
