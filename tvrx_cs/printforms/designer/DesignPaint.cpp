@@ -57,6 +57,7 @@ struct DrawnText {
     QRgb color = 0;
     QImage::Format format = QImage::Format_Invalid;
     int hints = 0;
+    QRegion cut; // what of Area a clip left to the drawing, from the corner; empty: all of it
     QImage before, after;
 };
 
@@ -218,9 +219,23 @@ void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QStr
         draw();
         return;
     }
+    // What of the area the painter's clip and the window's part being
+    // painted leave to the drawing, from the rectangle's corner.
+    // Shown: whether it leaves anything.
+    const auto leftOf = [&](bool &shown) {
+        QRegion clip = engine->systemClip();
+        if (clip.isEmpty())
+            clip = image->rect();
+        if (painter.hasClipping())
+            clip &= painter.clipRegion().translated(shift);
+        clip &= area;
+        shown = !clip.isEmpty();
+        return clip == QRegion(area) ? QRegion() : clip.translated(-onDevice.topLeft());
+    };
+    bool shown = true;
     const DrawnText *drawn = kept->drawn.get();
     if (drawn && drawn->area == fromCorner && drawn->color == color && drawn->format == image->format()
-        && drawn->hints == hints) {
+        && drawn->hints == hints && (drawn->cut.isEmpty() || leftOf(shown) == drawn->cut)) {
         const qsizetype lineBytes = qsizetype(area.width()) * 4;
         bool same = true;
         for (int y = 0; y < area.height() && same; ++y)
@@ -235,21 +250,21 @@ void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QStr
             return;
         }
     }
-    // Kept only when nothing cuts the drawing: the painter's clip and the
-    // window's part being painted hold the whole area.
-    QRegion clip = engine->systemClip();
-    if (clip.isEmpty())
-        clip = image->rect();
-    if (painter.hasClipping())
-        clip &= painter.clipRegion().translated(shift);
-    const bool keep = area.width() * area.height() <= 1 << 16
-                      && drawnTextBytes() + 8 * qsizetype(area.width()) * area.height() <= DrawnTextBudget
-                      && (QRegion(area) - clip).isEmpty();
-    if (!keep) {
+    // Cut by a clip, the pixels kept serve only where the same clip cuts the
+    // drawing the same way (an element cut by its band, or by the window's
+    // edge in every window opened on the form alike).
+    if (area.width() * area.height() > 1 << 16
+        || drawnTextBytes() + 8 * qsizetype(area.width()) * area.height() > DrawnTextBudget) {
         draw();
         return;
     }
+    QRegion cut = leftOf(shown);
+    if (!shown) {
+        draw(); // nothing of it shows
+        return;
+    }
     auto made = std::make_unique<DrawnText>();
+    made->cut = std::move(cut);
     made->area = fromCorner;
     made->color = color;
     made->format = image->format();

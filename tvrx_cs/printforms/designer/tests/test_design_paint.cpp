@@ -91,14 +91,16 @@ TEST(DesignPaint, TextsDrawnAgainGiveThePixelsQPainterGives)
         QColor pen;
         QRect clip; // empty: none
     };
+    // on the same dots where the same pixels are meant, apart by more than a line
     const Step steps[] = {
-        {"first", {10, 10}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
-        {"again, elsewhere over the same", {200, 40}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
-        {"over other pixels", {10, 120}, QColor(255, 255, 225), QColor(20, 20, 120), {}},
-        {"in another colour", {200, 120}, QColor(255, 255, 225), Qt::red, {}},
-        {"cut by a clip", {10, 200}, QColor(250, 250, 250), QColor(20, 20, 120), {10, 200, 40, 9}},
-        {"whole again after the cut one", {200, 200}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
-        {"kept, then cut", {10, 270}, QColor(250, 250, 250), QColor(20, 20, 120), {30, 260, 200, 30}},
+        {"first", {26, 26}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+        {"again, elsewhere over the same", {202, 50}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+        {"over other pixels", {26, 122}, QColor(255, 255, 225), QColor(20, 20, 120), {}},
+        {"in another colour", {202, 122}, QColor(255, 255, 225), Qt::red, {}},
+        {"cut by a clip", {26, 194}, QColor(250, 250, 250), QColor(20, 20, 120), {26, 194, 40, 9}},
+        {"cut the same way again", {202, 194}, QColor(250, 250, 250), QColor(20, 20, 120), {202, 194, 40, 9}},
+        {"whole after the cut ones", {202, 258}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+        {"kept whole, then cut", {26, 258}, QColor(250, 250, 250), QColor(20, 20, 120), {46, 250, 200, 30}},
         {"off the device's edge", {380, 320}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
     };
     const struct {
