@@ -1009,18 +1009,31 @@ TQuickReport *TIDesignForm::FindReport() const
     throw Error(QStringLiteral("Нет элемента \"Отчет\" на форме"));
 }
 
+namespace {
+
+// Visits the elements under Parent in stream order, each before those it
+// holds, until Visit answers true; whether it did. (Walked over the
+// children in place: a list of every element's elements cost more than the
+// walk.)
+template <class Visit>
+bool formVisitElements(const QObject *parent, Visit &&visit)
+{
+    for (QObject *child : parent->children())
+        if (auto *e = qobject_cast<FormElement *>(child))
+            if (visit(e) || formVisitElements(e, visit))
+                return true;
+    return false;
+}
+
+} // namespace
+
 QList<FormElement *> TIDesignForm::allElements() const
 {
     QList<FormElement *> out;
-    QList<FormElement *> stack = elements();
-    std::reverse(stack.begin(), stack.end());
-    while (!stack.isEmpty()) {
-        FormElement *e = stack.takeLast();
+    formVisitElements(this, [&out](FormElement *e) {
         out.append(e);
-        QList<FormElement *> inner = e->elements();
-        std::reverse(inner.begin(), inner.end());
-        stack.append(inner);
-    }
+        return false;
+    });
     return out;
 }
 
@@ -1037,10 +1050,14 @@ FormElement *TIDesignForm::findElement(const QString &name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (FormElement *e : allElements())
-        if (e->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return e;
-    return nullptr;
+    FormElement *found = nullptr;
+    formVisitElements(this, [&](FormElement *e) {
+        if (e->objectName().compare(name, Qt::CaseInsensitive) != 0)
+            return false;
+        found = e;
+        return true;
+    });
+    return found;
 }
 
 QString TIDesignForm::UniqueElementName(const QByteArray &className) const
