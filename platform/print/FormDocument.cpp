@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace mrl::print {
@@ -296,21 +297,10 @@ FormPropertyRef formResolvePathOnce(QObject *element, const QByteArray &path, Fo
     return {target, p, path.toUpper(), steps.last().slot};
 }
 
-// The same, its plan kept per class and spelling: a form names the same few
-// paths on hundreds of elements.
-FormPropertyRef formResolvePath(QObject *element, const QByteArray &path)
+// A kept plan followed on an element.
+FormPropertyRef formFollowPath(QObject *element, const QByteArray &path, const FormKeptPath &kept)
 {
-    thread_local QHash<const QMetaObject *, QHash<QByteArray, FormKeptPath>> plans;
-    QHash<QByteArray, FormKeptPath> &byPath = plans[element->metaObject()];
-    const auto kept = byPath.constFind(path);
-    if (kept == byPath.cend()) {
-        FormPathPlan plan;
-        const FormPropertyRef ref = formResolvePathOnce(element, path, plan);
-        if (!plan.isEmpty())
-            byPath.insert(path, {plan, path.toUpper()});
-        return ref;
-    }
-    const FormPathPlan *it = &kept->plan;
+    const FormPathPlan *it = &kept.plan;
     QObject *target = element;
     for (qsizetype i = 0; i < it->size(); ++i) {
         const FormPathStep &step = it->at(i);
@@ -321,13 +311,67 @@ FormPropertyRef formResolvePath(QObject *element, const QByteArray &path)
         if (step.slot.index < 0)
             return {};
         if (i + 1 == it->size())
-            return {target, step.property, kept->upper, step.slot};
+            return {target, step.property, kept.upper, step.slot};
         target = formReadObject(target, step.slot);
         if (!qobject_cast<FormPart *>(target))
             return {};
     }
     return {};
 }
+
+// The same, its plan kept per class and spelling: a form names the same few
+// paths on hundreds of elements. Kept: set to where the plan is kept (null
+// when the path was not planned).
+FormPropertyRef formResolvePath(QObject *element, const QByteArray &path, FormKeptPath *kept = nullptr)
+{
+    thread_local QHash<const QMetaObject *, QHash<QByteArray, FormKeptPath>> plans;
+    QHash<QByteArray, FormKeptPath> &byPath = plans[element->metaObject()];
+    auto found = byPath.constFind(path);
+    if (found == byPath.cend()) {
+        FormPathPlan plan;
+        const FormPropertyRef ref = formResolvePathOnce(element, path, plan);
+        if (plan.isEmpty())
+            return ref;
+        found = byPath.insert(path, {plan, path.toUpper()});
+        if (kept)
+            *kept = *found;
+        return ref;
+    }
+    if (kept)
+        *kept = *found;
+    return formFollowPath(element, path, *found);
+}
+
+// The paths of the last record of each class by their place in it, with
+// their plans: the elements of one class mostly name the same paths in the
+// same order, and comparing a name costs less than hashing it.
+class FormRecordPaths {
+public:
+    FormPropertyRef resolve(QObject *element, const FormProperty &p, qsizetype place)
+    {
+        if (element->metaObject() != m_meta) {
+            m_meta = element->metaObject();
+            m_paths = &m_byClass[m_meta];
+        }
+        if (place < m_paths->size()) {
+            const auto &[name, kept] = m_paths->at(place);
+            if (name == p.name && !kept.plan.isEmpty())
+                return formFollowPath(element, p.name, kept);
+        }
+        FormKeptPath kept;
+        const FormPropertyRef ref = formResolvePath(element, p.name, &kept);
+        if (place < m_paths->size())
+            (*m_paths)[place] = {p.name, kept};
+        else if (place == m_paths->size())
+            m_paths->append({p.name, kept});
+        return ref;
+    }
+
+private:
+    std::unordered_map<const QMetaObject *, QList<std::pair<QByteArray, FormKeptPath>>> m_byClass;
+    const QMetaObject *m_meta = nullptr;
+    QList<std::pair<QByteArray, FormKeptPath>> *m_paths = nullptr;
+};
 
 bool formIsReference(const QMetaProperty &p) { return (p.metaType().flags() & QMetaType::PointerToQObject) != 0; }
 
@@ -590,9 +634,12 @@ QVariant formRead(const FormPropertyRef &ref)
 }
 
 // Writes Value, already of the property's type, through its place; any
-// other value goes through QMetaProperty, which converts it.
-bool formWrite(const FormPropertyRef &ref, QVariant &value)
+// other value goes through QMetaProperty, which converts it. Held: set when
+// the property is a plain member now holding Value as it is (read back, it
+// is Value; a setter or a conversion may have made something else of it).
+bool formWrite(const FormPropertyRef &ref, QVariant &value, bool &held)
 {
+    held = false;
     const QMetaType type = ref.property.metaType();
     if (type.id() != QMetaType::QVariant && value.metaType() != type)
         return ref.property.write(ref.target, value);
@@ -604,6 +651,7 @@ bool formWrite(const FormPropertyRef &ref, QVariant &value)
             type.destruct(member);
             type.construct(member, value.constData());
         }
+        held = true;
         return true;
     }
     int status = -1, flags = 0;
@@ -743,8 +791,9 @@ private:
             formRecordDefaults(e);
         e.stored = record;
         e.stored.children.clear();
-        for (const FormProperty &p : record.properties) {
-            const FormPropertyRef ref = formResolvePath(&e, p.name);
+        for (qsizetype place = 0; place < record.properties.size(); ++place) {
+            const FormProperty &p = record.properties[place];
+            const FormPropertyRef ref = m_paths.resolve(&e, p, place);
             if (!ref.known())
                 continue; // kept in stored, written back as read
             if (formIsReference(ref.property)) {
@@ -767,9 +816,10 @@ private:
                 continue;
             }
             QVariant v = formToVariant(p.value, ref.property.metaType());
-            if (!v.isValid() || !formWrite(ref, v))
+            bool held = false;
+            if (!v.isValid() || !formWrite(ref, v, held))
                 badValue(e, p);
-            e.loaded.insert(ref.upper, formRead(ref));
+            e.loaded.insert(ref.upper, held ? v : formRead(ref));
         }
     }
 
@@ -781,14 +831,18 @@ private:
 
     void create(FormElement &parent, const FormObject &record)
     {
-        const QByteArray cls = MappedFormClass(record.className);
-        const auto it = formRegistry().classes.constFind(cls.toUpper());
+        // a form's elements come in runs of one class: its entry is found once a run
+        if (!m_made || record.className != m_madeFor) {
+            const auto it = formRegistry().classes.constFind(MappedFormClass(record.className).toUpper());
+            m_made = it == formRegistry().classes.cend() ? nullptr : &*it;
+            m_madeFor = record.className;
+        }
         const QString name = codepage::fromCp1251(record.name);
-        if (it == formRegistry().classes.cend())
+        if (!m_made)
             throw Error(QStringLiteral("Класс %1 не зарегистрирован (элемент \"%2\")")
                             .arg(QString::fromLatin1(record.className), name));
-        FormElement *e = it->second();
-        e->setClassName(it->first);
+        FormElement *e = m_made->second();
+        e->setClassName(m_made->first);
         e->setObjectName(name);
         e->setParent(&parent);
         apply(*e, record);
@@ -858,9 +912,12 @@ public:
 private:
     TIDesignForm &m_doc;
     QList<FormPendingReference> m_pending;
+    FormRecordPaths m_paths;
+    QByteArray m_madeFor; // the class name the entry below was found for
+    const std::pair<QByteArray, FormElementFactory> *m_made = nullptr;
 };
 
-FormObject formRecordOf(const FormElement &e)
+FormObject formRecordOf(const FormElement &e, FormRecordPaths &paths)
 {
     FormObject record = e.stored;
     record.className = e.className();
@@ -868,7 +925,7 @@ FormObject formRecordOf(const FormElement &e)
     // the stored list is shared with the element's and copied only when a value changed
     for (qsizetype i = 0; i < record.properties.size(); ++i) {
         const FormProperty &p = std::as_const(record.properties)[i];
-        const FormPropertyRef ref = formResolvePath(const_cast<FormElement *>(&e), p.name);
+        const FormPropertyRef ref = paths.resolve(const_cast<FormElement *>(&e), p, i);
         if (!ref.known())
             continue;
         const QVariant was = e.loaded.value(ref.upper);
@@ -915,8 +972,14 @@ FormObject formRecordOf(const FormElement &e)
     });
     for (const FormElement *child : e.elements())
         if (!qobject_cast<const TDummDataSource *>(child))
-            record.children.append(formRecordOf(*child));
+            record.children.append(formRecordOf(*child, paths));
     return record;
+}
+
+FormObject formRecordOf(const FormElement &e)
+{
+    FormRecordPaths paths;
+    return formRecordOf(e, paths);
 }
 
 } // namespace
@@ -946,18 +1009,31 @@ TQuickReport *TIDesignForm::FindReport() const
     throw Error(QStringLiteral("Нет элемента \"Отчет\" на форме"));
 }
 
+namespace {
+
+// Visits the elements under Parent in stream order, each before those it
+// holds, until Visit answers true; whether it did. (Walked over the
+// children in place: a list of every element's elements cost more than the
+// walk.)
+template <class Visit>
+bool formVisitElements(const QObject *parent, Visit &&visit)
+{
+    for (QObject *child : parent->children())
+        if (auto *e = qobject_cast<FormElement *>(child))
+            if (visit(e) || formVisitElements(e, visit))
+                return true;
+    return false;
+}
+
+} // namespace
+
 QList<FormElement *> TIDesignForm::allElements() const
 {
     QList<FormElement *> out;
-    QList<FormElement *> stack = elements();
-    std::reverse(stack.begin(), stack.end());
-    while (!stack.isEmpty()) {
-        FormElement *e = stack.takeLast();
+    formVisitElements(this, [&out](FormElement *e) {
         out.append(e);
-        QList<FormElement *> inner = e->elements();
-        std::reverse(inner.begin(), inner.end());
-        stack.append(inner);
-    }
+        return false;
+    });
     return out;
 }
 
@@ -974,10 +1050,14 @@ FormElement *TIDesignForm::findElement(const QString &name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (FormElement *e : allElements())
-        if (e->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return e;
-    return nullptr;
+    FormElement *found = nullptr;
+    formVisitElements(this, [&](FormElement *e) {
+        if (e->objectName().compare(name, Qt::CaseInsensitive) != 0)
+            return false;
+        found = e;
+        return true;
+    });
+    return found;
 }
 
 QString TIDesignForm::UniqueElementName(const QByteArray &className) const

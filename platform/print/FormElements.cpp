@@ -28,10 +28,18 @@ void TFont::setSize(int points)
     Height = -int(std::lround(points * 96.0 / 72.0));
 }
 
+namespace {
+// The paths are mostly the very ones the class's plan keeps: the same bytes.
+bool samePath(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+} // namespace
+
 void FormLoadedValues::insert(const QByteArray &upper, const QVariant &value)
 {
     for (auto &[path, was] : m_values)
-        if (path == upper) {
+        if (samePath(path, upper)) {
             was = value;
             return;
         }
@@ -43,7 +51,7 @@ void FormLoadedValues::insert(const QByteArray &upper, const QVariant &value)
 const QVariant *FormLoadedValues::find(const QByteArray &upper) const
 {
     for (const auto &[path, value] : m_values)
-        if (path == upper)
+        if (samePath(path, upper))
             return &value;
     return nullptr;
 }

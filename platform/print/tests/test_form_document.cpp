@@ -151,6 +151,71 @@ TEST_F(FormDocumentTest, ChangedValueKeepsItsPlaceAndTakesTheTypeItNeeds)
     EXPECT_EQ(root.properties.at(2).value.type, pr::FormValueType::Extended);
 }
 
+// Elements of one class one after another name their paths in other
+// orders, other paths at the same place, a sub-object's or an unknown one
+// where the one before had its own: each value reaches its own member, and
+// a changed one is written back in its own entry.
+TEST_F(FormDocumentTest, ElementsOfOneClassNamingTheirPathsInOtherOrdersGetTheirOwnValues)
+{
+    const QByteArray text = "object TIDesignForm\n"
+                            "  object Band1: TQRBand\n    Height = 200\n"
+                            "    object L1: TProgLabel\n      Left = 1\n      Top = 2\n      Caption = 'a'\n    end\n"
+                            "    object L2: TQRLabel\n      Top = 12\n      Left = 11\n      Font.Name = 'Arial'\n    end\n"
+                            "    object L3: TProgLabel\n      Font.Height = -13\n      Left = 21\n      Caption = 'c'\n"
+                            "    end\n"
+                            "    object M1: TQRMemo\n      Left = 31\n      Top = 32\n    end\n"
+                            "    object L4: TProgLabel\n      Mystery = 5\n      Top = 42\n      Font.Name = 'Times'\n"
+                            "    end\n"
+                            "  end\n"
+                            "end\n";
+    const auto doc = fromText(text);
+    const auto label = [&doc](const char *name) {
+        return qobject_cast<pr::TProgLabel *>(doc->findElement(QLatin1String(name)));
+    };
+    struct Expected {
+        const char *name;
+        int left, top, fontHeight;
+        const char *fontName, *caption;
+    } const expected[] = {
+        {"L1", 1, 2, -11, "Arial", "a"},
+        {"L2", 11, 12, -11, "Arial", ""},
+        {"L3", 21, 0, -13, "Arial", "c"},
+        {"L4", 0, 42, -11, "Times", ""},
+    };
+    const pr::TProgLabel fresh;
+    for (const Expected &e : expected) {
+        pr::TProgLabel *l = label(e.name);
+        ASSERT_TRUE(l) << e.name;
+        EXPECT_EQ(l->Left, e.left) << e.name;
+        EXPECT_EQ(l->Top, e.top) << e.name;
+        EXPECT_EQ(l->font()->Height, e.fontHeight == -11 ? fresh.font()->Height : e.fontHeight) << e.name;
+        EXPECT_EQ(l->font()->Name, *e.fontName == 'A' ? fresh.font()->Name : QLatin1String(e.fontName)) << e.name;
+        EXPECT_EQ(l->Caption, *e.caption ? QLatin1String(e.caption) : fresh.Caption) << e.name;
+    }
+    auto *memo = qobject_cast<pr::FormControl *>(doc->findElement(QStringLiteral("M1")));
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->Left, 31);
+    EXPECT_EQ(memo->Top, 32);
+    EXPECT_EQ(doc->save(false, {}), pr::formToText(pr::formFromText(text)).replace("TQRLabel", "TProgLabel")
+                                           .replace("TQRMemo", "TProgMemo"))
+        << "unchanged: as read";
+
+    label("L2")->Left = 15;
+    label("L3")->font()->Height = -20;
+    label("L4")->Top = 44;
+    const pr::FormObject band = pr::formFromText(doc->save(false, {})).children.at(0);
+    const auto value = [&band](int element, int place) { return band.children.at(element).properties.at(place); };
+    EXPECT_EQ(value(1, 1).name, "Left");
+    EXPECT_EQ(value(1, 1).value.integer, 15);
+    EXPECT_EQ(value(1, 0).value.integer, 12);
+    EXPECT_EQ(value(2, 0).name, "Font.Height");
+    EXPECT_EQ(value(2, 0).value.integer, -20);
+    EXPECT_EQ(value(2, 1).value.integer, 21);
+    EXPECT_EQ(value(4, 0).name, "Mystery");
+    EXPECT_EQ(value(4, 1).value.integer, 44);
+    EXPECT_EQ(band.children.at(4).properties.size(), 3);
+}
+
 // Each kind of value a template holds reaches its member as read (the
 // members of type QVariant included), and changed ones are read back.
 TEST_F(FormDocumentTest, EachKindOfValueReachesItsMemberAndComesBackChanged)

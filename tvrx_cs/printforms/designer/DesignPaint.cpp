@@ -7,9 +7,12 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
+#include <QPixmap>
 #include <QTextLayout>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace tvrx {
@@ -44,6 +47,28 @@ size_t qHash(const WrappedTextKey &k, size_t seed = 0)
 // them out in a rectangle at (0, 0): where each line starts and whether the
 // text is clipped to the rectangle. (Drawn as QTextLine draws them: glyph
 // runs drawn alone differ from it for some texts.)
+// The pixels one drawing of a text gave: the device's pixels of Area (from
+// the rectangle's corner) before and after it, on a device of Format with a
+// pen of Color and the painter's hints. Drawn again over the same pixels,
+// the text gives the same pixels: they are copied instead of blended glyph
+// by glyph.
+struct DrawnText {
+    QRect area;
+    QRgb color = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    int hints = 0;
+    QRegion cut; // what of Area a clip left to the drawing, from the corner; empty: all of it
+    QImage before, after;
+};
+
+// the kept pictures' bytes, all texts together: a few screens of captions
+qsizetype &drawnTextBytes()
+{
+    static qsizetype bytes = 0;
+    return bytes;
+}
+constexpr qsizetype DrawnTextBudget = 32 << 20;
+
 struct WrappedText {
     QTextLayout layout;
     QList<qreal> lineX;
@@ -51,6 +76,22 @@ struct WrappedText {
     // A line starting left of the rectangle is placed as a painter at the
     // rectangle's corner places it (positions are rounded toward zero).
     bool startsLeft = false;
+    // how far past the rectangle an unclipped text's glyphs may reach
+    int reach = 0;
+    std::unique_ptr<DrawnText> drawn;
+    void keep(std::unique_ptr<DrawnText> d)
+    {
+        forget();
+        drawnTextBytes() += d->before.sizeInBytes() + d->after.sizeInBytes();
+        drawn = std::move(d);
+    }
+    void forget()
+    {
+        if (drawn)
+            drawnTextBytes() -= drawn->before.sizeInBytes() + drawn->after.sizeInBytes();
+        drawn.reset();
+    }
+    ~WrappedText() { forget(); }
 };
 
 std::unique_ptr<WrappedText> layOut(const QString &text, const QFont &font, const QRectF &r, int hAlign)
@@ -71,7 +112,9 @@ std::unique_ptr<WrappedText> layOut(const QString &text, const QFont &font, cons
     layout.setFont(font);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
-    const qreal leading = QFontMetricsF(font).leading();
+    const QFontMetricsF metrics(font);
+    const qreal leading = metrics.leading();
+    out->reach = int(std::ceil(metrics.height())) + 2;
     qreal height = -leading, width = 0;
     layout.beginLayout();
     for (;;) {
@@ -136,21 +179,100 @@ void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QStr
         kept = layOut(text, font, r, hAlign).release();
         cache.insert(key, kept);
     }
-    if (kept->clipped) {
-        painter.save();
-        painter.setClipRect(r, Qt::IntersectClip);
+    const auto draw = [&] {
+        if (kept->clipped) {
+            painter.save();
+            painter.setClipRect(r, Qt::IntersectClip);
+        }
+        const QPointF corner = r.topLeft();
+        const bool moved = kept->startsLeft && !corner.isNull();
+        if (moved)
+            painter.translate(corner);
+        const QPointF origin = moved ? QPointF() : corner;
+        for (int i = 0; i < kept->lineX.size(); ++i)
+            kept->layout.lineAt(i).draw(&painter, QPointF(origin.x() + kept->lineX[i], origin.y()));
+        if (moved)
+            painter.translate(-corner);
+        if (kept->clipped)
+            painter.restore();
+    };
+
+    // The device's pixels under the text, when they can be read: a
+    // widget's painter draws into its window's picture.
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *target = engine ? engine->paintDevice() : nullptr;
+    const QImage *image = target && target->devType() == QInternal::Image ? static_cast<QImage *>(target) : nullptr;
+    if (!image || image->depth() != 32 || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter.pen().brush().style() != Qt::SolidPattern) {
+        draw();
+        return;
     }
-    const QPointF corner = r.topLeft();
-    const bool moved = kept->startsLeft && !corner.isNull();
-    if (moved)
-        painter.translate(corner);
-    const QPointF origin = moved ? QPointF() : corner;
-    for (int i = 0; i < kept->lineX.size(); ++i)
-        kept->layout.lineAt(i).draw(&painter, QPointF(origin.x() + kept->lineX[i], origin.y()));
-    if (moved)
-        painter.translate(-corner);
-    if (kept->clipped)
-        painter.restore();
+    const QPoint shift(int(painter.deviceTransform().dx()), int(painter.deviceTransform().dy()));
+    const QRect onDevice = rect.translated(shift);
+    const int reach = kept->clipped ? 0 : kept->reach;
+    const QRect area = onDevice.adjusted(-reach, -reach, reach, reach) & image->rect();
+    const QRect fromCorner = area.translated(-onDevice.topLeft());
+    const QRgb color = painter.pen().color().rgba();
+    const int hints = int(painter.renderHints());
+    if (area.isEmpty()) {
+        draw();
+        return;
+    }
+    // What of the area the painter's clip and the window's part being
+    // painted leave to the drawing, from the rectangle's corner.
+    // Shown: whether it leaves anything.
+    const auto leftOf = [&](bool &shown) {
+        QRegion clip = engine->systemClip();
+        if (clip.isEmpty())
+            clip = image->rect();
+        if (painter.hasClipping())
+            clip &= painter.clipRegion().translated(shift);
+        clip &= area;
+        shown = !clip.isEmpty();
+        return clip == QRegion(area) ? QRegion() : clip.translated(-onDevice.topLeft());
+    };
+    bool shown = true;
+    const DrawnText *drawn = kept->drawn.get();
+    if (drawn && drawn->area == fromCorner && drawn->color == color && drawn->format == image->format()
+        && drawn->hints == hints && (drawn->cut.isEmpty() || leftOf(shown) == drawn->cut)) {
+        const qsizetype lineBytes = qsizetype(area.width()) * 4;
+        bool same = true;
+        for (int y = 0; y < area.height() && same; ++y)
+            same = std::memcmp(image->constScanLine(area.top() + y) + qsizetype(area.left()) * 4,
+                               drawn->before.constScanLine(y), std::size_t(lineBytes))
+                   == 0;
+        if (same) {
+            // copied within the painter's clip, as the glyphs would be drawn
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(area.topLeft() - shift, drawn->after);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            return;
+        }
+    }
+    // Cut by a clip, the pixels kept serve only where the same clip cuts the
+    // drawing the same way (an element cut by its band, or by the window's
+    // edge in every window opened on the form alike).
+    if (area.width() * area.height() > 1 << 16
+        || drawnTextBytes() + 8 * qsizetype(area.width()) * area.height() > DrawnTextBudget) {
+        draw();
+        return;
+    }
+    QRegion cut = leftOf(shown);
+    if (!shown) {
+        draw(); // nothing of it shows
+        return;
+    }
+    auto made = std::make_unique<DrawnText>();
+    made->cut = std::move(cut);
+    made->area = fromCorner;
+    made->color = color;
+    made->format = image->format();
+    made->hints = hints;
+    made->before = image->copy(area);
+    draw();
+    made->after = image->copy(area);
+    kept->keep(std::move(made));
 }
 
 namespace {
@@ -216,6 +338,39 @@ void drawDottedFrame(QPainter &painter, const QRect &rect, const QColor &color)
         return;
     }
     painter.drawImage(rect.topLeft(), *frame);
+}
+
+void drawDotGrid(QPainter &painter, const QRect &rect, int step)
+{
+    if (rect.isEmpty() || step <= 0)
+        return;
+    if (!plainTranslation(painter)) {
+        QPixmap tile(step, step);
+        tile.fill(Qt::white);
+        QPainter(&tile).drawPoint(0, 0);
+        painter.fillRect(rect, QBrush(tile));
+        return;
+    }
+    // A tiled brush fetches and blends every pixel of the page through the
+    // texture, on the raster engine's threads; a picture of the dots is
+    // copied line by line. Large rectangles are copied in pieces of it.
+    static QImage dots;
+    static int dotsStep = 0;
+    const int side = step * ((1024 + step - 1) / step);
+    if (dotsStep != step) {
+        dots = QImage(side, side, QImage::Format_RGB32);
+        dots.fill(Qt::white);
+        for (int y = 0; y < side; y += step)
+            for (int x = 0; x < side; x += step)
+                dots.setPixel(x, y, qRgb(0, 0, 0));
+        dotsStep = step;
+    }
+    const auto below = [step](int v) { return v >= 0 ? v - v % step : v - ((v % step) + step) % step; };
+    for (int y = below(rect.top()); y <= rect.bottom(); y += side)
+        for (int x = below(rect.left()); x <= rect.right(); x += side) {
+            const QRect piece = rect & QRect(x, y, side, side);
+            painter.drawImage(piece, dots, piece.translated(-x, -y));
+        }
 }
 
 } // namespace tvrx

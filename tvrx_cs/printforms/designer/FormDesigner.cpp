@@ -167,19 +167,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        // one tile of the grid repeated: a page holds tens of thousands of dots
-        static const QPixmap tile = [] {
-            QPixmap t(DesignGrid, DesignGrid);
-            t.fill(Qt::white);
-            QPainter(&t).drawPoint(0, 0);
-            return t;
-        }();
         QPainter p(this);
+        drawDotGrid(p, event->rect(), DesignGrid);
         // no dots on the page's own left and top edges
-        p.fillRect(event->rect(), Qt::white);
-        p.setClipRect(event->rect() & rect().adjusted(1, 1, 0, 0));
-        p.fillRect(event->rect(), QBrush(tile));
-        p.setClipping(false);
+        p.fillRect(event->rect() & QRect(0, 0, 1, height()), Qt::white);
+        p.fillRect(event->rect() & QRect(0, 0, width(), 1), Qt::white);
         const QPen pen = p.pen();
         m_page.visit(event->rect(), [&](const DesignPage::Item &item) {
             // each as its own widget would be drawn: clipped to what its host shows

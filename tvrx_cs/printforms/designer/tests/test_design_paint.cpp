@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,70 @@ TEST(DesignPaint, WrappedTextsAreDrawnAsQPainterDrawsThem)
     }
 }
 
+// A text drawn again over the pixels it was drawn over before is copied from
+// what it gave then: over other pixels, in another colour, or cut by a clip
+// it is drawn anew, and never leaves what the glyphs would not.
+TEST(DesignPaint, TextsDrawnAgainGiveThePixelsQPainterGives)
+{
+    struct Step {
+        const char *what;
+        QPoint at;
+        QColor under; // the background laid first where the text goes
+        QColor pen;
+        QRect clip; // empty: none
+    };
+    // on the same dots where the same pixels are meant, apart by more than a line
+    const Step steps[] = {
+        {"first", {26, 26}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+        {"again, elsewhere over the same", {202, 50}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+        {"over other pixels", {26, 122}, QColor(255, 255, 225), QColor(20, 20, 120), {}},
+        {"in another colour", {202, 122}, QColor(255, 255, 225), Qt::red, {}},
+        {"cut by a clip", {26, 194}, QColor(250, 250, 250), QColor(20, 20, 120), {26, 194, 40, 9}},
+        {"cut the same way again", {202, 194}, QColor(250, 250, 250), QColor(20, 20, 120), {202, 194, 40, 9}},
+        {"whole after the cut ones", {202, 258}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+        {"kept whole, then cut", {26, 258}, QColor(250, 250, 250), QColor(20, 20, 120), {46, 250, 200, 30}},
+        {"off the device's edge", {380, 320}, QColor(250, 250, 250), QColor(20, 20, 120), {}},
+    };
+    const struct {
+        QString text;
+        QRect rect;
+        int align;
+        bool italic = false;
+    } texts[] = {
+        {QStringLiteral("Текст <<НОМЕР>> 1.2"), {0, 0, 95, 15}, Qt::AlignLeft}, // clipped to its view
+        {QStringLiteral("Итого по счёту"), {0, 0, 120, 40}, Qt::AlignHCenter},
+        {QStringLiteral("Оченьдлинноеслово"), {0, 0, 30, 15}, Qt::AlignRight}, // wider than its view
+        {QStringLiteral("fff: ЙЖ"), {0, 0, 70, 40}, Qt::AlignRight, true},    // italic glyphs past the box
+    };
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+        for (const auto &t : texts) {
+            QImage direct(420, 340, format), kept(420, 340, format);
+            for (QImage *image : {&direct, &kept}) {
+                image->fill(Qt::white);
+                QPainter p(image);
+                for (int x = 0; x < 420; x += 8) // a few dots under the texts, as the page's grid
+                    for (int y = 0; y < 340; y += 8)
+                        p.drawPoint(x, y);
+            }
+            for (const Step &step : steps) {
+                for (QImage *image : {&direct, &kept}) {
+                    QPainter p(image);
+                    p.translate(step.at);
+                    p.fillRect(t.rect, step.under);
+                    if (!step.clip.isEmpty())
+                        p.setClipRect(step.clip.translated(-step.at));
+                    p.setFont(viewFont(12, false, t.italic));
+                    p.setPen(step.pen);
+                    if (image == &direct)
+                        p.drawText(t.rect, t.align | Qt::AlignTop | Qt::TextWordWrap, t.text);
+                    else
+                        drawWrappedText(p, t.rect, t.align, t.text);
+                }
+                EXPECT_TRUE(direct == kept) << step.what << ", " << t.text.toStdString() << ", format " << format;
+            }
+        }
+}
+
 TEST(DesignPaint, DottedFramesAreDrawnAsQPainterDrawsThem)
 {
     const QRect rects[] = {{0, 0, 95, 15}, {0, 0, 96, 16}, {0, 0, 0, 0},  {0, 0, 1, 1},
@@ -104,6 +169,38 @@ TEST(DesignPaint, DottedFramesAreDrawnAsQPainterDrawsThem)
         }
 }
 
+// The page's dots against one tile repeated by a brush, on the window's
+// formats: rectangles off the grid, past the kept picture's side, partly off
+// the device and under a moved painter.
+TEST(DesignPaint, DotGridIsFilledAsATiledBrushFillsIt)
+{
+    QPixmap tile(8, 8);
+    tile.fill(Qt::white);
+    QPainter(&tile).drawPoint(0, 0);
+    const QRect rects[] = {{0, 0, 420, 340},  {3, 5, 100, 61},   {9, 17, 1, 1},   {-20, -13, 90, 70},
+                           {0, 0, 1300, 1100}, {250, 200, 900, 900}, {7, 7, 0, 5}};
+    const QPoint moves[] = {{0, 0}, {5, 3}, {-11, -1030}};
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+        for (const QRect &r : rects)
+            for (const QPoint &move : moves) {
+                QImage direct(1400, 1200, format), kept(1400, 1200, format);
+                direct.fill(QColor(200, 30, 30));
+                kept.fill(QColor(200, 30, 30));
+                {
+                    QPainter p(&direct);
+                    p.translate(move);
+                    p.fillRect(r, QBrush(tile));
+                }
+                {
+                    QPainter p(&kept);
+                    p.translate(move);
+                    drawDotGrid(p, r, 8);
+                }
+                EXPECT_TRUE(direct == kept) << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height()
+                                            << " moved " << move.x() << ',' << move.y() << " format " << format;
+            }
+}
+
 // A painter that does not map onto whole pixels gets what QPainter draws.
 TEST(DesignPaint, ScaledPaintersAreDrawnDirectly)
 {
@@ -122,6 +219,19 @@ TEST(DesignPaint, ScaledPaintersAreDrawnDirectly)
             drawWrappedText(p, r, Qt::AlignLeft, QStringLiteral("Текст <<НОМЕР>> 1.2"));
             drawDottedFrame(p, r, Qt::black);
         }
+    }
+    EXPECT_TRUE(direct == kept);
+    QPixmap tile(8, 8);
+    tile.fill(Qt::white);
+    QPainter(&tile).drawPoint(0, 0);
+    for (QImage *image : {&direct, &kept}) {
+        QPainter p(image);
+        p.translate(0.5, 0.25);
+        p.scale(1.5, 1.5);
+        if (image == &direct)
+            p.fillRect(QRect(10, 10, 150, 90), QBrush(tile));
+        else
+            drawDotGrid(p, QRect(10, 10, 150, 90), 8);
     }
     EXPECT_TRUE(direct == kept);
 }
