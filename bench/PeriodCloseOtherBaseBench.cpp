@@ -147,6 +147,15 @@ double periodSeconds(const std::function<void()> &work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Each side starts with the write-ahead logs of SQLite's two files written
+// back, so that neither pays in its commits for what was written before it.
+void periodSettle(Database source, Database target)
+{
+    for (Database db : {source, target})
+        if (db.engine() == mrl::db::Engine::SQLite)
+            db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
 void periodRun(Database source, Database target, const char *engine, int lines)
 {
     std::fprintf(stderr, "%s: filling %d lines...\n", engine, lines);
@@ -163,6 +172,7 @@ void periodRun(Database source, Database target, const char *engine, int lines)
     QTemporaryDir logs;
     run.log.SetFolder(logs.path());
     run.log.Recorder().TimeFormat = QStringLiteral("hh:mm:ss.zzz");
+    periodSettle(source, target);
     const double transfer = periodSeconds([&] { tvrx::TransferDocuments(run); });
     if (qEnvironmentVariableIsSet("BENCH_PERIOD_LOG"))
         for (const QString &l : run.log.Lines())
@@ -173,6 +183,7 @@ void periodRun(Database source, Database target, const char *engine, int lines)
     // lines the run carried, chosen by plain keys, copied again into the
     // emptied exchange tables (their indexes as the run had them).
     tvrx::ClearExportTables(target);
+    periodSettle(source, target);
     const QString docs = QStringLiteral("X.UNICUM_NUM IN (SELECT M.UNICUM_NUM FROM SCL_MOVE M WHERE M.ID_SCLAD = :s AND"
                                         " (M.DATE_PREDM >= :d OR M.KOLC_PREDM > M.KOLC_OPL))");
     const QString goodsLines = QStringLiteral("X.ID_SCLAD = :s AND (X.DATE_PREDM >= :d OR X.KOLC_PREDM > X.KOLC_OPL)");

@@ -120,6 +120,35 @@ void multiFillPairs(Database &db, const QString &pairs, const QHash<int, int> &i
     ins.flush();
 }
 
+// The payment lines name the goods line they pay by its record: the new
+// lines are found by their document, number, goods, lot and quantity. Only
+// the lines a payment line names are paired, a few of the many carried,
+// their records given as numbers so that both planners start from them;
+// each looks its new line up through its document's index (the kind and
+// goods kept off theirs), not a sort of all the new lines.
+void multiPairNamedLines(Database &db, const QString &linePairs, const QString &docPairs)
+{
+    const mrl::db::Dialect &d = db.dialect();
+    const QList<int> named =
+        multiIdsOf(db, QStringLiteral("SELECT DISTINCT RECNO_MOVE FROM EXP_PMOV WHERE RECNO_MOVE IS NOT NULL ORDER BY RECNO_MOVE"));
+    const QString pair = QStringLiteral("INSERT INTO %1 (OLD_ID, NEW_ID) SELECT S.OLD_ID, S.NEW_ID FROM (SELECT X.RECNO AS OLD_ID,"
+                                        " (SELECT MIN(M.RECNO) FROM SCL_MOVE M WHERE M.UNICUM_NUM = P.NEW_ID"
+                                        " AND M.NUM_PREDMT = X.NUM_PREDMT AND M.NAME_PREDM || '' = X.NAME_PREDM"
+                                        " AND M.TYPDOCM_PR || '' = X.TYPDOCM_PR AND M.KOLC_PREDM = X.KOLC_PREDM AND %3 AND %4) AS NEW_ID"
+                                        " FROM EXP_MOVE X JOIN %2 P ON P.OLD_ID = X.UNICUM_NUM WHERE X.RECNO IN (%5)) S"
+                                        " WHERE S.NEW_ID IS NOT NULL")
+                             .arg(linePairs, docPairs, d.nullSafeEquals(QStringLiteral("M.PARTIA"), QStringLiteral("X.PARTIA")),
+                                  d.nullSafeEquals(QStringLiteral("M.SROK"), QStringLiteral("X.SROK")));
+    // A statement's text stays short enough for either engine.
+    constexpr qsizetype chunk = 5000;
+    for (qsizetype at = 0; at < named.size(); at += chunk) {
+        QStringList ids;
+        for (int id : named.mid(at, chunk))
+            ids << QString::number(id);
+        db.exec(pair.arg(ids.join(QLatin1Char(','))));
+    }
+}
+
 ProcResult bMulti(ProcContext &c)
 {
     for (const auto &[name, expected] : {std::pair{"ISTATUS", 2}, {"ALL_ARTC", 2}, {"ALL_DOC", 1}, {"IPRC_PLT", 0}})
@@ -139,11 +168,18 @@ ProcResult bMulti(ProcContext &c)
                    QStringLiteral("SELECT X.ID_SCLAD, X.UNICUM_PLT FROM EXP_PMOV X WHERE X.ID_SCLAD IS NOT NULL AND"
                                   " NOT EXISTS (SELECT 1 FROM EXPLD_R R WHERE R.ID_SOUR = X.ID_SCLAD)"),
                    QStringLiteral("Склад %1 не сопоставлен складу новой базы (строка платежа %2)"));
-    multiRefuseAny(db,
-                   QStringLiteral("SELECT X.NAME_PREDM, R.ID_DEST FROM EXP_MOVE X JOIN EXPLD_R R ON R.ID_SOUR = X.ID_SCLAD"
-                                  " WHERE NOT EXISTS (SELECT 1 FROM SCL_ARTC A WHERE A.COD_ARTIC = X.NAME_PREDM"
-                                  " AND A.ID_SCLAD = R.ID_DEST) ORDER BY X.NAME_PREDM"),
-                   QStringLiteral("Товара %1 нет в справочнике товаров склада %2 новой базы"));
+    // The first missing article by its code: each article of a warehouse
+    // looked up once, not once a line, and by MIN rather than an order, which
+    // would make the engine walk the catalogue's index along the lines.
+    const QString missing = QStringLiteral("FROM (SELECT DISTINCT X.NAME_PREDM, R.ID_DEST FROM EXP_MOVE X JOIN EXPLD_R R"
+                                           " ON R.ID_SOUR = X.ID_SCLAD) T WHERE NOT EXISTS (SELECT 1 FROM SCL_ARTC A"
+                                           " WHERE A.COD_ARTIC = T.NAME_PREDM AND A.ID_SCLAD = T.ID_DEST)");
+    if (const QVariant article = db.scalar(QStringLiteral("SELECT MIN(T.NAME_PREDM) ") + missing); !article.isNull())
+        throw mrl::Error(QStringLiteral("Товара %1 нет в справочнике товаров склада %2 новой базы")
+                             .arg(article.toString(),
+                                  db.scalar(QStringLiteral("SELECT MIN(T.ID_DEST) ") + missing + QStringLiteral(" AND T.NAME_PREDM = :a"),
+                                            {{"a", article}})
+                                      .toString()));
     multiRefuseAny(db,
                    QStringLiteral("SELECT X.UNICUM_NUM, X.UNICUM_PLT FROM EXP_PMOV X WHERE X.UNICUM_NUM <> 0 AND"
                                   " NOT EXISTS (SELECT 1 FROM EXP_NAKL N WHERE N.UNICUM_NUM = X.UNICUM_NUM)"),
@@ -182,15 +218,7 @@ ProcResult bMulti(ProcContext &c)
     multiCopy(db, QStringLiteral("SCL_MOVE"), QStringLiteral("EXP_MOVE"),
               multiSharedColumns(db, QStringLiteral("SCL_MOVE"), QStringLiteral("EXP_MOVE")), {{num, docPairs}},
               QStringLiteral("RECNO"));
-    // The payment lines name the goods line they pay by its record: the new
-    // lines are found by their document, number, goods, lot and quantity.
-    db.exec(QStringLiteral("INSERT INTO %1 (OLD_ID, NEW_ID) SELECT X.RECNO, MIN(M.RECNO) FROM EXP_MOVE X"
-                           " JOIN %2 P ON P.OLD_ID = X.UNICUM_NUM JOIN SCL_MOVE M ON M.UNICUM_NUM = P.NEW_ID"
-                           " AND M.NUM_PREDMT = X.NUM_PREDMT AND M.NAME_PREDM = X.NAME_PREDM"
-                           " AND M.TYPDOCM_PR = X.TYPDOCM_PR AND M.KOLC_PREDM = X.KOLC_PREDM AND %3 AND %4"
-                           " GROUP BY X.RECNO")
-                .arg(linePairs, docPairs, d.nullSafeEquals(QStringLiteral("M.PARTIA"), QStringLiteral("X.PARTIA")),
-                     d.nullSafeEquals(QStringLiteral("M.SROK"), QStringLiteral("X.SROK"))));
+    multiPairNamedLines(db, linePairs, docPairs);
     // A payment saved with its document goes with the new one (none when
     // that document stayed behind).
     multiCopy(db, QStringLiteral("SCL_PLAT"), QStringLiteral("EXP_PLAT"),

@@ -93,25 +93,29 @@ struct TransferRework {
 
     // An article with lots keeps what it has outside them in its row
     // without lot and expiry, so that its lots' openings add up to its own.
-    void keepStockOutsideLots(const QString &receivers)
+    // Run once the lots hold their opening stock; returns the rows made,
+    // which take the article's opening prices as every lot does.
+    int keepStockOutsideLots(const QString &receivers)
     {
         const QString lotted = QStringLiteral("(COALESCE(L.PARTIA, '') <> '' OR L.SROK IS NOT NULL)");
-        const QString lots = QStringLiteral("(SELECT SUM(COALESCE(L.OSTATOK, 0)) FROM SCL_SROK L WHERE L.ID_SCLAD = A.ID_SCLAD"
+        const QString lots = QStringLiteral("(SELECT SUM(COALESCE(L.OSTATOK_NEWPERIOD, 0)) FROM SCL_SROK L WHERE L.ID_SCLAD = A.ID_SCLAD"
                                             " AND L.ARTICUL = A.COD_ARTIC AND %1)").arg(lotted);
         const QString plain = QStringLiteral("COALESCE(SCL_SROK.PARTIA, '') = '' AND SCL_SROK.SROK IS NULL");
         // The lots summed once an article, not looked up for each; an
         // article of no lots has nothing outside them.
-        db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD)"
-                               " SELECT A.COD_ARTIC, A.ID_SCLAD, NULL, NULL, 0, 0 FROM SCL_ARTC A JOIN (SELECT L.ID_SCLAD,"
-                               " L.ARTICUL, SUM(COALESCE(L.OSTATOK, 0)) AS Q FROM SCL_SROK L WHERE L.%1 AND %2"
-                               " GROUP BY L.ID_SCLAD, L.ARTICUL) S ON S.ID_SCLAD = A.ID_SCLAD AND S.ARTICUL = A.COD_ARTIC"
-                               " WHERE ABS(COALESCE(A.NACH_KOLCH, 0) - S.Q) > 0.000005 AND NOT EXISTS (SELECT 1 FROM SCL_SROK"
-                               " WHERE SCL_SROK.ID_SCLAD = A.ID_SCLAD AND SCL_SROK.ARTICUL = A.COD_ARTIC AND %3)")
-                    .arg(receivers, lotted, plain));
-        db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(A.NACH_KOLCH, 0) - %1 FROM SCL_ARTC A"
-                               " WHERE A.ID_SCLAD = SCL_SROK.ID_SCLAD AND A.COD_ARTIC = SCL_SROK.ARTICUL AND SCL_SROK.%2 AND %3"
-                               " AND %1 IS NOT NULL")
+        const int made = db.exec(
+            QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, N3, N5, N4, N6)"
+                           " SELECT A.COD_ARTIC, A.ID_SCLAD, NULL, NULL, 0, 0, A.UCHET_0_C, A.UCHET_0_C, A.UCHET_0_VL, A.UCHET_0_VL"
+                           " FROM SCL_ARTC A JOIN (SELECT L.ID_SCLAD, L.ARTICUL, SUM(COALESCE(L.OSTATOK_NEWPERIOD, 0)) AS Q"
+                           " FROM SCL_SROK L WHERE L.%1 AND %2 GROUP BY L.ID_SCLAD, L.ARTICUL) S ON S.ID_SCLAD = A.ID_SCLAD"
+                           " AND S.ARTICUL = A.COD_ARTIC WHERE ABS(COALESCE(A.NACH_KOLCH, 0) - S.Q) > 0.000005 AND NOT EXISTS"
+                           " (SELECT 1 FROM SCL_SROK WHERE SCL_SROK.ID_SCLAD = A.ID_SCLAD AND SCL_SROK.ARTICUL = A.COD_ARTIC AND %3)")
+                .arg(receivers, lotted, plain));
+        db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(A.NACH_KOLCH, 0) - %1, OSTATOK_NEWPERIOD ="
+                               " COALESCE(A.NACH_KOLCH, 0) - %1 FROM SCL_ARTC A WHERE A.ID_SCLAD = SCL_SROK.ID_SCLAD"
+                               " AND A.COD_ARTIC = SCL_SROK.ARTICUL AND SCL_SROK.%2 AND %3 AND %1 IS NOT NULL")
                     .arg(lots, receivers, plain));
+        return made;
     }
 
     void run18(bool single, int source, int destination)
@@ -253,26 +257,52 @@ struct TransferRework {
                             " COALESCE(M.PARTIA, '') AND %1) GROUP BY M.NAME_PREDM, R.ID_DEST, COALESCE(M.PARTIA, ''), M.SROK")
                  .arg(d.nullSafeEquals(QStringLiteral("L.SROK"), QStringLiteral("M.SROK"))),
              QString(), kinds);
-        exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + T.Q FROM %1"
-                            " WHERE SCL_SROK.ID_SCLAD = T.ID_DEST AND SCL_SROK.ARTICUL = T.NAME_PREDM"
-                            " AND COALESCE(SCL_SROK.PARTIA, '') = T.LOT AND %2")
-                 .arg(moved.arg(QStringLiteral(", COALESCE(M.PARTIA, '') AS LOT, M.SROK"),
-                                QStringLiteral(", COALESCE(M.PARTIA, ''), M.SROK")),
-                      d.nullSafeEquals(QStringLiteral("SCL_SROK.SROK"), QStringLiteral("T.SROK"))),
-             QStringLiteral("%1\tПодкручиваем остаток(OSTATOK) в спр. партий\t%2 "), kinds);
-        keepStockOutsideLots(receivers);
-        // Every lot of the receivers written once, not once for each of
-        // its three changes: the last prices move on (N1, N2 take N5, N6 as
-        // they were), the article's opening prices come in, the opening
-        // stock is the stock; a lot of no article keeps its prices.
-        const QString carried = QStringLiteral("N1 = SCL_SROK.N5, N2 = SCL_SROK.N6, OSTATOK_NEWPERIOD = SCL_SROK.OSTATOK");
+        // Every lot of the receivers written once: the last prices move on
+        // (N1, N2 take N5, N6 as they were), the article's opening prices
+        // come in (a lot of no article keeps its prices), the opening stock
+        // is the stock less the old lines that come back. The stock itself
+        // is left: B_MULTI's recount sets it from the opening and the lines,
+        // and finds it holding for a lot of old lines alone. The lots of old
+        // lines take their article's prices (if it has one) joined inside
+        // the sums, so that each engine reads those once.
+        const QString movedLots =
+            QStringLiteral("(SELECT T.ID_DEST, T.NAME_PREDM, T.LOT, T.SROK, T.Q, CASE WHEN A.COD_ARTIC IS NULL THEN 0 ELSE 1 END"
+                           " AS PRICED, A.UCHET_0_C AS C0, A.UCHET_0_VL AS V0 FROM %1 LEFT JOIN SCL_ARTC A ON A.COD_ARTIC = T.NAME_PREDM"
+                           " AND A.ID_SCLAD = T.ID_DEST) T")
+                .arg(moved.arg(QStringLiteral(", COALESCE(M.PARTIA, '') AS LOT, M.SROK"),
+                               QStringLiteral(", COALESCE(M.PARTIA, ''), M.SROK")));
+        const QString ofMoved = QStringLiteral("SCL_SROK.ID_SCLAD = T.ID_DEST AND SCL_SROK.ARTICUL = T.NAME_PREDM"
+                                               " AND COALESCE(SCL_SROK.PARTIA, '') = T.LOT AND %1")
+                                    .arg(d.nullSafeEquals(QStringLiteral("SCL_SROK.SROK"), QStringLiteral("T.SROK")));
+        // A lot of no old line: the warehouse pairs first (CROSS JOIN keeps
+        // SQLite to that order), then its lines by warehouse and article.
+        const QString unmoved = QStringLiteral("NOT EXISTS (SELECT 1 FROM EXPLD_R R CROSS JOIN EXP_MOVE M WHERE M.ID_SCLAD = R.ID_SOUR"
+                                               " AND M.DATE_PREDM < :d AND R.ID_DEST = SCL_SROK.ID_SCLAD"
+                                               " AND M.NAME_PREDM = SCL_SROK.ARTICUL AND COALESCE(M.PARTIA, '') ="
+                                               " COALESCE(SCL_SROK.PARTIA, '') AND %1)")
+                                    .arg(d.nullSafeEquals(QStringLiteral("M.SROK"), QStringLiteral("SCL_SROK.SROK")));
+        const QString prices = QStringLiteral("N1 = SCL_SROK.N5, N2 = SCL_SROK.N6");
         const QString ofArticle = QStringLiteral("A.COD_ARTIC = SCL_SROK.ARTICUL AND A.ID_SCLAD = SCL_SROK.ID_SCLAD");
-        const int priced = db.exec(QStringLiteral("UPDATE SCL_SROK SET %1, N3 = A.UCHET_0_C, N5 = A.UCHET_0_C, N4 = A.UCHET_0_VL,"
-                                                  " N6 = A.UCHET_0_VL FROM SCL_ARTC A WHERE %2 AND SCL_SROK.%3")
-                                       .arg(carried, ofArticle, receivers));
-        exec(QStringLiteral("UPDATE SCL_SROK SET %1 WHERE %2 AND NOT EXISTS (SELECT 1 FROM SCL_ARTC A WHERE %3)")
-                 .arg(carried, receivers, ofArticle),
-             QStringLiteral("%1\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t%2 "), {}, priced);
+        const QString openingOfOthers = QStringLiteral(", OSTATOK_NEWPERIOD = SCL_SROK.OSTATOK");
+        QStringList movedPrices;
+        for (const auto &[column, price] : {std::pair{"N3", "C0"}, {"N5", "C0"}, {"N4", "V0"}, {"N6", "V0"}})
+            movedPrices << QStringLiteral("%1 = CASE WHEN T.PRICED = 1 THEN T.%2 ELSE SCL_SROK.%1 END")
+                               .arg(QLatin1String(column), QLatin1String(price));
+        const int movedCount =
+            exec(QStringLiteral("UPDATE SCL_SROK SET %1, OSTATOK_NEWPERIOD = COALESCE(SCL_SROK.OSTATOK, 0) + T.Q, %2 FROM %3 WHERE %4")
+                     .arg(prices, movedPrices.join(QStringLiteral(", ")), movedLots, ofMoved),
+                 QString(), kinds);
+        logf(QStringLiteral("%1\tПодкручиваем остаток(OSTATOK) в спр. партий\t%2 "), run.targetName, movedCount);
+        const int othersCount =
+            exec(QStringLiteral("UPDATE SCL_SROK SET %1%2, N3 = A.UCHET_0_C, N5 = A.UCHET_0_C, N4 = A.UCHET_0_VL, N6 = A.UCHET_0_VL"
+                                " FROM SCL_ARTC A WHERE %3 AND SCL_SROK.%4 AND %5")
+                     .arg(prices, openingOfOthers, ofArticle, receivers, unmoved),
+                 QString()) +
+            exec(QStringLiteral("UPDATE SCL_SROK SET %1%2 WHERE %3 AND NOT EXISTS (SELECT 1 FROM SCL_ARTC A WHERE %4) AND %5")
+                     .arg(prices, openingOfOthers, receivers, ofArticle, unmoved),
+                 QString());
+        logf(QStringLiteral("%1\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t%2 "), run.targetName,
+             movedCount + othersCount + keepStockOutsideLots(receivers));
     }
 };
 

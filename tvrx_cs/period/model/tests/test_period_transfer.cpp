@@ -189,6 +189,22 @@ protected:
                targetRows("SELECT ARTICUL, PARTIA, OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK ORDER BY ARTICUL");
     }
     int targetCount(const QString &table) { return target.scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+    // Every row of Table an update writes leaves its Columns (name and
+    // type) in WRITES.
+    void noteWrites(const QString &table, const QStringList &columns)
+    {
+        target.exec("CREATE TABLE WRITES (" + columns.join(", ") + ")");
+        QStringList values;
+        for (const QString &c : columns)
+            values << "NEW." + c.section(' ', 0, 0);
+        const QString note = "INSERT INTO WRITES VALUES (" + values.join(", ") + ");";
+        if (isPostgres()) {
+            target.exec("CREATE FUNCTION row_written() RETURNS trigger AS $$ BEGIN " + note + " RETURN NEW; END $$ LANGUAGE plpgsql");
+            target.exec("CREATE TRIGGER row_written AFTER UPDATE ON " + table + " FOR EACH ROW EXECUTE FUNCTION row_written()");
+        } else {
+            target.exec("CREATE TRIGGER row_written AFTER UPDATE ON " + table + " BEGIN " + note + " END");
+        }
+    }
 
     // What an unbroken run leaves in the target.
     void expectTransferred()
@@ -376,17 +392,9 @@ TEST_P(PeriodTransferTest, TheGoodsStockComesOutAsTheTargetsRecountGivesIt)
                                         {"TYPDOCM_PR", "П"}, {"DATE_PREDM", TransferD.addDays(1)}, {"KOLC_PREDM", 3},
                                         {"STND_UCHET", true}});
     // Each of them written once, with its opening or by the recount.
-    target.exec("CREATE TABLE GOODS_WRITES (COD_ARTIC VARCHAR(40))");
-    if (isPostgres()) {
-        target.exec("CREATE FUNCTION goods_written() RETURNS trigger AS $$ BEGIN INSERT INTO GOODS_WRITES VALUES"
-                    " (NEW.COD_ARTIC); RETURN NEW; END $$ LANGUAGE plpgsql");
-        target.exec("CREATE TRIGGER goods_written AFTER UPDATE ON SCL_ARTC FOR EACH ROW EXECUTE FUNCTION goods_written()");
-    } else {
-        target.exec("CREATE TRIGGER goods_written AFTER UPDATE ON SCL_ARTC BEGIN INSERT INTO GOODS_WRITES VALUES"
-                    " (NEW.COD_ARTIC); END");
-    }
+    noteWrites("SCL_ARTC", {"COD_ARTIC VARCHAR(40)"});
     ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
-    EXPECT_EQ(targetRows("SELECT COD_ARTIC, COUNT(*) FROM GOODS_WRITES GROUP BY COD_ARTIC ORDER BY 1"), "A 1 | B 1 | C 1");
+    EXPECT_EQ(targetRows("SELECT COD_ARTIC, COUNT(*) FROM WRITES GROUP BY COD_ARTIC ORDER BY 1"), "A 1 | B 1 | C 1");
     const QString goods = "SELECT COD_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY COD_ARTIC";
     const QString carried = targetRows(goods, {{"w", receiver}});
     // A: 6 and the unpaid 4 sold back into the opening, then the 4, the
@@ -398,6 +406,68 @@ TEST_P(PeriodTransferTest, TheGoodsStockComesOutAsTheTargetsRecountGivesIt)
     const char *line = "\tПодкручиваем начальное кол-во в спр. товаров\t2 ";
     const QString log = run.log.Lines().join('\n');
     EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+}
+
+// A payment line names the goods line it pays: in the target the new line
+// of the same number, among lines of the same document and goods, and none
+// when it named none.
+TEST_P(PeriodTransferTest, APaymentLineNamesItsNewGoodsLine)
+{
+    doc(7, "Р", QDate(2026, 12, 6), 17);
+    for (const auto &[n, a, q, lot] : {std::tuple{1, "A", 2.0, QVariant()}, {2, "A", 3.0, QVariant()}, {3, "B", 1.0, QVariant("L1")}})
+        line(7, n, a, "Р", QDate(2026, 12, 6), q, 8, 0, lot);
+    payment(105, QDate(2026, 12, 7), 0, source);
+    for (const auto &[n, a, q, lot] : {std::tuple{2, "A", 3.0, QVariant()}, {3, "B", 1.0, QVariant("L1")}, {0, "A", 2.0, QVariant()}})
+        transferInsert(db(), "SCL_PMOV",
+                       {{"UNICUM_PLT", 105}, {"UNICUM_NUM", 7}, {"NAME_PREDM", a}, {"ID_SCLAD", source}, {"KOLC_PREDM", q},
+                        {"SUM_PREDM", q * 8}, {"SUM_VALUT", 0}, {"NALOGMONEY", 0}, {"NALOGVALUT", 0}, {"TYPDOCM_PR", "Р"},
+                        {"DATE_PREDM", QDate(2026, 12, 6)}, {"PARTIA", lot},
+                        {"RECNO_MOVE", n ? db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = 7 AND NUM_PREDMT = :n",
+                                                       {{"n", n}})
+                                         : QVariant()}});
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT L.NAME_PREDM, L.KOLC_PREDM, COALESCE(M.NUM_PREDMT, 0), COALESCE(M.KOLC_PREDM, 0) FROM SCL_PLAT P"
+                         " JOIN SCL_PMOV L ON L.UNICUM_PLT = P.UNICUM_PLT LEFT JOIN SCL_MOVE M ON M.RECNO = L.RECNO_MOVE"
+                         " WHERE P.N_PLAT_POR = 105 ORDER BY L.KOLC_PREDM DESC, L.NAME_PREDM"),
+              "A 3 2 3 | A 2 0 0 | B 1 3 1");
+}
+
+// The lots' stock after the run is what the target's lot recount gives, each
+// lot written once for its prices and opening and once more only where the
+// new lines move it: one of old lines alone (L1) holds its stock, one of an
+// old and a new line (L2) and one of a new line alone (LC) are recounted.
+TEST_P(PeriodTransferTest, TheLotsStockComesOutAsTheTargetsRecountGivesIt)
+{
+    transferInsert(db(), "SCL_ARTC", {{"COD_ARTIC", "C"}, {"ID_SCLAD", source}, {"NACH_KOLCH", 0}});
+    doc(7, "П", QDate(2026, 12, 6), 17);
+    line(7, 1, "C", "П", QDate(2026, 12, 6), 5, 3, 0, "LC");
+    doc(8, "Р", QDate(2026, 11, 8), 18);
+    line(8, 1, "B", "Р", QDate(2026, 11, 8), 2, 9, 0, "L2");
+    doc(9, "П", QDate(2026, 12, 7), 19);
+    line(9, 1, "B", "П", QDate(2026, 12, 7), 3, 4, 0, "L2");
+    target.exec("UPDATE SCL_ARTC SET NACH_KOLCH = 21, KON_KOLCH = 21 WHERE COD_ARTIC = 'B'");
+    transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", "C"}, {"ID_SCLAD", receiver}, {"NACH_KOLCH", 2}, {"KON_KOLCH", 2},
+                                        {"UCHET_0_C", 3}});
+    for (const auto &[a, lot, q] : {std::tuple{"B", "L2", 7.0}, {"C", "LC", 2.0}})
+        transferInsert(target, "SCL_SROK", {{"ARTICUL", a}, {"PARTIA", lot}, {"ID_SCLAD", receiver}, {"OSTATOK", q},
+                                            {"OSTATOK_NEWPERIOD", q}});
+    noteWrites("SCL_SROK", {"ARTICUL VARCHAR(40)", "PARTIA VARCHAR(60)"});
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT ARTICUL, PARTIA, COUNT(*) FROM WRITES GROUP BY ARTICUL, PARTIA ORDER BY 1, 2"),
+              "B L1 1 | B L2 2 | C LC 2");
+    const QString lots = "SELECT ARTICUL, COALESCE(PARTIA, '-'), OSTATOK, OSTATOK_NEWPERIOD, N3, N5 FROM SCL_SROK"
+                         " WHERE ID_SCLAD = :w ORDER BY 1, 2";
+    const QString carried = targetRows(lots, {{"w", receiver}});
+    // L1: 14 and the rest of 4 sold back into the opening, then out again;
+    // L2: 7 and the 2 sold, then the 2 out and the new 3 in; LC: 2 and the
+    // new 5 in. Each with its article's opening price.
+    EXPECT_EQ(carried, "B L1 14 18 5 5 | B L2 10 9 5 5 | C LC 7 2 3 3");
+    mrl::db::callProcedure(target, "B_RECALC_PARTIA", {{"sID_SCLAD", QString::number(receiver)}});
+    EXPECT_EQ(targetRows(lots, {{"w", receiver}}), carried);
+    const QString log = run.log.Lines().join('\n');
+    for (const char *line : {"\tПодкручиваем остаток(OSTATOK) в спр. партий\t2 ",
+                             "\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t3 "})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
 }
 
 // Two warehouses into two: each document into its pair; a payment without
