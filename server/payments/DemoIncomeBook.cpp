@@ -1,6 +1,7 @@
 #include "server/payments/DemoIncomeBook.h"
 
 #include "server/payments/DemoPayments.h"
+#include "server/taxes/DemoVatBooks.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -20,8 +21,7 @@ void FillDemoIncomeBook(mrl::db::Database &db, int main, const QDate &today)
     const auto name = [&db](const QString &code) {
         return db.scalar(QStringLiteral("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :c"), {{"c", code}}).toString();
     };
-    // The VAT books' first quarter: two quarters before the current one.
-    const QDate quarter = QDate(today.year(), (today.month() - 1) / 3 * 3 + 1, 1).addMonths(-6);
+    const QDate quarter = DemoVatBooksStart(today);
     PayDemoDocuments(db, main, true, false, quarter.addDays(20), {}, 1.0,
                      {{"sum_por", 450.0}, {"notovarost", 450.0}, {"nalog_por", 0.0}, {"stnd_uchet", false},
                       {"org_predm", buyer}, {"l_name_por", name(buyer)}, {"osnovanie", QStringLiteral("Возмещение расходов")}});

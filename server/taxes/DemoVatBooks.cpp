@@ -85,6 +85,11 @@ double vatDemoDocumentSum(mrl::db::Database &db, int doc)
 
 } // namespace
 
+QDate DemoVatBooksStart(const QDate &today)
+{
+    return QDate(today.year(), (today.month() - 1) / 3 * 3 + 1, 1).addMonths(-6);
+}
+
 void FillDemoVatBooks(mrl::db::Database &db, int main, const QDate &today)
 {
     const VatDemoGoods g20 = vatDemoGoods(db, main, 20), g10 = vatDemoGoods(db, main, 10), g0 = vatDemoGoods(db, main, 0);
@@ -92,9 +97,7 @@ void FillDemoVatBooks(mrl::db::Database &db, int main, const QDate &today)
     const QStringList suppliers = vatDemoPartners(db, QStringLiteral("Т"), 2);
     if (g20.article.isEmpty() || g10.article.isEmpty() || buyers.size() < 3 || suppliers.size() < 2)
         throw mrl::InternalError(QStringLiteral("Нет товаров или организаций для книг покупок и продаж"));
-    // The two quarters before the current one.
-    const QDate quarter(today.year(), (today.month() - 1) / 3 * 3 + 1, 1);
-    const QDate start = quarter.addMonths(-6);
+    const QDate start = DemoVatBooksStart(today);
     const auto invoice = [&](int n, const QDate &date, const QString &buyer) {
         QList<TStagingLine> lines{vatDemoLine(1, g20, 2, KindOutgoing, main), vatDemoLine(2, g10, 3, KindOutgoing, main)};
         if (!g0.article.isEmpty())

@@ -17,5 +17,8 @@ namespace srv {
 // Main: the warehouse whose goods are sold; after the other demo documents
 // and payments. Runs inside the caller's transaction.
 void FillDemoVatBooks(mrl::db::Database &db, int main, const QDate &today);
+// The first day of the books' first quarter: two quarters before Today's.
+// In the first half of a year it lies in the year before.
+QDate DemoVatBooksStart(const QDate &today);
 
 } // namespace srv

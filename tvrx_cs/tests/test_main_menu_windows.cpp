@@ -33,6 +33,7 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/NumberingSettings.h"
 #include "tvrx_cs/tests/ProgramSessionTest.h"
+#include "server/taxes/DemoVatBooks.h"
 
 #include "client/SaveConfig.h"
 #include "clientui/MarelChild.h"
@@ -996,7 +997,8 @@ TEST_P(MainMenuWindowsTest, TheTaxReportsBuildTheDemoYear)
 {
     keepDialogsOpen();
     TFormFilterMenu(form()).SetEnabled("N66", true);
-    const int year = QDate::currentDate().year();
+    // The year of the demo's books, the year before in a year's first half.
+    const int year = srv::DemoVatBooksStart(QDate::currentDate()).year();
     OtborValues().DateFrom = QDate(year, 1, 1);
     OtborValues().DateTo = QDate(year, 12, 31);
     QStringList book;
