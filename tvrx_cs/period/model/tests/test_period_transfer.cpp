@@ -319,6 +319,38 @@ TEST_P(PeriodTransferTest, TheOldLinesAndTheReceiversLotsComeOutOfTheReworkWhole
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
 }
 
+// Lots no old line comes back to, written once each: D takes its
+// article's opening prices (a currency price of none as none), E of no
+// article in the receiver keeps its own though another warehouse has E,
+// and the lot of that other warehouse is not touched.
+TEST_P(PeriodTransferTest, TheLotsOfNoOldLineTakeTheirArticlesPricesOrKeepTheirOwn)
+{
+    transferInsert(target, "SCLAD_R", {{"NAME_SCLAD", "Чужой"}});
+    const int other = target.scalar("SELECT MAX(ID_SCLAD) FROM SCLAD_R").toInt();
+    transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", "D"}, {"ID_SCLAD", receiver}, {"NACH_KOLCH", 3}, {"KON_KOLCH", 3},
+                                        {"UCHET_0_C", 4}, {"UCHET_0_VL", QVariant()}});
+    transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", "E"}, {"ID_SCLAD", other}, {"NACH_KOLCH", 5}, {"KON_KOLCH", 5},
+                                        {"UCHET_0_C", 9}, {"UCHET_0_VL", 0.9}});
+    for (const auto &[a, lot, w, q, n] : {std::tuple{"D", "LD", receiver, 3.0, 1.0}, {"E", "LE", receiver, 1.0, 6.0},
+                                          {"E", "LE", other, 5.0, 2.0}})
+        transferInsert(target, "SCL_SROK", {{"ARTICUL", a}, {"PARTIA", lot}, {"ID_SCLAD", w}, {"OSTATOK", q},
+                                            {"OSTATOK_NEWPERIOD", 0}, {"N1", n}, {"N2", n / 10}, {"N3", n + 1},
+                                            {"N4", (n + 1) / 10}, {"N5", n + 2}, {"N6", (n + 2) / 10}});
+    noteWrites("SCL_SROK", {"ARTICUL VARCHAR(40)", "PARTIA VARCHAR(60)", "ID_SCLAD INTEGER"});
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT ARTICUL, PARTIA, CASE WHEN ID_SCLAD = :w THEN 'R' ELSE 'O' END, COUNT(*) FROM WRITES"
+                         " GROUP BY ARTICUL, PARTIA, ID_SCLAD ORDER BY 1, 2, 3",
+                         {{"w", receiver}}),
+              "B L1 R 1 | D LD R 1 | E LE R 1");
+    EXPECT_EQ(targetRows("SELECT ARTICUL, OSTATOK, OSTATOK_NEWPERIOD, N1, N2, N3, COALESCE(N4, -1), N5, COALESCE(N6, -1)"
+                         " FROM SCL_SROK WHERE ARTICUL IN ('D', 'E') ORDER BY ID_SCLAD <> :w, ARTICUL",
+                         {{"w", receiver}}),
+              "D 3 3 3 0.3 4 -1 4 -1 | E 1 1 8 0.8 7 0.7 8 0.8 | E 5 0 2 0.2 3 0.3 4 0.4");
+    EXPECT_TRUE(run.log.Lines().join('\n').contains(
+        QString::fromUtf8("\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t3 ")))
+        << run.log.Lines().join('\n').toStdString();
+}
+
 // The old lines' book sums at the target's prices for their rests, the
 // line paid after D as the unpaid one, a price of none as 0; the bill and
 // the new period's line keep their own.
