@@ -467,6 +467,38 @@ QString Dialect::upsert(const QString &table, const QStringList &keys, const QSt
     return sql;
 }
 
+QStringList Dialect::updateFromJoined(const JoinedUpdate &u) const
+{
+    checkIdentifier(u.table);
+    if (u.joined.isEmpty() || u.own.isEmpty())
+        throw InternalError(QStringLiteral("Для изменения %1 по связанной строке не заданы поля").arg(u.table));
+    QStringList columns, values;
+    for (const auto &[column, value] : u.joined) {
+        checkIdentifier(column);
+        columns << column;
+        values << value;
+    }
+    const QString own = u.own.join(QStringLiteral(", "));
+    const QString where = u.where.isEmpty() ? QStringLiteral("1 = 1") : QStringLiteral("(%1)").arg(u.where);
+    if (engine() == Engine::PostgreSQL) {
+        QStringList sets;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            sets << QStringLiteral("%1 = %2").arg(columns[i], values[i]);
+        return {QStringLiteral("UPDATE %1 SET %2, %3 FROM %4 WHERE (%5) AND %6")
+                    .arg(u.table, own, sets.join(QStringLiteral(", ")), u.source, u.on, where),
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND NOT EXISTS (SELECT 1 FROM %4 WHERE %5)")
+                    .arg(u.table, own, where, u.source, u.on)};
+    }
+    // One sub-select gives all the columns; with no source row it has its
+    // one row still (COUNT over none), giving back the row's own values.
+    QStringList picks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        picks << QStringLiteral("CASE WHEN COUNT(*) = 0 THEN %1.%2 ELSE MAX(%3) END").arg(u.table, columns[i], values[i]);
+    return {QStringLiteral("UPDATE %1 SET %2, (%3) = (SELECT %4 FROM %5 WHERE %6) WHERE %7")
+                .arg(u.table, own, columns.join(QStringLiteral(", ")), picks.join(QStringLiteral(", ")), u.source, u.on,
+                     where)};
+}
+
 QString Dialect::upper(const QString &expr) const
 {
     return QStringLiteral("upper(%1)").arg(expr);

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace mrl::db {
 
 enum class TxMode;
@@ -165,6 +167,24 @@ public:
     // Values when a row with the same Keys exists (Keys must be a primary or
     // unique key). Without Values an existing row stays as it is.
     QString upsert(const QString &table, const QStringList &keys, const QStringList &values) const;
+    // An UPDATE of Table's rows that match Where: Own (assignments over the
+    // row itself) on each, and Joined (a column and an expression over
+    // Source's row, Source a table or a select with its alias) where On
+    // finds Source's one row; a row with none keeps those columns. Where
+    // and On name the target's columns by Table. PostgreSQL joins (UPDATE
+    // ... FROM) and writes the rows of no source row apart; SQLite, whose
+    // UPDATE ... FROM gathers the joined rows before writing, reads each
+    // row's source by a sub-select. The statements run in order and their
+    // counts add up to the rows written, each once.
+    struct JoinedUpdate {
+        QString table;
+        QStringList own;
+        QList<std::pair<QString, QString>> joined;
+        QString source;
+        QString on;
+        QString where;
+    };
+    QStringList updateFromJoined(const JoinedUpdate &u) const;
     // True when the engine groups a select's rows (GROUP BY) by sorting
     // them all unless an index gives their order (SQLite's temporary
     // B-tree); false when it hashes them (PostgreSQL). A reader whose rows

@@ -293,14 +293,20 @@ struct TransferRework {
                      .arg(prices, movedPrices.join(QStringLiteral(", ")), movedLots, ofMoved),
                  QString(), kinds);
         logf(QStringLiteral("%1\tПодкручиваем остаток(OSTATOK) в спр. партий\t%2 "), run.targetName, movedCount);
-        const int othersCount =
-            exec(QStringLiteral("UPDATE SCL_SROK SET %1%2, N3 = A.UCHET_0_C, N5 = A.UCHET_0_C, N4 = A.UCHET_0_VL, N6 = A.UCHET_0_VL"
-                                " FROM SCL_ARTC A WHERE %3 AND SCL_SROK.%4 AND %5")
-                     .arg(prices, openingOfOthers, ofArticle, receivers, unmoved),
-                 QString()) +
-            exec(QStringLiteral("UPDATE SCL_SROK SET %1%2 WHERE %3 AND NOT EXISTS (SELECT 1 FROM SCL_ARTC A WHERE %4) AND %5")
-                     .arg(prices, openingOfOthers, receivers, ofArticle, unmoved),
-                 QString());
+        // The lots of no old line take their article's prices where it has
+        // one, in the form each engine writes fastest.
+        int othersCount = 0;
+        for (const QString &sql : d.updateFromJoined(
+                 {QStringLiteral("SCL_SROK"),
+                  {prices + openingOfOthers},
+                  {{QStringLiteral("N3"), QStringLiteral("A.UCHET_0_C")},
+                   {QStringLiteral("N5"), QStringLiteral("A.UCHET_0_C")},
+                   {QStringLiteral("N4"), QStringLiteral("A.UCHET_0_VL")},
+                   {QStringLiteral("N6"), QStringLiteral("A.UCHET_0_VL")}},
+                  QStringLiteral("SCL_ARTC A"),
+                  ofArticle,
+                  QStringLiteral("SCL_SROK.%1 AND %2").arg(receivers, unmoved)}))
+            othersCount += exec(sql, QString());
         logf(QStringLiteral("%1\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t%2 "), run.targetName,
              movedCount + othersCount + keepStockOutsideLots(receivers));
     }

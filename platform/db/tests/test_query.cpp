@@ -1082,6 +1082,45 @@ TEST_P(QueryTest, TheLeastPairOfEachKey)
     EXPECT_THROW(d().leastPairPerKey(source, {}, "DAY", "PRICE"), mrl::InternalError);
 }
 
+// Rows updated from a joined row, in either engine's form: a row with its
+// source row takes the source's values (a NULL among them), a row with none
+// keeps its own but still gets the assignments of its own, which read the
+// row as it was; a row outside the condition is left; each row counted once.
+TEST_P(QueryTest, AnUpdateFromAJoinedRow)
+{
+    db().exec("CREATE TABLE LOT (ID " + type("int") + ", WH " + type("int") + ", ART " + type("varchar(10)") + ", N1 "
+              + type("float") + ", N3 " + type("float") + ", N4 " + type("float") + ", N5 " + type("float") + ")");
+    db().exec("CREATE TABLE ART (WH " + type("int") + ", CODE " + type("varchar(10)") + ", PRICE " + type("float")
+              + ", CUR " + type("float") + ")");
+    db().exec("INSERT INTO ART (WH, CODE, PRICE, CUR) VALUES (1, 'A', 10, 2), (1, 'B', 20, NULL), (2, 'C', 30, 3)");
+    // C is an article of warehouse 2 only; lot 5 is outside the update.
+    db().exec("INSERT INTO LOT (ID, WH, ART, N1, N3, N4, N5) VALUES (1, 1, 'A', 1, 1, 1, 7), (2, 1, 'B', 2, 2, 2, 8),"
+              " (3, 1, 'C', 3, 3, 3, 9), (4, 1, NULL, 4, 4, 4, 6), (5, 2, 'C', 5, 5, 5, 5)");
+    int written = 0;
+    for (const QString &sql : d().updateFromJoined({"LOT",
+                                                    {"N1 = LOT.N5"},
+                                                    {{"N3", "A.PRICE"}, {"N5", "A.PRICE"}, {"N4", "A.CUR"}},
+                                                    "ART A",
+                                                    "A.WH = LOT.WH AND A.CODE = LOT.ART",
+                                                    "LOT.WH = :wh"}))
+        written += db().exec(sql, {{"wh", 1}});
+    EXPECT_EQ(written, 4);
+    QStringList lots;
+    Query q(db(), "SELECT ID, N1, N3, N4, N5 FROM LOT ORDER BY ID");
+    q.exec();
+    while (q.next()) {
+        QStringList cells{q.text(0)};
+        for (int i = 1; i <= 4; ++i)
+            cells << (q.isNull(i) ? QStringLiteral("-") : QString::number(q.number(i)));
+        lots << cells.join(u'|');
+    }
+    EXPECT_EQ(lots, (QStringList{"1|7|10|2|10", "2|8|20|-|20", "3|9|3|3|9", "4|6|4|4|6", "5|5|5|5|5"}));
+    EXPECT_THROW(d().updateFromJoined({"LOT; DROP TABLE LOT", {"N1 = 0"}, {{"N3", "1"}}, "ART A", "1 = 1", {}}),
+                 mrl::InternalError);
+    EXPECT_THROW(d().updateFromJoined({"LOT", {"N1 = 0"}, {{"N3 = 0, N4", "1"}}, "ART A", "1 = 1", {}}),
+                 mrl::InternalError);
+}
+
 MAREL_DB_ENGINES(QueryTest);
 MAREL_DB_ENGINES(ErrorTest);
 
