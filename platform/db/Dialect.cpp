@@ -489,14 +489,15 @@ QStringList Dialect::updateFromJoined(const JoinedUpdate &u) const
                 QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND NOT EXISTS (SELECT 1 FROM %4 WHERE %5)")
                     .arg(u.table, own, where, u.source, u.on)};
     }
-    // One sub-select gives all the columns; with no source row it has its
-    // one row still (COUNT over none), giving back the row's own values.
-    QStringList picks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        picks << QStringLiteral("CASE WHEN COUNT(*) = 0 THEN %1.%2 ELSE MAX(%3) END").arg(u.table, columns[i], values[i]);
-    return {QStringLiteral("UPDATE %1 SET %2, (%3) = (SELECT %4 FROM %5 WHERE %6) WHERE %7")
-                .arg(u.table, own, columns.join(QStringLiteral(", ")), picks.join(QStringLiteral(", ")), u.source, u.on,
-                     where)};
+    // One sub-select gives all the columns; with no source row the row's
+    // own values follow it (SQLite reads UNION ALL in order, so LIMIT 1
+    // takes the source's row where there is one). No aggregate a row.
+    QStringList kept;
+    for (const QString &c : columns)
+        kept << u.table + u'.' + c;
+    return {QStringLiteral("UPDATE %1 SET %2, (%3) = (SELECT %4 FROM %5 WHERE %6 UNION ALL SELECT %7 LIMIT 1) WHERE %8")
+                .arg(u.table, own, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), u.source, u.on,
+                     kept.join(QStringLiteral(", ")), where)};
 }
 
 QString Dialect::upper(const QString &expr) const
