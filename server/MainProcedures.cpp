@@ -148,11 +148,6 @@ QString recountRez(const QString &opening)
     return QStringLiteral("%1 + (COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0) - COALESCE(S.HELDQ, 0))").arg(opening);
 }
 
-mrl::db::Params recountKinds()
-{
-    return {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"bill", LineBill}, {"held", true}};
-}
-
 void dropStockSums(mrl::db::Database &db)
 {
     for (const char *t : {"RECOUNT_SUMS", "RECOUNT_LOTS"})
@@ -164,20 +159,12 @@ QString stockOfSums(const QString &opening)
     return QStringLiteral("KON_KOLCH = %1, REZ_KOLCH = %2").arg(recountKon(opening), recountRez(opening));
 }
 
-void recountSumsTable(mrl::db::Database &db)
-{
-    dropStockSums(db);
-    db.exec(db.dialect().createTempTable(
-        QStringLiteral("RECOUNT_SUMS"), QStringLiteral("ID_SCLAD INTEGER NOT NULL, COD_ARTIC VARCHAR(40) NOT NULL, INQ DOUBLE PRECISION,"
-                                                       " OUTQ DOUBLE PRECISION, HELDQ DOUBLE PRECISION, PRIMARY KEY (ID_SCLAD, COD_ARTIC)")));
-}
-
+// After recountSums, which left no RECOUNT_LOTS.
 void recountLotSums(mrl::db::Database &db)
 {
     const mrl::db::Dialect &d = db.dialect();
     const QString sums = d.qualifiedTempTable(QStringLiteral("RECOUNT_SUMS"));
     const QString lots = d.qualifiedTempTable(QStringLiteral("RECOUNT_LOTS"));
-    db.exec(d.dropTempTable(QStringLiteral("RECOUNT_LOTS")));
     db.exec(d.createTempTable(QStringLiteral("RECOUNT_LOTS"),
                               QStringLiteral("ID_SCLAD INTEGER NOT NULL, ARTICUL VARCHAR(40) NOT NULL, PARTIA_KEY VARCHAR(60) NOT NULL,"
                                              " SROK_KEY VARCHAR(30) NOT NULL, INQ DOUBLE PRECISION, OUTQ DOUBLE PRECISION,"
@@ -197,16 +184,18 @@ void recountLotSums(mrl::db::Database &db)
 // the warehouse and article index instead of a look-up per article.
 void recountSums(mrl::db::Database &db, const QString &pairs)
 {
-    recountSumsTable(db);
+    dropStockSums(db);
+    db.exec(db.dialect().createTempTable(
+        QStringLiteral("RECOUNT_SUMS"), QStringLiteral("ID_SCLAD INTEGER NOT NULL, COD_ARTIC VARCHAR(40) NOT NULL, INQ DOUBLE PRECISION,"
+                                                       " OUTQ DOUBLE PRECISION, HELDQ DOUBLE PRECISION, PRIMARY KEY (ID_SCLAD, COD_ARTIC)")));
     db.exec(QStringLiteral("INSERT INTO %1 (ID_SCLAD, COD_ARTIC, INQ, OUTQ, HELDQ) SELECT T.ID_SCLAD, T.COD_ARTIC, %2, %3, %4"
                            " FROM (%5) T LEFT JOIN SCL_MOVE M ON M.ID_SCLAD = T.ID_SCLAD AND M.NAME_PREDM = T.COD_ARTIC"
                            " GROUP BY T.ID_SCLAD, T.COD_ARTIC")
                 .arg(db.dialect().qualifiedTempTable(QStringLiteral("RECOUNT_SUMS")), RecountIn, RecountOut, RecountHeld, pairs),
-            recountKinds());
+            StockRecountParams());
 }
 
 } // namespace
-
 
 QString StockWithComingLines(const QString &opening)
 {
@@ -230,7 +219,7 @@ QString StockSumsOfLines()
 
 QVariantMap StockRecountParams()
 {
-    return recountKinds();
+    return {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"bill", LineBill}, {"held", true}};
 }
 
 void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs)

@@ -44,13 +44,6 @@ QString quoted(const QString &value)
     return QLatin1Char('"') + value.trimmed() + QLatin1Char('"');
 }
 
-// 0 for NULL, read from the cell without a value made (every listed lot
-// has twelve of them).
-double number(const mrl::db::Query &q, int column)
-{
-    return q.number(column);
-}
-
 } // namespace
 
 QStringList LotSortEntries()
@@ -260,15 +253,15 @@ QHash<QString, TLotMovement> LotMovementSums(mrl::db::Database db, const TLotsQu
     while (q.next()) {
         TLotMovement m;
         for (int b = 0; b < 4; ++b)
-            m.balls[b] = number(q, 4 + b);
-        m.paidIncomingQty = number(q, 8);
-        m.paidIncoming = number(q, 9);
-        m.soldQty = number(q, 10);
-        m.sold = number(q, 11);
-        m.reserve = number(q, 12);
-        m.paidReserve = number(q, 13);
-        m.paidIncomingCur = number(q, 14);
-        m.soldCur = number(q, 15);
+            m.balls[b] = q.number(4 + b);
+        m.paidIncomingQty = q.number(8);
+        m.paidIncoming = q.number(9);
+        m.soldQty = q.number(10);
+        m.sold = q.number(11);
+        m.reserve = q.number(12);
+        m.paidReserve = q.number(13);
+        m.paidIncomingCur = q.number(14);
+        m.soldCur = q.number(15);
         sums.insert(LotKeyText(q.text(0), int(q.integer(1)), q.value(2), q.value(3)), m);
     }
     return sums;
@@ -290,11 +283,11 @@ TLotTotals LotTotals(mrl::db::Database db, const TLotsQueryInput &in)
     TLotTotals t;
     if (q.next()) {
         t.count = q.value(0).toInt();
-        t.stock = number(q, 1);
-        t.retail = number(q, 2);
-        t.accounting = number(q, 3);
-        t.retailCur = number(q, 4);
-        t.accountingCur = number(q, 5);
+        t.stock = q.number(1);
+        t.retail = q.number(2);
+        t.accounting = q.number(3);
+        t.retailCur = q.number(4);
+        t.accountingCur = q.number(5);
     }
     return t;
 }
