@@ -1194,6 +1194,16 @@ std::unique_ptr<TIDesignForm> OpenDesignDocumentFile(const QString &path)
     return doc;
 }
 
+QByteArray StoredDocumentClass(const QString &path)
+{
+    try {
+        const QByteArray bytes = formReadFile(path);
+        return (IsTextTemplatePath(path) ? formFromText(bytes) : readFormResource(bytes)).className;
+    } catch (const Error &) {
+        return {};
+    }
+}
+
 QByteArray ReadTemplateResource(const QString &name, bool *binary)
 {
     const QDir dir(QStringLiteral(":/forms"));

@@ -117,6 +117,9 @@ std::unique_ptr<TIDesignForm> LoadDesignDocument(const QByteArray &bytes, bool b
 std::unique_ptr<TIDesignForm> OpenRunDocumentFile(const QString &path);
 std::unique_ptr<TIDesignForm> OpenDesignDocumentFile(const QString &path);
 bool IsTextTemplatePath(const QString &path);
+// The document class a form file was saved from ("TScladDocument"), or
+// empty when the file cannot be read; its load reports why.
+QByteArray StoredDocumentClass(const QString &path);
 
 // A compiled-in template (":/forms/<NAME>.rpt" or ".txt"), found without
 // regard to case; raises mrl::Error naming it when there is none.

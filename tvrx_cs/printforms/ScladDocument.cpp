@@ -1,5 +1,6 @@
 #include "tvrx_cs/printforms/ScladDocument.h"
 
+#include "tvrx_cs/printforms/CellNaklDocument.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 
 namespace tvrx {
@@ -33,6 +34,15 @@ std::unique_ptr<mrl::print::TIDesignForm> CreateScladDocument(int mode)
 mrl::print::DocumentFactory SelectDocumentFactory(bool sclad)
 {
     return sclad ? mrl::print::DocumentFactory(CreateScladDocument) : mrl::print::DocumentFactory();
+}
+
+mrl::print::DocumentFactory StoredClassFactory(const QByteArray &className, mrl::print::DocumentFactory otherwise)
+{
+    if (className == "TScladDocument")
+        return CreateScladDocument;
+    if (className == "TCellNaklDocument")
+        return CreateCellNaklDocument;
+    return otherwise;
 }
 
 } // namespace tvrx

@@ -18,5 +18,8 @@ public:
 std::unique_ptr<mrl::print::TIDesignForm> CreateScladDocument(int mode);
 // The factory for a load: TScladDocument when Sclad, else the default.
 mrl::print::DocumentFactory SelectDocumentFactory(bool sclad);
+// The factory of a form saved from one of the program's document classes
+// (goods documents, the register's), else Otherwise.
+mrl::print::DocumentFactory StoredClassFactory(const QByteArray &className, mrl::print::DocumentFactory otherwise);
 
 } // namespace tvrx

@@ -8,6 +8,7 @@
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintScripter.h"
+#include "tvrx_cs/printforms/ScladDocument.h"
 #include "tvrx_cs/printforms/designer/DesignPage.h"
 #include "tvrx_cs/printforms/designer/DesignPaint.h"
 #include "tvrx_cs/printforms/designer/PrintFormEditor.h"
@@ -1021,7 +1022,9 @@ TIFormDesigner *OpenDesignDocumentFile(const QString &path, QWidget *parent)
         return nullptr;
     try {
         const DesignerState &s = designerState();
-        const pr::DocumentFactoryScope factory(s.printFactory);
+        // a form opens on the document it was saved from (a goods document's
+        // form names its DataSource1), whichever window started the designer
+        const pr::DocumentFactoryScope factory(StoredClassFactory(pr::StoredDocumentClass(path), s.printFactory));
         const CurrentPrintScope current(nullptr, s.printLines);
         return designerShow(pr::OpenDesignDocumentFile(path), parent);
     } catch (const mrl::Error &e) {

@@ -12,6 +12,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/GridColumns.h"
 #include "clientui/MessageDlg.h"
+#include "tvrx_cs/printforms/CellNaklDocument.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/printforms/ScladDocument.h"
 #include "tvrx_cs/printforms/model/PrintFormList.h"
@@ -178,6 +179,59 @@ TEST_F(DesignerRoundTripTest, ThePrintSettingsEditorOpensTheEntrysFileInTheDesig
             EXPECT_TRUE(qobject_cast<TScladDocument *>(&w->document())) << "the goods-document factory";
         }
     }
+}
+
+TEST_F(DesignerRoundTripTest, AFormOpensOnTheDocumentItWasSavedFrom)
+{
+    // the register's print settings start the designer on the register's
+    // document, an entry's on the goods document; a form keeps its own
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray goods = "object TScladDocument\n  object QuickReport1: TQuickReport\n    DataSource = DataSource1\n  end\nend\n";
+    const QByteArray cell = "object TCellNaklDocument\n  object QuickReport1: TQuickReport\n  end\nend\n";
+    const QByteArray plain = "object TIDesignForm\n  object QuickReport1: TQuickReport\n  end\nend\n";
+    struct Case {
+        const char *what;
+        QByteArray text; // empty: no file
+        pr::DocumentFactory context;
+        QByteArray opensAs; // empty: refused
+        const char *message;
+    };
+    const Case cases[] = {
+        {"goods form from the register", goods, CreateCellNaklDocument, "TScladDocument", nullptr},
+        {"goods form with no context", goods, {}, "TScladDocument", nullptr},
+        {"register form from an entry", cell, CreateScladDocument, "TCellNaklDocument", nullptr},
+        {"plain form takes the context's", plain, CreateScladDocument, "TScladDocument", nullptr},
+        {"plain form with no context", plain, {}, "TIDesignForm", nullptr},
+        {"no file", {}, CreateCellNaklDocument, {}, "Не удалось открыть шаблон"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QStringLiteral("F%1.txt").arg(++n));
+        if (!c.text.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.text);
+        }
+        messages.clear();
+        SetDesignerPrintContext(nullptr, nullptr, c.context);
+        TIFormDesigner *w = OpenDesignDocumentFile(file);
+        ASSERT_EQ(w != nullptr, !c.opensAs.isEmpty()) << messages.join(' ').toStdString();
+        if (w) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+            EXPECT_EQ(w->document().className(), c.opensAs);
+            const QByteArray saved = w->document().save(false, {});
+            EXPECT_TRUE(saved.startsWith("object " + c.opensAs + "\n")) << saved.toStdString();
+            if (c.text != plain)
+                EXPECT_EQ(saved, c.text);
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.message))) << messages[0].toStdString();
+        }
+        SetDesignerActive(false);
+    }
+    SetDesignerPrintContext(nullptr, nullptr, {});
 }
 
 } // namespace
