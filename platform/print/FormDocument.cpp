@@ -704,6 +704,22 @@ bool formHasClassDefaults(const FormElement &e)
 struct FormSavePlan {
     QHash<QByteArray, QList<qsizetype>> steps;
     std::vector<std::optional<QVariant>> defaults; // by step, once a class default was asked for
+    // The steps of a loaded value's path. The elements of a class keep the
+    // same few paths' bytes (their kept plans'): each is found by its bytes'
+    // address among those met before, which it holds alive, not hashed again.
+    const QList<qsizetype> &stepsOf(const QByteArray &upper) const
+    {
+        for (const auto &[path, at] : met)
+            if (path.constData() == upper.constData() && path.size() == upper.size())
+                return at;
+        static const QList<qsizetype> none;
+        const auto it = steps.constFind(upper);
+        const QList<qsizetype> &at = it == steps.cend() ? none : *it;
+        if (met.size() < 64)
+            met.append({upper, at});
+        return at;
+    }
+    mutable QList<std::pair<QByteArray, QList<qsizetype>>> met;
 };
 
 const FormSavePlan &formSavePlan(const QMetaObject *meta, const QHash<QByteArray, QVariant> *defaults)
@@ -819,7 +835,7 @@ private:
             bool held = false;
             if (!v.isValid() || !formWrite(ref, v, held))
                 badValue(e, p);
-            e.loaded.insert(ref.upper, held ? v : formRead(ref));
+            e.loaded.insert(ref.upper, held ? std::move(v) : formRead(ref));
         }
     }
 
@@ -956,9 +972,8 @@ FormObject formRecordOf(const FormElement &e, FormRecordPaths &paths)
             if (plan.defaults[i])
                 was[i] = &*plan.defaults[i];
     for (const auto &[upper, value] : e.loaded)
-        if (const auto at = plan.steps.constFind(upper); at != plan.steps.cend())
-            for (const qsizetype i : *at)
-                was[std::size_t(i)] = &value;
+        for (const qsizetype i : plan.stepsOf(upper))
+            was[std::size_t(i)] = &value;
     formEachProperty(const_cast<FormElement *>(&e), [&record, &was, &steps](const FormPropertyStep &step,
                                                                              QObject *target, const QMetaProperty &p) {
         const QVariant *had = was[std::size_t(&step - steps.constData())];

@@ -114,7 +114,7 @@ public:
 // their upper-cased paths: a handful each, kept in the order read.
 class FormLoadedValues {
 public:
-    void insert(const QByteArray &upper, const QVariant &value); // replaces one of the same path
+    void insert(const QByteArray &upper, QVariant value); // replaces one of the same path
     const QVariant *find(const QByteArray &upper) const;
     QVariant value(const QByteArray &upper) const;
     auto begin() const { return m_values.cbegin(); }
