@@ -707,10 +707,16 @@ struct FormSavePlan {
     // The steps of a loaded value's path. The elements of a class keep the
     // same few paths' bytes (their kept plans'): each is found by its bytes'
     // address among those met before, which it holds alive, not hashed again.
-    const QList<qsizetype> &stepsOf(const QByteArray &upper) const
+    // Place: the value's among the element's, where the elements before met it mostly.
+    const QList<qsizetype> &stepsOf(const QByteArray &upper, qsizetype place) const
     {
+        const auto same = [&upper](const QByteArray &path) {
+            return path.constData() == upper.constData() && path.size() == upper.size();
+        };
+        if (place < met.size() && same(met.at(place).first))
+            return met.at(place).second;
         for (const auto &[path, at] : met)
-            if (path.constData() == upper.constData() && path.size() == upper.size())
+            if (same(path))
                 return at;
         static const QList<qsizetype> none;
         const auto it = steps.constFind(upper);
@@ -939,12 +945,15 @@ FormObject formRecordOf(const FormElement &e, FormRecordPaths &paths)
     record.className = e.className();
     record.name = codepage::toCp1251(e.objectName());
     // the stored list is shared with the element's and copied only when a value changed
+    static const QVariant none;
+    qsizetype known = 0; // the known paths so far: the place of the next one's loaded value, mostly
     for (qsizetype i = 0; i < record.properties.size(); ++i) {
         const FormProperty &p = std::as_const(record.properties)[i];
         const FormPropertyRef ref = paths.resolve(const_cast<FormElement *>(&e), p, i);
         if (!ref.known())
             continue;
-        const QVariant was = e.loaded.value(ref.upper);
+        const QVariant *loaded = e.loaded.find(ref.upper, known++);
+        const QVariant &was = loaded ? *loaded : none;
         if (formIsReference(ref.property)) {
             const auto *target = qobject_cast<FormElement *>(ref.property.read(ref.target).value<QObject *>());
             const QString name = target ? target->objectName() : QString();
@@ -971,8 +980,9 @@ FormObject formRecordOf(const FormElement &e, FormRecordPaths &paths)
         for (std::size_t i = 0; i < plan.defaults.size(); ++i)
             if (plan.defaults[i])
                 was[i] = &*plan.defaults[i];
+    qsizetype place = 0;
     for (const auto &[upper, value] : e.loaded)
-        for (const qsizetype i : plan.stepsOf(upper))
+        for (const qsizetype i : plan.stepsOf(upper, place++))
             was[std::size_t(i)] = &value;
     formEachProperty(const_cast<FormElement *>(&e), [&record, &was, &steps](const FormPropertyStep &step,
                                                                              QObject *target, const QMetaProperty &p) {

@@ -48,8 +48,10 @@ void FormLoadedValues::insert(const QByteArray &upper, QVariant value)
     m_values.emplaceBack(upper, std::move(value));
 }
 
-const QVariant *FormLoadedValues::find(const QByteArray &upper) const
+const QVariant *FormLoadedValues::find(const QByteArray &upper, qsizetype hint) const
 {
+    if (hint >= 0 && hint < m_values.size() && samePath(m_values[hint].first, upper))
+        return &m_values[hint].second;
     for (const auto &[path, value] : m_values)
         if (samePath(path, upper))
             return &value;

@@ -115,7 +115,8 @@ public:
 class FormLoadedValues {
 public:
     void insert(const QByteArray &upper, QVariant value); // replaces one of the same path
-    const QVariant *find(const QByteArray &upper) const;
+    // Hint: where it is mostly (the paths are kept in the order read).
+    const QVariant *find(const QByteArray &upper, qsizetype hint = 0) const;
     QVariant value(const QByteArray &upper) const;
     auto begin() const { return m_values.cbegin(); }
     auto end() const { return m_values.cend(); }
