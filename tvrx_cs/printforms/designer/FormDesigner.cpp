@@ -293,7 +293,8 @@ private:
                 QPainter q(&look);
                 paint(q, QRect(QPoint(0, 0), rect.size()));
             }
-            found = kept.insert(key, look);
+            // opaque: the window's picture takes it by a plain copy instead of blending each pixel
+            found = kept.insert(key, look.convertToFormat(QImage::Format_RGB32));
         }
         p.drawImage(rect.topLeft(), *found);
     }
