@@ -837,12 +837,32 @@ private:
                 e.loaded.insert(ref.upper, ref.property.read(ref.target));
                 continue;
             }
-            QVariant v = formToVariant(p.value, ref.property.metaType());
+            const QMetaType type = ref.property.metaType();
+            QVariant v = p.value.isString() && (type.id() == QMetaType::QString || type.id() == QMetaType::QVariant)
+                             ? QVariant(textOf(ref.upper, p.value))
+                             : formToVariant(p.value, type);
             bool held = false;
             if (!v.isValid() || !formWrite(ref, v, held))
                 badValue(e, p);
             e.loaded.insert(ref.upper, held ? std::move(v) : formRead(ref));
         }
+    }
+
+    // A string value as text. A form gives the same text for a path on
+    // element after element (a font's name): while the bytes are those the
+    // path had last, the text decoded then is shared instead of decoded again.
+    QString textOf(const QByteArray &upper, const FormValue &value)
+    {
+        for (LastText &t : m_texts)
+            if (t.path.constData() == upper.constData() && t.path.size() == upper.size()) {
+                if (t.type != value.type || t.bytes != value.bytes)
+                    t = {upper, value.bytes, value.type, value.text()};
+                return t.text;
+            }
+        if (m_texts.size() >= 32)
+            return value.text();
+        m_texts.append({upper, value.bytes, value.type, value.text()});
+        return m_texts.last().text;
     }
 
     [[noreturn]] void badValue(const FormElement &e, const FormProperty &p)
@@ -935,6 +955,12 @@ private:
     TIDesignForm &m_doc;
     QList<FormPendingReference> m_pending;
     FormRecordPaths m_paths;
+    struct LastText {
+        QByteArray path, bytes;
+        FormValueType type;
+        QString text;
+    };
+    QList<LastText> m_texts; // by the kept path's bytes, as in FormSavePlan::stepsOf
     QByteArray m_madeFor; // the class name the entry below was found for
     const std::pair<QByteArray, FormElementFactory> *m_made = nullptr;
 };
