@@ -704,6 +704,28 @@ bool formHasClassDefaults(const FormElement &e)
 struct FormSavePlan {
     QHash<QByteArray, QList<qsizetype>> steps;
     std::vector<std::optional<QVariant>> defaults; // by step, once a class default was asked for
+    // The steps of a loaded value's path. The elements of a class keep the
+    // same few paths' bytes (their kept plans'): each is found by its bytes'
+    // address among those met before, which it holds alive, not hashed again.
+    // Place: the value's among the element's, where the elements before met it mostly.
+    const QList<qsizetype> &stepsOf(const QByteArray &upper, qsizetype place) const
+    {
+        const auto same = [&upper](const QByteArray &path) {
+            return path.constData() == upper.constData() && path.size() == upper.size();
+        };
+        if (place < met.size() && same(met.at(place).first))
+            return met.at(place).second;
+        for (const auto &[path, at] : met)
+            if (same(path))
+                return at;
+        static const QList<qsizetype> none;
+        const auto it = steps.constFind(upper);
+        const QList<qsizetype> &at = it == steps.cend() ? none : *it;
+        if (met.size() < 64)
+            met.append({upper, at});
+        return at;
+    }
+    mutable QList<std::pair<QByteArray, QList<qsizetype>>> met;
 };
 
 const FormSavePlan &formSavePlan(const QMetaObject *meta, const QHash<QByteArray, QVariant> *defaults)
@@ -815,12 +837,32 @@ private:
                 e.loaded.insert(ref.upper, ref.property.read(ref.target));
                 continue;
             }
-            QVariant v = formToVariant(p.value, ref.property.metaType());
+            const QMetaType type = ref.property.metaType();
+            QVariant v = p.value.isString() && (type.id() == QMetaType::QString || type.id() == QMetaType::QVariant)
+                             ? QVariant(textOf(ref.upper, p.value))
+                             : formToVariant(p.value, type);
             bool held = false;
             if (!v.isValid() || !formWrite(ref, v, held))
                 badValue(e, p);
-            e.loaded.insert(ref.upper, held ? v : formRead(ref));
+            e.loaded.insert(ref.upper, held ? std::move(v) : formRead(ref));
         }
+    }
+
+    // A string value as text. A form gives the same text for a path on
+    // element after element (a font's name): while the bytes are those the
+    // path had last, the text decoded then is shared instead of decoded again.
+    QString textOf(const QByteArray &upper, const FormValue &value)
+    {
+        for (LastText &t : m_texts)
+            if (t.path.constData() == upper.constData() && t.path.size() == upper.size()) {
+                if (t.type != value.type || t.bytes != value.bytes)
+                    t = {upper, value.bytes, value.type, value.text()};
+                return t.text;
+            }
+        if (m_texts.size() >= 32)
+            return value.text();
+        m_texts.append({upper, value.bytes, value.type, value.text()});
+        return m_texts.last().text;
     }
 
     [[noreturn]] void badValue(const FormElement &e, const FormProperty &p)
@@ -913,6 +955,12 @@ private:
     TIDesignForm &m_doc;
     QList<FormPendingReference> m_pending;
     FormRecordPaths m_paths;
+    struct LastText {
+        QByteArray path, bytes;
+        FormValueType type;
+        QString text;
+    };
+    QList<LastText> m_texts; // by the kept path's bytes, as in FormSavePlan::stepsOf
     QByteArray m_madeFor; // the class name the entry below was found for
     const std::pair<QByteArray, FormElementFactory> *m_made = nullptr;
 };
@@ -923,12 +971,15 @@ FormObject formRecordOf(const FormElement &e, FormRecordPaths &paths)
     record.className = e.className();
     record.name = codepage::toCp1251(e.objectName());
     // the stored list is shared with the element's and copied only when a value changed
+    static const QVariant none;
+    qsizetype known = 0; // the known paths so far: the place of the next one's loaded value, mostly
     for (qsizetype i = 0; i < record.properties.size(); ++i) {
         const FormProperty &p = std::as_const(record.properties)[i];
         const FormPropertyRef ref = paths.resolve(const_cast<FormElement *>(&e), p, i);
         if (!ref.known())
             continue;
-        const QVariant was = e.loaded.value(ref.upper);
+        const QVariant *loaded = e.loaded.find(ref.upper, known++);
+        const QVariant &was = loaded ? *loaded : none;
         if (formIsReference(ref.property)) {
             const auto *target = qobject_cast<FormElement *>(ref.property.read(ref.target).value<QObject *>());
             const QString name = target ? target->objectName() : QString();
@@ -955,10 +1006,10 @@ FormObject formRecordOf(const FormElement &e, FormRecordPaths &paths)
         for (std::size_t i = 0; i < plan.defaults.size(); ++i)
             if (plan.defaults[i])
                 was[i] = &*plan.defaults[i];
+    qsizetype place = 0;
     for (const auto &[upper, value] : e.loaded)
-        if (const auto at = plan.steps.constFind(upper); at != plan.steps.cend())
-            for (const qsizetype i : *at)
-                was[std::size_t(i)] = &value;
+        for (const qsizetype i : plan.stepsOf(upper, place++))
+            was[std::size_t(i)] = &value;
     formEachProperty(const_cast<FormElement *>(&e), [&record, &was, &steps](const FormPropertyStep &step,
                                                                              QObject *target, const QMetaProperty &p) {
         const QVariant *had = was[std::size_t(&step - steps.constData())];

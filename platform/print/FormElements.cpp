@@ -36,20 +36,22 @@ bool samePath(const QByteArray &a, const QByteArray &b)
 }
 } // namespace
 
-void FormLoadedValues::insert(const QByteArray &upper, const QVariant &value)
+void FormLoadedValues::insert(const QByteArray &upper, QVariant value)
 {
     for (auto &[path, was] : m_values)
         if (samePath(path, upper)) {
-            was = value;
+            was = std::move(value);
             return;
         }
     if (m_values.isEmpty())
         m_values.reserve(8);
-    m_values.append({upper, value});
+    m_values.emplaceBack(upper, std::move(value));
 }
 
-const QVariant *FormLoadedValues::find(const QByteArray &upper) const
+const QVariant *FormLoadedValues::find(const QByteArray &upper, qsizetype hint) const
 {
+    if (hint >= 0 && hint < m_values.size() && samePath(m_values[hint].first, upper))
+        return &m_values[hint].second;
     for (const auto &[path, value] : m_values)
         if (samePath(path, upper))
             return &value;

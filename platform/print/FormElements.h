@@ -114,8 +114,9 @@ public:
 // their upper-cased paths: a handful each, kept in the order read.
 class FormLoadedValues {
 public:
-    void insert(const QByteArray &upper, const QVariant &value); // replaces one of the same path
-    const QVariant *find(const QByteArray &upper) const;
+    void insert(const QByteArray &upper, QVariant value); // replaces one of the same path
+    // Hint: where it is mostly (the paths are kept in the order read).
+    const QVariant *find(const QByteArray &upper, qsizetype hint = 0) const;
     QVariant value(const QByteArray &upper) const;
     auto begin() const { return m_values.cbegin(); }
     auto end() const { return m_values.cend(); }

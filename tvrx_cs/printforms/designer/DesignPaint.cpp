@@ -1,6 +1,7 @@
 #include "tvrx_cs/printforms/designer/DesignPaint.h"
 
 #include <QCache>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -25,6 +26,26 @@ bool plainTranslation(const QPainter &painter)
 {
     const QTransform &t = painter.deviceTransform();
     return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+// The window's picture a widget's painter draws into, when it can be read.
+QImage *deviceImage(const QPainter &painter)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *target = engine ? engine->paintDevice() : nullptr;
+    return target && target->devType() == QInternal::Image ? static_cast<QImage *>(target) : nullptr;
+}
+
+// What of Area (on the device) the painter's clip and the window's part
+// being painted leave to a drawing.
+QRegion paintedPart(const QPainter &painter, const QImage &image, QPoint shift, const QRect &area)
+{
+    QRegion clip = painter.paintEngine()->systemClip();
+    if (clip.isEmpty())
+        clip = image.rect();
+    if (painter.hasClipping())
+        clip &= painter.clipRegion().translated(shift);
+    return clip & area;
 }
 
 struct WrappedTextKey {
@@ -199,9 +220,7 @@ void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QStr
 
     // The device's pixels under the text, when they can be read: a
     // widget's painter draws into its window's picture.
-    QPaintEngine *engine = painter.paintEngine();
-    QPaintDevice *target = engine ? engine->paintDevice() : nullptr;
-    const QImage *image = target && target->devType() == QInternal::Image ? static_cast<QImage *>(target) : nullptr;
+    const QImage *image = deviceImage(painter);
     if (!image || image->depth() != 32 || painter.opacity() != 1.0
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver
         || painter.pen().brush().style() != Qt::SolidPattern) {
@@ -223,12 +242,7 @@ void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QStr
     // painted leave to the drawing, from the rectangle's corner.
     // Shown: whether it leaves anything.
     const auto leftOf = [&](bool &shown) {
-        QRegion clip = engine->systemClip();
-        if (clip.isEmpty())
-            clip = image->rect();
-        if (painter.hasClipping())
-            clip &= painter.clipRegion().translated(shift);
-        clip &= area;
+        const QRegion clip = paintedPart(painter, *image, shift, area);
         shown = !clip.isEmpty();
         return clip == QRegion(area) ? QRegion() : clip.translated(-onDevice.topLeft());
     };
@@ -338,6 +352,155 @@ void drawDottedFrame(QPainter &painter, const QRect &rect, const QColor &color)
         return;
     }
     painter.drawImage(rect.topLeft(), *frame);
+}
+
+namespace {
+
+void drawBandDirectly(QPainter &painter, const QRect &rect, const QString &caption, const QColor &fill,
+                      const QColor &line, const QColor &ink)
+{
+    const QRect r = rect.adjusted(0, 0, -1, -1);
+    painter.fillRect(rect, fill);
+    painter.setPen(QPen(line, 1, Qt::DashLine));
+    painter.drawRect(r);
+    painter.setPen(ink);
+    // from the band's corner: a band lower than its caption puts it above
+    painter.translate(rect.topLeft());
+    painter.drawText(QRect(QPoint(2, 0), r.size()).adjusted(0, 0, -2, -1), Qt::AlignLeft | Qt::AlignBottom, caption);
+    painter.translate(-rect.topLeft());
+}
+
+// What a band's drawing depends on but its place.
+struct BandLook {
+    int width, height;
+    QString caption;
+    QFont font;
+    QRgb fill, line, ink;
+    int dpi, hints;
+    QImage::Format format;
+    bool operator==(const BandLook &o) const
+    {
+        return width == o.width && height == o.height && fill == o.fill && line == o.line && ink == o.ink
+               && dpi == o.dpi && hints == o.hints && format == o.format && caption == o.caption && font == o.font;
+    }
+};
+
+size_t qHash(const BandLook &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.width, k.height, k.caption, k.font, k.fill, k.line, k.ink, k.dpi, k.hints);
+}
+
+// One drawing of a band: its look, where it lay on the device (a dashed line
+// running off the device is cut before it is dashed) and what of it the clip
+// left, from the band's corner (empty: all of it).
+struct PlacedBand {
+    BandLook look;
+    QRect onDevice;
+    QSize device;
+    QRegion cut;
+    bool operator==(const PlacedBand &o) const
+    {
+        return onDevice == o.onDevice && device == o.device && look == o.look && cut == o.cut;
+    }
+};
+
+size_t qHash(const PlacedBand &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.look, k.onDevice.x(), k.onDevice.y(), k.device.width(), k.device.height());
+}
+
+// Whether the band's drawing stays within its rectangle (a caption longer
+// or taller than the band runs past it): only then do its pixels not depend
+// on what lay under it, the fill covering the rest.
+bool bandStaysInside(const BandLook &look, const QString &caption, const QColor &fill, const QColor &line,
+                     const QColor &ink)
+{
+    const QRect rect(0, 0, look.width, look.height);
+    const QRect text = QFontMetrics(look.font).boundingRect(QRect(2, 0, look.width - 3, look.height - 2),
+                                                            Qt::AlignLeft | Qt::AlignBottom, caption);
+    const int margin = 8;
+    const QRect all = (rect | text).adjusted(-margin, -margin, margin, margin);
+    QImage scratch(all.size(), QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    {
+        QPainter p(&scratch);
+        p.setRenderHints(QPainter::RenderHints(look.hints));
+        p.setFont(look.font);
+        p.translate(-all.topLeft());
+        drawBandDirectly(p, rect, caption, fill, line, ink);
+    }
+    // every pixel around the band's rectangle left clear
+    const QRect inside = rect.translated(-all.topLeft());
+    const int width = scratch.width();
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
+        const bool beside = y >= inside.top() && y <= inside.bottom();
+        for (int x = 0; x < width; ++x) {
+            if (beside && x == inside.left())
+                x = inside.right() + 1;
+            if (x < width && pixels[x] != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void drawBand(QPainter &painter, const QRect &rect, const QString &caption, const QColor &fill, const QColor &line,
+              const QColor &ink)
+{
+    const QImage *image = deviceImage(painter);
+    if (!image || image->depth() != 32 || !painter.device() || !plainTranslation(painter) || rect.isEmpty()
+        || painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter.layoutDirection() == Qt::RightToLeft || fill.alpha() != 255) {
+        drawBandDirectly(painter, rect, caption, fill, line, ink);
+        return;
+    }
+    const QPoint shift(int(painter.deviceTransform().dx()), int(painter.deviceTransform().dy()));
+    const QRect onDevice = rect.translated(shift);
+    const QRect area = onDevice & image->rect();
+    if (area.isEmpty()) {
+        drawBandDirectly(painter, rect, caption, fill, line, ink);
+        return;
+    }
+    PlacedBand key{{rect.width(), rect.height(), caption, painter.font(), fill.rgba(), line.rgba(), ink.rgba(),
+                    painter.device()->logicalDpiY(), int(painter.renderHints()), image->format()},
+                   onDevice,
+                   image->size(),
+                   {}};
+    const QRegion clip = paintedPart(painter, *image, shift, area);
+    if (clip.isEmpty()) { // nothing of it shows, but a caption running past it might
+        drawBandDirectly(painter, rect, caption, fill, line, ink);
+        return;
+    }
+    if (clip != QRegion(area))
+        key.cut = clip.translated(-onDevice.topLeft());
+
+    // a few screens of bands of a few forms, by their bytes
+    static QCache<PlacedBand, QImage> placed(16 << 20);
+    static QCache<BandLook, bool> inside(256);
+    if (const QImage *drawn = placed.object(key)) {
+        // copied within the painter's clip, as the band would be drawn
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(area.topLeft() - shift, *drawn);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setPen(ink);
+        return;
+    }
+    drawBandDirectly(painter, rect, caption, fill, line, ink);
+    const qsizetype cost = qsizetype(area.width()) * area.height() * 4;
+    if (cost > placed.maxCost())
+        return;
+    bool stays = false;
+    if (const bool *known = inside.object(key.look)) {
+        stays = *known;
+    } else {
+        stays = bandStaysInside(key.look, caption, fill, line, ink);
+        inside.insert(key.look, new bool(stays));
+    }
+    if (stays)
+        placed.insert(key, new QImage(image->copy(area)), cost);
 }
 
 void drawDotGrid(QPainter &painter, const QRect &rect, int step)

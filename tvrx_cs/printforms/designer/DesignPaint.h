@@ -23,6 +23,14 @@ void drawWrappedText(QPainter &painter, const QRect &rect, int align, const QStr
 // one-pixel Qt::DotLine pen, from a picture of it kept per size and colour.
 void drawDottedFrame(QPainter &painter, const QRect &rect, const QColor &color);
 
+// Draws a band as the page shows it: Rect filled with Fill, its outline (a
+// pixel in at the right and bottom) dashed in Line, and Caption in the
+// painter's font and Ink at its bottom left, two pixels in, as from the
+// band's corner; the painter's pen is left Ink. Drawn again at the same
+// place of a window under the same clip, the pixels it gave are copied.
+void drawBand(QPainter &painter, const QRect &rect, const QString &caption, const QColor &fill, const QColor &line,
+              const QColor &ink);
+
 // Fills Rect with white and a black dot every Step pixels from the painter's
 // origin, as a brush of a white Step-square tile with a dot at its corner
 // fills it; copied from a kept picture of the dots.

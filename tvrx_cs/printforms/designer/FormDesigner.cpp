@@ -205,16 +205,9 @@ private:
     {
         const QRect r = rect.adjusted(0, 0, -1, -1);
         if (auto *band = qobject_cast<pr::TQRBand *>(&c)) {
-            p.fillRect(rect, QColor(250, 250, 250));
-            p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
-            p.drawRect(r);
-            p.setPen(QColor(120, 120, 120));
             p.setFont(bandFont());
-            // from the band's corner: a band lower than its caption puts it above
-            p.translate(rect.topLeft());
-            p.drawText(QRect(QPoint(2, 0), r.size()).adjusted(0, 0, -2, -1), Qt::AlignLeft | Qt::AlignBottom,
-                       band->objectName() + QStringLiteral(" (") + band->BandType + QLatin1Char(')'));
-            p.translate(-rect.topLeft());
+            drawBand(p, rect, band->objectName() + QStringLiteral(" (") + band->BandType + QLatin1Char(')'),
+                     QColor(250, 250, 250), QColor(150, 150, 150), QColor(120, 120, 120));
             return;
         }
         if (auto *shape = qobject_cast<pr::TQRShape *>(&c)) {
@@ -301,7 +294,8 @@ private:
                 QPainter q(&look);
                 paint(q, QRect(QPoint(0, 0), rect.size()));
             }
-            found = kept.insert(key, look);
+            // opaque: the window's picture takes it by a plain copy instead of blending each pixel
+            found = kept.insert(key, look.convertToFormat(QImage::Format_RGB32));
         }
         p.drawImage(rect.topLeft(), *found);
     }

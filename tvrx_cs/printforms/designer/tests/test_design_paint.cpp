@@ -2,7 +2,8 @@
 // between paints, equal to the pixel what QPainter draws for them directly:
 // wrapped, clipped, aligned, broken by new lines, drawn again from the kept
 // layout, at an offset as a child widget's painter is, and frames scrolled
-// partly out of the window.
+// partly out of the window; the bands' fills, outlines and captions drawn
+// again at their places.
 
 #include "tvrx_cs/printforms/designer/DesignPaint.h"
 
@@ -167,6 +168,85 @@ TEST(DesignPaint, DottedFramesAreDrawnAsQPainterDrawsThem)
             EXPECT_TRUE(direct == kept) << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height() << ' '
                                         << color.name().toStdString();
         }
+}
+
+// A band drawn as the page drew it with QPainter: the fill, the dashed
+// outline and the caption at its bottom left, from the band's corner.
+void drawBandPlainly(QPainter &p, const QRect &rect, const QString &caption, const QColor &fill, const QColor &line,
+                     const QColor &ink)
+{
+    const QRect r = rect.adjusted(0, 0, -1, -1);
+    p.fillRect(rect, fill);
+    p.setPen(QPen(line, 1, Qt::DashLine));
+    p.drawRect(r);
+    p.setPen(ink);
+    p.translate(rect.topLeft());
+    p.drawText(QRect(QPoint(2, 0), r.size()).adjusted(0, 0, -2, -1), Qt::AlignLeft | Qt::AlignBottom, caption);
+    p.translate(-rect.topLeft());
+}
+
+// Each step draws over what the steps before left: a band drawn again at the
+// same place is copied from what it gave there, and anything changed (its
+// place, size, colours, caption, the clip) draws it anew.
+TEST(DesignPaint, BandsDrawnAgainGiveThePixelsQPainterGives)
+{
+    struct Step {
+        const char *what;
+        QRect rect;
+        QString caption;
+        QColor fill;
+        QRect clip; // empty: none
+    };
+    const QColor grey(250, 250, 250), cream(255, 255, 225);
+    const QString title = QStringLiteral("QRBand1 (rbTitle)"), detail = QStringLiteral("Band5 (rbDetail)");
+    const Step steps[] = {
+        {"first", {10, 10, 300, 60}, title, grey, {}},
+        {"again at the same place", {10, 10, 300, 60}, title, grey, {}},
+        {"moved", {10, 90, 300, 60}, title, grey, {}},
+        {"resized in place", {10, 90, 300, 72}, title, grey, {}},
+        {"narrower than before", {10, 90, 250, 72}, title, grey, {}},
+        {"recoloured", {10, 90, 250, 72}, title, cream, {}},
+        {"re-captioned", {10, 90, 250, 72}, detail, cream, {}},
+        {"lower than its caption, which goes above", {10, 180, 250, 6}, detail, grey, {}},
+        {"the same again over other pixels", {10, 180, 250, 6}, detail, grey, {}},
+        {"narrower than its caption", {300, 180, 30, 40}, detail, grey, {}},
+        {"running off the device's right edge", {200, 240, 300, 50}, detail, grey, {}},
+        {"the same again", {200, 240, 300, 50}, detail, grey, {}},
+        {"cut by a clip", {10, 240, 160, 50}, title, grey, {40, 250, 60, 20}},
+        {"cut the same way again", {10, 240, 160, 50}, title, grey, {40, 250, 60, 20}},
+        {"cut another way", {10, 240, 160, 50}, title, grey, {20, 230, 200, 40}},
+        {"whole after the cut ones", {10, 240, 160, 50}, title, grey, {}},
+        {"off the device", {-400, 10, 300, 60}, title, grey, {}},
+    };
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        QImage direct(420, 340, format), kept(420, 340, format);
+        for (QImage *image : {&direct, &kept}) {
+            image->fill(Qt::white);
+            QPainter p(image);
+            for (int x = 0; x < 420; x += 8) // the page's dots under the bands
+                for (int y = 0; y < 340; y += 8)
+                    p.drawPoint(x, y);
+        }
+        int stepNo = 0;
+        for (const Step &step : steps) {
+            ++stepNo;
+            for (QImage *image : {&direct, &kept}) {
+                QPainter p(image);
+                p.translate(3, 2); // a child's origin in its window
+                if (stepNo % 3 == 0) // other pixels under the next band
+                    p.fillRect(QRect(0, 170, 420, 30), QColor(200, 220, 255));
+                if (!step.clip.isEmpty())
+                    p.setClipRect(step.clip);
+                p.setFont(viewFont(9, false));
+                if (image == &direct)
+                    drawBandPlainly(p, step.rect, step.caption, step.fill, QColor(150, 150, 150),
+                                    QColor(120, 120, 120));
+                else
+                    drawBand(p, step.rect, step.caption, step.fill, QColor(150, 150, 150), QColor(120, 120, 120));
+            }
+            EXPECT_TRUE(direct == kept) << step.what << ", format " << format;
+        }
+    }
 }
 
 // The page's dots against one tile repeated by a brush, on the window's
