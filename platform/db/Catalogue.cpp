@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 namespace mrl::db {
@@ -47,6 +48,24 @@ struct ExistenceAnswers {
 // last: a thread_local with a destructor would keep a library loaded by
 // dlopen (the setup library) from unloading, and with it its connections.
 thread_local std::vector<ExistenceAnswers> *openScopes = nullptr;
+
+template<typename Answers>
+void openScope(std::vector<Answers> *&scopes, Answers answers)
+{
+    if (!scopes)
+        scopes = new std::vector<Answers>;
+    scopes->push_back(std::move(answers));
+}
+
+template<typename Answers>
+void closeScope(std::vector<Answers> *&scopes)
+{
+    scopes->pop_back();
+    if (scopes->empty()) {
+        delete scopes;
+        scopes = nullptr;
+    }
+}
 
 } // namespace
 
@@ -120,18 +139,12 @@ TableExistenceScope::TableExistenceScope(Database db, const QStringList &tables)
             for (qsizetype i = 0; i < tables.size(); ++i)
                 answers.byName.insert(tables[i].toLower(), q.value(int(i)).toBool());
     }
-    if (!openScopes)
-        openScopes = new std::vector<ExistenceAnswers>;
-    openScopes->push_back(std::move(answers));
+    openScope(openScopes, std::move(answers));
 }
 
 TableExistenceScope::~TableExistenceScope()
 {
-    openScopes->pop_back();
-    if (openScopes->empty()) {
-        delete openScopes;
-        openScopes = nullptr;
-    }
+    closeScope(openScopes);
 }
 
 QStringList Catalogue::tableNames() const
@@ -215,55 +228,77 @@ bool Catalogue::columnExists(const QString &table, const QString &column) const
     return false;
 }
 
-QList<ColumnInfo> Catalogue::columns(const QString &table) const
+namespace {
+
+QList<ColumnInfo> sqliteColumns(Database &db, const QString &table)
 {
     QList<ColumnInfo> out;
-    if (m_db.engine() == Engine::SQLite) {
-        // The temporary schema first, as name resolution does.
-        for (const char *schema : {"temp", "main"}) {
-            Query q(m_db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk"
-                                         " FROM pragma_table_info(:t, :s) ORDER BY cid"));
-            q.bind(QStringLiteral("t"), table);
-            q.bind(QStringLiteral("s"), QString::fromLatin1(schema));
-            q.exec();
-            while (q.next()) {
-                ColumnInfo c;
-                c.name = q.value(0).toString();
-                c.declaredType = q.value(1).toString().toUpper();
-                c.type = detail::typeOfDeclaration(c.declaredType, &c.length, &c.precision, &c.scale);
-                c.notNull = q.value(2).toInt() != 0;
-                c.defaultValue = q.value(3).toString();
-                c.primaryKey = q.value(4).toInt() != 0;
-                out << c;
-            }
-            if (!out.isEmpty())
-                break;
+    // The temporary schema first, as name resolution does.
+    for (const char *schema : {"temp", "main"}) {
+        Query q(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk"
+                                   " FROM pragma_table_info(:t, :s) ORDER BY cid"));
+        q.bind(QStringLiteral("t"), table);
+        q.bind(QStringLiteral("s"), QString::fromLatin1(schema));
+        q.exec();
+        while (q.next()) {
+            ColumnInfo c;
+            c.name = q.value(0).toString();
+            c.declaredType = q.value(1).toString().toUpper();
+            c.type = detail::typeOfDeclaration(c.declaredType, &c.length, &c.precision, &c.scale);
+            c.notNull = q.value(2).toInt() != 0;
+            c.defaultValue = q.value(3).toString();
+            c.primaryKey = q.value(4).toInt() != 0;
+            out << c;
         }
-        return out;
-    }
-    Query q(m_db, QStringLiteral(
-                      "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,"
-                      " pg_get_expr(d.adbin, d.adrelid),"
-                      " EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid AND i.indisprimary"
-                      "         AND a.attnum = ANY (i.indkey)),"
-                      " a.attidentity"
-                      " FROM pg_catalog.pg_class c"
-                      " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                      " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
-                      " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
-                      " WHERE lower(c.relname) = lower(:t) AND c.relkind IN ('r', 'v', 'p', 'm', 'f')"
-                      " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema())"
-                      " ORDER BY CASE WHEN n.oid = pg_my_temp_schema() THEN 0 ELSE 1 END, a.attnum"));
-    q.bind(QStringLiteral("t"), table);
-    q.exec();
-    QString firstType;
-    while (q.next()) {
-        ColumnInfo c;
-        c.name = q.value(0).toString();
-        // If a temporary and a real table share the name, the temporary one hides the other.
-        if (std::any_of(out.cbegin(), out.cend(), [&](const ColumnInfo &o) { return o.name == c.name; }))
+        if (!out.isEmpty())
             break;
-        c.declaredType = q.value(1).toString().toUpper();
+    }
+    return out;
+}
+
+// The columns of each of Tables, in their order; a temporary table hides
+// a real one of the same name.
+QList<QList<ColumnInfo>> postgresColumns(Database &db, const QStringList &tables)
+{
+    QStringList marks, order;
+    Params params;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QString name = QStringLiteral("t%1").arg(i);
+        marks << QStringLiteral("lower(:%1)").arg(name);
+        order << QStringLiteral("WHEN lower(:%1) THEN %2").arg(name).arg(i);
+        params.insert(name, tables[i]);
+    }
+    Query q(db, QStringLiteral(
+                    "SELECT CASE lower(c.relname) %1 END, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,"
+                    " pg_get_expr(d.adbin, d.adrelid),"
+                    " EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid AND i.indisprimary"
+                    "         AND a.attnum = ANY (i.indkey)),"
+                    " a.attidentity"
+                    " FROM pg_catalog.pg_class c"
+                    " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                    " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
+                    " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
+                    " WHERE lower(c.relname) IN (%2) AND c.relkind IN ('r', 'v', 'p', 'm', 'f')"
+                    " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema())"
+                    " ORDER BY 1, CASE WHEN n.oid = pg_my_temp_schema() THEN 0 ELSE 1 END, a.attnum")
+                    .arg(order.join(QLatin1Char(' ')), marks.join(QStringLiteral(", "))));
+    q.bindAll(params);
+    q.exec();
+    QList<QList<ColumnInfo>> out(tables.size());
+    QList<bool> hidden(tables.size(), false); // the temporary namesake has been read
+    while (q.next()) {
+        const int table = q.value(0).toInt();
+        if (hidden[table])
+            continue;
+        QList<ColumnInfo> &columns = out[table];
+        ColumnInfo c;
+        c.name = q.value(1).toString();
+        // If a temporary and a real table share the name, the temporary one hides the other.
+        if (std::any_of(columns.cbegin(), columns.cend(), [&](const ColumnInfo &o) { return o.name == c.name; })) {
+            hidden[table] = true;
+            continue;
+        }
+        c.declaredType = q.value(2).toString().toUpper();
         QString t = c.declaredType;
         t.replace(QLatin1String("CHARACTER VARYING"), QLatin1String("VARCHAR"));
         t.replace(QLatin1String("TIMESTAMP WITHOUT TIME ZONE"), QLatin1String("TIMESTAMP"));
@@ -272,12 +307,62 @@ QList<ColumnInfo> Catalogue::columns(const QString &table) const
         if (t == QLatin1String("CHARACTER") || t.startsWith(QLatin1String("CHARACTER(")))
             t.replace(QLatin1String("CHARACTER"), QLatin1String("CHAR"));
         c.type = detail::typeOfDeclaration(t, &c.length, &c.precision, &c.scale);
-        c.notNull = q.value(2).toBool();
-        c.defaultValue = q.value(3).toString();
-        c.primaryKey = q.value(4).toBool();
-        out << c;
+        c.notNull = q.value(3).toBool();
+        c.defaultValue = q.value(4).toString();
+        c.primaryKey = q.value(5).toBool();
+        columns << c;
     }
+    // A name listed twice in other letters: the first took the rows.
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        for (qsizetype j = 0; j < i && out[i].isEmpty(); ++j)
+            if (tables[j].compare(tables[i], Qt::CaseInsensitive) == 0)
+                out[i] = out[j];
     return out;
+}
+
+struct ColumnAnswers {
+    Database db;
+    QHash<QString, QList<ColumnInfo>> byName; // lower-case name -> columns
+};
+
+// As openScopes, for the columns.
+thread_local std::vector<ColumnAnswers> *openColumnScopes = nullptr;
+
+} // namespace
+
+QList<ColumnInfo> Catalogue::columns(const QString &table) const
+{
+    if (openColumnScopes)
+        for (auto it = openColumnScopes->rbegin(); it != openColumnScopes->rend(); ++it)
+            if (it->db == m_db)
+                if (auto found = it->byName.constFind(table.toLower()); found != it->byName.cend())
+                    return *found;
+    if (m_db.engine() == Engine::SQLite)
+        return sqliteColumns(m_db, table);
+    return postgresColumns(m_db, {table}).first();
+}
+
+TableColumnsScope::TableColumnsScope(Database db, const QStringList &tables)
+{
+    ColumnAnswers answers{db, {}};
+    if (!db.isNull() && !tables.isEmpty()) {
+        if (db.engine() == Engine::SQLite) {
+            // A pragma of the connection's own file each: nothing to gather.
+            for (const QString &t : tables)
+                answers.byName.insert(t.toLower(), sqliteColumns(db, t));
+        } else {
+            // One statement for them all: a statement a table is a round trip each.
+            const QList<QList<ColumnInfo>> found = postgresColumns(db, tables);
+            for (qsizetype i = 0; i < tables.size(); ++i)
+                answers.byName.insert(tables[i].toLower(), found[i]);
+        }
+    }
+    openScope(openColumnScopes, std::move(answers));
+}
+
+TableColumnsScope::~TableColumnsScope()
+{
+    closeScope(openColumnScopes);
 }
 
 int Catalogue::columnMaxLength(const QString &table, const QString &column) const

@@ -85,4 +85,16 @@ public:
     TableExistenceScope &operator=(const TableExistenceScope &) = delete;
 };
 
+// The same for Catalogue::columns: while it lives, the columns of Tables
+// on Db are those one statement read when it was made (on PostgreSQL; on
+// SQLite each is read then from the file). For a run that checks and
+// copies many tables of a connection whose schema it does not change.
+class TableColumnsScope {
+public:
+    TableColumnsScope(Database db, const QStringList &tables);
+    ~TableColumnsScope();
+    TableColumnsScope(const TableColumnsScope &) = delete;
+    TableColumnsScope &operator=(const TableColumnsScope &) = delete;
+};
+
 } // namespace mrl::db

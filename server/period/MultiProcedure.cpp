@@ -207,27 +207,37 @@ ProcResult bMulti(ProcContext &c)
     // A payment line of no document (0) keeps none.
     db.exec(QStringLiteral("INSERT INTO %1 (OLD_ID, NEW_ID) VALUES (0, 0)").arg(docPairs));
 
+    // The columns each table shares with its exchange copy, read together.
+    QHash<QString, QStringList> shared;
+    {
+        QStringList names;
+        for (const char *t : {"NAKL", "ADDN", "MOVE", "PLAT", "ADDP", "PMOV"})
+            names << QStringLiteral("SCL_") + QLatin1String(t) << QStringLiteral("EXP_") + QLatin1String(t);
+        const mrl::db::TableColumnsScope scope(db, names);
+        for (qsizetype i = 0; i < names.size(); i += 2)
+            shared.insert(names[i], multiSharedColumns(db, names[i], names[i + 1]));
+    }
     const QString num = QStringLiteral("UNICUM_NUM"), plt = QStringLiteral("UNICUM_PLT");
     // A document keeps its number, as a typed one: the scope it was issued
     // in is the old warehouse's, where the same number may stand still.
     multiCopy(db, QStringLiteral("SCL_NAKL"), QStringLiteral("EXP_NAKL"),
-              multiSharedColumns(db, QStringLiteral("SCL_NAKL"), QStringLiteral("EXP_NAKL")), {{num, docPairs}}, {},
+              shared.value(QStringLiteral("SCL_NAKL")), {{num, docPairs}}, {},
               {QStringLiteral("NUM_SCOPE")});
     multiCopy(db, QStringLiteral("SCL_ADDN"), QStringLiteral("EXP_ADDN"),
-              multiSharedColumns(db, QStringLiteral("SCL_ADDN"), QStringLiteral("EXP_ADDN")), {{num, docPairs}}, {});
+              shared.value(QStringLiteral("SCL_ADDN")), {{num, docPairs}}, {});
     multiCopy(db, QStringLiteral("SCL_MOVE"), QStringLiteral("EXP_MOVE"),
-              multiSharedColumns(db, QStringLiteral("SCL_MOVE"), QStringLiteral("EXP_MOVE")), {{num, docPairs}},
+              shared.value(QStringLiteral("SCL_MOVE")), {{num, docPairs}},
               QStringLiteral("RECNO"));
     multiPairNamedLines(db, linePairs, docPairs);
     // A payment saved with its document goes with the new one (none when
     // that document stayed behind).
     multiCopy(db, QStringLiteral("SCL_PLAT"), QStringLiteral("EXP_PLAT"),
-              multiSharedColumns(db, QStringLiteral("SCL_PLAT"), QStringLiteral("EXP_PLAT")),
+              shared.value(QStringLiteral("SCL_PLAT")),
               {{plt, payPairs}, {QStringLiteral("SAVED_WITH"), QLatin1Char('?') + docPairs}}, {});
     multiCopy(db, QStringLiteral("SCL_ADDP"), QStringLiteral("EXP_ADDP"),
-              multiSharedColumns(db, QStringLiteral("SCL_ADDP"), QStringLiteral("EXP_ADDP")), {{plt, payPairs}}, {});
+              shared.value(QStringLiteral("SCL_ADDP")), {{plt, payPairs}}, {});
     multiCopy(db, QStringLiteral("SCL_PMOV"), QStringLiteral("EXP_PMOV"),
-              multiSharedColumns(db, QStringLiteral("SCL_PMOV"), QStringLiteral("EXP_PMOV")),
+              shared.value(QStringLiteral("SCL_PMOV")),
               {{plt, payPairs}, {num, docPairs}, {QStringLiteral("RECNO_MOVE"), QLatin1Char('?') + linePairs}},
               QStringLiteral("RECNO"));
     for (const char *t : {"MULTI_DOCS", "MULTI_PAYS", "MULTI_LINES"})

@@ -551,6 +551,63 @@ TEST_P(CatalogueTest, TablesAskedTogetherAnswerForTheirScopeOnly)
     EXPECT_TRUE(c.tableExists("SCL_CONFIG"));
 }
 
+// A run asks for the columns of its tables together: each listed name
+// answers what it alone would have, the temporary table hiding its real
+// namesake; the answers are those of that moment, for that connection and
+// those names only, and end with the scope.
+TEST_P(CatalogueTest, ColumnsAskedTogetherAnswerForTheirScopeOnly)
+{
+    const Dialect &d = db().dialect();
+    const QString number = d.columnType("int");
+    db().exec("CREATE TABLE SCL_CONFIG (CF_TYPE " + number + " NOT NULL PRIMARY KEY, CF_DESCR " + d.columnType("varchar(100)")
+              + " NOT NULL, CF_SUM " + d.columnType("money") + " DEFAULT 0)");
+    db().exec("CREATE TABLE \"Inn_Templ\" (ID " + number + ")");
+    db().exec("CREATE TABLE SCL_SHADOW (ID " + number + ", REAL_ONLY " + number + ")");
+    db().exec("CREATE TEMPORARY TABLE SCL_SHADOW (ID " + number + ", TEMP_ONLY " + d.columnType("varchar(10)") + ")");
+    const Catalogue c = db().catalogue();
+    const QStringList names{"scl_config", "INN_TEMPL", "Inn_Templ", "Scl_Shadow", "SCL_NONE"};
+    QList<QList<ColumnInfo>> alone;
+    for (const QString &n : names)
+        alone << c.columns(n);
+    ASSERT_EQ(alone[0].size(), 3);
+    ASSERT_EQ(alone[3].size(), 2);
+    EXPECT_EQ(alone[3][1].name.toUpper(), "TEMP_ONLY");
+    const auto same = [](const QList<ColumnInfo> &a, const QList<ColumnInfo> &b, const QString &table) {
+        ASSERT_EQ(a.size(), b.size()) << table.toStdString();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].name, b[i].name) << table.toStdString();
+            EXPECT_EQ(a[i].declaredType, b[i].declaredType) << a[i].name.toStdString();
+            EXPECT_EQ(a[i].type, b[i].type) << a[i].name.toStdString();
+            EXPECT_EQ(a[i].length, b[i].length) << a[i].name.toStdString();
+            EXPECT_EQ(a[i].notNull, b[i].notNull) << a[i].name.toStdString();
+            EXPECT_EQ(a[i].primaryKey, b[i].primaryKey) << a[i].name.toStdString();
+            EXPECT_EQ(a[i].defaultValue, b[i].defaultValue) << a[i].name.toStdString();
+        }
+    };
+    Database other = otherConnection();
+    {
+        const TableColumnsScope scope(db(), names);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            same(c.columns(names[i].toLower()), alone[i], names[i]);
+        // Changed by another program meanwhile: a listed name keeps its
+        // answer, a name not listed and another connection ask again.
+        other.exec("ALTER TABLE SCL_CONFIG ADD CF_LATER " + number);
+        other.exec("CREATE TABLE SCL_UNLISTED (ID " + number + ")");
+        EXPECT_EQ(c.columns("SCL_CONFIG").size(), 3);
+        EXPECT_EQ(c.columns("SCL_UNLISTED").size(), 1);
+        EXPECT_EQ(other.catalogue().columns("SCL_CONFIG").size(), 4);
+        {
+            const TableColumnsScope inner(db(), {"SCL_CONFIG"});
+            EXPECT_EQ(c.columns("scl_config").size(), 4);
+            same(c.columns("SCL_SHADOW"), alone[3], "SCL_SHADOW");
+        }
+        EXPECT_EQ(c.columns("SCL_CONFIG").size(), 3);
+    }
+    EXPECT_EQ(c.columns("SCL_CONFIG").size(), 4);
+    const TableColumnsScope none(db(), {});
+    EXPECT_EQ(c.columns("SCL_CONFIG").size(), 4);
+}
+
 // Asked again and again, the answers follow every change of the schema:
 // by another connection, by this one (temporary tables too) and by a
 // transaction rolled back, however the name is written.

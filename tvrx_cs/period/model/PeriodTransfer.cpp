@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 namespace tvrx {
 
 namespace {
@@ -98,7 +100,13 @@ private:
 
 // --- checks before anything is written ----------------------------------------
 
-void transferCheckTarget(TPeriodClosing &run)
+// The check and the copy read the columns of every exchange table and its
+// table on both sides: together, not a statement each, while these live.
+struct TransferColumns {
+    std::optional<mrl::db::TableColumnsScope> source, target;
+};
+
+void transferCheckTarget(TPeriodClosing &run, TransferColumns &columns)
 {
     Database target = run.target;
     if (target.isNull())
@@ -121,6 +129,13 @@ void transferCheckTarget(TPeriodClosing &run)
     for (const char *t : {"EXPLD_R", "EXP_RUN", "PERIOD_CLOSE"})
         if (!cat.tableExists(QString::fromLatin1(t)))
             throw mrl::Error(QStringLiteral("В базе %1 нет таблицы %2").arg(name, QString::fromLatin1(t)));
+    QStringList sourceTables, targetTables;
+    for (const TExportTable &t : ExportTables) {
+        sourceTables << QString::fromLatin1(t.table);
+        targetTables << QString::fromLatin1(t.copy) << QString::fromLatin1(t.table);
+    }
+    columns.source.emplace(run.source, sourceTables);
+    columns.target.emplace(target, targetTables);
     for (const TExportTable &t : ExportTables) {
         const QString copy = QString::fromLatin1(t.copy), table = QString::fromLatin1(t.table);
         if (!cat.tableExists(copy))
@@ -252,7 +267,8 @@ void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings)
         // Within one database the carry-over's procedure makes them.
         if (run.sameDatabase())
             throw mrl::InternalError(QStringLiteral("Перенос документов в ту же базу"));
-        transferCheckTarget(run);
+        TransferColumns columns;
+        transferCheckTarget(run, columns);
         const QString base = run.source.catalogue().currentDatabase();
         if (holds) {
             // A run killed after the target committed left its mark: only
@@ -296,6 +312,8 @@ void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings)
                 log.AddTimedFmt(s.logText, transferCopy(run, s, settings, hold));
             read.commit();
         }
+        columns.target.reset();
+        columns.source.reset();
 
         const auto step = [&log](const QString &format, const QStringList &values) {
             log.AddTimed(TLogRecorder::FormatLine(format, values));
