@@ -879,8 +879,9 @@ void TForm201::applyControls(int page, const TPageControls &c)
         w.controlDays->setVisible(true);
     m_save->setText(c.saveCaption);
     m_newDoc->setText(c.newDocCaption);
-    for (QLabel *panel : w.status)
-        panel->clear();
+    // The page's panels show its own totals again.
+    if (m_lineEngine)
+        showTotals(page);
 }
 
 void TForm201::activatePage(int page)

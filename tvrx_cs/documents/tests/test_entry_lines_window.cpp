@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -147,6 +148,28 @@ TEST_P(EntryLinesWindowTest, AnInvoiceOfThreeLinesAndAShortage)
         form->articleInput()->clear();
         form->resize(1100, 700);
         form->grab().save(QString::fromLocal8Bit(shot));
+    }
+}
+
+// Coming back to a page shows its totals again, not blank panels.
+TEST_P(EntryLinesWindowTest, APageShowsItsTotalsAgainWhenComeBackTo)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    enter(form->articleInput(), "A1");
+    enter(form->articleInput(), "B2");
+    auto panels = [form] {
+        QStringList texts;
+        for (const char *name : {"PanelRshStatL", "PanelRshStatM", "PanelRshStatR"})
+            texts << form->findChild<QLabel *>(name)->text();
+        return texts;
+    };
+    const QStringList shown = panels();
+    ASSERT_EQ(shown, QStringList({"2 Сумма, вал.", "Налоги: 60,00", "Cумма: 360,00"}));
+    for (int page : {int(PageIncoming), int(PageBill)}) {
+        form->notebook()->setCurrentIndex(page);
+        form->notebook()->setCurrentIndex(PageOutgoing);
+        EXPECT_EQ(panels(), shown) << "back from page " << page;
     }
 }
 
