@@ -14,6 +14,7 @@
 #include "clientui/ProductPicker.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/data/RowSet.h"
 #include "platform/ui/DataGrid.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/QStringPrinter.h"
@@ -256,6 +257,18 @@ TEST_P(CatalogWindowTest, APickHandsTheProductWithItsPricesToTheWindowThatAskedA
     picks.clear();
     window.PickCurrent();
     EXPECT_TRUE(picks.isEmpty());
+}
+
+TEST_P(CatalogWindowTest, TheExtraPricesShowNoColumnOfTheirOwnBookkeeping)
+{
+    TClientSession session;
+    TCurrentSessionScope current(session);
+    db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES ('A-1', 'Мука')");
+    TfCatalog window(db());
+    QStringList headers;
+    for (int c = 0; c < window.DopPrices()->model()->columnCount(); ++c)
+        headers << window.DopPrices()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_FALSE(headers.contains(mrl::data::RowSet::RowIdField)) << headers.join(", ").toStdString();
 }
 
 TEST_P(CatalogWindowTest, TheListIsSearchedAsTypedInCapitalsAndSortedByTheFieldOfThePopup)

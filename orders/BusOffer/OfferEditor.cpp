@@ -96,6 +96,7 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     m_person = new QComboBox(this);
     m_date = new QDateEdit(this);
     m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_currency = new QComboBox(this);
     m_description = new QLineEdit(this);
     m_dopnomer = new QLineEdit(this);
@@ -106,6 +107,7 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     for (QDateEdit **edit : {&m_planStart, &m_planEnd}) {
         *edit = new QDateEdit(this);
         (*edit)->setCalendarPopup(true);
+        (*edit)->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         (*edit)->setMinimumDate(kNoDate);
         (*edit)->setSpecialValueText(QStringLiteral(" "));
         (*edit)->setDate(kNoDate);
@@ -286,12 +288,12 @@ std::unique_ptr<TOfferLineRecalc> TedBuisinesOffer::recalc() const
     return std::make_unique<TOfferLineRecalc>(m_doc.Recalc(m_method->checkedId() == 1 ? TRecalcLead::Currency : TRecalcLead::Roubles));
 }
 
-bool TedBuisinesOffer::postHead()
+void TedBuisinesOffer::readHead(TOfferHead &h)
 {
-    TOfferHead &h = m_doc.EditHead();
     const QVariantList key = m_person->currentData().toList();
     h.person = key.value(1).isNull() ? 0 : key.value(1).toLongLong();
-    h.personCode = key.value(0).toString();
+    // The code is used only while the party has no scm_partner row.
+    h.personCode = h.person > 0 ? QString() : key.value(0).toString();
     h.date = m_date->date();
     if (h.id <= 0)
         h.codValut = m_currency->currentText().trimmed();
@@ -303,6 +305,12 @@ bool TedBuisinesOffer::postHead()
     h.planStart = m_planStart->date() == kNoDate ? QDate() : m_planStart->date();
     h.planEnd = m_planEnd->date() == kNoDate ? QDate() : m_planEnd->date();
     readOwnHead(h);
+}
+
+bool TedBuisinesOffer::postHead()
+{
+    TOfferHead &h = m_doc.EditHead();
+    readHead(h);
     const bool first = h.id <= 0;
     if (!guarded([&] { m_doc.PostHead(); }))
         return false;
@@ -451,6 +459,13 @@ void TedBuisinesOffer::storeLayout()
 void TedBuisinesOffer::closeEvent(QCloseEvent *event)
 {
     storeLayout();
+    // What was typed into a saved head since its last post is posted first.
+    if (m_doc.Head().id > 0) {
+        TOfferHead shown = m_doc.Head();
+        readHead(shown);
+        if (!(shown == m_doc.Head()))
+            postHead();
+    }
     bool kept = false;
     guarded([&] { kept = m_doc.Close(); });
     if (kept)

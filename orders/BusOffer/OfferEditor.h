@@ -72,6 +72,7 @@ protected:
     QTableWidget *m_lines;
 
 private:
+    void readHead(TOfferHead &h);
     bool postHead();
     void deleteProduct();
     void changeCurrency();

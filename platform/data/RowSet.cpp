@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -96,6 +97,13 @@ public:
     void load(const QVariantMap &params, RowLoader &loader) override
     {
         RowSet &rs = m_owner;
+        // The row's identity is bookkeeping, not a column to show or edit.
+        const auto hideRowId = qScopeGuard([&rs] {
+            if (Field *id = rs.findField(RowIdField)) {
+                id->setVisible(false);
+                id->setReadOnly(true);
+            }
+        });
         std::unique_ptr<mrl::db::Query> fromSource;
         mrl::db::Query *q = rs.m_filling;
         if (!q && rs.m_source && rs.m_sqlSource && rs.m_fromStore == 0 && rs.alone() && !rs.m_pendingOnly)

@@ -56,6 +56,7 @@ struct TOfferHead {
     // the warehouse, the contract and its stage.
     bool accepted = false;
     std::optional<qint64> idSclad, dgId, stageId;
+    friend bool operator==(const TOfferHead &, const TOfferHead &) = default;
 };
 
 struct TOfferProduct {

@@ -103,6 +103,16 @@ TEST_P(OfferEditorTest, UrgencyAndPlanDaysAreStoredAndEmptyDaysStayNull)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_business_offer WHERE Urgency_ID IS NULL AND bof_plan_end IS NULL"), "1");
 }
 
+TEST_P(OfferEditorTest, TheHeadsDaysShowAsDayMonthYear)
+{
+    TedBuisinesOffer editor(db(), {});
+    editor.LoadOffer(0);
+    for (QDateEdit *edit : {editor.PlanStart(), editor.PlanEnd()}) {
+        edit->setDate(QDate(2027, 1, 5));
+        EXPECT_EQ(edit->text(), "05.01.2027");
+    }
+}
+
 TEST_P(OfferEditorTest, TheCalendarAndTheAllDatesCommandWriteEachLineWithANotice)
 {
     const qint64 id = requestOfThreeLines();

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
@@ -168,6 +169,30 @@ TEST_P(SupplierOrderEditorTest, AnOrderClosedWithoutLinesGoesSilentlyAndOneWithL
     editor.close();
     EXPECT_EQ(messages, QStringList{"Заказ сохранен"});
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "1");
+}
+
+TEST_P(SupplierOrderEditorTest, AHeadChangedAfterTheLinesIsWrittenWhenTheOrderCloses)
+{
+    int notices = 0;
+    qint64 order = 0;
+    {
+        TedSupplierOrder2 editor(db(), db(), [&] { ++notices; });
+        editor.LoadOrder(0, supplier, "Поставщик");
+        chooseInDialog(editor, {{0, false}});
+        press(editor, "Нов. товар");
+        order = editor.Document().Head().id;
+        editor.PlanEnd()->setDate(QDate(2027, 1, 31));
+        const int before = notices;
+        editor.close();
+        EXPECT_EQ(notices, before + 1);
+    }
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order WHERE suo_plan_end IS NOT NULL"), "1");
+    // Reopened and closed as it was, nothing is written.
+    TedSupplierOrder2 editor(db(), db(), [&] { ++notices; });
+    editor.LoadOrder(order, 0, {});
+    const int before = notices;
+    editor.close();
+    EXPECT_EQ(notices, before);
 }
 
 TEST_P(SupplierOrderEditorTest, TheLinesLayoutComesBackInTheEditorsOwnSection)
