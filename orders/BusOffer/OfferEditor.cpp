@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace orders {
 
 using mrl::Fixed4;
@@ -41,6 +43,7 @@ const QDate kNoDate(1900, 1, 1);
 enum Column {
     Articul, Name, Amount, Price, Sum, ValPrice, SumValut, DeliveryDate, Description,
     SupplierArticul, Ball, Dop1, Dop2, Dop3, // an order's
+    Balls, // an order's points per unit times the quantity
     ColumnCount
 };
 
@@ -49,7 +52,11 @@ const QStringList kLineFields{QStringLiteral("pr_articul"), QStringLiteral("pr_n
                               QStringLiteral("price"),      QStringLiteral("sum"),          QStringLiteral("val_price"),
                               QStringLiteral("sum_valut"),  QStringLiteral("deliverydate"), QStringLiteral("description"),
                               QStringLiteral("sam_artc"),   QStringLiteral("ball"),         QStringLiteral("pr_dop1"),
-                              QStringLiteral("pr_dop2"),    QStringLiteral("pr_dop3")};
+                              QStringLiteral("pr_dop2"),    QStringLiteral("pr_dop3"),      QStringLiteral("balls")};
+
+// An order's lines as the user first sees them.
+constexpr Column kOrderColumns[] = {DeliveryDate, Amount, Sum,      Name,  Articul, SupplierArticul, Dop1, Dop2,
+                                    Dop3,         Price,  ValPrice, SumValut, Ball, Balls,           Description};
 
 QString shown(const std::optional<Fixed4> &v, int decimals)
 {
@@ -113,19 +120,19 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
         (*edit)->setDate(kNoDate);
     }
     auto *plan = new QHBoxLayout;
-    plan->addWidget(new QLabel(QStringLiteral("с"), this));
+    plan->addWidget(new QLabel(kind.isOrder ? QStringLiteral("Начало") : QStringLiteral("с"), this));
     plan->addWidget(m_planStart);
-    plan->addWidget(new QLabel(QStringLiteral("по"), this));
+    plan->addWidget(new QLabel(kind.isOrder ? QStringLiteral("Конец") : QStringLiteral("по"), this));
     plan->addWidget(m_planEnd);
     plan->addStretch();
     head->addRow(QStringLiteral("От кого"), m_person);
     head->addRow(QStringLiteral("Дата предложения"), m_date);
-    head->addRow(QStringLiteral("Код валюты"), m_currency);
+    head->addRow(kind.isOrder ? QStringLiteral("Валюта") : QStringLiteral("Код валюты"), m_currency);
     head->addRow(QStringLiteral("Описание"), m_description);
     head->addRow(QStringLiteral("Дополнительный номер 1"), m_dopnomer);
     head->addRow(QStringLiteral("Дополнительный номер 2"), m_snomer);
     head->addRow(QStringLiteral("Срочность"), m_urgency);
-    head->addRow(QStringLiteral("Интервал плана"), plan);
+    head->addRow(kind.isOrder ? QStringLiteral("План") : QStringLiteral("Интервал плана"), plan);
     layout->addLayout(head);
     m_sums = new QLabel(this);
     layout->addWidget(m_sums);
@@ -146,13 +153,17 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     m_lines->setHorizontalHeaderLabels({QStringLiteral("Артикул"), QStringLiteral("Название"), QStringLiteral("Количество"),
                                         QStringLiteral("Цена"), QStringLiteral("Сумма"), QStringLiteral("Вал.цена"),
                                         QStringLiteral("Вал. сумма"), m_texts.dateCaption, m_texts.noteCaption,
-                                        QStringLiteral("Арт.поставщика"), QStringLiteral("Баллы"), QStringLiteral("pr_dop1"),
-                                        QStringLiteral("pr_dop2"), QStringLiteral("pr_dop3")});
+                                        QStringLiteral("Арт.поставщика"), QStringLiteral("Балл"), QStringLiteral("pr_dop1"),
+                                        QStringLiteral("pr_dop2"), QStringLiteral("pr_dop3"), QStringLiteral("Баллы")});
     // An order's supplier article and the product's additional properties
     // show when the user asks for them ("Настроить колонки").
     for (int c : {SupplierArticul, Dop1, Dop2, Dop3})
         m_lines->setColumnHidden(c, true);
     m_lines->setColumnHidden(Ball, !kind.isOrder);
+    m_lines->setColumnHidden(Balls, !kind.isOrder);
+    if (kind.isOrder)
+        for (int at = 0; at < int(std::size(kOrderColumns)); ++at)
+            m_lines->horizontalHeader()->moveSection(m_lines->horizontalHeader()->visualIndex(kOrderColumns[at]), at);
     {
         TTableColList layout(*m_lines, kLineFields);
         guarded([&] { tvrx::RestoreColumnsLayout(layout, m_texts.layout); });
@@ -259,7 +270,8 @@ void TedBuisinesOffer::showLines()
                                 l.ball ? QString::number(*l.ball) : QString(),
                                 l.dop.value(0),
                                 l.dop.value(1),
-                                l.dop.value(2)};
+                                l.dop.value(2),
+                                l.ball ? QString::number(*l.ball * l.values.amount.toDouble()) : QString()};
         for (int c = 0; c < ColumnCount; ++c)
             m_lines->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -169,6 +170,42 @@ TEST_P(SupplierOrderEditorTest, AnOrderClosedWithoutLinesGoesSilentlyAndOneWithL
     editor.close();
     EXPECT_EQ(messages, QStringList{"Заказ сохранен"});
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "1");
+}
+
+TEST_P(SupplierOrderEditorTest, AnOrderShowsItsOwnHeadAndLinesWithTheirPoints)
+{
+    TedSupplierOrder2 editor(db(), db(), {});
+    editor.LoadOrder(0, supplier, "Поставщик");
+    chooseInDialog(editor, {{0, false}});
+    press(editor, "Нов. товар");
+    QStringList labels;
+    for (const QLabel *l : editor.findChildren<QLabel *>())
+        labels << l->text();
+    for (const char *caption : {"Валюта", "План", "Начало", "Конец"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(caption))) << caption;
+    for (const char *caption : {"Код валюты", "Интервал плана"})
+        EXPECT_FALSE(labels.contains(QString::fromUtf8(caption))) << caption;
+    QTableWidget *grid = editor.LinesGrid();
+    const QHeaderView *header = grid->horizontalHeader();
+    QStringList shown;
+    for (int at = 0; at < header->count(); ++at)
+        if (const int column = header->logicalIndex(at); !grid->isColumnHidden(column))
+            shown << grid->horizontalHeaderItem(column)->text();
+    EXPECT_EQ(shown, (QStringList{"Дата доставки", "Количество", "Сумма", "Название", "Артикул", "Цена", "Вал.цена",
+                                  "Вал. сумма", "Балл", "Баллы", "Особые отметки"}));
+    // "Баллы" is the points per unit times the quantity, and follows both
+    const auto cellOf = [&](const char *caption) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->horizontalHeaderItem(c)->text() == QString::fromUtf8(caption))
+                return grid->item(0, c);
+        return static_cast<QTableWidgetItem *>(nullptr);
+    };
+    ASSERT_TRUE(cellOf("Балл") && cellOf("Баллы") && cellOf("Количество"));
+    cellOf("Балл")->setText("2.5");
+    cellOf("Количество")->setText("4");
+    EXPECT_EQ(cellOf("Баллы")->text(), "10");
+    EXPECT_FALSE(cellOf("Баллы")->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(rowsOf("SELECT sop_ball FROM scm_so_products"), "2.5");
 }
 
 TEST_P(SupplierOrderEditorTest, AHeadChangedAfterTheLinesIsWrittenWhenTheOrderCloses)
