@@ -95,7 +95,9 @@ QWidget *TMainForm::ShowSingleChild(const QString &name, const std::function<QWi
     child->setObjectName(name);
     QMdiSubWindow *sub = m_mdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(760, 420);
+    // A window that needs more room than the usual size opens whole, as far
+    // as the area holds it.
+    sub->resize(QSize(760, 420).expandedTo(sub->sizeHint().boundedTo(m_mdi->viewport()->size())));
     child->show();
     return child;
 }

@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
 
 #include "testing/QStringPrinter.h"
 
@@ -104,6 +107,43 @@ TEST(OrderMainWindow, TheSimpleModulesMenuListsTheConfiguredModulesAndIsDisabled
     EXPECT_EQ(ran, QStringList{"Выгрузка"});
     EXPECT_TRUE(w.Action("N19")->isEnabled());
     EXPECT_TRUE(w.Action("N23")->isEnabled());
+}
+
+TEST(OrderMainWindowTest, AChildOpensWholeWithinTheArea)
+{
+    TMainForm w([] { return tvrx::TSecurityRights(); }, false, false);
+    w.resize(1400, 900);
+    w.show();
+    // a child of the usual size, one taller than it, one larger than the area
+    const struct {
+        const char *name;
+        QSize least;
+    } cases[] = {{"small", {100, 100}}, {"tall", {300, 640}}, {"huge", {3000, 3000}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *child = w.ShowSingleChild(QString::fromLatin1(c.name), [&] {
+            auto *widget = new QWidget;
+            auto *layout = new QVBoxLayout(widget);
+            auto *inner = new QWidget(widget);
+            inner->setMinimumSize(c.least);
+            layout->addWidget(inner);
+            return widget;
+        });
+        auto *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget());
+        ASSERT_TRUE(sub);
+        const QSize area = sub->mdiArea()->viewport()->size();
+        EXPECT_GE(sub->width(), 760);
+        EXPECT_GE(sub->height(), 420);
+        if (c.least.height() < area.height()) {
+            EXPECT_GE(child->height(), c.least.height());
+            EXPECT_GE(child->width(), c.least.width());
+        } else {
+            EXPECT_LE(sub->height(), area.height());
+            EXPECT_LE(sub->width(), area.width());
+        }
+        if (c.least.height() < 400)
+            EXPECT_EQ(sub->size(), QSize(760, 420));
+    }
 }
 
 } // namespace
