@@ -39,15 +39,32 @@ QString tableExistsExpr(Engine engine, const QString &param)
         .arg(param);
 }
 
-struct ExistenceAnswers {
+// What a scope read for its connection, by lower-case table name.
+template<typename T>
+struct ScopeAnswers {
     Database db;
-    QHash<QString, bool> byName; // lower-case name -> exists
+    QHash<QString, T> byName;
 };
 
 // The open scopes of this thread, made with the first and freed with the
 // last: a thread_local with a destructor would keep a library loaded by
 // dlopen (the setup library) from unloading, and with it its connections.
-thread_local std::vector<ExistenceAnswers> *openScopes = nullptr;
+thread_local std::vector<ScopeAnswers<bool>> *openScopes = nullptr;
+thread_local std::vector<ScopeAnswers<QList<ColumnInfo>>> *openColumnScopes = nullptr;
+
+// The innermost open scope's answer for Table on Db, or null.
+template<typename T>
+const T *scopeAnswer(const std::vector<ScopeAnswers<T>> *scopes, const Database &db, const QString &table)
+{
+    if (!scopes)
+        return nullptr;
+    const QString name = table.toLower();
+    for (auto it = scopes->rbegin(); it != scopes->rend(); ++it)
+        if (it->db == db)
+            if (auto found = it->byName.constFind(name); found != it->byName.cend())
+                return &*found;
+    return nullptr;
+}
 
 template<typename Answers>
 void openScope(std::vector<Answers> *&scopes, Answers answers)
@@ -71,12 +88,8 @@ void closeScope(std::vector<Answers> *&scopes)
 
 bool Catalogue::tableExists(const QString &table) const
 {
-    static const std::vector<ExistenceAnswers> none;
-    const auto &scopes = openScopes ? *openScopes : none;
-    for (auto it = scopes.rbegin(); it != scopes.rend(); ++it)
-        if (it->db == m_db)
-            if (auto found = it->byName.constFind(table.toLower()); found != it->byName.cend())
-                return *found;
+    if (const bool *found = scopeAnswer(openScopes, m_db, table))
+        return *found;
     const auto ask = [&] {
         return m_db.scalar(QStringLiteral("SELECT ") + tableExistsExpr(m_db.engine(), QStringLiteral(":t")),
                            {{QStringLiteral("t"), table}})
@@ -104,7 +117,7 @@ bool Catalogue::tableExists(const QString &table) const
 
 TableExistenceScope::TableExistenceScope(Database db, const QStringList &tables)
 {
-    ExistenceAnswers answers{db, {}};
+    ScopeAnswers<bool> answers{db, {}};
     if (!db.isNull() && !tables.isEmpty() && db.engine() == Engine::SQLite) {
         // One pass over the schema for every name: a column a name would read it once each.
         QStringList marks;
@@ -320,23 +333,12 @@ QList<QList<ColumnInfo>> postgresColumns(Database &db, const QStringList &tables
     return out;
 }
 
-struct ColumnAnswers {
-    Database db;
-    QHash<QString, QList<ColumnInfo>> byName; // lower-case name -> columns
-};
-
-// As openScopes, for the columns.
-thread_local std::vector<ColumnAnswers> *openColumnScopes = nullptr;
-
 } // namespace
 
 QList<ColumnInfo> Catalogue::columns(const QString &table) const
 {
-    if (openColumnScopes)
-        for (auto it = openColumnScopes->rbegin(); it != openColumnScopes->rend(); ++it)
-            if (it->db == m_db)
-                if (auto found = it->byName.constFind(table.toLower()); found != it->byName.cend())
-                    return *found;
+    if (const QList<ColumnInfo> *found = scopeAnswer(openColumnScopes, m_db, table))
+        return *found;
     if (m_db.engine() == Engine::SQLite)
         return sqliteColumns(m_db, table);
     return postgresColumns(m_db, {table}).first();
@@ -344,7 +346,7 @@ QList<ColumnInfo> Catalogue::columns(const QString &table) const
 
 TableColumnsScope::TableColumnsScope(Database db, const QStringList &tables)
 {
-    ColumnAnswers answers{db, {}};
+    ScopeAnswers<QList<ColumnInfo>> answers{db, {}};
     if (!db.isNull() && !tables.isEmpty()) {
         if (db.engine() == Engine::SQLite) {
             // A pragma of the connection's own file each: nothing to gather.
