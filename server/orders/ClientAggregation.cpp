@@ -1,5 +1,6 @@
 #include "server/orders/ClientAggregation.h"
 
+#include "server/ParamIds.h"
 #include "server/ProcedureRegistry.h"
 #include "server/orders/PendingRows.h"
 
@@ -13,6 +14,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <ranges>
 
 namespace srv {
 
@@ -106,10 +108,7 @@ public:
 
     QString ids() const
     {
-        QStringList out;
-        for (const TOrderEntry &e : m_entries)
-            out << QString::number(e.id);
-        return out.join(QLatin1Char(','));
+        return IdsText(m_entries | std::views::transform(&TOrderEntry::id));
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "server/period/PeriodCarryOver.h"
 
 #include "server/MainProcedures.h"
+#include "server/ParamIds.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
 
@@ -141,12 +142,8 @@ void multiPairNamedLines(Database &db, const QString &linePairs, const QString &
                                   d.nullSafeEquals(QStringLiteral("M.SROK"), QStringLiteral("X.SROK")));
     // A statement's text stays short enough for either engine.
     constexpr qsizetype chunk = 5000;
-    for (qsizetype at = 0; at < named.size(); at += chunk) {
-        QStringList ids;
-        for (int id : named.mid(at, chunk))
-            ids << QString::number(id);
-        db.exec(pair.arg(ids.join(QLatin1Char(','))));
-    }
+    for (qsizetype at = 0; at < named.size(); at += chunk)
+        db.exec(pair.arg(IdsText(named.mid(at, chunk))));
 }
 
 ProcResult bMulti(ProcContext &c)

@@ -469,13 +469,10 @@ void carryRecount(CarryContext &c)
                           .isValid();
     if (!used)
         return;
-    QStringList sources;
-    for (int id : c.run.sources)
-        sources << QString::number(id);
     c.line(QStringLiteral("Пересчёт справочника товаров в текущем складе"));
     goods(c.s);
     c.line(QStringLiteral("Пересчёт справочника партий в текущем складе"));
-    lots(sources.join(QLatin1Char(',')));
+    lots(IdsText(c.run.sources));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "server/period/TransferRows.h"
 
+#include "server/ParamIds.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
@@ -71,14 +73,6 @@ QStringList rowsColumns(Database db, const QString &table)
     for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table))
         names << c.name.toUpper();
     return names;
-}
-
-QString rowsIds(const QList<int> &ids)
-{
-    QStringList texts;
-    for (int id : ids)
-        texts << QString::number(id);
-    return texts.join(QLatin1Char(','));
 }
 
 QString rowsFormat(const QString &format, const QStringList &values)
@@ -190,7 +184,7 @@ void TransferWithinDatabase(Database db, const TNewPeriodDocuments &run, const s
     for (const TTransferSelection &s : selections)
         db.exec(QStringLiteral("DELETE FROM ") + s.copy);
     db.exec(QStringLiteral("DELETE FROM EXPLD_R"));
-    line(QStringLiteral("Соответствие складов исх.-%1,цел.-%2").arg(rowsIds(run.sources), rowsIds(run.destinations)));
+    line(QStringLiteral("Соответствие складов исх.-%1,цел.-%2").arg(IdsText(run.sources), IdsText(run.destinations)));
     db.exec(QStringLiteral("INSERT INTO EXPLD_R (ID_SOUR, ID_DEST) VALUES (:s, :d)"),
             {{"s", run.sources.first()}, {"d", run.destinations.first()}});
     const Params params = TransferParams(run.sources, run.date);
