@@ -489,13 +489,15 @@ QStringList Dialect::updateFromJoined(const JoinedUpdate &u) const
                 QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND NOT EXISTS (SELECT 1 FROM %4 WHERE %5)")
                     .arg(u.table, own, where, u.source, u.on)};
     }
-    // One sub-select gives all the columns; with no source row the row's
-    // own values follow it (SQLite reads UNION ALL in order, so LIMIT 1
-    // takes the source's row where there is one). No aggregate a row.
+    // One sub-select gives all the columns: the source's row, or the row's
+    // own values only where there is none, so one row comes whichever arm
+    // is read first (LIMIT 1 spares the second arm its look-up once the
+    // first gave a row). No aggregate a row.
     QStringList kept;
     for (const QString &c : columns)
         kept << u.table + u'.' + c;
-    return {QStringLiteral("UPDATE %1 SET %2, (%3) = (SELECT %4 FROM %5 WHERE %6 UNION ALL SELECT %7 LIMIT 1) WHERE %8")
+    return {QStringLiteral("UPDATE %1 SET %2, (%3) = (SELECT %4 FROM %5 WHERE %6 UNION ALL SELECT %7"
+                           " WHERE NOT EXISTS (SELECT 1 FROM %5 WHERE %6) LIMIT 1) WHERE %8")
                 .arg(u.table, own, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), u.source, u.on,
                      kept.join(QStringLiteral(", ")), where)};
 }
