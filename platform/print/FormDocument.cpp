@@ -1123,9 +1123,20 @@ QString TIDesignForm::UniqueElementName(const QByteArray &className) const
 
 FormElement *TIDesignForm::outsideElement(const QString &) const { return nullptr; }
 
+// A template's record; the text form goes through the binary one, so that
+// both load their values in the same kinds.
+static FormObject formStreamRecord(const QByteArray &bytes, bool binary)
+{
+    return binary ? readFormResource(bytes) : readFormResource(formTextToResource(bytes));
+}
+
 void TIDesignForm::load(const QByteArray &bytes, bool binary)
 {
-    const FormObject root = binary ? readFormResource(bytes) : readFormResource(formTextToResource(bytes));
+    load(formStreamRecord(bytes, binary));
+}
+
+void TIDesignForm::load(const FormObject &root)
+{
     const QByteArray own = className();
     FormLoader loader(*this);
     loader.m_outside = [this](const QString &name) { return outsideElement(name); };
@@ -1190,14 +1201,12 @@ std::unique_ptr<TIDesignForm> CreateDesignDocument(int mode)
     return f ? f(mode) : CreateIDesignDocument(mode);
 }
 
-static std::unique_ptr<TIDesignForm> formLoadDocument(int mode, const QByteArray &bytes, bool binary,
-                                                      const QString &source)
+// What a template's reading or loading raises, naming Source.
+template <typename Step>
+static auto formFromSource(const QString &source, Step &&step) -> decltype(step())
 {
-    std::unique_ptr<TIDesignForm> doc = CreateDesignDocument(mode);
-    if (!doc)
-        throw InternalError(QStringLiteral("Фабрика документов не создала документ"));
     try {
-        doc->load(bytes, binary);
+        return step();
     } catch (const InternalError &) {
         throw;
     } catch (const Error &e) {
@@ -1205,17 +1214,30 @@ static std::unique_ptr<TIDesignForm> formLoadDocument(int mode, const QByteArray
             throw;
         throw Error(QStringLiteral("Шаблон \"%1\": %2").arg(source, e.message()));
     }
+}
+
+static std::unique_ptr<TIDesignForm> formLoadDocument(int mode, const FormObject &root, const QString &source)
+{
+    std::unique_ptr<TIDesignForm> doc = CreateDesignDocument(mode);
+    if (!doc)
+        throw InternalError(QStringLiteral("Фабрика документов не создала документ"));
+    formFromSource(source, [&] { doc->load(root); });
     return doc;
+}
+
+static FormObject formRecordFrom(const QByteArray &bytes, bool binary, const QString &source)
+{
+    return formFromSource(source, [&] { return formStreamRecord(bytes, binary); });
 }
 
 std::unique_ptr<TIDesignForm> LoadRunDocument(const QByteArray &bytes, bool binary, const QString &source)
 {
-    return formLoadDocument(1, bytes, binary, source);
+    return formLoadDocument(1, formRecordFrom(bytes, binary, source), source);
 }
 
 std::unique_ptr<TIDesignForm> LoadDesignDocument(const QByteArray &bytes, bool binary, const QString &source)
 {
-    return formLoadDocument(0, bytes, binary, source);
+    return formLoadDocument(0, formRecordFrom(bytes, binary, source), source);
 }
 
 bool IsTextTemplatePath(const QString &path)
@@ -1231,28 +1253,28 @@ static QByteArray formReadFile(const QString &path)
     return f.readAll();
 }
 
+FormObject ReadFormFile(const QString &path)
+{
+    return formRecordFrom(formReadFile(path), !IsTextTemplatePath(path), path);
+}
+
 std::unique_ptr<TIDesignForm> OpenRunDocumentFile(const QString &path)
 {
-    std::unique_ptr<TIDesignForm> doc = LoadRunDocument(formReadFile(path), !IsTextTemplatePath(path), path);
+    std::unique_ptr<TIDesignForm> doc = formLoadDocument(1, ReadFormFile(path), path);
+    doc->SetDocumentPath(path);
+    return doc;
+}
+
+std::unique_ptr<TIDesignForm> OpenDesignDocumentFile(const FormObject &root, const QString &path)
+{
+    std::unique_ptr<TIDesignForm> doc = formLoadDocument(0, root, path);
     doc->SetDocumentPath(path);
     return doc;
 }
 
 std::unique_ptr<TIDesignForm> OpenDesignDocumentFile(const QString &path)
 {
-    std::unique_ptr<TIDesignForm> doc = LoadDesignDocument(formReadFile(path), !IsTextTemplatePath(path), path);
-    doc->SetDocumentPath(path);
-    return doc;
-}
-
-QByteArray StoredDocumentClass(const QString &path)
-{
-    try {
-        const QByteArray bytes = formReadFile(path);
-        return (IsTextTemplatePath(path) ? formFromText(bytes) : readFormResource(bytes)).className;
-    } catch (const Error &) {
-        return {};
-    }
+    return OpenDesignDocumentFile(ReadFormFile(path), path);
 }
 
 QByteArray ReadTemplateResource(const QString &name, bool *binary)

@@ -50,6 +50,8 @@ public:
     // Reads a template into this (empty) document: Binary with its
     // resource header, else the text form. Raises mrl::Error.
     void load(const QByteArray &bytes, bool binary);
+    // The same from a template already parsed (ReadFormFile).
+    void load(const FormObject &root);
     // Writes the document: Binary with a header naming ResName, else text.
     QByteArray save(bool binary, const QByteArray &resName) const;
     // Text exactly when the extension is ".txt" (any case). The old file is
@@ -117,9 +119,11 @@ std::unique_ptr<TIDesignForm> LoadDesignDocument(const QByteArray &bytes, bool b
 std::unique_ptr<TIDesignForm> OpenRunDocumentFile(const QString &path);
 std::unique_ptr<TIDesignForm> OpenDesignDocumentFile(const QString &path);
 bool IsTextTemplatePath(const QString &path);
-// The document class a form file was saved from ("TScladDocument"), or
-// empty when the file cannot be read; its load reports why.
-QByteArray StoredDocumentClass(const QString &path);
+// A form file read and parsed, for a caller that chooses the factory by
+// the class it was saved from (Root's className, "TScladDocument") before
+// it loads it with the one below. Raises mrl::Error as the loaders do.
+FormObject ReadFormFile(const QString &path);
+std::unique_ptr<TIDesignForm> OpenDesignDocumentFile(const FormObject &root, const QString &path);
 
 // A compiled-in template (":/forms/<NAME>.rpt" or ".txt"), found without
 // regard to case; raises mrl::Error naming it when there is none.

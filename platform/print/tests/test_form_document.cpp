@@ -409,6 +409,73 @@ TEST_F(FormDocumentTest, SaveToFileChoosesTheFormByExtension)
     }
 }
 
+// A file read once gives the class it was saved from and opens from that
+// record, the file no longer needed; what fails names the file as opening
+// it does, whether reading, parsing or loading.
+TEST_F(FormDocumentTest, AFormFileIsReadOnceForItsClassAndItsDocument)
+{
+    QTemporaryDir dir;
+    const QByteArray text = "object TMarkedForm\n  Caption = 'Накладная'\n  object QuickReport1: TQuickReport\n  end\nend\n";
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const auto marked = [](int mode) {
+        std::unique_ptr<pr::TIDesignForm> doc = pr::CreateIDesignDocument(mode);
+        if (doc)
+            doc->setClassName("TMarkedForm");
+        return doc;
+    };
+    const QByteArray binary = [&] {
+        pr::DocumentFactoryScope scope(marked);
+        return pr::LoadRunDocument(text, false)->save(true, "F.RPT");
+    }();
+    for (const auto &[name, bytes] : {std::pair{"f.txt", text}, {"f.rpt", binary}}) {
+        SCOPED_TRACE(name);
+        const QString path = write(name, bytes);
+        const pr::FormObject root = pr::ReadFormFile(path);
+        EXPECT_EQ(root.className, "TMarkedForm");
+        ASSERT_TRUE(QFile::remove(path));
+        pr::DocumentFactoryScope scope(marked);
+        const std::unique_ptr<pr::TIDesignForm> doc = pr::OpenDesignDocumentFile(root, path);
+        EXPECT_TRUE(doc->designing());
+        EXPECT_EQ(doc->documentPath(), path);
+        EXPECT_EQ(doc->save(false, {}), text);
+    }
+    const struct {
+        const char *name;
+        QByteArray bytes; // empty: no file
+        const char *message;
+    } cases[] = {
+        {"missing.rpt", {}, "Не удалось открыть шаблон \"%1\""},
+        {"cut.rpt", binary.left(40), "Шаблон \"%1\": "},
+        {"damaged.txt", "object TMarkedForm\n  Caption = 'x\nend\n", "Шаблон \"%1\": Ошибка в тексте шаблона"},
+        {"unknown.txt", "object TMarkedForm\n  object C: TDBChart\n  end\nend\n",
+         "Шаблон \"%1\": Класс TDBChart не зарегистрирован"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.bytes.isEmpty() ? dir.filePath(QString::fromLatin1(c.name)) : write(c.name, c.bytes);
+        const QString message = QString::fromUtf8(c.message).arg(path);
+        QString opened, loaded;
+        try {
+            pr::OpenDesignDocumentFile(pr::ReadFormFile(path), path);
+        } catch (const mrl::Error &e) {
+            loaded = e.message();
+        }
+        try {
+            pr::OpenDesignDocumentFile(path);
+        } catch (const mrl::Error &e) {
+            opened = e.message();
+        }
+        EXPECT_TRUE(loaded.startsWith(message)) << loaded.toStdString();
+        EXPECT_EQ(loaded, opened);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1018,9 +1018,10 @@ TIFormDesigner *OpenDesignDocumentFile(const QString &path, QWidget *parent)
         const DesignerState &s = designerState();
         // a form opens on the document it was saved from (a goods document's
         // form names its DataSource1), whichever window started the designer
-        const pr::DocumentFactoryScope factory(StoredClassFactory(pr::StoredDocumentClass(path), s.printFactory));
+        const pr::FormObject form = pr::ReadFormFile(path);
+        const pr::DocumentFactoryScope factory(StoredClassFactory(form.className, s.printFactory));
         const CurrentPrintScope current(nullptr, s.printLines);
-        return designerShow(pr::OpenDesignDocumentFile(path), parent);
+        return designerShow(pr::OpenDesignDocumentFile(form, path), parent);
     } catch (const mrl::Error &e) {
         ShowError(e.message());
         return nullptr;
