@@ -508,9 +508,14 @@ void drawDotGrid(QPainter &painter, const QRect &rect, int step)
     if (rect.isEmpty() || step <= 0)
         return;
     if (!plainTranslation(painter)) {
-        QPixmap tile(step, step);
-        tile.fill(Qt::white);
-        QPainter(&tile).drawPoint(0, 0);
+        // The painter scales the tile itself, so one tile serves every
+        // scale of a grid step; the page is painted again at each scroll.
+        static QImage tile;
+        if (tile.width() != step) {
+            tile = QImage(step, step, QImage::Format_RGB32);
+            tile.fill(Qt::white);
+            tile.setPixel(0, 0, qRgb(0, 0, 0));
+        }
         painter.fillRect(rect, QBrush(tile));
         return;
     }

@@ -8,6 +8,8 @@
 #include "tvrx_cs/printforms/designer/DesignPaint.h"
 
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 
@@ -314,6 +316,79 @@ TEST(DesignPaint, ScaledPaintersAreDrawnDirectly)
             drawDotGrid(p, QRect(10, 10, 150, 90), 8);
     }
     EXPECT_TRUE(direct == kept);
+}
+
+// A device that draws nothing and keeps the texture of each fill it gets.
+class TextureLog : public QPaintDevice {
+public:
+    QList<qint64> textures;
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return 400;
+        case PdmHeight:
+            return 300;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextureLog &log) : QPaintEngine(AllFeatures), m_log(log) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & DirtyBrush)
+                m_brush = state.brush();
+        }
+        void drawRects(const QRect *, int) override { fill(); }
+        void drawRects(const QRectF *, int) override { fill(); }
+        void drawPath(const QPainterPath &) override { fill(); }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { fill(); }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        Type type() const override { return User; }
+
+    private:
+        void fill()
+        {
+            if (m_brush.style() == Qt::TexturePattern)
+                m_log.textures << m_brush.textureImage().cacheKey();
+        }
+        TextureLog &m_log;
+        QBrush m_brush;
+    };
+    mutable Engine m_engine{*this};
+};
+
+// The page scaled is painted again at every scroll: its grid's tile is made
+// once for a step and kept while the step stays, the scale changed or not.
+TEST(DesignPaint, AScaledGridKeepsItsTileWhileItsStepStays)
+{
+    TextureLog device;
+    for (const auto &[scale, step] : {std::pair{1.5, 8}, {1.5, 8}, {2.0, 8}, {1.5, 10}, {1.5, 10}}) {
+        QPainter p(&device);
+        p.scale(scale, scale);
+        drawDotGrid(p, QRect(10, 10, 150, 90), step);
+    }
+    ASSERT_EQ(device.textures.size(), 5);
+    EXPECT_EQ(device.textures[1], device.textures[0]);
+    EXPECT_EQ(device.textures[2], device.textures[0]);
+    EXPECT_NE(device.textures[3], device.textures[0]);
+    EXPECT_EQ(device.textures[4], device.textures[3]);
 }
 
 } // namespace
