@@ -14,6 +14,10 @@ TPrintProgressWindow::TPrintProgressWindow(const QString &formName, QWidget *par
     setMinimumDuration(0);
     setAutoReset(false);
     setAutoClose(false);
+    // QProgressDialog shows itself some seconds after it is made; this one
+    // shows only when the print asks, else it stands empty and modal over
+    // the preview of a short print
+    reset();
     QProgressDialog::hide();
     connect(this, &QProgressDialog::canceled, this, [this] { m_model.abort(); });
 }

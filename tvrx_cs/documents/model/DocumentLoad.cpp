@@ -703,6 +703,17 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     // the paid bill keeps only what its lots hold free
     if (!request.appendLines && page == PageBill && state.PaidBillAccounting && entry.paidBillLoaded)
         entry.paidBillLoaded(page);
+    // the panels show the loaded lines' totals before any line changes; an
+    // accounted bill keeps its prices while they are added up
+    if (entry.recalcTotals) {
+        const bool keepPrices = page == PageBill && entry.header(page).accounted &&
+                                entry.settings.windowBool(QStringLiteral("PriceSum"));
+        if (keepPrices)
+            entry.settings.setWindowValue(QStringLiteral("PriceSum"), false);
+        entry.recalcTotals(page);
+        if (keepPrices)
+            entry.settings.setWindowValue(QStringLiteral("PriceSum"), true);
+    }
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include <QDate>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -635,6 +636,29 @@ TEST_P(DocLoadWindowTest, AnInvoiceLoadedForAMarkDown)
     EXPECT_FALSE(DocLoadState().markdown) << "taken by the load";
     form->LoadDocument(id, false, false);
     EXPECT_EQ(form->entry().doc.state(PageIncoming).MarkdownSourceId, 0);
+}
+
+// A loaded document shows its totals at once, whether it is corrected or
+// copied into a new one: the panels do not wait for a line to change.
+TEST_P(DocLoadWindowTest, ALoadedDocumentShowsItsTotals)
+{
+    const int id = saveInvoice(3, 559, warehouses[0]);
+    for (const bool correction : {true, false}) {
+        SCOPED_TRACE(correction ? "corrected" : "copied");
+        form->close();
+        QApplication::processEvents();
+        if (correction) {
+            ASSERT_TRUE(RunMenuOperation("CorrectDocFromRegister", {nullptr, nullptr, {id}}).toBool())
+                << messages.join("\n").toStdString();
+            form = DocEntryInstance();
+        } else {
+            showPage(PageOutgoing);
+            form = DocEntryInstance();
+            ASSERT_TRUE(form->LoadDocument(id, false, false)) << messages.join("\n").toStdString();
+        }
+        EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 360);
+        EXPECT_EQ(form->findChild<QLabel *>("PanelRshStatR")->text(), "Cумма: 360,00");
+    }
 }
 
 MAREL_DB_ENGINES(DocLoadWindowTest);
