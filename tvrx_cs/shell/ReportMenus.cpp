@@ -90,13 +90,17 @@ bool FillMyReportsMenu(QMenu *menu, bool showLocal, const QList<TLocalReportEntr
     return !menu->isEmpty();
 }
 
+bool ShowsLocalReports(const TSaveConfig &common)
+{
+    return common.ReadBool(QStringLiteral("mmrpts"), true);
+}
+
 void RebuildMyReportsMenu(TForm512 &form)
 {
     QMenu *menu = form.menu(QStringLiteral("MyReports"));
     if (!menu)
         return;
-    const bool showLocal =
-        TSaveConfig::Create(DestWorkstation, QStringLiteral("common")).ReadBool(QStringLiteral("mmrpts"), true);
+    const bool showLocal = ShowsLocalReports(TSaveConfig::Create(DestWorkstation, QStringLiteral("common")));
     QList<TLocalReportEntry> local;
     if (showLocal)
         local = ReadLocalReports(OpenLocalDatabase(Config().clientFolder, QString::fromLatin1(ClientLocalAlias)));

@@ -17,6 +17,7 @@ class Database;
 namespace tvrx {
 
 class TForm512;
+class TSaveConfig;
 
 // A standalone report of the local list REP_TBL.
 struct TLocalReportEntry {
@@ -38,6 +39,11 @@ TReportCatalogue SessionReportCatalogue();
 // report id. Returns whether Menu has any entry.
 bool FillMyReportsMenu(QMenu *menu, bool showLocal, const QList<TLocalReportEntry> &local,
                        const QList<TReportMenuEntry> &catalogue);
+
+// Setting mmrpts of Common: whether "Мои отчеты" lists the local generated
+// reports. On where it was never written, for the menu and the settings
+// dialog alike, so that the dialog's OK keeps what the menu showed.
+bool ShowsLocalReports(const TSaveConfig &common);
 
 // Rebuilds "Мои отчеты" of Form from setting mmrpts of section common of
 // variraze.ini, the local list of the database "MarelPdx" and the catalogue

@@ -21,6 +21,7 @@
 #include "client/MailSlot.h"
 #include "client/MailSlotThread.h"
 #include "tvrx_cs/shell/MenuSetup.h"
+#include "tvrx_cs/shell/ReportMenus.h"
 #include "client/ModuleServices.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupSteps.h"
@@ -163,7 +164,7 @@ TSetupParamValues TSetupParamValues::Load()
 
     const TSaveConfig common = workstation(kCommon);
     v.fProfMode = common.ReadBool(QStringLiteral("fProfMode"), ReadMainIniBool(QStringLiteral("server"), QStringLiteral("prof")));
-    v.mmrpts = common.ReadBool(QStringLiteral("mmrpts"), false);
+    v.mmrpts = ShowsLocalReports(common);
     v.EXIT_NO_WARNING = common.ReadBool(QStringLiteral("EXIT_NO_WARNING"), false);
     v.DefPrinterIndex = workstation(QStringLiteral("Mar_DefPriner")).ReadInteger(QStringLiteral("DefPrinterIndex"), -1);
     v.NumberFormat = workstation(QStringLiteral("ExcelNumber")).ReadBool(QStringLiteral("NumberFormat"), true);

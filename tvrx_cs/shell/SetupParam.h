@@ -68,7 +68,7 @@ struct TSetupParamValues {
     int DefPrinterIndex = -1;     // Mar_DefPriner
     bool NumberFormat = true;     // ExcelNumber
     QString MSExPath = QStringLiteral("C:\\MARELWIN\\CATALOG.FLK"); // Export
-    bool mmrpts = false;          // common
+    bool mmrpts = true;           // common
     bool local = false;           // Language; shown, never written
     bool EXIT_NO_WARNING = false; // common
     bool usesqltable = false;     // tblcfg

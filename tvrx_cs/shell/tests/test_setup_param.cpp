@@ -9,6 +9,7 @@
 #include "server/ProcedureRegistry.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
+#include "tvrx_cs/shell/ReportMenus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,6 +113,27 @@ TEST_F(SetupParamTest, OkWritesEachKeyWhereItBelongs)
     EXPECT_EQ(settings.printer.Copier, 3);
     EXPECT_TRUE(settings.fixnewbase);
     EXPECT_EQ(form->PollObject().GetInterval(), 60);
+}
+
+// The box of the local reports shows what the menu does, so that OK without
+// touching it leaves "Мои отчеты" as it was.
+TEST_F(SetupParamTest, OkKeepsTheLocalReportsAsTheMenuShowedThem)
+{
+    const struct {
+        const char *stored; // <none>: never written
+        bool ticked;
+        const char *written;
+    } cases[] = {{"<none>", true, "1"}, {"1", true, "1"}, {"0", false, "0"}};
+    for (const auto &c : cases) {
+        if (QString::fromLatin1(c.stored) != "<none>")
+            put("common", "mmrpts", c.stored);
+        EXPECT_EQ(ShowsLocalReports(TSaveConfig::Create(DestWorkstation, QStringLiteral("common"))), c.ticked)
+            << c.stored;
+        TSetupParam dialog;
+        EXPECT_EQ(control<QCheckBox>(dialog, "mmrpts")->isChecked(), c.ticked) << c.stored;
+        dialog.OKBtnClick();
+        EXPECT_EQ(raw("common", "mmrpts"), c.written) << c.stored;
+    }
 }
 
 // Without a hook of its own the run's report printer takes the choice.
