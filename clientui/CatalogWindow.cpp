@@ -93,7 +93,8 @@ TfCatalog::TfCatalog(mrl::db::Database db, TValueStore *store, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tools);
     layout->addWidget(m_search);
-    layout->addWidget(split);
+    // The lists take the room; the search row keeps its own height.
+    layout->addWidget(split, 1);
 
     m_tree->SetProductSource({m_products, [this] { return m_dm.ListId(); }, [this] { return SelectedProducts(); }});
     connect(m_tree, &TProductGroupTree::listSelected, this, [this](int list) { RunShowingRefusal([&] { ShowList(list); }); });

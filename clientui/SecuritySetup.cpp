@@ -125,6 +125,9 @@ TfSecuritySetup::TfSecuritySetup(mrl::db::Database db, const TSecurityRights &ri
     split->addWidget(m_users);
     split->addWidget(treePane);
     split->setStretchFactor(1, 1); // the tree takes what the staff list leaves
+    // The staff list's tool bar asks for more than the window is wide: the
+    // list starts at two thirds, the tree at one.
+    split->setSizes({600, 300});
 
     auto *save = new QPushButton(QStringLiteral("Сохранить"));
     auto *copy = m_copy = new QPushButton(QStringLiteral("Копировать"));

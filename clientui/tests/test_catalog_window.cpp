@@ -319,6 +319,17 @@ TEST_P(CatalogWindowTest, TheListIsSearchedAsTypedInCapitalsAndSortedByTheFieldO
 // "Импорт" is there only in a program that installs its import; the goods it
 // takes in show at once in the open list, and a failing import is shown with
 // the list kept.
+TEST_P(CatalogWindowTest, TheListsTakeTheRoomOfATallWindowAndTheSearchRowKeepsItsHeight)
+{
+    TfCatalog window(db());
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget *searchRow = window.SearchText()->parentWidget();
+    EXPECT_LE(searchRow->height(), searchRow->sizeHint().height());
+    EXPECT_GT(window.Tree()->height(), 700) << "the tree and the lists fill the window below the search row";
+}
+
 TEST_P(CatalogWindowTest, ImportIsOfferedByTheProgramAndItsGoodsShowAtOnce)
 {
     const auto importAction = [](TfCatalog &w) -> QAction * {

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +74,18 @@ TEST_P(OrderSecuritySetupTest, TopItemsAreRootsAndMovingOnSavesWithoutAQuestion)
     tvrx::SetMessageResponder(previous);
     EXPECT_TRUE(grantsOf(first).contains(u"100004 | 100005 | 100006 | 100007 | 100008"));
     EXPECT_EQ(grantsOf(second), secondBefore);
+}
+
+TEST_P(OrderSecuritySetupTest, TheItemsTreeGetsItsShareOfTheWindowBesideTheStaffList)
+{
+    const int first = addUser("aaa");
+    QTemporaryDir dir;
+    tvrx::TValueStore store(dir.path() + QStringLiteral("/mc.ini"));
+    tvrx::TfSecuritySetup setup(db(), tvrx::TSecurityRights::Load(db(), first), store, tvrx::OrderSecuritySetup());
+    setup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup));
+    EXPECT_GE(setup.TreeView()->width() * 4, setup.width()) << setup.TreeView()->width() << " of " << setup.width();
+    EXPECT_GT(setup.Users()->width(), setup.TreeView()->width());
 }
 
 MAREL_DB_ENGINES(OrderSecuritySetupTest);

@@ -1079,6 +1079,10 @@ void TfOrganiz::layoutColumns()
             f->setIndex(index++);
         }
     }
+    // The opening debts in roubles and in currency with their kopecks.
+    for (const char *debt : {"DOLG", "DOLGVALUT"})
+        if (mrl::data::Field *f = m_rows.findField(QLatin1String(debt)))
+            f->setDisplayFormat(QStringLiteral("0.00"));
     // A layout the window saved (the captions alone are the labels' source only).
     if (!file.readString(kLayoutSection, kLayoutPrefix + QStringLiteral("v0"), QString()).isEmpty())
         tvrx::LoadQueryFieldsLayout(file, m_rows, kLayoutSection, kLayoutPrefix, false);

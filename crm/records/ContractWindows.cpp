@@ -550,6 +550,7 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     const QString currency = tvrx::TIniStorage(session.Store(), QStringLiteral("Common")).ReadString(QStringLiteral("defValuta"), QString());
     m_contract = std::make_unique<TQueryDogovors>(session.Db(), session.Rights(), QString::fromLatin1(kContractSql));
     m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), TQueryStage::SelectText() + QLatin1String(kStageFrom), currency);
+    m_stages->ShortTitles = true;
     // A new stage belongs to the contract shown, with the stage's own defaults.
     m_stages->hooks.onNewRecord = [this, defaults = m_stages->hooks.onNewRecord](mrl::data::DataSet &d) {
         if (m_contractId <= 0)
@@ -817,9 +818,6 @@ void TfDogovorDetail::reloadStages()
     m_stages->setSql(sql + sort.orderClause());
     m_stages->setParam(QStringLiteral("dg"), m_contractId);
     m_stages->open();
-    // This grid's own titles of the number and status.
-    m_stages->fieldByName(QStringLiteral("ST_NUMBER")).setDisplayLabel(QStringLiteral("Номер"));
-    m_stages->fieldByName(QStringLiteral("ST_SD_VALUE")).setDisplayLabel(QStringLiteral("Статус"));
     if (current > 0)
         m_stages->locate(QStringLiteral("ST_ID"), current);
     m_stageGrid->setDataSet(m_stages.get());

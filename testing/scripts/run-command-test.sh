@@ -24,6 +24,8 @@ case $program in
   MarAdmin)
     uses=(admin/MarAdmin admin/scripts/libwsfrun.so admin/MarAdmin.scn admin/schemabuh/accounting.scm
           admin/scripts/make_schema.js tvrx_cs/marel_addin_probe tools/marel_demo_company)
+    # "loaddll=rebuild" of the scenario file: the company schema beside the program.
+    for f in "$root"/server/*/*.scm; do uses+=("admin/schema/$(basename "$f")"); done
     dialog='FIRST DIALOG QDialog | Соединение с сервером' ;;
   *) fail "no such program" ;;
 esac

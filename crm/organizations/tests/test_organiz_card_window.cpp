@@ -715,6 +715,19 @@ TEST_P(OrganizCardWindowTest, TheCompactCardShowsTheCurrentRowWhileTheDetailPage
     EXPECT_FALSE(reopened.CompactCard()->isVisibleTo(&reopened));
 }
 
+TEST_P(OrganizCardWindowTest, TheOpeningDebtsShowTwoDecimals)
+{
+    db().exec("UPDATE _PARTNER SET DOLG = 1500.5, DOLGVALUT = 0 WHERE N_USER = :c", {{"c", QStringLiteral("АЛЬФА")}});
+    TfOrganiz w(*session);
+    ASSERT_TRUE(w.Partners().locate(QStringLiteral("N_USER"), QStringLiteral("АЛЬФА")));
+    EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("DOLG")).displayText(), "1500.50");
+    EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("DOLGVALUT")).displayText(), "0.00");
+    // A rebuild keeps them so.
+    w.RebuildRegister();
+    ASSERT_TRUE(w.Partners().locate(QStringLiteral("N_USER"), QStringLiteral("АЛЬФА")));
+    EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("DOLG")).displayText(), "1500.50");
+}
+
 TEST_P(OrganizCardWindowTest, ChosenColumnsSurviveTheRebuildsAndTheCaptionsFollowThem)
 {
     session->Settings().SetSaveDBGridColumn(true);

@@ -83,6 +83,7 @@ TStageRegister::TStageRegister(TCrmOtbors &otbors, mrl::db::Database db, const t
       m_db(db), m_rows(std::make_unique<TQueryStage>(db, rights, TQueryStage::SelectText()))
 {
     m_rows->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
+    m_rows->ShortTitles = true;
 }
 
 TStageRegister::~TStageRegister() = default;

@@ -66,6 +66,10 @@ void TQueryStage::SetAttachChanges(const QList<TRecAttachFiles> &items, const QL
 void TQueryStage::labelFields()
 {
     ApplyFieldLooks(*this, kStageLooks, kStageService);
+    if (ShortTitles) {
+        fieldByName(QStringLiteral("ST_NUMBER")).setDisplayLabel(QStringLiteral("Номер"));
+        fieldByName(QStringLiteral("ST_SD_VALUE")).setDisplayLabel(QStringLiteral("Статус"));
+    }
 }
 
 void TQueryStage::newRecord()

@@ -36,6 +36,10 @@ public:
 
     // Whether a post asks the follow-up questions (PostAndAsk).
     bool AskAfterSave = true;
+    // The stage grids of a contract and of all contracts title the number
+    // and the status "Номер" and "Статус", the other windows "Номер этапа"
+    // and "Статус этапа".
+    bool ShortTitles = false;
 
     // Posts, then, with AskAfterSave, asks the questions with the row
     // applied: one that fails gives its message and the stage stays saved.

@@ -168,6 +168,22 @@ TEST_P(ContractWindowsTest, TheStagesRegisterOpensTheContractAndDeletesAStageAft
               "0 0 0");
 }
 
+TEST_P(ContractWindowsTest, TheStageGridsOfAContractAndOfAllContractsTitleTheNumberAndTheStatusShort)
+{
+    const auto titles = [](mrl::data::DataSet &rows) {
+        return rows.fieldByName(QStringLiteral("ST_NUMBER")).displayLabel() + " / "
+            + rows.fieldByName(QStringLiteral("ST_SD_VALUE")).displayLabel();
+    };
+    TfStage reg(*session);
+    EXPECT_EQ(titles(reg.Register().Rows()), "Номер / Статус");
+    // Reopened, they keep them.
+    reg.Register().Rebuild();
+    EXPECT_EQ(titles(reg.Register().Rows()), "Номер / Статус");
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    EXPECT_EQ(titles(w.Stages()), "Номер / Статус");
+}
+
 TEST_P(ContractWindowsTest, TheStagesRegisterSortsByTheChosenColumnAndCorrectsAStageInItsGrid)
 {
     TfStage w(*session);
