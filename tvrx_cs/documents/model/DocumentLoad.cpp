@@ -16,6 +16,7 @@
 #include "platform/db/Procedure.h"
 
 #include <QDate>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <functional>
@@ -710,9 +711,11 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
                                 entry.settings.windowBool(QStringLiteral("PriceSum"));
         if (keepPrices)
             entry.settings.setWindowValue(QStringLiteral("PriceSum"), false);
+        const auto restore = qScopeGuard([&] {
+            if (keepPrices)
+                entry.settings.setWindowValue(QStringLiteral("PriceSum"), true);
+        });
         entry.recalcTotals(page);
-        if (keepPrices)
-            entry.settings.setWindowValue(QStringLiteral("PriceSum"), true);
     }
     return true;
 }
