@@ -328,12 +328,18 @@ TMarelChild *TForm512::ShowChildForm(const QString &className)
         child->showMinimized();
     else
         child->show();
-    // A window larger than the desktop is centred off its left or top edge,
-    // its title bar out of reach: keep its corner on the desktop. (A smaller
-    // window the user moved partly off the edge keeps its place.)
+    // A window larger than the desktop is made as small as its fields allow,
+    // so that it shows whole where it can. It was centred off the left or
+    // top edge, its title bar out of reach: it is moved onto the desktop,
+    // its corner kept on it when it is still larger. (A smaller window the
+    // user moved partly off the edge keeps its place.)
     const QSize desktop = m_mdiArea->viewport()->size();
-    if ((child->width() > desktop.width() || child->height() > desktop.height()) && (child->x() < 0 || child->y() < 0))
-        child->move(std::max(0, child->x()), std::max(0, child->y()));
+    if (child->width() > desktop.width() || child->height() > desktop.height()) {
+        if (state == Qt::WindowNoState)
+            child->resize(child->size().boundedTo(desktop).expandedTo(child->minimumSizeHint()));
+        child->move(std::clamp(child->x(), 0, std::max(0, desktop.width() - child->width())),
+                    std::clamp(child->y(), 0, std::max(0, desktop.height() - child->height())));
+    }
     m_mdiArea->setActiveSubWindow(child);
     return child;
 }
