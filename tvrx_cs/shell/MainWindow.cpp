@@ -6,6 +6,7 @@
 #include "platform/base/Folders.h"
 #include "client/ConfigType.h"
 #include "client/MarelIni.h"
+#include "clientui/ChildWindowKeys.h"
 #include "clientui/Routines.h"
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
@@ -586,6 +587,13 @@ bool TForm512::eventFilter(QObject *watched, QEvent *event)
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(target, &press);
         return true;
+    }
+    case QEvent::ShortcutOverride: {
+        // Once per key, at the widget that has it first.
+        QWidget *focus = QApplication::focusWidget();
+        if (watched == (focus ? static_cast<QObject *>(focus) : this) && (!focus || focus->window() == this))
+            mrl::ui::YieldMenuKeys(*m_mainMenu, *m_mdiArea, *static_cast<QKeyEvent *>(event));
+        return false;
     }
     case QEvent::Shortcut:
     case QEvent::MouseButtonRelease:
