@@ -115,8 +115,11 @@ QMenu *TForm201::buildMenu(std::span<const TLineCommandDef> defs, const char *na
         QAction *a = menu->addAction(QString::fromUtf8(d.caption));
         a->setObjectName(item);
         a->setCheckable(d.checkable);
-        if (*d.shortcut)
+        // A menu that only pops up answers no key: the window holds the item's.
+        if (*d.shortcut) {
             a->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
+            addAction(a);
+        }
         connect(a, &QAction::triggered, this, [this, item] { RunLineCommand(item); });
         m_actions.insert(item, a);
     }

@@ -273,6 +273,7 @@ void TForm203::buildWidgets()
             [this] { headerEdited(m_taxInvoiceDate->lineEdit()); });
     auto *taxInvoiceBoxes = new QHBoxLayout;
     taxInvoiceBoxes->addWidget(m_taxInvoice);
+    taxInvoiceBoxes->addWidget(label("от"));
     taxInvoiceBoxes->addWidget(m_taxInvoiceDate);
     head->addLayout(taxInvoiceBoxes, row, 1);
     head->addWidget(m_purposeLabel, row, 2);
@@ -283,7 +284,14 @@ void TForm203::buildWidgets()
     head->addWidget(m_note, row, 1, 1, 3);
     head->addWidget(label("Контракт"), row, 4);
     head->addWidget(contractBox, row++, 5);
-    auto *flags = new QHBoxLayout;
+    // Two lines, so that the header fits the main window's first size: the
+    // radio groups and the information source, then the own organisation
+    // and the debt check box at the right edge.
+    auto *flags = new QVBoxLayout;
+    auto *flags1 = new QHBoxLayout;
+    auto *flags2 = new QHBoxLayout;
+    flags->addLayout(flags1);
+    flags->addLayout(flags2);
     m_accounted = new QRadioButton(QStringLiteral("учитыв"), this);
     m_unaccounted = new QRadioButton(QStringLiteral("неучитыв"), this);
     auto *group1 = m_uchGroup = new QWidget(this);
@@ -303,13 +311,15 @@ void TForm203::buildWidgets()
     l2->addWidget(m_roubles);
     l2->addWidget(m_currencyMode);
     m_countInDebts = new QCheckBox(QStringLiteral("Учитывать сумму при расчете долгов"), this);
-    flags->addWidget(group1);
-    flags->addWidget(group2);
-    flags->addWidget(m_countInDebts);
-    flags->addWidget(label("Ист.инф."));
-    flags->addWidget(infoSourceBox);
-    flags->addWidget(label("Моя орг."));
-    flags->addWidget(m_ownOrg);
+    flags1->addWidget(group1);
+    flags1->addWidget(group2);
+    flags1->addStretch(1);
+    flags1->addWidget(label("Ист.инф."));
+    flags1->addWidget(infoSourceBox, 1);
+    flags2->addStretch(1);
+    flags2->addWidget(label("Моя орг."));
+    flags2->addWidget(m_ownOrg);
+    flags2->addWidget(m_countInDebts);
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{m_accounted, m_unaccounted, m_roubles, m_currencyMode, m_countInDebts})
         connect(b, &QAbstractButton::clicked, this, [this] {
             if (!m_showing) {
@@ -340,7 +350,9 @@ void TForm203::buildWidgets()
     m_totals->setObjectName(QStringLiteral("PanelTotals"));
     root->addWidget(m_totals);
 
+    // Two rows of buttons: one row would be wider than the main window.
     auto *buttons = new QHBoxLayout;
+    auto *moreButtons = new QHBoxLayout;
     QPushButton *newDoc = paymentButton("НовДок", "F2", this);
     QPushButton *save = paymentButton("Сохрн", "F3", this);
     QPushButton *goods = paymentButton("Товары", "F4", this);
@@ -362,18 +374,21 @@ void TForm203::buildWidgets()
     QPushButton *exit = paymentButton("Выход", "F10", this);
     for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, print, forms, help, exit})
         buttons->addWidget(b);
-    buildCommands(buttons);
-    attachLineDialogs(buttons);
-    buildRateCommands(buttons);
-    buildWindowCommands(buttons);
+    buildCommands(moreButtons);
+    attachLineDialogs(moreButtons);
+    buildRateCommands(moreButtons);
+    buildWindowCommands(moreButtons);
     buildFormCommands();
     addStoredReportMenus();
     buttons->addStretch();
+    moreButtons->addStretch();
     // The button panel: the main menu's function-key items show and hide it.
     auto *buttonPanel = new QWidget(this);
     buttonPanel->setObjectName(QStringLiteral("PanelBut"));
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttonPanel->setLayout(buttons);
+    auto *rows = new QVBoxLayout(buttonPanel);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(buttons);
+    rows->addLayout(moreButtons);
     root->addWidget(buttonPanel);
     connect(newDoc, &QPushButton::clicked, this, [this] { NewPayment(); });
     connect(save, &QPushButton::clicked, this, [this] { Save(); });

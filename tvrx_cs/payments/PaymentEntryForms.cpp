@@ -227,14 +227,18 @@ void TForm203::buildWindowCommands(QHBoxLayout *buttons)
         ShowPaymentOrder();
     });
 
-    // The window's menu repeats the buttons under their keys; a key no button
-    // answers is the window's through its item.
+    // The window's menu repeats the buttons and the window's own commands
+    // under their keys; a key nothing else answers is the window's through
+    // its item (two would make it ambiguous, and neither would run).
     const auto keyed = [this](QAction *a, const char *key) {
         const QKeySequence sequence{QString::fromLatin1(key)};
         a->setShortcut(sequence);
         a->setShortcutContext(Qt::WidgetShortcut);
         for (const QPushButton *b : findChildren<QPushButton *>())
             if (b->shortcut() == sequence)
+                return;
+        for (const QAction *own : actions())
+            if (own != a && own->shortcuts().contains(sequence))
                 return;
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);

@@ -6,6 +6,7 @@
 #include "platform/base/Folders.h"
 #include "client/ConfigType.h"
 #include "client/MarelIni.h"
+#include "clientui/ChildWindowKeys.h"
 #include "clientui/Routines.h"
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
@@ -328,12 +329,18 @@ TMarelChild *TForm512::ShowChildForm(const QString &className)
         child->showMinimized();
     else
         child->show();
-    // A window larger than the desktop is centred off its left or top edge,
-    // its title bar out of reach: keep its corner on the desktop. (A smaller
-    // window the user moved partly off the edge keeps its place.)
+    // A window larger than the desktop is made as small as its fields allow,
+    // so that it shows whole where it can. It was centred off the left or
+    // top edge, its title bar out of reach: it is moved onto the desktop,
+    // its corner kept on it when it is still larger. (A smaller window the
+    // user moved partly off the edge keeps its place.)
     const QSize desktop = m_mdiArea->viewport()->size();
-    if ((child->width() > desktop.width() || child->height() > desktop.height()) && (child->x() < 0 || child->y() < 0))
-        child->move(std::max(0, child->x()), std::max(0, child->y()));
+    if (child->width() > desktop.width() || child->height() > desktop.height()) {
+        if (state == Qt::WindowNoState)
+            child->resize(child->size().boundedTo(desktop).expandedTo(child->minimumSizeHint()));
+        child->move(std::clamp(child->x(), 0, std::max(0, desktop.width() - child->width())),
+                    std::clamp(child->y(), 0, std::max(0, desktop.height() - child->height())));
+    }
     m_mdiArea->setActiveSubWindow(child);
     return child;
 }
@@ -580,6 +587,13 @@ bool TForm512::eventFilter(QObject *watched, QEvent *event)
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(target, &press);
         return true;
+    }
+    case QEvent::ShortcutOverride: {
+        // Once per key, at the widget that has it first.
+        QWidget *focus = QApplication::focusWidget();
+        if (watched == (focus ? static_cast<QObject *>(focus) : this) && (!focus || focus->window() == this))
+            mrl::ui::YieldMenuKeys(*m_mainMenu, *m_mdiArea, *static_cast<QKeyEvent *>(event));
+        return false;
     }
     case QEvent::Shortcut:
     case QEvent::MouseButtonRelease:

@@ -99,13 +99,27 @@ private:
 
 TEST_F(FrameTest, AWindowLargerThanTheDesktopKeepsItsCornerOnIt)
 {
-    auto form = startedForm();
-    form->resize(320, 240); // a desktop smaller than the 400 x 300 window
-    QCoreApplication::processEvents();
-    TMarelChild *child = form->ShowChildForm("TTestChild");
-    ASSERT_NE(child, nullptr);
-    EXPECT_GE(child->x(), 0);
-    EXPECT_GE(child->y(), 0);
+    // A desktop smaller than the 400 x 300 window: it shrinks to show whole
+    // within it; the fixed 200 x 150 one cannot and keeps its corner on it.
+    const struct {
+        const char *className;
+        QSize form;
+        bool whole;
+    } cases[] = {{"TTestChild", {320, 240}, true}, {"TTestFixedChild", {150, 120}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.className);
+        auto form = startedForm();
+        form->resize(c.form);
+        QCoreApplication::processEvents();
+        TMarelChild *child = form->ShowChildForm(c.className);
+        ASSERT_NE(child, nullptr);
+        EXPECT_GE(child->x(), 0);
+        EXPECT_GE(child->y(), 0);
+        const QRect desktop(QPoint(0, 0), child->mdiArea()->viewport()->size());
+        EXPECT_EQ(desktop.contains(child->geometry()), c.whole)
+            << child->x() << "," << child->y() << " " << child->width() << "x" << child->height() << " in "
+            << desktop.width() << "x" << desktop.height();
+    }
 }
 
 TEST_F(FrameTest, TheFactoryGivesTheOpenWindowOfAClassBack)
