@@ -67,6 +67,24 @@ struct DemoSale {
     QDate day;
 };
 
+// Whether the lot came in only after Day: a lot of the opening stock was there from the start.
+bool receivedAfter(mrl::db::Database &db, int warehouse, const QString &article, const TPickedLot &lot, const QDate &day)
+{
+    mrl::db::Params params{{"s", warehouse}, {"a", article}, {"in", KindIncoming}};
+    const QString lotOf = LotCondition(QString(), lot.batch, lot.expiry, params);
+    params.insert(QStringLiteral("d"), day.addDays(1).startOfDay());
+    const bool opening = db.scalar(QStringLiteral("SELECT 1 FROM SCL_SROK WHERE ID_SCLAD = :s AND ARTICUL = :a AND ABS(COALESCE(OSTATOK_NEWPERIOD, 0)) > 0"
+                                                  " AND ") + lotOf,
+                                   params)
+                             .isValid();
+    if (opening)
+        return false;
+    return !db.scalar(QStringLiteral("SELECT 1 FROM SCL_MOVE WHERE ID_SCLAD = :s AND NAME_PREDM = :a AND TYPDOCM_PR = :in"
+                                     " AND DATE_PREDM < :d AND ") + lotOf,
+                      params)
+                .isValid();
+}
+
 void drawSalesOf(mrl::db::Database &db, int warehouse, const QString &article)
 {
     mrl::db::Query q(db, QStringLiteral("SELECT RECNO, KOLC_PREDM, DATE_PREDM FROM SCL_MOVE WHERE ID_SCLAD = :s AND NAME_PREDM = :a"
@@ -88,7 +106,7 @@ void drawSalesOf(mrl::db::Database &db, int warehouse, const QString &article)
         const TPickedLot &lot = picked.rows.first();
         if (lot.batch.isEmpty() && !lot.expiry.isValid())
             continue; // the lot without number: the line stays as it is
-        if (lot.expiry.isValid() && lot.expiry < sale.day)
+        if ((lot.expiry.isValid() && lot.expiry < sale.day) || receivedAfter(db, warehouse, article, lot, sale.day))
             continue;
         // The line's payment lines name its lot too.
         const mrl::db::Params named{{"p", lot.batch.isEmpty() ? QVariant() : QVariant(lot.batch)},

@@ -57,10 +57,14 @@ const BooksInvariant kBooksInvariants[] = {
      " ON L.ARTICUL = A.COD_ARTIC AND L.ID_SCLAD = A.ID_SCLAD"
      " WHERE ABS(COALESCE(A.KON_KOLCH, 0) - L.REST) > :eps OR ABS(COALESCE(A.NACH_KOLCH, 0) - L.OPENING) > :eps"
      " ORDER BY 2, 1"},
-    {"a sale names no lot only when none of its goods' lots, unexpired on its day, covers it",
+    {"a sale names no lot only when none of its goods' lots, there and unexpired on its day, covers it",
      "SELECT M.UNICUM_NUM, M.RECNO, M.NAME_PREDM, M.ID_SCLAD, M.KOLC_PREDM, K.PARTIA, K.SROK, K.OSTATOK FROM SCL_MOVE M"
      " JOIN SCL_SROK K ON K.ARTICUL = M.NAME_PREDM AND K.ID_SCLAD = M.ID_SCLAD AND (K.PARTIA IS NOT NULL OR K.SROK IS NOT NULL)"
      " AND K.OSTATOK >= M.KOLC_PREDM - :eps AND (K.SROK IS NULL OR K.SROK >= M.DATE_PREDM)"
+     " AND (ABS(COALESCE(K.OSTATOK_NEWPERIOD, 0)) > :eps OR EXISTS (SELECT 1 FROM SCL_MOVE R WHERE R.NAME_PREDM = K.ARTICUL"
+     " AND R.ID_SCLAD = K.ID_SCLAD AND R.TYPDOCM_PR = :incoming AND R.DATE_PREDM <= M.DATE_PREDM"
+     " AND (R.PARTIA = K.PARTIA OR (R.PARTIA IS NULL AND K.PARTIA IS NULL))"
+     " AND (R.SROK = K.SROK OR (R.SROK IS NULL AND K.SROK IS NULL))))"
      " WHERE M.TYPDOCM_PR = :outgoing AND M.PARTIA IS NULL AND M.SROK IS NULL ORDER BY 1, 2, 6"},
     {"every payment line pays a goods line of its document",
      "SELECT P.UNICUM_PLT, P.RECNO, P.UNICUM_NUM, P.RECNO_MOVE, P.NAME_PREDM FROM SCL_PMOV P WHERE NOT EXISTS"
