@@ -624,6 +624,8 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     // issue its accounting sum.
     FillDemoTaxInvoiceNumbers(db);
     FillDemoAccountingSums(db);
+    // The sales draw from the lots only now, their sums made as without a lot.
+    DrawDemoSalesFromLots(db);
     leaveQuoteGap(db, today);
     tx.commit();
 }

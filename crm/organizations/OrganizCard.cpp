@@ -119,14 +119,18 @@ void TfOrganizEdit::buildWidgets()
         if (field == kCredit) {
             m_credit = new QCheckBox(QStringLiteral("Проверять кредит при отпуске товара"), main);
             m_credit->setObjectName(QStringLiteral("CheckBoxKredit"));
-            // Unchecked: no credit limit at all; checked: a limit, 0 at first.
-            connect(m_credit, &QCheckBox::clicked, this, [this](bool on) {
-                QLineEdit *credit = m_edits.value(kCredit);
+            // The box is only "a limit is stored" (KREDIT not Null): unchecked
+            // clears the limit, checked starts it at 0, and a limit typed or
+            // erased ticks or unticks the box, so what is shown is what is kept.
+            QLineEdit *edit = m_edits.value(kCredit);
+            connect(m_credit, &QCheckBox::clicked, edit, [edit](bool on) {
                 if (!on)
-                    credit->clear();
-                else if (credit->text().trimmed().isEmpty())
-                    credit->setText(QStringLiteral("0"));
+                    edit->clear();
+                else if (edit->text().trimmed().isEmpty())
+                    edit->setText(QStringLiteral("0"));
             });
+            connect(edit, &QLineEdit::textChanged, m_credit,
+                    [box = m_credit](const QString &text) { box->setChecked(!text.trimmed().isEmpty()); });
             grid->addWidget(m_credit, row, 3);
         }
         ++row;
@@ -222,9 +226,7 @@ void TfOrganizEdit::SetValue(const QString &field, const QVariant &value)
     }
     const QString text = OrganizCardText(field, value);
     if (QLineEdit *e = m_edits.value(field)) {
-        e->setText(text);
-        if (field == kCredit && m_credit)
-            m_credit->setChecked(!value.isNull());
+        e->setText(text); // the credit's box follows its text
     } else if (auto *combo = qobject_cast<QComboBox *>(m_controls.value(field))) {
         combo->setCurrentText(text);
     } else if (field == kInform) {

@@ -317,8 +317,7 @@ ProcResult openingInvoice(ProcContext &c)
                                " KON_KOLCH = COALESCE(KON_KOLCH, 0) + :q, REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + :q"
                                " WHERE COD_ARTIC = :a AND ID_SCLAD = :w"),
                 key);
-        if (part.lot.isNull() && part.expiry.isNull())
-            continue;
+        // A line without lot moved the goods' lot without number, when they have one.
         mrl::db::Params lot = key;
         lot.insert(QStringLiteral("p"), part.lot);
         lot.insert(QStringLiteral("d"), part.expiry);

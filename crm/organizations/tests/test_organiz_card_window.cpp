@@ -209,14 +209,57 @@ TEST_P(OrganizCardWindowTest, TheCreditCheckBoxEmptiesOrStartsTheLimit)
     ASSERT_TRUE(card.PrepareEdit(QStringLiteral("АЛЬФА")));
     ASSERT_FALSE(card.CreditCheck()->isChecked()) << "no limit stored";
     card.Edit(QStringLiteral("KREDIT"))->setText(QStringLiteral("500"));
-    card.CreditCheck()->click(); // on: the typed limit stays
-    EXPECT_EQ(card.Values().value(QStringLiteral("KREDIT")).toDouble(), 500.0);
+    EXPECT_TRUE(card.CreditCheck()->isChecked()) << "a typed limit is checked";
     card.CreditCheck()->click(); // off
     EXPECT_TRUE(card.Values().value(QStringLiteral("KREDIT")).isNull());
+    EXPECT_EQ(card.Edit(QStringLiteral("KREDIT"))->text(), QString());
     card.CreditCheck()->click(); // on
     EXPECT_EQ(card.Values().value(QStringLiteral("KREDIT")).toDouble(), 0.0);
     EXPECT_FALSE(card.Values().value(QStringLiteral("KREDIT")).isNull());
     EXPECT_TRUE(card.Edit(QStringLiteral("N_USER"))->isReadOnly());
+}
+
+TEST_P(OrganizCardWindowTest, ANewCardsCreditComesBackAsItWasShown)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    // The box set first, then the limit typed (an empty one erased).
+    const struct {
+        bool box;
+        const char *credit;
+        bool shownChecked; // what the card shows before saving
+        QVariant stored;
+    } cases[] = {
+        {false, "", false, QVariant()},      {false, "0", true, 0.0},     {false, "1500", true, 1500.0},
+        {true, "", false, QVariant()},       {true, "0", true, 0.0},      {true, "1500", true, 1500.0},
+    };
+    answers = {{QStringLiteral("Сохранить изменения в организации"), QMessageBox::Yes}};
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString code = QStringLiteral("КР%1").arg(++n);
+        SCOPED_TRACE(code.toStdString() + (c.box ? " box on, credit '" : " box off, credit '") + c.credit + "'");
+        TfOrganizEdit card(*session, false);
+        card.PrepareNew({});
+        card.Edit(QStringLiteral("N_USER"))->setText(code);
+        card.Edit(QStringLiteral("NAME_USER"))->setText(QStringLiteral("Кредит ") + code);
+        if (c.box)
+            card.CreditCheck()->click();
+        card.Edit(QStringLiteral("KREDIT"))->setText(QString::fromUtf8(c.credit));
+        const bool shown = card.CreditCheck()->isChecked();
+        const QString shownText = card.Edit(QStringLiteral("KREDIT"))->text();
+        EXPECT_EQ(shown, c.shownChecked);
+        ASSERT_TRUE(card.TrySave());
+        ASSERT_EQ(card.SavedCode(), code);
+
+        const QVariant stored = ReadOrganizCard(db(), code).value(QStringLiteral("KREDIT"));
+        EXPECT_EQ(stored.isNull(), c.stored.isNull());
+        if (!c.stored.isNull())
+            EXPECT_EQ(stored.toDouble(), c.stored.toDouble());
+        TfOrganizEdit again(*session, false);
+        ASSERT_TRUE(again.PrepareEdit(code));
+        EXPECT_EQ(again.CreditCheck()->isChecked(), shown);
+        EXPECT_EQ(again.Edit(QStringLiteral("KREDIT"))->text(), shownText);
+    }
 }
 
 TEST_P(OrganizCardWindowTest, EditingNeedsTheRightOrTheCuratorship)

@@ -174,8 +174,10 @@ TEST_P(DocumentProceduresTest, DemoGoodsHaveLotsAndExtraPrices)
     }
     // The last, the tea whose ledger shows the test on dates, has no extra price.
     EXPECT_EQ(names, QStringList({"", "", "Цена покупателя", "Цена покупателя", contract.isEmpty() ? "" : "Цена по договору", "", ""}));
-    // Four received lots, an expired one and an empty one.
-    EXPECT_EQ(lots, 6);
+    // Four received lots, an expired one, an empty one, and beside the lots of
+    // each of the two goods their lot without number, which the receipts
+    // without a lot went to.
+    EXPECT_EQ(lots, 8);
 }
 
 // The goods kind's "Проверка на остаток" decides whether a line is tested

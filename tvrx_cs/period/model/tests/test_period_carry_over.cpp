@@ -797,7 +797,9 @@ TEST_P(PeriodCarryOverTest, TheLotsOfTheUnpaidDocumentsRoadOpenAtTheirArticlesOp
               rowsOf("SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :s ORDER BY 1", {{"s", s}}));
     EXPECT_EQ(marel::testing::RowsOf(target, "SELECT ARTICUL, COALESCE(PARTIA, ''), OSTATOK FROM SCL_SROK"
                                              " WHERE COALESCE(PARTIA, '') <> '' ORDER BY 1, 2"),
-              rowsOf("SELECT ARTICUL, COALESCE(PARTIA, ''), OSTATOK FROM SCL_SROK WHERE ID_SCLAD = :s ORDER BY 1, 2", {{"s", s}}));
+              rowsOf("SELECT ARTICUL, COALESCE(PARTIA, ''), OSTATOK FROM SCL_SROK WHERE ID_SCLAD = :s AND COALESCE(PARTIA, '') <> ''"
+                     " ORDER BY 1, 2",
+                     {{"s", s}}));
     EXPECT_EQ(marel::testing::RowsOf(target, unpaid.arg(QString()), {{"d", run.options.date}}), unpaidBefore);
 }
 

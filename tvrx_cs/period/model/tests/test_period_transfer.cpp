@@ -829,7 +829,7 @@ TEST_P(PeriodTransferDemoTest, TheDemoCompanysWarehouseGoesOverWithNothingLost)
                              signedLines + " FROM SCL_MOVE M WHERE M.NAME_PREDM = L.ARTICUL AND M.ID_SCLAD = L.ID_SCLAD"
                              " AND COALESCE(M.PARTIA, '') = COALESCE(L.PARTIA, '') AND (M.SROK = L.SROK OR"
                              " (M.SROK IS NULL AND L.SROK IS NULL))), 0) FROM SCL_SROK L WHERE L.ID_SCLAD = :w"
-                             " ORDER BY 1, 2, 3";
+                             " AND (COALESCE(L.PARTIA, '') <> '' OR L.SROK IS NOT NULL) ORDER BY 1, 2, 3";
     // The lots as the source's; what an article with lots has outside them is its row without lot.
     EXPECT_EQ(marel::testing::RowsOf(other, "SELECT ARTICUL, COALESCE(PARTIA, ''), OSTATOK FROM SCL_SROK"
                                             " WHERE COALESCE(PARTIA, '') <> '' OR SROK IS NOT NULL ORDER BY 1, 2, 3"),

@@ -83,7 +83,9 @@ TEST_P(SalesSplitWindowsTest, SuppliersBuildPrintExportAndKeepTheirLayout)
     w->show();
     QApplication::processEvents();
     mrl::data::DataSet &t = w->table();
-    ASSERT_EQ(t.recordCount(), 6) << messages.join(" | ").toStdString();
+    // The six sales of the suppliers' lots, and two of the demo's other
+    // sales that drew from the dealers' lots.
+    ASSERT_EQ(t.recordCount(), 8) << messages.join(" | ").toStdString();
     // Two suppliers of each contact type, each pair followed by its total;
     // the code without a contact type has no column.
     const QStringList shown = captions(t);
