@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -200,6 +201,51 @@ void SetPointedLabelText(QLabel *label, const QString &text)
     if (text.contains(QLatin1Char('\t')) && !(label->textInteractionFlags() & Qt::TextSelectableByMouse))
         SelectOnPointing::makeSelectable(label);
     label->setText(text);
+}
+
+namespace {
+
+// The least width of Button that shows its caption (and icon) whole.
+int captionWidth(const QPushButton &button)
+{
+    const QStyle *style = button.style();
+    int width = button.fontMetrics().size(Qt::TextShowMnemonic, button.text()).width();
+    if (!button.icon().isNull())
+        width += button.iconSize().width() + 4;
+    return width + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+           2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+}
+
+void narrowButtons(const QWidget *panel)
+{
+    for (QPushButton *button : panel->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        // A button given a width of its own keeps it; the same width again
+        // changes nothing and asks no new layout.
+        if (button->maximumWidth() == QWIDGETSIZE_MAX)
+            button->setMinimumWidth(std::min(captionWidth(*button), button->sizeHint().width()));
+}
+
+// Narrows the buttons of a watched panel whenever its layout is asked
+// again: a button added, shown, or given a new caption or font.
+class NarrowButtons : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            narrowButtons(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void ButtonsNarrowToCaptions(QWidget *panel)
+{
+    narrowButtons(panel);
+    panel->installEventFilter(new NarrowButtons(panel));
 }
 
 void GetLastMousePos(int &x, int &y)

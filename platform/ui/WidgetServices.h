@@ -1,7 +1,7 @@
 #pragma once
 // Small services of the windows: merging menu trees by caption, ordinal
-// properties by name, the last mouse position, and the page switch of a
-// notebook.
+// properties by name, button panels that narrow to their captions, the last
+// mouse position, and the page switch of a notebook.
 
 #include <QIcon>
 #include <QPoint>
@@ -60,6 +60,14 @@ void SelectableWhenPointed(QLabel *label);
 // Sets the text of such a label. A text with a tab makes it selectable at
 // once: a selectable label sets tabs at its own stops.
 void SetPointedLabelText(QLabel *label, const QString &text);
+
+// --- button panels --------------------------------------------------------------
+
+// The push buttons laid out in Panel may be narrowed to their captions when
+// the panel is short of room: the style's least width of a button (80
+// pixels in most styles) would push a row of a dozen short captions past a
+// small window. Kept up as buttons are added and captions change.
+void ButtonsNarrowToCaptions(QWidget *panel);
 
 // --- closing ----------------------------------------------------------------------
 

@@ -61,6 +61,7 @@
 #include "platform/data/FilterText.h"
 #include "platform/data/MemoryProvider.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WidgetServices.h"
 
 #include <QEvent>
 #include <QAction>
@@ -421,6 +422,12 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     attachLineDialogs();
     attachKitInput();
     attachRates();
+    // A dozen buttons of the style's least width would be wider than a
+    // small main window: they keep only their captions' width when short
+    // of room.
+    mrl::ui::ButtonsNarrowToCaptions(m_buttons);
+    if (QWidget *lineButtons = findChild<QWidget *>(QStringLiteral("PanelLine")))
+        mrl::ui::ButtonsNarrowToCaptions(lineButtons);
 }
 
 TForm201::~TForm201()

@@ -7,13 +7,11 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/tests/InSightCheck.h"
 #include "tvrx_cs/tests/ProgramSessionTest.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -60,45 +58,22 @@ TEST_P(PaymentEntryProgramTest, ACodeTypedAsThePayeeIsChosenInTheRegister)
 
 TEST_P(PaymentEntryProgramTest, EveryFieldAndButtonIsInSightInAMainWindowOfTheFirstSize)
 {
-    // A main window opens at two thirds of the screen when nothing places it:
-    // 1066 x 666 on a 1600 x 1000 screen.
-    form().resize(1066, 666);
+    form().resize(kFirstMainWindowSize);
     QApplication::processEvents();
     RunMenuOperation("OpenNewPaymentEntry", {m_form.get(), nullptr, {0}});
     TForm203 *payment = PaymentEntryInstance();
     ASSERT_NE(payment, nullptr) << messages.join(" | ").toStdString();
-    QWidget *area = payment->mdiArea()->viewport();
-    // Its title bar and frame too.
-    EXPECT_TRUE(area->rect().contains(payment->geometry()))
-        << payment->x() << "," << payment->y() << " " << payment->width() << "x" << payment->height();
     auto *tabs = payment->findChild<QTabBar *>("TabbedNotebook1");
     // The payment-order button shows on the bank payment page only.
     for (const int page : {int(PageCashReceipt), int(PageBankPayment)}) {
         SCOPED_TRACE(page);
         tabs->setCurrentIndex(page);
         QApplication::processEvents();
-        QStringList seen;
-        for (QWidget *w : payment->findChildren<QWidget *>()) {
-            if (!w->isVisible() || !(qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
-                                     qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w)))
-                continue;
-            if (qobject_cast<QLineEdit *>(w) && qobject_cast<QComboBox *>(w->parentWidget()))
-                continue;
-            const QRect shown(w->mapTo(area, QPoint(0, 0)), w->size());
-            EXPECT_TRUE(area->rect().contains(shown))
-                << (w->objectName().isEmpty() ? w->metaObject()->className() : qPrintable(w->objectName())) << " "
-                << qPrintable(w->property("text").toString()) << " at " << shown.x() << "," << shown.y() << " "
-                << shown.width() << "x" << shown.height() << " of " << area->width() << "x" << area->height();
-            seen << w->objectName();
-        }
+        const QStringList seen = ExpectControlsInSight(*payment);
         for (const char *name : {"MaskEditSum", "DBLookupComboRecl", "BitBtnProv"})
             EXPECT_TRUE(seen.contains(QLatin1String(name))) << name;
     }
-    // Squeezed fields would hide what they hold: the number, the date and the sums keep their digits in sight.
-    for (const char *name : {"MaskEditNum1", "MaskEditDate", "MaskEditSum", "MaskEditSumV", "EditCodV"}) {
-        auto *edit = payment->findChild<QLineEdit *>(name);
-        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), u'0'))) << name;
-    }
+    ExpectDigitsInSight(*payment, {"MaskEditNum1", "MaskEditDate", "MaskEditSum", "MaskEditSumV", "EditCodV"});
 }
 
 MAREL_DB_ENGINES(PaymentEntryProgramTest);

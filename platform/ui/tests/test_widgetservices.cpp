@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QTest>
@@ -148,6 +149,38 @@ TEST(SelectableWhenPointed, LooksAsSelectableAndBecomesSoWhenPointedAt)
     QTest::mouseRelease(pressed.label, Qt::LeftButton, {}, from + QPoint(60, 0));
     EXPECT_EQ(pressed.label->textInteractionFlags(), Qt::TextSelectableByMouse);
     EXPECT_TRUE(pressed.label->hasSelectedText());
+}
+
+// A row of a dozen short captions is narrower than the style's least width
+// of its buttons allows: in a panel of that width every button lies within
+// it and shows its caption whole, a button added later and a caption made
+// longer later too.
+TEST(ButtonsNarrowToCaptions, ARowOfShortCaptionsFitsWhereTheStyleWouldWidenIt)
+{
+    QWidget panel;
+    auto *row = new QHBoxLayout(&panel);
+    QList<QPushButton *> buttons;
+    for (const char *caption : {"НовТвр", "Компл", "Смена", "Корр", "Удал", "КодВал", "РсчВал", "ЗмЦен", "Цены",
+                                "Сорт.", "Партии", "Налог"})
+        row->addWidget(buttons.emplace_back(new QPushButton(QString::fromUtf8(caption), &panel)));
+    row->addStretch(1);
+    const int styleWidth = buttons[0]->sizeHint().width() * int(buttons.size());
+    ButtonsNarrowToCaptions(&panel);
+    const auto allWhole = [&](const char *when) {
+        SCOPED_TRACE(when);
+        panel.resize(panel.minimumSizeHint());
+        QApplication::processEvents();
+        EXPECT_LT(panel.width(), styleWidth);
+        for (const QPushButton *b : buttons) {
+            EXPECT_TRUE(panel.rect().contains(b->geometry())) << b->text().toStdString();
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
+        }
+    };
+    panel.show();
+    allWhole("shown");
+    row->insertWidget(2, buttons.emplace_back(new QPushButton(QStringLiteral("Добавить тару"), &panel)));
+    buttons[0]->setText(QStringLiteral("Следующий документ"));
+    allWhole("added and renamed");
 }
 
 TEST(HandleSlimer, SwitchesToANamedPageOnly)
