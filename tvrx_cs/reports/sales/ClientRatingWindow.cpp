@@ -247,4 +247,9 @@ void TVTROTCHET::closeEvent(QCloseEvent *event)
     TFilteredReportWindow::closeEvent(event);
 }
 
+void TVTROTCHET::showEvent(QShowEvent *event)
+{
+    TMarelSave::showEvent(event);
+}
+
 } // namespace tvrx

@@ -4,9 +4,9 @@
 // of the period against the year before by client or by article
 // (model/YearComparison.h), in roubles or in currency, on the payment or
 // the shipment basis (and, by client, shipment plus extra payments). The
-// choices are kept in section "VTROTCHET"; a choice of basis or currency
-// rebuilds, as does every change of the global filter; a change of tab
-// hides the grid until the next build.
+// choices are kept in section "VTROTCHET". Nothing is built on opening;
+// "Отчет", a choice of basis or currency and every change of the global
+// filter build; a change of tab hides the grid until the next build.
 
 #include "tvrx_cs/reports/ReportWindow.h"
 
@@ -26,6 +26,8 @@ public:
     // The caption for the chosen basis and currency, then the build.
     void UpdateCaption();
     void RefreshForFilter() override { UpdateCaption(); }
+    // "Обновление отчета" names the basis as "Отчет" does.
+    void RefreshReport() override { UpdateCaption(); }
 
     QButtonGroup *moneyGroup() const { return m_money; }
     QButtonGroup *basisGroup() const { return m_basis; }
@@ -46,6 +48,8 @@ protected:
     QString printTitle() const override;
     QStringList printHeader() const override;
     void closeEvent(QCloseEvent *event) override;
+    // Built on request only: the window opens empty.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QButtonGroup *m_money = nullptr; // 0 "рублях", 1 "валюте"

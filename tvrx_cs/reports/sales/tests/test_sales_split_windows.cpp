@@ -165,6 +165,23 @@ TEST_P(SalesSplitWindowsTest, TheRatingFollowsItsChoicesAndKeepsThem)
     EXPECT_EQ(again->moneyGroup()->checkedId(), 0);
 }
 
+TEST_P(SalesSplitWindowsTest, TheRatingOpensEmptyAndItsRefreshNamesTheBasis)
+{
+    auto w = std::make_unique<TVTROTCHET>();
+    w->show();
+    QApplication::processEvents();
+    // Nothing built before the user asks: no rows under a caption without its basis.
+    EXPECT_FALSE(w->table().isActive());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Сравнительный анализ закупок по клиентам"));
+
+    QAction *refresh = w->grid()->findChild<QAction *>(QStringLiteral("N1"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->trigger();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Сравнительный анализ закупок по клиентам по оплате"));
+    EXPECT_TRUE(column(w->table(), "NameOrg").contains(QStringLiteral("Оборот общий")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
 TEST_P(SalesSplitWindowsTest, TheYearComparisonTabsCompareWithTheYearBefore)
 {
     // A sale of 500 to a demo buyer a year before the period; the turnover
