@@ -335,6 +335,13 @@ TMarelChild *TForm512::ShowChildForm(const QString &className)
     // its corner kept on it when it is still larger. (A smaller window the
     // user moved partly off the edge keeps its place.)
     const QSize desktop = m_mdiArea->viewport()->size();
+    // One made smaller than its fields need opens at what they need, within
+    // the desktop: a row of a filter panel squeezed its labels to a stump.
+    if (state == Qt::WindowNoState) {
+        const QSize least = child->minimumSizeHint().boundedTo(desktop);
+        if (child->width() < least.width() || child->height() < least.height())
+            child->resize(child->size().expandedTo(least));
+    }
     if (child->width() > desktop.width() || child->height() > desktop.height()) {
         if (state == Qt::WindowNoState)
             child->resize(child->size().boundedTo(desktop).expandedTo(child->minimumSizeHint()));

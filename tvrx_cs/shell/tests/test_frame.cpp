@@ -17,6 +17,8 @@
 #include "clientui/WindowFactory.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -47,6 +49,21 @@ public:
     TTestFixedChild() { setFixedSize(200, 150); }
 };
 
+// Made smaller than its row of labels needs.
+class TTestCrowdedChild : public TMarelSave {
+    Q_OBJECT
+public:
+    TTestCrowdedChild()
+    {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        for (int i = 0; i < 6; ++i)
+            layout->addWidget(new QLabel(QStringLiteral("Границы группы %1:").arg(i), row));
+        setWidget(row);
+        resize(200, 100);
+    }
+};
+
 class TTestDialog : public TMarelSaveDialog {
     Q_OBJECT
 public:
@@ -75,6 +92,7 @@ protected:
         RegisterChildClass(TTestChild::staticMetaObject, [] { return new TTestChild; });
         RegisterChildClass(TTestDerivedChild::staticMetaObject, [] { return new TTestDerivedChild; });
         RegisterChildClass(TTestFixedChild::staticMetaObject, [] { return new TTestFixedChild; });
+        RegisterChildClass(TTestCrowdedChild::staticMetaObject, [] { return new TTestCrowdedChild; });
         m_oldResponder = SetMessageResponder([this](const TMessageRequest &r) {
             questions << r.text;
             return answer;
@@ -83,7 +101,7 @@ protected:
     void TearDown() override
     {
         SetMessageResponder(m_oldResponder);
-        for (const char *name : {"TTestChild", "TTestDerivedChild", "TTestFixedChild"})
+        for (const char *name : {"TTestChild", "TTestDerivedChild", "TTestFixedChild", "TTestCrowdedChild"})
             UnregisterChildClass(QString::fromLatin1(name));
         ShellTest::TearDown();
     }
@@ -120,6 +138,20 @@ TEST_F(FrameTest, AWindowLargerThanTheDesktopKeepsItsCornerOnIt)
             << child->x() << "," << child->y() << " " << child->width() << "x" << child->height() << " in "
             << desktop.width() << "x" << desktop.height();
     }
+}
+
+TEST_F(FrameTest, AWindowMadeSmallerThanItsFieldsNeedOpensAtWhatTheyNeed)
+{
+    auto form = startedForm();
+    form->resize(1400, 700);
+    QCoreApplication::processEvents();
+    TMarelChild *child = form->ShowChildForm("TTestCrowdedChild");
+    ASSERT_NE(child, nullptr);
+    QCoreApplication::processEvents();
+    const QRect desktop(QPoint(0, 0), child->mdiArea()->viewport()->size());
+    EXPECT_TRUE(desktop.contains(child->geometry()));
+    for (const QLabel *label : child->findChildren<QLabel *>())
+        EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
 }
 
 TEST_F(FrameTest, TheFactoryGivesTheOpenWindowOfAClassBack)
