@@ -7,6 +7,7 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportPageView.h"
 #include "platform/base/Errors.h"
+#include "platform/ui/WidgetServices.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -384,11 +385,17 @@ QString AskPdfFileWithoutPrinter(QWidget *parent)
     return file.absoluteFilePath();
 }
 
+int TCustomPreviewForm::ExecWhole()
+{
+    resize(mrl::ui::OpeningSize(sizeHint(), mrl::ui::MainWindowRoom()));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return exec();
+}
+
 void ShowCustomPreview(mrl::print::Report &report)
 {
     TCustomPreviewForm form(report);
-    form.setWindowState(form.windowState() | Qt::WindowMaximized);
-    form.exec();
+    form.ExecWhole();
 }
 
 void InstallCustomPreview()

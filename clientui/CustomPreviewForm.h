@@ -73,6 +73,10 @@ public:
     // Puts the report printer's output file back as the window found it.
     ~TCustomPreviewForm() override;
 
+    // Modal and maximised; where the window system does not maximise it,
+    // at the opening size of a window within the program's room.
+    int ExecWhole();
+
     int CurrentPage() const;
     int PageCount() const;
     // The page label and the enabled state of the page and print buttons.

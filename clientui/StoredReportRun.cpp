@@ -102,8 +102,7 @@ void ShowStoredReportPreview(TFReportForm &form, const ReportErrorHandler &onErr
 {
     form.WithReportHooks([&form, &onError] {
         TStoredReportPreview preview(form, onError);
-        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-        preview.exec();
+        preview.ExecWhole();
     });
 }
 

@@ -20,6 +20,8 @@
 #include <QPrintDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -266,6 +268,46 @@ TEST_F(PreviewWindowTest, InstalledPreviewOpensMaximisedAndCloses)
     });
     reportPrinter().preview(report);
     EXPECT_TRUE(seen);
+}
+
+// Where the window system leaves it unmaximised, the preview has the size
+// a new window of the program opens at: whole, within the main window's
+// document area, and never below the usual size.
+TEST_F(PreviewWindowTest, UnmaximisedThePreviewOpensWholeWithinTheProgramsArea)
+{
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    const struct {
+        const char *name;
+        QSize mainSize;
+    } cases[] = {{"wide", {1500, 950}}, {"narrow", {900, 600}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        main.resize(c.mainSize);
+        main.show();
+        QApplication::processEvents();
+        TableReport report;
+        fillReport(report, 3, true);
+        QSize normal, hint, least;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<TCustomPreviewForm *>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            normal = form->normalGeometry().size();
+            hint = form->sizeHint();
+            least = form->minimumSizeHint();
+            form->SpeedButton10->click();
+        });
+        ShowCustomPreview(report);
+        const QSize room = area->viewport()->size();
+        EXPECT_GE(normal.width(), std::min(hint.width(), room.width())) << normal.width();
+        EXPECT_GE(normal.height(), 420) << normal.height();
+        EXPECT_GE(normal.width(), 760);
+        // Narrower than its tool bar it cannot be.
+        EXPECT_LE(normal.width(), std::max({room.width(), 760, least.width()}));
+        EXPECT_LE(normal.height(), std::max({room.height(), 420, least.height()}));
+    }
 }
 
 // No printer on the workstation: "Печать" says so and prints to the PDF

@@ -15,6 +15,7 @@
 #include "clientui/GridColumnsFile.h"
 #include "clientui/DataSetRoutines.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ToolbarLook.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
@@ -138,16 +139,32 @@ TfContractRegisterBase::TfContractRegisterBase(TCrmSession &session, std::unique
     layout->addWidget(statusBar(this, m_sortLabel, m_countLabel));
 }
 
-void TfContractRegisterBase::Start()
+void TfContractRegisterBase::Start(const std::function<void(QToolBar *)> &afterOrganization)
 {
-    QAction *remove = m_tools->addAction(QStringLiteral("Удаление"), this, &TfContractRegisterBase::DeleteCurrent);
+    // "Правка" corrects at a click; its menu also deletes. The keys work
+    // with the menu shut.
+    auto *editMenu = new QMenu(this);
+    QAction *correct = editMenu->addAction(QStringLiteral("Коррекция "), this, &TfContractRegisterBase::EditCurrent);
+    correct->setShortcut(Qt::Key_F4);
+    QAction *remove = editMenu->addAction(QStringLiteral("Удаление"), this, &TfContractRegisterBase::DeleteCurrent);
     remove->setShortcut(Qt::CTRL | Qt::Key_Delete);
+    addActions({correct, remove});
+    QAction *edit = m_tools->addAction(QStringLiteral("Правка"), this, &TfContractRegisterBase::EditCurrent);
+    edit->setToolTip(QStringLiteral("Коррекция"));
+    edit->setMenu(editMenu);
+    if (auto *button = qobject_cast<QToolButton *>(m_tools->widgetForAction(edit)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     m_tools->addAction(QStringLiteral("К организации"), this, &TfContractRegisterBase::GoToOrganization)
         ->setToolTip(QStringLiteral("Перейти к организации"));
+    if (afterOrganization)
+        afterOrganization(m_tools);
+    addFindMenu(m_tools, m_session, m_rows);
     m_tools->addAction(QStringLiteral("Обновить"), this, [this] { guarded([this] { m_register->Rebuild(); refresh(); }); });
-    addRegisterTools(m_tools, m_session, m_grid, m_rows, m_kind.printCaption,
-                     m_kind.printCaption.isEmpty() ? std::function<void()>() : [this] { PrintCurrent(); }, m_kind.excelCaption,
-                     [this] { ExportToExcel(); });
+    addSetupMenu(m_tools, m_grid, m_rows,
+                 tvrx::TIniStorage(m_session.Store(), m_kind.section).ReadInteger(QStringLiteral("CheckMenuItem"), 3));
+    addPrintMenu(m_tools, m_kind.printCaption, m_kind.printCaption.isEmpty() ? std::function<void()>() : [this] { PrintCurrent(); },
+                 m_kind.excelCaption, [this] { ExportToExcel(); });
+    addColumnSearch(m_grid);
     addHelpAndExit(m_tools, this, m_kind.helpContext);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContractRegisterBase::ShowContract);
     m_grid->addContextMenuHook([this](mrl::ui::DataGrid &grid, QMenu &m) {
@@ -164,6 +181,7 @@ void TfContractRegisterBase::Start()
 
 TfContractRegisterBase::~TfContractRegisterBase()
 {
+    tvrx::TIniStorage(m_session.Store(), m_kind.section).WriteInteger(QStringLiteral("CheckMenuItem"), tvrx::ToolbarLookNumber(m_tools));
     StopRegister(m_session, *m_register, m_rows, m_grid, m_kind.section, m_kind.layoutPrefix);
 }
 
@@ -242,7 +260,6 @@ TfDogovors::TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *pa
       m_register(reg)
 {
     setWindowTitle(QStringLiteral("Договоры"));
-    Tools()->addAction(QStringLiteral("Коррекция "), this, &TfDogovors::EditCurrent)->setToolTip(QStringLiteral("Коррекция договора"));
     Tools()->addAction(QStringLiteral("Этапы"), this, &TfDogovors::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
     PaintOverdueEnd(Grid());
     Start();
@@ -274,10 +291,6 @@ TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
       m_register(reg)
 {
     setWindowTitle(QStringLiteral("Этапы"));
-    QAction *correct = Tools()->addAction(QStringLiteral("Коррекция "), this, &TfStage::EditCurrent);
-    correct->setToolTip(QStringLiteral("Коррекция"));
-    correct->setShortcut(Qt::Key_F4);
-    Tools()->addAction(QStringLiteral("К договору"), this, &TfStage::GoToContract)->setToolTip(QStringLiteral("Перейти к окну этапов договора"));
     Grid()->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     // Leaving the grid with a row changed asks first.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
@@ -285,7 +298,9 @@ TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
         if (inGrid(old) && now && !inGrid(now))
             confirmRow();
     });
-    Start();
+    Start([this](QToolBar *tools) {
+        tools->addAction(QStringLiteral("К договору"), this, &TfStage::GoToContract)->setToolTip(QStringLiteral("Перейти к окну этапов договора"));
+    });
 }
 
 void TfStage::afterRefresh()
@@ -566,23 +581,14 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QToolBar(this);
     layout->addWidget(tools);
-    auto *edit = new QToolButton(tools);
-    edit->setText(QStringLiteral("Правка"));
-    edit->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(edit);
+    QMenu *menu = addDropDown(tools, QStringLiteral("Правка"));
     menu->addAction(QStringLiteral("Добавить этап ..."), this, &TfDogovorDetail::AddStage);
     menu->addAction(QStringLiteral("Коррекция этапа ..."), this, &TfDogovorDetail::EditStage);
     menu->addAction(QStringLiteral("Удаление этапа ..."), this, &TfDogovorDetail::DeleteStage);
     menu->addAction(QStringLiteral("Добавить оплату ..."), this, [this] { AddRow(0); });
     menu->addAction(QStringLiteral("Добавить событие ..."), this, [this] { AddRow(1); });
     menu->addAction(QStringLiteral("Изменить сумму этапа на сумму счетов"), this, &TfDogovorDetail::StageSumFromBills);
-    edit->setMenu(menu);
-    tools->addWidget(edit);
-    auto *printButton = new QToolButton(tools);
-    printButton->setText(QStringLiteral("Печатать"));
-    printButton->setToolTip(QStringLiteral("Печатать"));
-    printButton->setPopupMode(QToolButton::InstantPopup);
-    auto *printMenu = new QMenu(printButton);
+    QMenu *printMenu = addDropDown(tools, QStringLiteral("Печатать"));
     const struct {
         const char *caption;
         TContractPrint item;
@@ -593,8 +599,6 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     for (const auto &p : printItems)
         printMenu->addAction(QString::fromUtf8(p.caption), this, [this, item = p.item] { Print(item); });
     printMenu->addAction(QStringLiteral("Передать список этапов в Excel"), this, &TfDogovorDetail::ExportStages);
-    printButton->setMenu(printMenu);
-    tools->addWidget(printButton);
     auto *header = new QGridLayout;
     int n = 0;
     for (const auto &h : kHeader) {
@@ -610,6 +614,11 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     layout->addLayout(header);
     auto *split = new QSplitter(Qt::Vertical, this);
     m_stageGrid = readOnlyGrid(split, QStringLiteral("gStage"));
+    // The search and the columns are those of the stages; the window opens
+    // with pictures only.
+    addFindMenu(tools, session, *m_stages);
+    addSetupMenu(tools, m_stageGrid, *m_stages, 2);
+    addExit(tools, this);
     connect(m_stageGrid, &QAbstractItemView::doubleClicked, this, &TfDogovorDetail::EditStage);
     // Dragging a column to the front orders the stages by it.
     connect(m_stageGrid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {

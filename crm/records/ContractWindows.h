@@ -67,10 +67,11 @@ public:
 protected:
     TfContractRegisterBase(TCrmSession &session, std::unique_ptr<TFilteredRegister> reg, mrl::data::SqlDataSet &rows,
                            std::function<QString()> caption, TKind kind, QWidget *parent);
-    // The tool bar's buttons before "К организации"; then the rest, the
-    // grid and the first rebuild (the derived window's own first).
+    // The tool bar's buttons before "Правка"; then "Правка", "К
+    // организации", AfterOrganization's own, the rest, the grid and the
+    // first rebuild (the derived window's own first).
     QToolBar *Tools() const { return m_tools; }
-    void Start();
+    void Start(const std::function<void(QToolBar *)> &afterOrganization = {});
     // The rows again from the server, the current one kept where it can be.
     void Reload(int keepId);
     TCrmSession &Session() const { return m_session; }

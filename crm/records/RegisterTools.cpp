@@ -4,6 +4,7 @@
 #include "clientui/FieldSearch.h"
 #include "clientui/GridColumnsFile.h"
 #include "clientui/HelpTopics.h"
+#include "clientui/ToolbarLook.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
@@ -43,26 +44,37 @@ QStatusBar *statusBar(QWidget *parent, QLabel *&first, QLabel *&second)
     return bar;
 }
 
-void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows,
-                      const QString &printCaption, std::function<void()> printRecord, const QString &excelCaption,
-                      std::function<void()> exportToExcel)
+QMenu *addDropDown(QToolBar *tools, const QString &caption)
 {
-    QWidget *owner = tools->parentWidget();
-    const auto dropDown = [&](const QString &caption) {
-        auto *button = new QToolButton(tools);
-        button->setText(caption);
-        button->setPopupMode(QToolButton::InstantPopup);
-        auto *menu = new QMenu(button);
-        button->setMenu(menu);
-        tools->addWidget(button);
-        return menu;
-    };
-    QMenu *find = dropDown(QStringLiteral("Найти"));
+    auto *button = new QToolButton(tools);
+    button->setText(caption);
+    button->setToolTip(caption);
+    button->setPopupMode(QToolButton::InstantPopup);
+    // A button put on the bar as a widget takes the bar's look only when told.
+    button->setToolButtonStyle(tools->toolButtonStyle());
+    QObject::connect(tools, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+    auto *menu = new QMenu(button);
+    button->setMenu(menu);
+    tools->addWidget(button);
+    return menu;
+}
+
+QMenu *addFindMenu(QToolBar *tools, TCrmSession &session, mrl::data::DataSet &rows)
+{
+    QMenu *find = addDropDown(tools, QStringLiteral("Найти"));
     QObject::connect(find, &QMenu::aboutToShow, find, [find, &session, &rows] {
         find->clear();
         tvrx::FillFieldSearchPopup(*find, rows, [&](mrl::data::Field &f) { tvrx::ShowFieldSearch(session.Store(), f, rows, true); });
     });
-    QMenu *setup = dropDown(QStringLiteral("Настройка"));
+    return find;
+}
+
+QMenu *addSetupMenu(QToolBar *tools, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, int look)
+{
+    QWidget *owner = tools->parentWidget();
+    QMenu *setup = addDropDown(tools, QStringLiteral("Настройка"));
+    if (look > 0)
+        tvrx::AddToolbarLookItems(setup, tools, look);
     setup->addAction(QStringLiteral("Настройка видимых колонок ..."), owner, [owner, grid, &rows] {
         grid->storeColumnWidths();
         mrl::ui::TDualListDlg dialog(owner);
@@ -70,11 +82,11 @@ void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *
         if (tvrx::ExecModal(dialog) == QDialog::Accepted)
             grid->setDataSet(&rows);
     });
-    QMenu *print = dropDown(QStringLiteral("Печатать"));
-    if (!printCaption.isEmpty())
-        print->addAction(printCaption, owner, std::move(printRecord));
-    print->addAction(excelCaption, owner, std::move(exportToExcel));
-    // The grid's context menu: the search in its selected column.
+    return setup;
+}
+
+void addColumnSearch(mrl::ui::DataGrid *grid)
+{
     auto *search = new QAction(QStringLiteral("Поиск по колонке"), grid);
     search->setObjectName(QStringLiteral("SearchColumn"));
     search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -86,9 +98,35 @@ void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *
     grid->addAction(search);
 }
 
+QMenu *addPrintMenu(QToolBar *tools, const QString &printCaption, std::function<void()> printRecord, const QString &excelCaption,
+                    std::function<void()> exportToExcel)
+{
+    QWidget *owner = tools->parentWidget();
+    QMenu *print = addDropDown(tools, QStringLiteral("Печатать"));
+    if (!printCaption.isEmpty())
+        print->addAction(printCaption, owner, std::move(printRecord));
+    print->addAction(excelCaption, owner, std::move(exportToExcel));
+    return print;
+}
+
+void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows,
+                      const QString &printCaption, std::function<void()> printRecord, const QString &excelCaption,
+                      std::function<void()> exportToExcel)
+{
+    addFindMenu(tools, session, rows);
+    addSetupMenu(tools, grid, rows);
+    addPrintMenu(tools, printCaption, std::move(printRecord), excelCaption, std::move(exportToExcel));
+    addColumnSearch(grid);
+}
+
 void addHelpAndExit(QToolBar *tools, QWidget *window, int helpContext)
 {
     tvrx::AddHelpAction(tools, window, helpContext, mrl::ui::StandardIcon(window, QStyle::SP_DialogHelpButton));
+    addExit(tools, window);
+}
+
+void addExit(QToolBar *tools, QWidget *window)
+{
     tools->addAction(mrl::ui::StandardIcon(window, QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), window,
                      [window] { mrl::ui::CloseOwnFrame(window); });
 }

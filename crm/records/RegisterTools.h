@@ -17,6 +17,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QStatusBar;
 class QToolBar;
 class QWidget;
@@ -52,6 +53,21 @@ void guarded(F work)
 
 QStatusBar *statusBar(QWidget *parent, QLabel *&first, QLabel *&second);
 
+// A drop-down button of the tool bar (its caption also its hint): its menu.
+QMenu *addDropDown(QToolBar *tools, const QString &caption);
+// "Найти": the visible fields of Rows, each opening the field search.
+QMenu *addFindMenu(QToolBar *tools, TCrmSession &session, mrl::data::DataSet &rows);
+// "Настройка": with a Look of 1..3 first the tool bar's looks "Только
+// текст", "Только рисунок", "Текст и рисунок" (that one taken), then
+// "Настройка видимых колонок ..." of Grid.
+QMenu *addSetupMenu(QToolBar *tools, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, int look = 0);
+// "Печатать": the print of the current record (none when PrintCaption is
+// empty) and the export to Excel.
+QMenu *addPrintMenu(QToolBar *tools, const QString &printCaption, std::function<void()> printRecord, const QString &excelCaption,
+                    std::function<void()> exportToExcel);
+// The grid's own "Поиск по колонке" (Ctrl+F) in its selected column.
+void addColumnSearch(mrl::ui::DataGrid *grid);
+
 // "Найти", "Настройка" and "Печатать" of a register: the field search on
 // its rows, the column chooser, the print of the current record (none when
 // PrintCaption is empty) and the export to Excel.
@@ -67,6 +83,7 @@ inline void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::Dat
 // The tool bar's last two: "Помощь" at the window's help topic and "Выход"
 // closing the window.
 void addHelpAndExit(QToolBar *tools, QWidget *window, int helpContext);
+void addExit(QToolBar *tools, QWidget *window);
 
 // The grid's layout in Columns.ini when the setting keeps it; a file that
 // cannot be written is told, the window closes all the same.

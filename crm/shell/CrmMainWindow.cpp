@@ -65,6 +65,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WidgetServices.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -707,9 +708,7 @@ void TfMain::installCallerCardBills()
 
 void TfMain::showChild(QWidget *child)
 {
-    QMdiSubWindow *sub = m_mdi->addSubWindow(child);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(760, 420);
+    mrl::ui::AddDocumentFrame(m_mdi, child);
     child->show();
 }
 

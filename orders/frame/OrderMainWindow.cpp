@@ -4,6 +4,7 @@
 
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
+#include "platform/ui/WidgetServices.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -93,11 +94,7 @@ QWidget *TMainForm::ShowSingleChild(const QString &name, const std::function<QWi
         }
     QWidget *child = make();
     child->setObjectName(name);
-    QMdiSubWindow *sub = m_mdi->addSubWindow(child);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    // A window that needs more room than the usual size opens whole, as far
-    // as the area holds it.
-    sub->resize(QSize(760, 420).expandedTo(sub->sizeHint().boundedTo(m_mdi->viewport()->size())));
+    mrl::ui::AddDocumentFrame(m_mdi, child);
     child->show();
     return child;
 }

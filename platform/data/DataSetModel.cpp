@@ -5,6 +5,16 @@
 
 namespace mrl::data {
 
+namespace {
+
+// A Boolean field shows a check box unless it gives its own texts.
+bool isCheckBox(const Field &f)
+{
+    return f.type() == FieldType::Bool && !f.hasGetText();
+}
+
+} // namespace
+
 DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent), m_dataSet(dataSet)
 {
@@ -105,7 +115,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole: {
-        if (f->type() == FieldType::Bool && f->displayFormat().isEmpty())
+        if (isCheckBox(*f) && f->displayFormat().isEmpty())
             return QVariant();
         return f->formatValue(m_dataSet->rowValue(row, f->slot()));
     }
@@ -114,7 +124,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return f->editText(m_dataSet->rowValue(row, f->slot()));
         return m_dataSet->rowValue(row, f->slot());
     case Qt::CheckStateRole:
-        if (f->type() != FieldType::Bool)
+        if (!isCheckBox(*f))
             return QVariant();
         return int(m_dataSet->rowValue(row, f->slot()).toBool() ? Qt::Checked : Qt::Unchecked);
     case Qt::TextAlignmentRole:
@@ -144,7 +154,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
     const Field *f = index.isValid() ? fieldAt(index.column()) : nullptr;
     if (!f || !m_dataSet || !m_dataSet->canModify() || f->isReadOnly() || f->isCalculated())
         return fl;
-    if (f->type() == FieldType::Bool)
+    if (isCheckBox(*f))
         fl |= Qt::ItemIsUserCheckable;
     else
         fl |= Qt::ItemIsEditable;
@@ -159,7 +169,7 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     if (!f)
         return false;
     QVariant v;
-    if (role == Qt::CheckStateRole && f->type() == FieldType::Bool)
+    if (role == Qt::CheckStateRole && isCheckBox(*f))
         v = QVariant(value.toInt() == Qt::Checked);
     else if (role == Qt::EditRole)
         v = value;

@@ -5,7 +5,8 @@
 //
 //  - DisplayRole: the field's display text (display format, the run's
 //    formats); Boolean fields show a check box (CheckStateRole) and text
-//    only when they have "Yes;No" display texts.
+//    only when they have "Yes;No" display texts; one with texts of its
+//    own (OnGetText) shows them, edited as text, without a box.
 //  - EditRole: the stored value.
 //  - setData edits the record through the data set (it moves there, starts
 //    editing, sets the field and, unless postOnEdit is off, posts). Errors

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +14,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -125,6 +127,42 @@ void CloseOwnFrame(QWidget *window)
         frame->close();
     else
         window->close();
+}
+
+QSize OpeningSize(const QSize &needed, const QSize &room)
+{
+    // A window that needs more room than the usual size opens whole, as far
+    // as the room holds it.
+    return QSize(760, 420).expandedTo(needed.boundedTo(room));
+}
+
+QSize MainWindowRoom()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<QMainWindow *>(w); main && main->isVisible()) {
+            if (auto *area = main->findChild<QMdiArea *>())
+                return area->viewport()->size();
+            return main->size();
+        }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableSize() : QSize(760, 420);
+}
+
+QMdiSubWindow *AddDocumentFrame(QMdiArea *area, QWidget *window)
+{
+    QMdiSubWindow *frame = area->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    const QSize room = area->viewport()->size();
+    frame->resize(OpeningSize(frame->sizeHint(), room));
+    // The area placed the frame by its first size; grown, it is moved back in.
+    MoveIntoArea(frame, room);
+    return frame;
+}
+
+void MoveIntoArea(QWidget *frame, const QSize &room)
+{
+    frame->move(std::max(0, std::min(frame->x(), room.width() - frame->width())),
+                std::max(0, std::min(frame->y(), room.height() - frame->height())));
 }
 
 QIcon StandardIcon(const QWidget *widget, QStyle::StandardPixmap which)

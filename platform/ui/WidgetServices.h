@@ -5,11 +5,14 @@
 
 #include <QIcon>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStyle>
 
 class QAction;
 class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QObject;
 class QStackedWidget;
@@ -74,6 +77,19 @@ void ButtonsNarrowToCaptions(QWidget *panel);
 // Closes Window's document-area frame when it sits in one (closing only the
 // window inside would leave the frame hidden), otherwise Window itself.
 void CloseOwnFrame(QWidget *window);
+// The size a new window opens at: the usual 760 x 420 or, for one that
+// needs more, what it needs as far as Room holds it.
+QSize OpeningSize(const QSize &needed, const QSize &room);
+// The room a new window of the program has: the document area of its main
+// window, the main window when it has none, else the screen's.
+QSize MainWindowRoom();
+// Puts Window into Area in a frame that closes with it, at OpeningSize
+// within the area and moved in where it would reach past its edge; the
+// caller shows the window.
+QMdiSubWindow *AddDocumentFrame(QMdiArea *area, QWidget *window);
+// Moves Frame back into an area of size Room where it reaches past its right
+// or bottom edge, its top left corner kept on the area when it is larger.
+void MoveIntoArea(QWidget *frame, const QSize &room);
 
 // --- mouse ----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
+#include "platform/ui/WidgetServices.h"
 #include "client/ConfigType.h"
 #include "client/MarelIni.h"
 #include "clientui/ChildWindowKeys.h"
@@ -345,8 +346,7 @@ TMarelChild *TForm512::ShowChildForm(const QString &className)
     if (child->width() > desktop.width() || child->height() > desktop.height()) {
         if (state == Qt::WindowNoState)
             child->resize(child->size().boundedTo(desktop).expandedTo(child->minimumSizeHint()));
-        child->move(std::clamp(child->x(), 0, std::max(0, desktop.width() - child->width())),
-                    std::clamp(child->y(), 0, std::max(0, desktop.height() - child->height())));
+        mrl::ui::MoveIntoArea(child, desktop);
     }
     m_mdiArea->setActiveSubWindow(child);
     return child;

@@ -80,7 +80,7 @@ TStageRegister::TStageRegister(TCrmOtbors &otbors, mrl::db::Database db, const t
                                  "OrgPSTB", "OrgTB", "OrgCP2", "OrgCP1", "OrgKS", "OrgMORG", "OrgSR", "OrgSR2", "OrgSP", "OrgSP2",
                                  "OrgP", "OrgRD", "OrgPT", "OrgPLEV", "OrgPINIT", "OrgREGION", "OrgTOWN"},
                         {SectionName(), QStringLiteral("ST_ID"), &TStageRegister::CanSortBy}),
-      m_db(db), m_rows(std::make_unique<TQueryStage>(db, rights, TQueryStage::SelectText()))
+      m_db(db), m_rows(std::make_unique<TQueryStage>(db, rights, TQueryStage::SelectText(TQueryStage::TColumnOrder::Register)))
 {
     m_rows->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
     m_rows->ShortTitles = true;
@@ -96,7 +96,7 @@ bool TStageRegister::CanSortBy(const QString &column)
 void TStageRegister::Rebuild()
 {
     OpenFiltered(*m_rows, m_db,
-                                TQueryStage::SelectText()
+                                TQueryStage::SelectText(TQueryStage::TColumnOrder::Register)
                                     + QStringLiteral(" FROM CRM_STAGE JOIN CRM_DOGOVORS ON DG_ID = ST_DG_ID"
                                                      " JOIN CRM_DOGOVOR_LINKS ON DL_DG_ID = DG_ID JOIN _PARTNER ON DL_PL_N_USER = N_USER"),
                                 TablesOf({CrmTable::Partner, CrmTable::DogovorLinks, CrmTable::Dogovors, CrmTable::Stage}),

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <span>
+
 namespace crm {
 
 namespace {
@@ -47,13 +49,31 @@ TQueryStage::TQueryStage(mrl::db::Database db, const tvrx::TSecurityRights &righ
     };
 }
 
-QString TQueryStage::SelectText()
+QString TQueryStage::SelectText(TColumnOrder order)
 {
-    return QStringLiteral(
-        "SELECT ST_NUMBER, ST_SD_VALUE, ST_DATE_BEGIN, ST_DATE_END, ST_CODE, ST_DESCR, ST_COND, ST_NOTE, ST_SUM_RUB, ST_SUM_VALUT,"
-        " ST_CODVALUT, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = ST_CREATE_US_ID) AS ST_CREATE_USER,"
-        " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = ST_CORR_US_ID) AS ST_CORR_USER, ST_DATE_CORR, ST_DATE_CREATE,"
-        " NAME_USER, N_USER, ST_ID, ST_CREATE_US_ID, ST_DG_ID, ST_CORR_US_ID, DG_NUMBER, DG_DOPNUMBER");
+    // Both orders, the ids the windows need last.
+    static const char *const kContractOrder[] = {
+        "ST_NUMBER",    "ST_SD_VALUE",    "ST_DATE_BEGIN", "ST_DATE_END",  "ST_CODE",        "ST_DESCR",
+        "ST_COND",      "ST_NOTE",        "ST_SUM_RUB",    "ST_SUM_VALUT", "ST_CODVALUT",    "ST_CREATE_USER",
+        "ST_CORR_USER", "ST_DATE_CORR",   "ST_DATE_CREATE", "NAME_USER",   "N_USER",         "ST_ID",
+        "ST_CREATE_US_ID", "ST_DG_ID",    "ST_CORR_US_ID", "DG_NUMBER",    "DG_DOPNUMBER"};
+    static const char *const kRegisterOrder[] = {
+        "ST_NUMBER",    "ST_SD_VALUE",    "ST_DATE_BEGIN", "ST_DATE_END",  "ST_CODE",        "ST_DESCR",
+        "NAME_USER",    "N_USER",         "DG_NUMBER",     "DG_DOPNUMBER", "ST_COND",        "ST_NOTE",
+        "ST_SUM_RUB",   "ST_SUM_VALUT",   "ST_CODVALUT",   "ST_CREATE_USER", "ST_CORR_USER", "ST_DATE_CORR",
+        "ST_DATE_CREATE", "ST_ID",        "ST_CREATE_US_ID", "ST_DG_ID",   "ST_CORR_US_ID"};
+    QStringList columns;
+    for (const char *c : order == TColumnOrder::Register ? std::span<const char *const>(kRegisterOrder)
+                                                          : std::span<const char *const>(kContractOrder)) {
+        const QString name = QLatin1String(c);
+        if (name == QLatin1String("ST_CREATE_USER"))
+            columns << QStringLiteral("(SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = ST_CREATE_US_ID) AS ST_CREATE_USER");
+        else if (name == QLatin1String("ST_CORR_USER"))
+            columns << QStringLiteral("(SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = ST_CORR_US_ID) AS ST_CORR_USER");
+        else
+            columns << name;
+    }
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
 }
 
 void TQueryStage::SetAttachChanges(const QList<TRecAttachFiles> &items, const QList<int> &removed, bool changed)

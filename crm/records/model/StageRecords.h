@@ -29,10 +29,13 @@ public:
     // The stage editor's attachment list, the ids it removed and whether
     // anything changed, kept until the end of the next post.
     void SetAttachChanges(const QList<TRecAttachFiles> &items, const QList<int> &removed, bool changed);
-    // The columns every statement of the stage windows selects, in the
-    // grids' order (the stage's, the logins of its creator and corrector,
-    // the organisation's, the contract's numbers), without FROM.
-    static QString SelectText();
+    // The columns every statement of the stage windows selects, without
+    // FROM, in the grids' order: a contract's own stages list the stage's,
+    // the logins of its creator and corrector, the organisation's and the
+    // contract's numbers; the register of all stages puts the organisation
+    // and the contract's numbers right after the description.
+    enum class TColumnOrder { Contract, Register };
+    static QString SelectText(TColumnOrder order = TColumnOrder::Contract);
 
     // Whether a post asks the follow-up questions (PostAndAsk).
     bool AskAfterSave = true;

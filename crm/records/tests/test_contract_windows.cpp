@@ -39,6 +39,8 @@
 #include <QFileDialog>
 #include <QTreeWidget>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QRegularExpression>
 
 #include "crm/shell/tests/CrmWindowTest.h"
@@ -126,6 +128,135 @@ TEST_P(ContractWindowsTest, TheContractWindowShowsTheCurrentStagesPaymentsEvents
     EXPECT_EQ(column(w.Stages(), "ST_DESCR"), "Этап 2");
     EXPECT_EQ(rowsOf("SELECT (SELECT COUNT(*) FROM CRM_OPLATA), (SELECT COUNT(*) FROM CRM_EVENTS), (SELECT COUNT(*) FROM CRM_TVR)"),
               "0 0 0");
+}
+
+// The window's own tool bar as the user reads it: each button, and the
+// items of its menu after a colon (a ticked one marked "*").
+QStringList toolBarTexts(QWidget &w)
+{
+    QToolBar *tools = w.findChild<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
+    QStringList out;
+    if (!tools)
+        return out;
+    for (QAction *a : tools->actions()) {
+        if (a->isSeparator())
+            continue;
+        auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(a));
+        QString text = a->text().isEmpty() && button ? button->text() : a->text();
+        if (QMenu *menu = button && button->menu() ? button->menu() : a->menu()) {
+            QStringList items;
+            for (QAction *i : menu->actions())
+                if (!i->isSeparator())
+                    items << i->text() + (i->isChecked() ? "*" : "");
+            if (!items.isEmpty())
+                text += ": " + items.join(" / ");
+        }
+        out << text;
+    }
+    return out;
+}
+
+// The fields of the grid's shown columns, left to right.
+QStringList shownColumns(mrl::ui::DataGrid &grid)
+{
+    QStringList out;
+    QHeaderView *header = grid.horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        const int logical = header->logicalIndex(i);
+        if (header->isSectionHidden(logical))
+            continue;
+        if (const mrl::data::Field *f = grid.fieldAt(logical))
+            out << f->name().toUpper();
+    }
+    return out;
+}
+
+TEST_P(ContractWindowsTest, TheStageWindowsShowTheirOwnColumnOrderAndToolBars)
+{
+    TfStage reg(*session);
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    QList<mrl::ui::DataGrid *> grids = w.findChildren<mrl::ui::DataGrid *>(QStringLiteral("gStage"));
+    ASSERT_EQ(grids.size(), 1);
+    const struct {
+        const char *window;
+        QStringList shown, expected;
+    } cases[] = {
+        {"Этапы: columns", shownColumns(*reg.Grid()),
+         {"ST_NUMBER", "ST_SD_VALUE", "ST_DATE_BEGIN", "ST_DATE_END", "ST_CODE", "ST_DESCR", "NAME_USER", "N_USER", "DG_NUMBER",
+          "DG_DOPNUMBER", "ST_COND", "ST_NOTE", "ST_SUM_RUB", "ST_SUM_VALUT", "ST_CODVALUT", "ST_CREATE_USER", "ST_CORR_USER",
+          "ST_DATE_CORR", "ST_DATE_CREATE", "ST_ID"}},
+        {"Этапы: tool bar", toolBarTexts(reg),
+         {"Правка: Коррекция  / Удаление", "К организации", "К договору", "Найти", "Обновить",
+          "Настройка: Только текст / Только рисунок / Текст и рисунок* / Настройка видимых колонок ...",
+          "Печатать: Этап / Передать список этапов в Excel", "Помощь", "Выход"}},
+        {"Этапы договора: columns", shownColumns(*grids[0]),
+         {"ST_NUMBER", "ST_SD_VALUE", "ST_DATE_BEGIN", "ST_DATE_END", "ST_CODE", "ST_DESCR", "ST_COND", "ST_NOTE", "ST_SUM_RUB",
+          "ST_SUM_VALUT", "ST_CODVALUT", "ST_CREATE_USER", "ST_CORR_USER", "ST_DATE_CORR", "ST_DATE_CREATE", "NAME_USER", "N_USER",
+          "ST_ID", "DG_NUMBER", "DG_DOPNUMBER"}},
+        {"Этапы договора: tool bar", toolBarTexts(w),
+         {"Правка: Добавить этап ... / Коррекция этапа ... / Удаление этапа ... / Добавить оплату ... / Добавить событие ... / "
+          "Изменить сумму этапа на сумму счетов",
+          "Печатать: Этап(ы) / Оплату(ы) / Событие(я) / Товар(ы) / Передать список этапов в Excel", "Найти",
+          "Настройка: Только текст / Только рисунок* / Текст и рисунок / Настройка видимых колонок ...", "Выход"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        EXPECT_EQ(c.shown, c.expected);
+    }
+
+    // "Найти" of the contract window searches the stages.
+    QToolButton *find = nullptr;
+    for (auto *b : w.findChildren<QToolButton *>())
+        if (b->text() == "Найти")
+            find = b;
+    ASSERT_NE(find, nullptr);
+    emit find->menu()->aboutToShow();
+    QStringList fields;
+    for (QAction *a : find->menu()->actions())
+        fields << a->text();
+    EXPECT_TRUE(fields.contains("< Описание >")) << fields.join(", ").toStdString();
+
+    // The register's look is kept in its section.
+    QToolButton *setup = nullptr;
+    for (auto *b : reg.findChildren<QToolButton *>())
+        if (b->text() == "Настройка")
+            setup = b;
+    ASSERT_NE(setup, nullptr);
+    setup->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(reg.findChild<QToolBar *>()->toolButtonStyle(), Qt::ToolButtonTextOnly);
+}
+
+TEST_P(ContractWindowsTest, ThePaymentsGridShowsWhetherPaidAsAWord)
+{
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    ASSERT_TRUE(w.Stages().locate(QStringLiteral("ST_ID"), stages[0]));
+    QAbstractItemModel *model = w.PageGrid(0)->model();
+    ASSERT_NE(model, nullptr);
+    int paid = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (const mrl::data::Field *f = w.PageGrid(0)->fieldAt(c); f && f->name().compare("OP_ISOPL", Qt::CaseInsensitive) == 0)
+            paid = c;
+    ASSERT_GE(paid, 0);
+    const struct {
+        int row;
+        const char *text;
+    } rows[] = {{0, "Да"}, {1, "Нет"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        const QModelIndex cell = model->index(r.row, paid);
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8(r.text));
+        EXPECT_FALSE(cell.data(Qt::CheckStateRole).isValid());
+    }
+    // Typed in place, the word is stored as the flag.
+    ASSERT_TRUE(model->flags(model->index(1, paid)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(model->setData(model->index(1, paid), QStringLiteral("Да"), Qt::EditRole));
+    if (w.Payments().state() != mrl::data::DataSetState::Browse)
+        w.Payments().post();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_OPLATA WHERE OP_DESCR = 'Остаток' AND OP_ISOPL <> "
+                     + QString(isPostgres() ? "false" : "0")),
+              "1");
 }
 
 TEST_P(ContractWindowsTest, TheRegisterOpensAContractsStagesAndDeletesItWholeAfterTheQuestion)

@@ -66,6 +66,8 @@
 #include <QSpinBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QLabel>
 #include <QTabBar>
@@ -114,6 +116,36 @@ protected:
         addCrmUsers();
     }
 };
+
+// Each analysis of the reports menu opens with room for its whole window
+// (its bottom panel included), within the main window's area, also when
+// the others stay open.
+TEST_P(CrmMainWindowTest, TheReportWindowsOpenWholeWithinTheArea)
+{
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    TfMain a(*chief);
+    a.m_askOnClose = false;
+    a.resize(1400, 900);
+    a.show();
+    const char *const reports[] = {"Анализ основных экономических показателей продаж", "Товары Заказанные, Отгруженные, Оплаченные",
+                                   "Оплата и отгрузка планируемая и фактическая",       "Наценки и выгоды",
+                                   "Менеджеры и их контакты",                           "Количество контактов сотрудников "};
+    for (const char *caption : reports) {
+        SCOPED_TRACE(caption);
+        QAction *item = a.Action(QStringLiteral("Отчёты"), QString::fromUtf8(caption));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QMdiSubWindow *sub = a.MdiArea()->activeSubWindow();
+        ASSERT_TRUE(sub && qobject_cast<TfCrmReport *>(sub->widget()));
+        const QSize area = a.MdiArea()->viewport()->size();
+        const QSize needed = sub->widget()->sizeHint().boundedTo(area - (sub->size() - sub->widget()->size()));
+        EXPECT_GE(sub->widget()->width(), needed.width());
+        EXPECT_GE(sub->widget()->height(), needed.height());
+        // Each one further down the cascade, none past the area's edge.
+        EXPECT_TRUE(QRect(QPoint(), area).contains(sub->geometry()))
+            << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height();
+    }
+}
 
 TEST_P(CrmMainWindowTest, AdminSeesEveryMenuTheSellerHis)
 {
