@@ -795,28 +795,23 @@ bool TfOrganiz::PrintCurrent(int which)
         tvrx::ShowInfo(QStringLiteral("Нечего печатать."));
         return false;
     }
+    if (kind == TPrintFormKind::Contract)
+        return PrintContractRecord(m_session, record, this);
     try {
         mrl::db::Database db = m_session.Db();
         const QString id = QString::number(record);
-        std::unique_ptr<mrl::data::SqlDataSet> organization, detail;
-        QString ownOrg;
+        std::unique_ptr<mrl::data::SqlDataSet> detail;
         switch (kind) {
         case TPrintFormKind::ContactPerson: detail = OpenContactPersonQuery(db, id); break;
         case TPrintFormKind::History:
         case TPrintFormKind::Contact: detail = OpenHistoryContactQuery(db, id); break;
-        case TPrintFormKind::Contract:
-            detail = OpenContractQuery(db, id);
-            ownOrg = detail->isEmpty() ? QString() : detail->fieldByName(QStringLiteral("DG_MYORG_N_USER")).asString();
-            organization = OpenOrganizPrintQuery(m_session, GetContractPartner(db, id));
-            break;
         default: break;
         }
-        if (!organization)
-            organization = OpenOrganizPrintQuery(m_session, code);
+        auto organization = OpenOrganizPrintQuery(m_session, code);
         TDsArray ds{organization.get()};
         if (detail)
             ds << detail.get();
-        return PrintCrmRecord(m_session, kind, ds, this, ownOrg);
+        return PrintCrmRecord(m_session, kind, ds, this);
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());
         return false;

@@ -113,6 +113,21 @@ bool PrintCrmRecord(TCrmSession &session, TPrintFormKind kind, const TDsArray &d
     }
 }
 
+bool PrintContractRecord(TCrmSession &session, int contractId, QWidget *parent)
+{
+    try {
+        mrl::db::Database db = session.Db();
+        const QString id = QString::number(contractId);
+        auto contract = OpenContractQuery(db, id);
+        const QString ownOrg = contract->isEmpty() ? QString() : contract->fieldByName(QStringLiteral("DG_MYORG_N_USER")).asString();
+        auto organization = OpenOrganizPrintQuery(session, GetContractPartner(db, id));
+        return PrintCrmRecord(session, TPrintFormKind::Contract, {organization.get(), contract.get()}, parent, ownOrg);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
+}
+
 TfPrintFormConfig::TfPrintFormConfig(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("fPrintFormConfig"));

@@ -34,6 +34,10 @@ int ChoosePrintForm(const QList<TPrintFormRow> &rows, QWidget *parent = nullptr)
 // when it fails. False when nothing was printed (told why).
 bool PrintCrmRecord(TCrmSession &session, TPrintFormKind kind, const TDsArray &ds, QWidget *parent = nullptr,
                     const QString &ownOrg = {});
+// A contract through a form of kind "Договор": its organisation and the
+// contract itself, the contract's own firm standing as the user's; a
+// failure to read them is told. False when nothing was printed.
+bool PrintContractRecord(TCrmSession &session, int contractId, QWidget *parent = nullptr);
 
 class TfPrintFormConfig : public QWidget {
     Q_OBJECT

@@ -166,13 +166,15 @@ void TfContractRegisterBase::Start(const std::function<void(QToolBar *)> &afterO
                  m_kind.excelCaption, [this] { ExportToExcel(); });
     addColumnSearch(m_grid);
     addHelpAndExit(m_tools, this, m_kind.helpContext);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContractRegisterBase::ShowContract);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContractRegisterBase::EditCurrent);
     m_grid->addContextMenuHook([this](mrl::ui::DataGrid &grid, QMenu &m) {
         const mrl::data::Field *f = grid.selectedField();
         QAction *sort = m.addAction(QStringLiteral("Упорядочить по полю"), this, [this] { SortBySelected(); });
         sort->setCheckable(true);
         sort->setEnabled(f && !f->isCalculated());
         sort->setChecked(f && f->name().compare(m_register->SortField(), Qt::CaseInsensitive) == 0);
+        if (QAction *search = grid.findChild<QAction *>(QStringLiteral("SearchColumn"), Qt::FindDirectChildrenOnly))
+            m.addAction(search);
         m.addAction(QStringLiteral("Коррекция "), this, &TfContractRegisterBase::EditCurrent);
         m.addAction(QStringLiteral("Удаление"), this, &TfContractRegisterBase::DeleteCurrent);
     });
@@ -255,7 +257,8 @@ TfDogovors::TfDogovors(TCrmSession &session, QWidget *parent)
 TfDogovors::TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *parent)
     : TfContractRegisterBase(session, std::unique_ptr<TFilteredRegister>(reg), reg->Rows(), [reg] { return reg->Caption(); },
                              {TContractRegister::SectionName(), QStringLiteral("QD"), QStringLiteral("Удалить договор?"),
-                              QStringLiteral("DG_ID"), QStringLiteral("DL_PL_N_USER"), QStringLiteral("Передать список договоров в Excel"), {}, 6040},
+                              QStringLiteral("DG_ID"), QStringLiteral("DL_PL_N_USER"), QStringLiteral("Передать список договоров в Excel"),
+                              QStringLiteral("Договор"), 6040},
                              parent),
       m_register(reg)
 {
@@ -275,6 +278,14 @@ void TfDogovors::EditCurrent()
     rows.PartnerCode = rows.fieldByName(QStringLiteral("DL_PL_N_USER")).asString();
     EditContract(Session(), rows, this);
     Reload(id);
+}
+
+bool TfDogovors::PrintCurrent()
+{
+    TQueryDogovors &rows = m_register->Rows();
+    if (!rows.isActive() || rows.isEmpty())
+        return nothingToPrint();
+    return PrintContractRecord(Session(), rows.fieldByName(QStringLiteral("DG_ID")).asInteger(), this);
 }
 
 TfStage::TfStage(TCrmSession &session, QWidget *parent)

@@ -39,8 +39,9 @@ class TContractGoodsTools;
 enum class TContractPrint { Stage, Payment, Event, Goods };
 
 // What the contracts and stages registers share: the grid over the rows
-// under the filters, deleting after the register's question, and the
-// jumps to the organisation (page 4 on the contract) and to the contract.
+// under the filters, correcting at a double click, deleting after the
+// register's question, and the jumps to the organisation (page 4 on the
+// contract) and to the contract.
 class TfContractRegisterBase : public QWidget {
 public:
     struct TKind {
@@ -101,6 +102,8 @@ public:
     void ShowStages() { ShowContract(); }
     // "Коррекция ": the contract editor on the current row.
     void EditCurrent() override;
+    // "Договор": the current contract with its organisation.
+    bool PrintCurrent() override;
 
 private:
     TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *parent);

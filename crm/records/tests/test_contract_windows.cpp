@@ -279,6 +279,71 @@ TEST_P(ContractWindowsTest, TheRegisterOpensAContractsStagesAndDeletesItWholeAft
               "0 0 0");
 }
 
+TEST_P(ContractWindowsTest, TheContractsRegisterPrintsTheContractAndCorrectsAtADoubleClick)
+{
+    FillDemoPrintForms(db());
+    db().exec("UPDATE CRM_DOGOVORS SET DG_MYORG_N_USER = 'B1'");
+    tvrx::TIniStorage(session->Store(), QStringLiteral("Common")).WriteString(QStringLiteral("CurOrgName"), QStringLiteral("МЫ"));
+    TfDogovors w(*session);
+    EXPECT_EQ(toolBarTexts(w),
+              QStringList({"Этапы", "Правка: Коррекция  / Удаление", "К организации", "Найти", "Обновить",
+                           "Настройка: Только текст / Только рисунок / Текст и рисунок* / Настройка видимых колонок ...",
+                           "Печатать: Договор / Передать список договоров в Excel", "Помощь", "Выход"}));
+    EXPECT_EQ(shownColumns(*w.Grid()),
+              QStringList({"DG_NAME_ORG", "DG_NUMBER", "DG_DOPNUMBER", "DG_TD_VALUE", "DG_SD_VALUE", "DG_DATE", "DG_CODE_KONTRACT",
+                           "DG_DATE_BEGIN", "DG_DATE_END", "DG_DESCR", "DG_NOTE", "DG_SPECIAL_MARKS", "DG_REASON_PARTNER", "DG_REASON",
+                           "DG_SUM_RUB", "DG_SUM_VALUT", "DG_CODVALUT", "DG_MYORG", "DG_PLAT", "DG_CREATE_USER", "DG_CORR_USER",
+                           "DG_DATE_CREATE", "DG_DATE_CORR", "DL_PL_N_USER"}));
+    std::unique_ptr<QMenu> popup(w.Grid()->buildContextMenu());
+    QStringList popupItems;
+    for (QAction *a : popup->actions())
+        if (!a->isSeparator())
+            popupItems << a->text();
+    EXPECT_EQ(popupItems, QStringList({"Упорядочить по полю", "Поиск по колонке", "Коррекция ", "Удаление"}));
+
+    // "Договор" chooses among the contract forms (none of their files is
+    // there, so the message names the one taken) and puts the user's own
+    // firm back.
+    catchDialogs();
+    onModal = [](QDialog &) { return int(QDialog::Accepted); };
+    QAction *printItem = nullptr;
+    for (auto *b : w.findChildren<QToolButton *>())
+        if (b->text() == "Печатать" && b->menu())
+            printItem = b->menu()->actions().value(0);
+    ASSERT_NE(printItem, nullptr);
+    told.clear();
+    printItem->trigger();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("contract.docx")) << told[0].toStdString();
+    EXPECT_EQ(tvrx::TIniStorage(session->Store(), QStringLiteral("Common")).ReadString(QStringLiteral("CurOrgName"), QString()), "МЫ");
+
+    // A double click corrects the row's record in the register's editor,
+    // and opens no contract window.
+    TfStage stages(*session);
+    const struct {
+        const char *window;
+        TfContractRegisterBase *reg;
+        const char *editor;
+    } clicks[] = {{"Договоры", &w, "Редактирование договора"}, {"Этапы", &stages, "Редактирование этапа договора"}};
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.window);
+        int shown = 0;
+        c.reg->OnShowContract = [&](int id) { shown = id; };
+        dialogs.clear();
+        onModal = {};
+        emit c.reg->Grid()->doubleClicked(c.reg->Grid()->model()->index(0, 1));
+        EXPECT_EQ(dialogs, QStringList{QString::fromUtf8(c.editor)});
+        EXPECT_EQ(shown, 0);
+    }
+
+    // An empty register has nothing to print.
+    db().exec("DELETE FROM CRM_DOGOVOR_LINKS");
+    w.Register().Rebuild();
+    told.clear();
+    EXPECT_FALSE(w.PrintCurrent());
+    EXPECT_EQ(told, QStringList{"Нечего печатать."});
+}
+
 TEST_P(ContractWindowsTest, TheStagesRegisterOpensTheContractAndDeletesAStageAfterTheQuestion)
 {
     TfStage w(*session);
