@@ -173,8 +173,14 @@ void TfContractRegisterBase::Start(const std::function<void(QToolBar *)> &afterO
         sort->setCheckable(true);
         sort->setEnabled(f && !f->isCalculated());
         sort->setChecked(f && f->name().compare(m_register->SortField(), Qt::CaseInsensitive) == 0);
-        if (QAction *search = grid.findChild<QAction *>(QStringLiteral("SearchColumn"), Qt::FindDirectChildrenOnly))
-            m.addAction(search);
+        // The grid puts its own actions first; the search goes after the
+        // sort, or only to the keys.
+        if (QAction *search = grid.findChild<QAction *>(QStringLiteral("SearchColumn"), Qt::FindDirectChildrenOnly)) {
+            if (m_kind.searchInPopup)
+                m.addAction(search);
+            else
+                m.removeAction(search);
+        }
         m.addAction(QStringLiteral("Коррекция "), this, &TfContractRegisterBase::EditCurrent);
         m.addAction(QStringLiteral("Удаление"), this, &TfContractRegisterBase::DeleteCurrent);
     });
@@ -258,7 +264,7 @@ TfDogovors::TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *pa
     : TfContractRegisterBase(session, std::unique_ptr<TFilteredRegister>(reg), reg->Rows(), [reg] { return reg->Caption(); },
                              {TContractRegister::SectionName(), QStringLiteral("QD"), QStringLiteral("Удалить договор?"),
                               QStringLiteral("DG_ID"), QStringLiteral("DL_PL_N_USER"), QStringLiteral("Передать список договоров в Excel"),
-                              QStringLiteral("Договор"), 6040},
+                              QStringLiteral("Договор"), 6040, true},
                              parent),
       m_register(reg)
 {

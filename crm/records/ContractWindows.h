@@ -48,6 +48,7 @@ public:
         QString section, layoutPrefix, deleteQuestion, contractField, orgField, excelCaption;
         QString printCaption = {}; // the print item of the current row, none when empty
         int helpContext = 0;
+        bool searchInPopup = false; // the grid's "Поиск по колонке" also in its pop-up
     };
     ~TfContractRegisterBase() override;
     mrl::ui::DataGrid *Grid() const { return m_grid; }

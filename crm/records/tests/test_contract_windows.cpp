@@ -294,12 +294,6 @@ TEST_P(ContractWindowsTest, TheContractsRegisterPrintsTheContractAndCorrectsAtAD
                            "DG_DATE_BEGIN", "DG_DATE_END", "DG_DESCR", "DG_NOTE", "DG_SPECIAL_MARKS", "DG_REASON_PARTNER", "DG_REASON",
                            "DG_SUM_RUB", "DG_SUM_VALUT", "DG_CODVALUT", "DG_MYORG", "DG_PLAT", "DG_CREATE_USER", "DG_CORR_USER",
                            "DG_DATE_CREATE", "DG_DATE_CORR", "DL_PL_N_USER"}));
-    std::unique_ptr<QMenu> popup(w.Grid()->buildContextMenu());
-    QStringList popupItems;
-    for (QAction *a : popup->actions())
-        if (!a->isSeparator())
-            popupItems << a->text();
-    EXPECT_EQ(popupItems, QStringList({"Упорядочить по полю", "Поиск по колонке", "Коррекция ", "Удаление"}));
 
     // "Договор" chooses among the contract forms (none of their files is
     // there, so the message names the one taken) and puts the user's own
@@ -334,6 +328,23 @@ TEST_P(ContractWindowsTest, TheContractsRegisterPrintsTheContractAndCorrectsAtAD
         emit c.reg->Grid()->doubleClicked(c.reg->Grid()->model()->index(0, 1));
         EXPECT_EQ(dialogs, QStringList{QString::fromUtf8(c.editor)});
         EXPECT_EQ(shown, 0);
+    }
+
+    // The grid's pop-up of each register.
+    const struct {
+        const char *window;
+        TfContractRegisterBase *reg;
+        QStringList items;
+    } popups[] = {{"Договоры", &w, {"Упорядочить по полю", "Поиск по колонке", "Коррекция ", "Удаление"}},
+                  {"Этапы", &stages, {"Упорядочить по полю", "Коррекция ", "Удаление"}}};
+    for (const auto &p : popups) {
+        SCOPED_TRACE(p.window);
+        std::unique_ptr<QMenu> popup(p.reg->Grid()->buildContextMenu());
+        QStringList items;
+        for (QAction *a : popup->actions())
+            if (!a->isSeparator())
+                items << a->text();
+        EXPECT_EQ(items, p.items);
     }
 
     // An empty register has nothing to print.
