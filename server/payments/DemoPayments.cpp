@@ -179,8 +179,10 @@ int FillDemoPayments(mrl::db::Database &db, int main, const QDate &today, double
             {{"t", QStringLiteral("Оплата по приходной накладной\r\nв т.ч. НДС 20%")}, {"p", order}});
     // Half of a sale and 500 beyond its goods (an advance).
     payer.pay(true, false, start.addDays(10), {sales[2]}, 0.5, 500);
-    // 100 dollars received, no goods; the payer's name was corrected afterwards.
-    mrl::db::Params dollars{{"valutroubl", false}, {"cod_valut", QStringLiteral("USD")}, {"sumval_por", 100.0},
+    // 100 dollars received from that buyer, no goods; the payer's name was
+    // corrected afterwards.
+    const QVariant buyer = db.scalar(QStringLiteral("SELECT BRIEFORG FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", sales[2]}});
+    mrl::db::Params dollars{{"org_predm", buyer}, {"valutroubl", false}, {"cod_valut", QStringLiteral("USD")}, {"sumval_por", 100.0},
                             {"notovarval", 100.0}, {"l_name_por", QStringLiteral("Иностранный покупатель")},
                             {"osnovanie", QStringLiteral("Предоплата")}};
     const int advance = payer.pay(true, false, start.addDays(12), {}, 0, 100 * usdRate, dollars);

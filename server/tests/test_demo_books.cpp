@@ -100,6 +100,11 @@ const BooksInvariant kBooksInvariants[] = {
     {"the part of a payment tied to no goods is not negative",
      "SELECT UNICUM_PLT, N_PLAT_POR, SUM_POR, NOTOVAROST, SUMVAL_POR, NOTOVARVAL FROM SCL_PLAT"
      " WHERE NOTOVAROST < 0 OR NOTOVARVAL < 0 ORDER BY 1"},
+    {"every payment names an organisation of the partner book",
+     "SELECT P.UNICUM_PLT, P.N_PLAT_POR, P.ORG_PREDM, P.L_NAME_POR FROM SCL_PLAT P"
+     " WHERE NOT EXISTS (SELECT 1 FROM _PARTNER O WHERE O.N_USER = P.ORG_PREDM) ORDER BY 1"},
+    {"an article's package is not negative (0 is none)",
+     "SELECT COD_ARTIC, ID_SCLAD, EDN_V_UPAK FROM SCL_ARTC WHERE EDN_V_UPAK < 0 ORDER BY 2, 1"},
 };
 
 #undef BOOKS_NET

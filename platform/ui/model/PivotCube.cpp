@@ -1,6 +1,7 @@
 #include "platform/ui/model/PivotCube.h"
 
 #include "platform/base/Errors.h"
+#include "platform/data/DisplayFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -352,13 +353,7 @@ double PivotResult::value(int row, int column) const
 
 QString PivotResult::numberText(double value)
 {
-    if (value == 0.0)
-        value = 0.0; // no "-0,00"
-    QString s = QString::asprintf("%2.2f", value);
-    if (s == QLatin1String("-0.00"))
-        s = QStringLiteral("0.00");
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
+    return mrl::data::format::moneyText(value);
 }
 
 QString PivotResult::cellText(int row, int column) const

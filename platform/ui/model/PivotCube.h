@@ -6,7 +6,7 @@
 //   PivotSlice slice;
 //   slice.loadLayout(xml);                      // or setRowLevels(...), addMeasure(...)
 //   PivotResult r = slice.compute(cube);        // header lines and cells, totals included
-//   r.cellText(1, 2);                           // "1234,50"
+//   r.cellText(1, 2);                           // "1,234.50"
 //
 // Dimensions are the table's fields (names without regard to case); a field
 // whose values are dates gives three more: "#Year_<field>",
@@ -144,7 +144,8 @@ struct PivotResult {
 
     bool hasValue(int row, int column) const;
     double value(int row, int column) const;
-    // "%2.2f" with a decimal comma; empty where no row counts.
+    // Two places with thousands, in the run's number format; empty where
+    // no row counts.
     QString cellText(int row, int column) const;
     static QString numberText(double value);
 

@@ -56,19 +56,19 @@ TEST_F(PivotGridTest, HeadersAreSpannedCellsAndAClickCollapsesANode)
     // "А" covers its two kinds and its total.
     EXPECT_EQ(grid.view()->rowSpan(2, 0), 3);
     EXPECT_EQ(text(4, 1), "Итого");
-    EXPECT_EQ(text(4, 4), "30,00");
+    EXPECT_EQ(text(4, 4), "30.00");
     // The grand total spans both header columns.
     const int last = grid.model()->rowCount() - 1;
     EXPECT_EQ(text(last, 0), "Итого");
     EXPECT_EQ(grid.view()->columnSpan(last, 0), 2);
-    EXPECT_EQ(text(last, 4), "35,00");
+    EXPECT_EQ(text(last, 4), "35.00");
 
     EXPECT_FALSE(grid.toggleAt(2, 1)); // the last level
     EXPECT_FALSE(grid.toggleAt(2, 2)); // a value
     ASSERT_TRUE(grid.toggleAt(2, 0));
     EXPECT_EQ(text(2, 0), "+ А");
     EXPECT_EQ(grid.view()->columnSpan(2, 0), 2);
-    EXPECT_EQ(text(2, 4), "30,00");
+    EXPECT_EQ(text(2, 4), "30.00");
     EXPECT_EQ(text(3, 0), "− Б");
     // A reload of the cube keeps the node collapsed.
     cube.setRows(sales());

@@ -47,13 +47,13 @@ TEST(PivotSlice, RowsAndColumnsWithTotalsOfEveryNode)
     EXPECT_EQ(r.tabText().toStdString(),
               "\t\t\t\t2024\t2024\t2025\t2025\tИтого\tИтого\n"
               "MY_ORG\tTYPE\tПо банку\tПо кассе\tПо банку\tПо кассе\tПо банку\tПо кассе\tПо банку\tПо кассе\n"
-              "ФИРМА1\tПриход\t\t\t\t\t10,00\t30,50\t10,00\t30,50\n"
-              "ФИРМА1\tРасход\t\t\t-40,00\t0,00\t\t\t-40,00\t0,00\n"
-              "ФИРМА1\tИтого\t\t\t-40,00\t0,00\t10,00\t30,50\t-30,00\t30,50\n"
-              "ФИРМА2\tПриход\t\t\t\t\t100,00\t0,00\t100,00\t0,00\n"
-              "ФИРМА2\tРасход\t0,00\t-5,00\t\t\t\t\t0,00\t-5,00\n"
-              "ФИРМА2\tИтого\t0,00\t-5,00\t\t\t100,00\t0,00\t100,00\t-5,00\n"
-              "Итого\t\t0,00\t-5,00\t-40,00\t0,00\t110,00\t30,50\t70,00\t25,50\n");
+              "ФИРМА1\tПриход\t\t\t\t\t10.00\t30.50\t10.00\t30.50\n"
+              "ФИРМА1\tРасход\t\t\t-40.00\t0.00\t\t\t-40.00\t0.00\n"
+              "ФИРМА1\tИтого\t\t\t-40.00\t0.00\t10.00\t30.50\t-30.00\t30.50\n"
+              "ФИРМА2\tПриход\t\t\t\t\t100.00\t0.00\t100.00\t0.00\n"
+              "ФИРМА2\tРасход\t0.00\t-5.00\t\t\t\t\t0.00\t-5.00\n"
+              "ФИРМА2\tИтого\t0.00\t-5.00\t\t\t100.00\t0.00\t100.00\t-5.00\n"
+              "Итого\t\t0.00\t-5.00\t-40.00\t0.00\t110.00\t30.50\t70.00\t25.50\n");
 }
 
 TEST(PivotSlice, CollapsedNodesShowTheirSumsAndSurviveAReload)
@@ -68,8 +68,8 @@ TEST(PivotSlice, CollapsedNodesShowTheirSumsAndSurviveAReload)
     EXPECT_TRUE(first.toggles);
     EXPECT_TRUE(first.collapsed);
     EXPECT_EQ(r.rows.lines[0].cells[1].kind, PivotHeaderCell::Blank);
-    EXPECT_EQ(r.cellText(0, 0), "-30,00");
-    EXPECT_EQ(r.cellText(1, 1), "-5,00");
+    EXPECT_EQ(r.cellText(0, 0), "-30.00");
+    EXPECT_EQ(r.cellText(1, 1), "-5.00");
     // The last level has nothing below it to collapse.
     s.setAllCollapsed(PivotAxis::Rows, false);
     EXPECT_FALSE(s.compute(cube).rows.lines[0].cells[1].toggles);
@@ -95,11 +95,11 @@ TEST(PivotSlice, ValueFiltersLeaveRowsOutOfEveryTotal)
         const char *total;
     };
     const Case cases[] = {
-        {"MY_ORG", {}, {"ФИРМА1", "ФИРМА2", "Итого"}, "70,00"},
-        {"MY_ORG", {"ФИРМА2"}, {"ФИРМА1", "Итого"}, "-30,00"},
+        {"MY_ORG", {}, {"ФИРМА1", "ФИРМА2", "Итого"}, "70.00"},
+        {"MY_ORG", {"ФИРМА2"}, {"ФИРМА1", "Итого"}, "-30.00"},
         // A field on no axis filters too; names in any case.
-        {"type", {"Расход"}, {"ФИРМА1", "ФИРМА2", "Итого"}, "110,00"},
-        {"#quarter_date_p_por", {"4 квартал"}, {"ФИРМА2", "Итого"}, "100,00"},
+        {"type", {"Расход"}, {"ФИРМА1", "ФИРМА2", "Итого"}, "110.00"},
+        {"#quarter_date_p_por", {"4 квартал"}, {"ФИРМА2", "Итого"}, "100.00"},
         {"MY_ORG", {"ФИРМА1", "ФИРМА2"}, {"Итого"}, ""},
     };
     for (const Case &c : cases) {
@@ -158,9 +158,9 @@ TEST(PivotSlice, MeasuresLevelOnRowsAndHiddenMeasures)
     ASSERT_EQ(r.measures.size(), 1);
     EXPECT_EQ(r.tabText().toStdString(),
               "MY_ORG\t#MEASURES\t\t2024\t2025\tИтого\n"
-              "ФИРМА1\tПо кассе\t\t0,00\t30,50\t30,50\n"
-              "ФИРМА2\tПо кассе\t-5,00\t\t0,00\t-5,00\n"
-              "Итого\tПо кассе\t-5,00\t0,00\t30,50\t25,50\n");
+              "ФИРМА1\tПо кассе\t\t0.00\t30.50\t30.50\n"
+              "ФИРМА2\tПо кассе\t-5.00\t\t0.00\t-5.00\n"
+              "Итого\tПо кассе\t-5.00\t0.00\t30.50\t25.50\n");
 }
 
 TEST(PivotSlice, MissingFieldsAreSkippedAndAnEmptyResultKeepsItsHeaders)
@@ -173,7 +173,7 @@ TEST(PivotSlice, MissingFieldsAreSkippedAndAnEmptyResultKeepsItsHeaders)
     PivotResult r = s.compute(cube);
     EXPECT_EQ(r.skippedFields, QStringList({"GONE", "NO_SUCH", "#Year_MY_ORG"}));
     EXPECT_EQ(r.rows.levels, QStringList{"MY_ORG"});
-    EXPECT_EQ(r.cellText(2, 0), "70,00");
+    EXPECT_EQ(r.cellText(2, 0), "70.00");
 
     mrl::db::ResultTable empty;
     empty.fields = payments().fields;

@@ -50,7 +50,7 @@ TEST(OlapReportWindows, TwoWindowsShareACubeAndAltF10RefreshesBoth)
     EXPECT_EQ(orgs->link()->provider(), taxes->link()->provider());
     EXPECT_EQ(modules.plat.opened, 1);
     // Opened collapsed: one line per own firm, the years as totals.
-    EXPECT_EQ(totalLine(orgs), QStringList({"Итого", "", "", "1000,00", "-49,50", "1000,00", "-49,50"}));
+    EXPECT_EQ(totalLine(orgs), QStringList({"Итого", "", "", "1,000.00", "-49.50", "1,000.00", "-49.50"}));
     const QStringList taxTotal = totalLine(taxes);
 
     // A user's own layout survives the reload.
@@ -62,7 +62,7 @@ TEST(OlapReportWindows, TwoWindowsShareACubeAndAltF10RefreshesBoth)
     ASSERT_NE(reloadAction(taxes), nullptr);
     reloadAction(taxes)->trigger();
     EXPECT_EQ(modules.plat.opened, 2);
-    EXPECT_EQ(totalLine(orgs), QStringList({"Итого", "", "", "2000,00", "-99,00", "2000,00", "-99,00"}));
+    EXPECT_EQ(totalLine(orgs), QStringList({"Итого", "", "", "2,000.00", "-99.00", "2,000.00", "-99.00"}));
     EXPECT_NE(totalLine(taxes), taxTotal);
     EXPECT_EQ(orgs->grid()->model()->index(first, 0).data().toString(), expanded);
 
@@ -130,7 +130,7 @@ TEST(OlapReportWindows, MissingFieldsAreNamedAndAnEmptyResultKeepsTheHeaders)
         TvReportView *w = OpenCubeReport("TLink1ToPlatCube", &area);
         EXPECT_FALSE(w->skippedLabel()->isHidden());
         EXPECT_TRUE(w->skippedLabel()->text().contains("sumKass"));
-        EXPECT_EQ(totalLine(w), QStringList({"Итого", "", "", "1000,00", "1000,00"}));
+        EXPECT_EQ(totalLine(w), QStringList({"Итого", "", "", "1,000.00", "1,000.00"}));
         delete w;
     }
     RegisterCubeDataModule("TdmCubePlat1", [] { return std::make_unique<ShortModule>(true); });
@@ -183,7 +183,7 @@ TEST_P(ReportViewerTest, ShowsTheFileWithItsAxesFixed)
     TvRptOnly *w = OpenReportViewer("/tmp/r.cbf", &area);
     EXPECT_EQ(w->windowTitle(), "Просмотр отчетов (Отчет 1)");
     EXPECT_TRUE(w->grid()->isLayoutFixed());
-    EXPECT_EQ(w->grid()->result().tabText().toStdString(), "N_USER\tСумма\nБ\t2,50\nИтого\t2,50\n");
+    EXPECT_EQ(w->grid()->result().tabText().toStdString(), "N_USER\tСумма\nБ\t2.50\nИтого\t2.50\n");
     delete w;
 }
 
