@@ -330,12 +330,19 @@ TMarelChild *TForm512::ShowChildForm(const QString &className)
         child->showMinimized();
     else
         child->show();
+    FitIntoDesktop(m_mdiArea, child, state);
+    m_mdiArea->setActiveSubWindow(child);
+    return child;
+}
+
+void FitIntoDesktop(QMdiArea *area, QMdiSubWindow *child, Qt::WindowStates state)
+{
     // A window larger than the desktop is made as small as its fields allow,
     // so that it shows whole where it can. It was centred off the left or
     // top edge, its title bar out of reach: it is moved onto the desktop,
     // its corner kept on it when it is still larger. (A smaller window the
     // user moved partly off the edge keeps its place.)
-    const QSize desktop = m_mdiArea->viewport()->size();
+    const QSize desktop = area->viewport()->size();
     // One made smaller than its fields need opens at what they need, within
     // the desktop: a row of a filter panel squeezed its labels to a stump.
     if (state == Qt::WindowNoState) {
@@ -348,8 +355,6 @@ TMarelChild *TForm512::ShowChildForm(const QString &className)
             child->resize(child->size().boundedTo(desktop).expandedTo(child->minimumSizeHint()));
         mrl::ui::MoveIntoArea(child, desktop);
     }
-    m_mdiArea->setActiveSubWindow(child);
-    return child;
 }
 
 TMarelChild *ShowStdChildForm(int index)

@@ -57,6 +57,11 @@ bool MainItemEnabled(const QString &name, const std::function<bool(const QString
 void SetCommandGuard(bool on);
 bool CommandGuard();
 
+// Fits a child just shown in Area (in State) onto its desktop: one smaller
+// than its fields need grows to what they need, one larger shrinks and is
+// moved back where it reaches past an edge.
+void FitIntoDesktop(QMdiArea *area, QMdiSubWindow *child, Qt::WindowStates state);
+
 // The windows of the fixed table 1..7: goods-document registers, payment
 // registers, movement journal, goods report, document entry, goods list,
 // payment entry.

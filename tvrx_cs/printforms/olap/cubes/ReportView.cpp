@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/ReportData.h"
 #include "platform/ui/PivotGrid.h"
+#include "platform/ui/WidgetServices.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 
@@ -30,6 +31,11 @@ void showInArea(TMarelChild *window, QMdiArea *area)
         area->addSubWindow(window);
     window->resize(900, 600);
     window->show();
+    // Placed where the last one was, a new view reached past the desktop's edge.
+    if (area) {
+        FitIntoDesktop(area, window, window->windowState());
+        mrl::ui::MoveIntoArea(window, area->viewport()->size());
+    }
 }
 
 TCubeReportRowsOpener &cubeReportRowsOpener()

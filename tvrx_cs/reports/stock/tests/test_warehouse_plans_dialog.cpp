@@ -178,6 +178,28 @@ TEST_P(WarehousePlansDialogTest, TheComparisonReportsSetThePlansBesideTheSales)
         MainOtborInfo().DateTo = QDate(2026, 12, 17);
         EXPECT_TRUE(marel::testing::MatchesGolden(QLatin1String(c.golden), QLatin1String(c.file), run(c.number)));
     }
+    // Over the whole of December the facts are sales only: the boards and
+    // nails an assembly consumed were not sold, and the five nails a buyer
+    // returned on the 30th take back part of the thirteen sold on the 28th.
+    setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    MainOtborInfo().DateOn = true;
+    MainOtborInfo().DateTo = QDate(2026, 12, 31);
+    for (int number : {1, 2}) {
+        SCOPED_TRACE(number);
+        QStringList lines;
+        for (const QString &line : QString::fromUtf8(run(number)).split(u'\n'))
+            lines << line.simplified();
+        const auto lineOf = [&](const QString &code) {
+            for (const QString &line : lines)
+                if (line.contains(code + u' '))
+                    return line;
+            return QString();
+        };
+        for (const char *consumed : {"ПР-ДОСКА", "ПР-ГВОЗДЬ"})
+            EXPECT_TRUE(lineOf(QString::fromUtf8(consumed)).isEmpty()) << lineOf(QString::fromUtf8(consumed)).toStdString();
+        EXPECT_TRUE(lineOf(QStringLiteral("ДМ-ГВОЗД")).contains(QStringLiteral(" 0.000 8.000 8.000")))
+            << lineOf(QStringLiteral("ДМ-ГВОЗД")).toStdString();
+    }
     // Without the planning warehouse among the chosen: facts only.
     const int planning = db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n",
                                      {{"n", QString::fromUtf8(srv::DemoPlanningWarehouse)}})
@@ -197,7 +219,7 @@ TEST_P(WarehousePlansDialogTest, TheComparisonReportsSetThePlansBesideTheSales)
             total = line.simplified();
     // With the three pieces of shop equipment of the cash invoice by departments
     // and the eight packs of tea whose ledger shows the test on dates.
-    EXPECT_EQ(total, QStringLiteral("Всего 0.000 449.000"));
+    EXPECT_EQ(total, QStringLiteral("Всего 0.000 381.000"));
     Config().warehouseIds = chosen;
     Config().allWarehouses = all;
     mrl::print::reportPrinter().setPreviewHandler({});

@@ -78,6 +78,22 @@ TEST(OlapReportWindows, TwoWindowsShareACubeAndAltF10RefreshesBoth)
     EXPECT_EQ(modules.plat.alive, 0);
 }
 
+// Each new view opens a step down and right of the last; on a desktop
+// smaller than two steps and a view, the later ones reached past its edge.
+TEST(OlapReportWindows, EveryViewOpensWithinTheDesktop)
+{
+    FixtureModules modules;
+    QMdiArea area;
+    area.resize(950, 620);
+    area.show();
+    for (const char *link : {"TLink1ToPlatCube", "TLink2ToPlatCube", "TLink3ToPlatCube", "TLink4ToPlatCube"}) {
+        SCOPED_TRACE(link);
+        TvReportView *w = OpenCubeReport(link, &area);
+        EXPECT_TRUE(QRect(QPoint(), area.viewport()->size()).contains(w->geometry()))
+            << w->geometry().x() << "," << w->geometry().y() << " " << w->width() << "x" << w->height();
+    }
+}
+
 TEST(OlapReportWindows, ADatabaseErrorOpensNoWindow)
 {
     FixtureModules modules;
