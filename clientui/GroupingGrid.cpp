@@ -8,6 +8,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
@@ -297,12 +299,72 @@ QVariant GridGroupingModel::headerData(int section, Qt::Orientation orientation,
 
 // --- the grid ----------------------------------------------------------------------
 
-TdxDBGridEx::TdxDBGridEx(QWidget *parent) : QTreeView(parent), m_model(new GridGroupingModel(this))
+namespace {
+
+// The grid's footer: each column's sum right-aligned under its header section.
+class GridFooter : public QWidget {
+public:
+    GridFooter(TdxDBGridEx *grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().button());
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(0, 0, width(), 0);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        const QHeaderView *header = m_grid->header();
+        const GridGroupingModel *model = m_grid->groupingModel();
+        const int left = m_grid->viewport()->x() - x();
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || !model->hasFooterSummary(c))
+                continue;
+            const QRect cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
+            painter.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, model->footerText(c));
+        }
+    }
+
+private:
+    TdxDBGridEx *m_grid;
+};
+
+} // namespace
+
+TdxDBGridEx::TdxDBGridEx(QWidget *parent)
+    : QTreeView(parent), m_model(new GridGroupingModel(this)), m_footer(new GridFooter(this))
 {
     setModel(m_model);
     setUniformRowHeights(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_footer->setObjectName(QStringLiteral("GridFooter"));
+    m_footer->hide();
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { placeFooter(); });
+    connect(header(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    connect(header(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+}
+
+void TdxDBGridEx::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    placeFooter();
+}
+
+void TdxDBGridEx::placeFooter()
+{
+    const bool shown = m_model->showFooter();
+    const int height = shown ? fontMetrics().height() + 6 : 0;
+    if (viewportMargins().bottom() != height)
+        setViewportMargins(viewportMargins().left(), viewportMargins().top(), viewportMargins().right(), height);
+    m_footer->setVisible(shown);
+    if (shown) {
+        const QRect area = viewport()->geometry();
+        m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
+        m_footer->raise();
+        m_footer->update();
+    }
 }
 
 void TdxDBGridEx::setSource(const ExportSource &source) { m_model->setSource(source); }

@@ -142,12 +142,19 @@ public:
     GridGroupingModel *groupingModel() const { return m_model; }
     void setOptions(int options) { m_options = options; }
     int options() const { return m_options; }
+    // The footer row under the rows, shown while the model shows a footer:
+    // its sums under their columns.
+    QWidget *footer() const { return m_footer; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void updateGeometries() override;
 
 private:
+    void placeFooter();
+
     GridGroupingModel *m_model;
+    QWidget *m_footer;
     int m_options = 0;
 };
 

@@ -176,6 +176,51 @@ TEST_F(GroupingGridTest, NumbersAndFooters)
                              }));
 }
 
+// The footer's sums stand on screen under their columns, not only in the export.
+TEST_F(GroupingGridTest, TheFooterRowShowsUnderTheRowsWhileTheModelShowsIt)
+{
+    GridGroupingModel &m = *grid.groupingModel();
+    m.setFooterSummary("SUMMA", SummaryKind::Sum);
+    grid.resize(500, 300);
+    grid.show();
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        m.setShowFooter(on);
+        m.rebuild();
+        QCoreApplication::processEvents();
+        QWidget *footer = grid.footer();
+        ASSERT_NE(footer, nullptr);
+        EXPECT_EQ(footer->isVisible(), on);
+        if (!on)
+            continue;
+        const QRect rows = grid.viewport()->geometry();
+        EXPECT_EQ(footer->geometry().top(), rows.bottom() + 1);
+        EXPECT_EQ(footer->width(), rows.width());
+        EXPECT_GT(footer->height(), 0);
+        EXPECT_LE(footer->geometry().bottom(), grid.height());
+        // Something is drawn under "Сумма" and nothing under "Кол-во", which has no sum.
+        const QImage image = footer->grab().toImage();
+        const auto inked = [&](int column) {
+            const int from = grid.header()->sectionViewportPosition(column) + 1;
+            const int to = from + grid.header()->sectionSize(column) - 2;
+            const QRgb background = image.pixel(from, image.height() / 2);
+            for (int x = from; x < to && x < image.width(); ++x)
+                for (int y = 2; y < image.height() - 1; ++y)
+                    if (image.pixel(x, y) != background)
+                        return true;
+            return false;
+        };
+        int sum = -1, count = -1;
+        for (int c = 0; c < int(m.columns().size()); ++c)
+            (m.columns()[c].field->name() == "SUMMA" ? sum : count) = c;
+        ASSERT_GE(sum, 0);
+        ASSERT_GE(count, 0);
+        EXPECT_EQ(m.footerText(sum), "200.50");
+        EXPECT_TRUE(inked(sum));
+        EXPECT_FALSE(inked(count));
+    }
+}
+
 TEST_F(GroupingGridTest, PlainGridAndDataSetFile)
 {
     TdxDBGridExportAsVisible writer;
