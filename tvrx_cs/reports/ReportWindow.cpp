@@ -158,7 +158,8 @@ void TFilteredReportWindow::showEvent(QShowEvent *event)
     TMarelSave::showEvent(event);
     if (!m_built) {
         m_built = true;
-        RefreshReport();
+        if (BuildsOnOpening())
+            RefreshReport();
     }
 }
 

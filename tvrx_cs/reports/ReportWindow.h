@@ -120,8 +120,9 @@ protected:
     // Column chooser; true when the user confirmed.
     virtual bool chooseColumns();
     void closeEvent(QCloseEvent *event) override;
-    // The first show builds the report.
+    // The first show builds the report, unless the window builds on request only.
     void showEvent(QShowEvent *event) override;
+    virtual bool BuildsOnOpening() const { return true; }
 
 private:
     std::shared_ptr<mrl::data::DataProvider> memoryRows(const QList<QVariantList> &rows) const;

@@ -247,9 +247,4 @@ void TVTROTCHET::closeEvent(QCloseEvent *event)
     TFilteredReportWindow::closeEvent(event);
 }
 
-void TVTROTCHET::showEvent(QShowEvent *event)
-{
-    TMarelSave::showEvent(event);
-}
-
 } // namespace tvrx

@@ -49,7 +49,7 @@ protected:
     QStringList printHeader() const override;
     void closeEvent(QCloseEvent *event) override;
     // Built on request only: the window opens empty.
-    void showEvent(QShowEvent *event) override;
+    bool BuildsOnOpening() const override { return false; }
 
 private:
     QButtonGroup *m_money = nullptr; // 0 "рублях", 1 "валюте"
