@@ -10,8 +10,6 @@
 #include <QDate>
 #include <QStringList>
 
-#include <span>
-
 namespace crm {
 
 namespace {
@@ -51,21 +49,25 @@ TQueryStage::TQueryStage(mrl::db::Database db, const tvrx::TSecurityRights &righ
 
 QString TQueryStage::SelectText(TColumnOrder order)
 {
-    // Both orders, the ids the windows need last.
-    static const char *const kContractOrder[] = {
+    // The contract window's order, the ids the windows need last.
+    static const char *const kColumns[] = {
         "ST_NUMBER",    "ST_SD_VALUE",    "ST_DATE_BEGIN", "ST_DATE_END",  "ST_CODE",        "ST_DESCR",
         "ST_COND",      "ST_NOTE",        "ST_SUM_RUB",    "ST_SUM_VALUT", "ST_CODVALUT",    "ST_CREATE_USER",
         "ST_CORR_USER", "ST_DATE_CORR",   "ST_DATE_CREATE", "NAME_USER",   "N_USER",         "ST_ID",
         "ST_CREATE_US_ID", "ST_DG_ID",    "ST_CORR_US_ID", "DG_NUMBER",    "DG_DOPNUMBER"};
-    static const char *const kRegisterOrder[] = {
-        "ST_NUMBER",    "ST_SD_VALUE",    "ST_DATE_BEGIN", "ST_DATE_END",  "ST_CODE",        "ST_DESCR",
-        "NAME_USER",    "N_USER",         "DG_NUMBER",     "DG_DOPNUMBER", "ST_COND",        "ST_NOTE",
-        "ST_SUM_RUB",   "ST_SUM_VALUT",   "ST_CODVALUT",   "ST_CREATE_USER", "ST_CORR_USER", "ST_DATE_CORR",
-        "ST_DATE_CREATE", "ST_ID",        "ST_CREATE_US_ID", "ST_DG_ID",   "ST_CORR_US_ID"};
+    QStringList names;
+    for (const char *c : kColumns)
+        names << QLatin1String(c);
+    // The register shows the organisation and the contract's numbers right after the description.
+    if (order == TColumnOrder::Register) {
+        int at = int(names.indexOf(QLatin1String("ST_DESCR"))) + 1;
+        for (const char *moved : {"NAME_USER", "N_USER", "DG_NUMBER", "DG_DOPNUMBER"}) {
+            names.removeOne(QLatin1String(moved));
+            names.insert(at++, QLatin1String(moved));
+        }
+    }
     QStringList columns;
-    for (const char *c : order == TColumnOrder::Register ? std::span<const char *const>(kRegisterOrder)
-                                                          : std::span<const char *const>(kContractOrder)) {
-        const QString name = QLatin1String(c);
+    for (const QString &name : std::as_const(names)) {
         if (name == QLatin1String("ST_CREATE_USER"))
             columns << QStringLiteral("(SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = ST_CREATE_US_ID) AS ST_CREATE_USER");
         else if (name == QLatin1String("ST_CORR_USER"))
