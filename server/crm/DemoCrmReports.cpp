@@ -3,8 +3,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "server/DemoRequisites.h"
 #include "server/DemoRows.h"
 #include "server/documents/CrmDocLinks.h"
+#include "server/payments/DemoTaxInvoices.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -34,6 +36,8 @@ void FillDemoCrmReportDocuments(mrl::db::Database &db, const QDate &today)
         return;
 
     const double usd = 92.5;
+    const QString own = DemoOwnFirm();
+    const QString buyerName = DemoPartnerName(db, buyer), ownName = DemoPartnerName(db, own);
     int unicum = db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_NUM), 0) FROM SCL_NAKL")).toInt();
     const auto document = [&](const char *kind, int days, const QList<std::pair<int, bool>> &lines) {
         const int id = ++unicum;
@@ -45,11 +49,15 @@ void FillDemoCrmReportDocuments(mrl::db::Database &db, const QDate &today)
         }
         InsertDemoRow(db, QStringLiteral("SCL_NAKL"),
                       {{"UNICUM_NUM", id}, {"N_PLAT_POR", id}, {"DATE_P_POR", date}, {"TYPE_DOC", QString::fromUtf8(kind)},
-                       {"BRIEFORG", buyer}, {"ID_SCLAD", warehouse}, {"SUM_POR", total}, {"COD_VALUT", QStringLiteral("USD")},
+                       {"BRIEFORG", buyer}, {"ORGANIZNKL", buyerName}, {"MY_ORGANIZ", ownName}, {"ID_SCLAD", warehouse},
+                       {"SUM_POR", total}, {"COD_VALUT", QStringLiteral("USD")},
                        {"SUM_VALUT", totalUsd}, {"STND_UCHET", false}, {"NOT_NAL", false}, {"VALUTROUBL", false},
                        {"OPLATA_SCH", false}, {"CHAST_OPLT", false}, {"VOZVRAT_PR", false}, {"OTMETKA", false},
                        {"ROW_VERSION", 0}, {"FAMILY", QStringLiteral("Демо")}, {"CREATEDATE", QDateTime(date, QTime(10, days))},
-                       {"CORRDATE", QDateTime(date, QTime(10, days))}});
+                       {"CORRDATE", QDateTime(date, QTime(10, days))}, {"OTGRDATE", date}, {"SCH_DATE", date}});
+        DemoRow addn{{"UNICUM_NUM", id}, {"ID_SCLAD", warehouse}};
+        addn << DemoDocumentRequisites(db, buyer, own);
+        InsertDemoRow(db, QStringLiteral("SCL_ADDN"), addn);
         int n = 0;
         for (const auto &[quantity, inDollars] : lines) {
             const double price = inDollars ? 25.0 * usd : 1500.0;
@@ -69,6 +77,9 @@ void FillDemoCrmReportDocuments(mrl::db::Database &db, const QDate &today)
     };
     document("Р", 6, {{4, false}, {10, true}}); // shipped
     document("С", 9, {{6, false}});             // billed
+    // The shipment comes after the demo's other documents were numbered:
+    // it takes the next tax invoice number of its warehouse.
+    FillDemoTaxInvoiceNumbers(db);
 
     const int payment = db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_PLT), 0) + 1 FROM SCL_PLAT")).toInt();
     const QDateTime paid(today.addDays(-3), QTime(11, 0));

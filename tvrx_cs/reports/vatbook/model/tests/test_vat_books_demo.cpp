@@ -7,6 +7,9 @@
 
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
+#include "server/crm/DemoContacts.h"
+#include "server/crm/DemoCrm.h"
+#include "server/crm/DemoCrmReports.h"
 #include "testing/CompanyDb.h"
 
 #include "platform/db/Db.h"
@@ -301,5 +304,50 @@ TEST_P(VatBookDemoTest, TheSalesBookListsItsInvoicesNumberedAndDatedInDateOrder)
 }
 
 MAREL_DB_ENGINES(VatBookDemoTest);
+
+// The demo company as the demo program goes on after it: the CRM's
+// organisations and contracts with the documents of its analyses.
+class VatBookDemoProgramTest : public VatBookDemoTest {
+protected:
+    void SetUp() override
+    {
+        VatBookDemoTest::SetUp();
+        if (IsSkipped())
+            return;
+        const QDate today(2026, 12, 19);
+        const srv::DemoCrmUsers users = srv::FillDemoCrmUsers(db(), QStringLiteral("owner"), QStringLiteral("seller"), today);
+        srv::FillDemoCrmOrganizations(db(), users, today);
+        srv::FillDemoCrmBooks(db());
+        srv::FillDemoCrmContacts(db(), users, today);
+        mrl::db::Database company = db();
+        srv::FillDemoCrmReportDocuments(company, today);
+    }
+};
+
+// The whole sales book by shipment: no row is blank, the contract's
+// shipment included, which comes after the other demo documents.
+TEST_P(VatBookDemoProgramTest, EveryRowOfTheSalesBookIsANumberedDatedInvoiceOfANamedBuyer)
+{
+    const TVatBook book = BuildSalesBook(db(), TVatBookInputs{}, TVatBookSettings{}, false);
+    mrl::db::Query last(db(), QStringLiteral("SELECT n.DATE_P_POR, p.NAME_USER FROM SCL_NAKL n JOIN _PARTNER p ON p.N_USER = n.BRIEFORG"
+                                             " WHERE n.UNICUM_NUM = (SELECT MAX(UNICUM_NUM) FROM SCL_NAKL WHERE TYPE_DOC = 'Р')"));
+    last.exec();
+    ASSERT_TRUE(last.next());
+    const QDate shipped = last.value(0).toDate();
+    const QString buyer = last.value(1).toString();
+    int shipments = 0;
+    for (const TVatBookRow &r : book.rows) {
+        if (r.isTotal())
+            continue;
+        SCOPED_TRACE((r.invoiceNumber + QLatin1Char(' ') + r.organisation).toStdString());
+        EXPECT_FALSE(r.invoiceNumber.trimmed().isEmpty());
+        EXPECT_TRUE(r.invoiceDate.isValid());
+        EXPECT_FALSE(r.organisation.trimmed().isEmpty());
+        shipments += r.invoiceDate == shipped && r.organisation == buyer;
+    }
+    EXPECT_EQ(shipments, 1) << buyer.toStdString() << " " << shipped.toString(Qt::ISODate).toStdString();
+}
+
+MAREL_DB_ENGINES(VatBookDemoProgramTest);
 
 } // namespace
