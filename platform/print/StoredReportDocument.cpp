@@ -25,9 +25,11 @@ std::unique_ptr<TIDesignForm> LoadStoredReportDocument(const QByteArray &data, b
         document->Caption = name;
         return document;
     }
+    // The record read from the stream keeps each value's kind, as a binary
+    // template's does, so it loads as it is.
     const FormObject root = readStoredReport(data, name);
     try {
-        document->load(writeFormResource(root, "STORED"), true);
+        document->load(root);
     } catch (const mrl::Error &e) {
         throw mrl::Error(QStringLiteral("Отчет \"%1\" поврежден: %2").arg(name, e.message()));
     }

@@ -5,6 +5,8 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/print/FormDocument.h"
+#include "platform/print/StoredReport.h"
+#include "platform/print/StoredReportDocument.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -479,6 +481,60 @@ TEST_F(FormDocumentTest, AFormFileIsReadOnceForItsClassAndItsDocument)
 } // namespace
 
 namespace {
+
+// A report of the catalogue opens with every value as it was stored, each
+// of its kind (whole numbers of each width, a ten-byte float, identifiers,
+// a set, Windows-1251 text, a collection kept unread) and writes the same
+// stream back; what does not load names the report.
+TEST_F(FormDocumentTest, AStoredReportOpensWithTheValuesItWasStoredWith)
+{
+    const QByteArray text = mrl::codepage::toCp1251(QStringLiteral(
+        "object TIDesignForm\n"
+        "  Caption = 'Остатки'\n"
+        "  object QuickReport1: TQuickReport\n    ReportTitle = 'Остатки по группам'\n    LeftMarginMM = 12.5\n"
+        "    PaperSize = A4\n  end\n"
+        "  object Band1: TQRBand\n    Height = 40\n    Width = 1000\n    Color = 65280\n    ForceNewPage = True\n"
+        "    BandType = rbDetail\n    Font.Style = [fsBold, fsItalic]\n  end\n"
+        "  object Query1: TQuery\n    SQL.Strings = ('select :ID')\n"
+        "    ParamData = <\n      item\n        DataType = ftInteger\n        Name = 'ID'\n      end>\n  end\n"
+        "end\n"));
+    const pr::FormObject root = pr::formFromText(text);
+    const QString name = QStringLiteral("Остатки");
+    const std::unique_ptr<pr::TIDesignForm> doc = pr::LoadStoredReportDocument(pr::writeStoredReport(root), true, name);
+    auto *report = qobject_cast<pr::TQuickReport *>(doc->findElement(QStringLiteral("QuickReport1")));
+    auto *band = qobject_cast<pr::TQRBand *>(doc->findElement(QStringLiteral("Band1")));
+    ASSERT_TRUE(report && band);
+    EXPECT_EQ(doc->Caption, name);
+    EXPECT_EQ(report->ReportTitle, QStringLiteral("Остатки по группам"));
+    EXPECT_DOUBLE_EQ(report->LeftMarginMM, 12.5);
+    EXPECT_EQ(report->PaperSize, QVariant(QStringLiteral("A4")));
+    EXPECT_EQ(band->Height, 40);
+    EXPECT_EQ(band->Color, QVariant(qlonglong(65280)));
+    EXPECT_TRUE(band->ForceNewPage);
+    EXPECT_EQ(band->font()->Style, (QStringList{QStringLiteral("fsBold"), QStringLiteral("fsItalic")}));
+    EXPECT_EQ(doc->save(true, "STORED"), pr::writeFormResource(root, "STORED"));
+
+    const struct {
+        const char *what;
+        QByteArray blob;
+        QString message;
+    } cases[] = {
+        {"an element of a class no one registered",
+         pr::writeStoredReport(pr::formFromText("object TIDesignForm\n  object C: TDBChart\n  end\nend\n")),
+         QStringLiteral("Отчет \"Остатки\" поврежден: Класс TDBChart не зарегистрирован")},
+        {"a stream cut short", pr::writeStoredReport(root).chopped(8), QStringLiteral("Отчет \"Остатки\" поврежден: ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString message;
+        try {
+            pr::LoadStoredReportDocument(c.blob, true, name);
+        } catch (const mrl::Error &e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+    }
+}
 
 // What the designer changes: values the stream lacked and new elements are
 // written, in the kind of value the reader expects back.
