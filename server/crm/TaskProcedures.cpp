@@ -1,5 +1,6 @@
 #include "server/crm/TaskProcedures.h"
 
+#include "server/ParamIds.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/AttachRows.h"
 #include "server/crm/CrmSecurity.h"
@@ -120,7 +121,7 @@ ProcResult taskSave(ProcContext &c)
     checkTaskValues(c, v);
     if (!v.value(QStringLiteral("TSK_PL_N_USER")).isNull())
         EnsureCrmPartnerLink(c.db(), v.value(QStringLiteral("TSK_PL_N_USER")).toString());
-    QStringList ids;
+    QList<int> ids;
     int last = 0;
     for (int u : users) {
         v.insert(QStringLiteral("forUser"), u);
@@ -143,13 +144,13 @@ ProcResult taskSave(ProcContext &c)
             throw mrl::Error(taskInBook(QStringLiteral("Для кого")));
         }
         last = q.lastInsertId().toInt();
-        ids << QString::number(last);
+        ids << last;
         // Each assignee's row gets its own copy of the files.
         WriteAttachRows(c.db(), kTaskFiles, last, added, {});
     }
     r.setOutput(QStringLiteral("TSK_ID"), last);
     r.setOutput(QStringLiteral("TSK_FOR_US_ID"), users.last());
-    r.setOutput(QStringLiteral("TSK_IDS"), ids.join(QLatin1Char(',')));
+    r.setOutput(QStringLiteral("TSK_IDS"), IdsText(ids));
     return r;
 }
 

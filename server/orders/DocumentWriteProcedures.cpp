@@ -1,6 +1,7 @@
 #include "server/orders/DocumentWriteProcedures.h"
 
 #include "server/ParamDates.h"
+#include "server/ParamIds.h"
 #include "server/ProcedureRegistry.h"
 #include "server/orders/DocumentNumbers.h"
 #include "server/orders/OrderSecurity.h"
@@ -494,14 +495,14 @@ ProcResult saveAggregate(ProcContext &c)
             }
         }
     }
-    QStringList ids;
+    QList<qint64> ids;
     for (const QVariant &order : orders) {
         const QVariantMap head = order.toMap();
         Params headParams = paramsWithout(head, QStringLiteral("lines"));
         headParams.insert(QStringLiteral("id"), 0);
         ProcContext headCall(db, c.name(), headParams);
         const qint64 id = saveHead(headCall, kOrder).output(QStringLiteral("id")).toLongLong();
-        ids << QString::number(id);
+        ids << id;
         for (const QVariant &line : head.value(QStringLiteral("lines")).toList()) {
             const QVariantMap l = line.toMap();
             Params lineParams = paramsWithout(l, QStringLiteral("links"));
@@ -521,7 +522,7 @@ ProcResult saveAggregate(ProcContext &c)
         }
     }
     ProcResult r;
-    r.setOutput(QStringLiteral("ids"), ids.join(QLatin1Char(',')));
+    r.setOutput(QStringLiteral("ids"), IdsText(ids));
     return r;
 }
 

@@ -6,12 +6,13 @@
 #include "crm/shell/model/CrmFilterVars.h"
 #include "crm/shell/model/CrmFilterWhere.h"
 #include "platform/base/Errors.h"
+#include "platform/base/IdsText.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "server/crm/TaskProcedures.h"
 
-#include <QStringList>
+#include <ranges>
 
 namespace crm {
 
@@ -116,12 +117,8 @@ void TQueryTasks::writeRow(mrl::data::RowUpdate &u)
         p.insert(QLatin1Char('@') + column, u.newValue(column));
     p.insert(QStringLiteral("@TSK_ID"), inserting ? 0 : u.oldValue(QStringLiteral("TSK_ID")).toInt());
     p.insert(QStringLiteral("@US_ID"), m_rights.UserId());
-    if (inserting) {
-        QStringList ids;
-        for (const TTaskAssignee &a : assignees)
-            ids << QString::number(a.userId);
-        p.insert(QStringLiteral("@FOR_US_IDS"), ids.join(QLatin1Char(',')));
-    }
+    if (inserting)
+        p.insert(QStringLiteral("@FOR_US_IDS"), mrl::IdsText(assignees | std::views::transform(&TTaskAssignee::userId)));
     if (filesChanged)
         AddAttachParams(p, files, removed);
     const mrl::db::ProcResult r = mrl::db::callProcedure(database(), QStringLiteral("CRM_TASK_SAVE"), p);

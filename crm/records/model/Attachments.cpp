@@ -3,6 +3,7 @@
 #include "platform/db/Procedure.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/IdsText.h"
 #include "platform/db/Query.h"
 
 #include <QDir>
@@ -87,10 +88,7 @@ void SaveRecordAttachments(mrl::db::Database db, const TAttachKind &kind, int ma
 
 void AddAttachParams(mrl::db::Params &p, const QList<TRecAttachFiles> &items, const QList<int> &removed)
 {
-    QStringList ids;
-    for (int id : removed)
-        ids << QString::number(id);
-    p.insert(QStringLiteral("@REMOVED_FILES"), ids.join(QLatin1Char(',')));
+    p.insert(QStringLiteral("@REMOVED_FILES"), mrl::IdsText(removed));
     const QList<srv::TAttachRow> rows = NewAttachRows(items);
     p.insert(QStringLiteral("@FILE_COUNT"), int(rows.size()));
     for (int n = 0; n < rows.size(); ++n) {
