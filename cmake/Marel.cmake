@@ -191,3 +191,21 @@ function(marel_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()
+
+# marel_company_schema_beside(TARGET): the company schema files
+# (server/*/*.scm) in the folder "schema" beside the program TARGET, where
+# the program finds them without MAREL_SCHEMA_DIR, as installed; each copied
+# again when it changes. Called where TARGET is made: its binary folder is
+# the program's.
+function(marel_company_schema_beside target)
+  file(GLOB _files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/server/*/*.scm)
+  set(_outputs)
+  foreach(file ${_files})
+    get_filename_component(name ${file} NAME)
+    set(to ${CMAKE_CURRENT_BINARY_DIR}/schema/${name})
+    add_custom_command(OUTPUT ${to} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${to} DEPENDS ${file} VERBATIM)
+    list(APPEND _outputs ${to})
+  endforeach()
+  add_custom_target(${target}_company_schema DEPENDS ${_outputs})
+  add_dependencies(${target} ${target}_company_schema)
+endfunction()

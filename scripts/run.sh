@@ -214,6 +214,6 @@ export MAREL_POSMASTER_DATA="${MAREL_POSMASTER_DATA:-$data/client/ecr/posmaster}
 # on the first call, their data in the exchange folder's "katran5" and "katran6".
 bus_service ru.marel.Katran5 "$(cd "$BUILD" && pwd)/tools/marel_katran5_server --data $data/client/ecr/katran5"
 bus_service ru.marel.Katran6 "$(cd "$BUILD" && pwd)/tools/marel_katran5_server --katran6 --data $data/client/ecr/katran6"
-# The print-form designer lists the tables and indexes of the schema files.
-export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
+# The print-form designer lists the tables and indexes of the schema files
+# the build puts beside the program.
 exec "$BUILD/tvrx_cs/tvrx_cs" "$@"

@@ -13,6 +13,8 @@ program=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "FAIL ($program): $*" >&2; exit 1; }
 
+# The company schema files beside the program in folder $1 of the build tree.
+company_schema() { for f in "$root"/server/*/*.scm; do uses+=("$1/schema/$(basename "$f")"); done; }
 # What each program's start reads from the build tree, and its first dialog.
 case $program in
   tvrx_cs)
@@ -20,12 +22,14 @@ case $program in
           tvrx_cs/libcashlink.so tvrx_cs/libposmaster.so tvrx_cs/mardts tvrx_cs/marel_addin_probe
           AddIn/libexample_addin.so "tvrx_cs/printforms/genreports/demo/Платежи по месяцам.cbf"
           tools/marel_demo_company tools/marel_receipt_program tools/marel_form_resource tools/marel_katran5_server)
+    # The print-form inspector's tables and indexes: the company schema beside the program.
+    company_schema tvrx_cs
     dialog='FIRST DIALOG tvrx::TForm_in | Введите входной идентификатор и пароль' ;;
   MarAdmin)
     uses=(admin/MarAdmin admin/scripts/libwsfrun.so admin/MarAdmin.scn admin/schemabuh/accounting.scm
           admin/scripts/make_schema.js tvrx_cs/marel_addin_probe tools/marel_demo_company)
     # "loaddll=rebuild" of the scenario file: the company schema beside the program.
-    for f in "$root"/server/*/*.scm; do uses+=("admin/schema/$(basename "$f")"); done
+    company_schema admin
     dialog='FIRST DIALOG QDialog | Соединение с сервером' ;;
   *) fail "no such program" ;;
 esac
