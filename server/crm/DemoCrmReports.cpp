@@ -75,10 +75,11 @@ void FillDemoCrmReportDocuments(mrl::db::Database &db, const QDate &today)
         }
         SaveDocCrmLink(db, CrmLinkDocument, id, link, false);
     };
-    document("Р", 6, {{4, false}, {10, true}}); // shipped
-    document("С", 9, {{6, false}});             // billed
-    // The shipment comes after the demo's other documents were numbered:
-    // it takes the next tax invoice number of its warehouse.
+    // Billed, paid (below) and shipped today, after the demo's other
+    // documents were numbered: its tax invoice takes the next number of
+    // its warehouse, so the numbers still follow the days.
+    document("Р", 0, {{4, false}, {10, true}});
+    document("С", 9, {{6, false}});
     FillDemoTaxInvoiceNumbers(db);
 
     const int payment = db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_PLT), 0) + 1 FROM SCL_PLAT")).toInt();
