@@ -114,9 +114,12 @@ QString Dialect::forUpdate() const
 QString Dialect::foreignKeyCount(const QString &tableParam) const
 {
     if (engine() == Engine::PostgreSQL)
-        return QStringLiteral("SELECT COUNT(*) FROM information_schema.table_constraints"
-                              " WHERE constraint_type = 'FOREIGN KEY' AND table_name = lower(%1)"
-                              " AND table_schema = current_schema()")
+        // From the system catalogue: information_schema hides the keys of a
+        // table the login may only read, as every login but the procedure
+        // server's reads the goods lines.
+        return QStringLiteral("SELECT COUNT(*) FROM pg_constraint k JOIN pg_class t ON t.oid = k.conrelid"
+                              " JOIN pg_namespace n ON n.oid = t.relnamespace"
+                              " WHERE k.contype = 'f' AND t.relname = lower(%1) AND n.nspname = current_schema()")
             .arg(tableParam);
     return QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_list(%1)").arg(tableParam);
 }

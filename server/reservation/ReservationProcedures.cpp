@@ -182,6 +182,23 @@ ProcResult changeReservation(ProcContext &c, const Table &t)
     return {};
 }
 
+ProcResult clearReservations(ProcContext &c, const Table &t)
+{
+    c.db().exec(QStringLiteral("DELETE FROM %1 WHERE UserID = :user").arg(t.name),
+                {{QStringLiteral("user"), requiredInt(c, QStringLiteral("UserID"))}});
+    return {};
+}
+
+ProcResult aTrClearNr(ProcContext &c)
+{
+    return clearReservations(c, Invoices);
+}
+
+ProcResult aTrClearNs(ProcContext &c)
+{
+    return clearReservations(c, Bills);
+}
+
 ProcResult aTrGetNr(ProcContext &c)
 {
     return getReservation(c, Invoices);
@@ -237,6 +254,8 @@ void RegisterReservationProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("A_TR_GET_NS"), &aTrGetNs);
     registry.registerProcedure(QStringLiteral("A_TR_CHANGE_NR"), &aTrChangeNr);
     registry.registerProcedure(QStringLiteral("A_TR_CHANGE_NS"), &aTrChangeNs);
+    registry.registerProcedure(QStringLiteral("A_TR_CLEAR_NR"), &aTrClearNr);
+    registry.registerProcedure(QStringLiteral("A_TR_CLEAR_NS"), &aTrClearNs);
 }
 
 } // namespace srv

@@ -25,6 +25,9 @@
 // reservation of the goods (lot, date) without a check; an amount of 0 or
 // less removes it.
 //
+// A_TR_CLEAR_NR / A_TR_CLEAR_NS (@UserID): remove every reservation of
+// the workstation, of all goods and warehouses.
+//
 // A_TR_GET_USERID (@CompName): the workstation id of a computer, given out
 // once from the identity of SCL_NRUSER and the same at every later call.
 // Output and one result row: UserID.
@@ -33,8 +36,8 @@ namespace srv {
 
 class ProcedureRegistry;
 
-// Registers A_TR_GET_USERID, A_TR_GET_NR, A_TR_GET_NS, A_TR_CHANGE_NR and
-// A_TR_CHANGE_NS into Registry.
+// Registers A_TR_GET_USERID, A_TR_GET_NR, A_TR_GET_NS, A_TR_CHANGE_NR,
+// A_TR_CHANGE_NS, A_TR_CLEAR_NR and A_TR_CLEAR_NS into Registry.
 void RegisterReservationProcedures(ProcedureRegistry &registry);
 
 } // namespace srv

@@ -226,6 +226,20 @@ TEST_P(LoginsTest, PasswordsLongerThanTheLoginDialogTakesAreRefused)
     EXPECT_EQ(LoginCatalogue(db()).userId(other), -1);
 }
 
+// The start-up check of the goods lines' foreign keys runs as whoever logs
+// in, who may only read those lines: he sees the keys the owner sees.
+TEST_P(LoginsTest, ALoginThatOnlyReadsATableSeesItsForeignKeys)
+{
+    const QString clerk = addLogin(QStringLiteral("clerk"), QStringLiteral("c-1"));
+    Database reader = connectAs(clerk, QStringLiteral("c-1"));
+    const QString count = db().dialect().foreignKeyCount(QStringLiteral(":table"));
+    for (const char *table : {"SCL_MOVE", "SCL_NAKL"}) {
+        const int owners = db().scalar(count, {{"table", QString::fromLatin1(table)}}).toInt();
+        EXPECT_EQ(reader.scalar(count, {{"table", QString::fromLatin1(table)}}).toInt(), owners) << table;
+    }
+    EXPECT_GT(reader.scalar(count, {{"table", QStringLiteral("SCL_MOVE")}}).toInt(), 0);
+}
+
 MAREL_DB_ENGINES(LoginsTest);
 
 // A company database whose login catalogue is not installed yet has only

@@ -37,8 +37,8 @@ TEST(ReservationProcedures, RegistersTheirNames)
 {
     srv::ProcedureRegistry registry;
     srv::RegisterReservationProcedures(registry);
-    EXPECT_EQ(registry.names(), QStringList({"A_TR_CHANGE_NR", "A_TR_CHANGE_NS", "A_TR_GET_NR", "A_TR_GET_NS",
-                                             "A_TR_GET_USERID"}));
+    EXPECT_EQ(registry.names(), QStringList({"A_TR_CHANGE_NR", "A_TR_CHANGE_NS", "A_TR_CLEAR_NR", "A_TR_CLEAR_NS",
+                                             "A_TR_GET_NR", "A_TR_GET_NS", "A_TR_GET_USERID"}));
 }
 
 class ReservationProceduresTest : public marel::testing::CompanyDbTest {
@@ -179,6 +179,31 @@ TEST_P(ReservationProceduresTest, ChecksAndChangesOneWorkstationsReservations)
         EXPECT_EQ(reservations(w), after);
     }
     EXPECT_EQ(reservations(other), QStringList({"NR 2 A1 100 - -", "NS 2 A1 100 - -"}));
+}
+
+// A workstation switching the service off or leaving a document drops all
+// it holds of one kind, in every warehouse, and nobody else's.
+TEST_P(ReservationProceduresTest, ClearingRemovesOneKindOfOneWorkstation)
+{
+    reserve(w, "NR 1 A1 2 L1 -");
+    reserve(w, "NR 1 A2 1 - -");
+    reserve(w, "NR 2 A1 3 - -");
+    reserve(w, "NS 1 A1 4 - -");
+    reserve(other, "NR 1 A1 5 - -");
+    const struct {
+        const char *procedure;
+        QStringList here, there;
+    } steps[] = {
+        {"A_TR_CLEAR_NR", {"NR 2 A1 3 - -", "NS 1 A1 4 - -"}, {"NR 2 A1 100 - -", "NS 2 A1 100 - -"}},
+        {"A_TR_CLEAR_NS", {"NR 2 A1 3 - -"}, {"NR 2 A1 100 - -", "NS 2 A1 100 - -"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.procedure);
+        registry.call(db(), step.procedure, {{"@UserID", Me}});
+        EXPECT_EQ(reservations(w), step.here);
+        EXPECT_EQ(reservations(other), step.there);
+        EXPECT_THROW(registry.call(db(), step.procedure, {}), mrl::Error);
+    }
 }
 
 TEST_P(ReservationProceduresTest, MissingParametersChangeNothing)

@@ -142,12 +142,12 @@ void TDBGetTvrOstatok::ChangeReservation(int idSclad, const QString &artic, cons
 
 void TDBGetTvrOstatok::ClearReservations(quint8 kind)
 {
-    const QString table = tableOf(kind);
-    if (table.isEmpty())
+    if (tableOf(kind).isEmpty())
         return;
+    // The tables are the procedure server's: a login only reads them.
     Database db = m_connection();
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE UserID = :user").arg(table),
-            {{QStringLiteral("user"), WorkstationId(db)}});
+    mrl::db::callProcedure(db, kind == KindInvoice ? QStringLiteral("A_TR_CLEAR_NR") : QStringLiteral("A_TR_CLEAR_NS"),
+                           {{QStringLiteral("UserID"), WorkstationId(db)}});
 }
 
 std::unique_ptr<IGetTvrOstatok> NewDBGetTvrOstatok()

@@ -103,6 +103,26 @@ TEST_P(GetTvrOstatokTest, SwitchingDeletesOnlyThisWorkstationsReservations)
     EXPECT_EQ(rows(), 1);
 }
 
+// A login who is not the owner only reads the reservation tables: switching
+// off still drops what its workstation holds.
+TEST_P(GetTvrOstatokTest, ALoginOfItsOwnSwitchesItsReservationsOff)
+{
+    installLogins();
+    const QString clerk = addLogin(QStringLiteral("clerk"), QStringLiteral("c-1"));
+    auto mine = service("OFFICE01-PC0001", connectAs(clerk, QStringLiteral("c-1")));
+    auto theirs = service("OFFICE02-PC0001", theirConnection);
+    mine->SetActive(true);
+    theirs->SetActive(true);
+    mine->ChangeReservation(w, "A1", "L1", d, 2, Invoice);
+    mine->ChangeReservation(w, "A1", "", QDate(), 1, Bill);
+    theirs->ChangeReservation(w, "A1", "", QDate(), 3, Invoice);
+    ASSERT_EQ(rows(), 3);
+
+    EXPECT_NO_THROW(mine->SetActive(false));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(reserved("SCL_NR", theirs->WorkstationId(theirConnection)), 3);
+}
+
 TEST_P(GetTvrOstatokTest, SumsAreWhatTheOtherWorkstationsHold)
 {
     auto mine = service("OFFICE01-PC0001", db());
@@ -287,6 +307,7 @@ TEST(GetTvrOstatokParams, OnlyParametersThatCarrySomething)
         mrl::db::installProcedureLibrary(&library);
         TDBGetTvrOstatok ws("KASSA-1", [&] { return scratch.db(); });
         ws.SetActive(c.active);
+        library.calls.clear(); // what switching on cleared
         Amounts a{0, 0, 0, 0};
         if (c.kind < a.size())
             a[c.kind] = c.amount;
