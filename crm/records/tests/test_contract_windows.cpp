@@ -190,7 +190,7 @@ TEST_P(ContractWindowsTest, TheStageWindowsShowTheirOwnColumnOrderAndToolBars)
         {"Этапы: columns", shownColumns(*reg.Grid()),
          {"ST_NUMBER", "ST_SD_VALUE", "ST_DATE_BEGIN", "ST_DATE_END", "ST_CODE", "ST_DESCR", "NAME_USER", "N_USER", "DG_NUMBER",
           "DG_DOPNUMBER", "ST_COND", "ST_NOTE", "ST_SUM_RUB", "ST_SUM_VALUT", "ST_CODVALUT", "ST_CREATE_USER", "ST_CORR_USER",
-          "ST_DATE_CORR", "ST_DATE_CREATE", "ST_ID"}},
+          "ST_DATE_CORR", "ST_DATE_CREATE"}},
         {"Этапы: tool bar", toolBarTexts(reg),
          {"Правка: Коррекция  / Удаление", "К организации", "К договору", "Найти", "Обновить",
           "Настройка: Только текст / Только рисунок / Текст и рисунок* / Настройка видимых колонок ...",
@@ -230,6 +230,21 @@ TEST_P(ContractWindowsTest, TheStageWindowsShowTheirOwnColumnOrderAndToolBars)
     ASSERT_NE(setup, nullptr);
     setup->menu()->actions().at(0)->trigger();
     EXPECT_EQ(reg.findChild<QToolBar *>()->toolButtonStyle(), Qt::ToolButtonTextOnly);
+}
+
+TEST_P(ContractWindowsTest, TheStagesRegistersIdIsHiddenAtFirstAndKeptShownByTheUsersLayout)
+{
+    {
+        TfStage reg(*session);
+        EXPECT_FALSE(shownColumns(*reg.Grid()).contains("ST_ID"));
+        reg.Register().Rows().fieldByName("ST_ID").setVisible(true);
+        // A rebuild keeps what the user chose.
+        reg.Register().Rebuild();
+        EXPECT_TRUE(shownColumns(*reg.Grid()).contains("ST_ID"));
+    }
+    // Closed, the register kept his layout; opened again, it shows the id.
+    TfStage again(*session);
+    EXPECT_TRUE(shownColumns(*again.Grid()).contains("ST_ID"));
 }
 
 TEST_P(ContractWindowsTest, ThePaymentsGridShowsWhetherPaidAsAWord)
