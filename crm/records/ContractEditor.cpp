@@ -277,14 +277,7 @@ void TfDogovorEdit::LoadRecord()
     const mrl::data::Field *plat = m_rows.findField(QStringLiteral("DG_N_USERPLAT"));
     cbPlat->clear();
     cbPlat->addItem(QString());
-    guarded([&] {
-        mrl::db::Query q(m_session.Db(), QStringLiteral("SELECT N_USERPLAT FROM _PARTNER_PL WHERE N_USER = :org"
-                                                        " AND N_USERPLAT IS NOT NULL AND N_USERPLAT <> '' ORDER BY N_USERPLAT"));
-        q.bind(QStringLiteral("org"), m_contract.PartnerCode);
-        q.exec();
-        while (q.next())
-            cbPlat->addItem(q.value(0).toString());
-    });
+    guarded([&] { cbPlat->addItems(m_contract.PaymentDetails()); });
     cbPlat->setCurrentIndex(std::max(0, cbPlat->findText(plat ? plat->asString() : QString())));
     m_loading = false;
 }

@@ -9,6 +9,7 @@
 #include "crm/records/model/FieldLooks.h"
 #include "crm/printing/PrintFormWindows.h"
 #include "crm/printing/model/PrintQueries.h"
+#include "crm/shell/model/CrmBooks.h"
 #include "crm/shell/model/CrmPickers.h"
 
 #include "clientui/FieldQuickSearch.h"
@@ -134,9 +135,35 @@ TfContractRegisterBase::TfContractRegisterBase(TCrmSession &session, std::unique
     auto *layout = new QVBoxLayout(this);
     m_tools = new QToolBar(this);
     layout->addWidget(m_tools);
-    m_grid = readOnlyGrid(this, QStringLiteral("DBGrid1"));
+    m_grid = new mrl::ui::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    // A double click corrects in the editor; typing corrects the cell.
+    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A row is saved whole, on moving off it or after the question.
+    m_grid->setPostOnEdit(false);
     layout->addWidget(m_grid, 1);
     layout->addWidget(statusBar(this, m_sortLabel, m_countLabel));
+    // Leaving the grid with a row changed asks first.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inGrid = [this](const QWidget *w) { return w && (w == m_grid || m_grid->isAncestorOf(w)); };
+        if (inGrid(old) && now && !inGrid(now))
+            confirmRow();
+    });
+}
+
+void TfContractRegisterBase::confirmRow()
+{
+    if (pageEditing(m_rows))
+        guarded([&] { tvrx::ConfirmPostOrCancel(m_rows, QStringLiteral("Сохранить изменения?")); });
+    // A refused post leaves nothing half-typed behind.
+    if (pageEditing(m_rows))
+        m_rows.cancel();
+}
+
+void TfContractRegisterBase::closeEvent(QCloseEvent *event)
+{
+    confirmRow();
+    QWidget::closeEvent(event);
 }
 
 void TfContractRegisterBase::Start(const std::function<void(QToolBar *)> &afterOrganization)
@@ -221,6 +248,15 @@ void TfContractRegisterBase::refresh()
     setWindowTitle(m_caption().trimmed());
     m_sortLabel->setText(sortText(m_rows, m_register->SortField(), m_register->Descending()));
     m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(m_rows.recordCount()));
+    guarded([this] {
+        const bool byOrder = tvrx::TIniStorage(m_session.Store(), QStringLiteral("Common")).ReadBool(QStringLiteral("bSortByOrder"), false);
+        for (const TPickList &p : m_kind.pickLists) {
+            const TCrmBook *book = FindCrmBook(QLatin1String(p.table));
+            pickList(m_grid, p.field,
+                     book ? tvrx::StringsFromSql(m_session.Db(), CrmBookSelect(*book, byOrder), p.withEmpty)
+                          : tvrx::DistinctValues(m_session.Db(), QLatin1String(p.table), QLatin1String(p.column), p.withEmpty));
+        }
+    });
     afterRefresh();
 }
 
@@ -234,7 +270,8 @@ void TfContractRegisterBase::DeleteCurrent()
 {
     if (m_rows.isEmpty())
         return;
-    if (tvrx::MessageDlg(m_kind.deleteQuestion, tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!m_kind.deleteQuestion.isEmpty()
+        && tvrx::MessageDlg(m_kind.deleteQuestion, tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     guarded([&] {
         m_rows.deleteRecord();
@@ -264,14 +301,40 @@ TfDogovors::TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *pa
     : TfContractRegisterBase(session, std::unique_ptr<TFilteredRegister>(reg), reg->Rows(), [reg] { return reg->Caption(); },
                              {TContractRegister::SectionName(), QStringLiteral("QD"), QStringLiteral("Удалить договор?"),
                               QStringLiteral("DG_ID"), QStringLiteral("DL_PL_N_USER"), QStringLiteral("Передать список договоров в Excel"),
-                              QStringLiteral("Договор"), 6040, true},
+                              QStringLiteral("Договор"), 6040, true,
+                              {{"DG_CODVALUT", "VALUTCOD", "CODVALUT", true},
+                               {"DG_CODE_KONTRACT", "_KONTRCT", "SIGNIFIC", true},
+                               {"DG_SD_VALUE", "CRM_SPR_STATUS_DOGOVORA", "SD_VALUE"},
+                               {"DG_TD_VALUE", "CRM_SPR_TYPE_DOGOVORA", "TD_VALUE"}}},
                              parent),
       m_register(reg)
 {
     setWindowTitle(QStringLiteral("Договоры"));
     Tools()->addAction(QStringLiteral("Этапы"), this, &TfDogovors::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
     PaintOverdueEnd(Grid());
+    connect(Grid(), &QAbstractItemView::clicked, this, &TfDogovors::SyncPartnerCode);
     Start();
+}
+
+void TfDogovors::afterRefresh()
+{
+    // The organisations, the own firm and who did what when are not
+    // corrected in the grid (the editor still writes the hidden codes).
+    for (const char *name : {"DG_NAME_ORG", "DG_MYORG", "DG_CREATE_USER", "DG_CORR_USER", "DG_DATE_CREATE", "DG_DATE_CORR",
+                             "DL_PL_N_USER", "DG_ID"})
+        if (mrl::data::Field *f = m_register->Rows().findField(QLatin1String(name)))
+            f->setReadOnly(true);
+}
+
+void TfDogovors::SyncPartnerCode()
+{
+    TQueryDogovors &rows = m_register->Rows();
+    if (!rows.isActive() || rows.isEmpty())
+        return;
+    guarded([&] {
+        rows.PartnerCode = GetContractPartner(Session().Db(), rows.fieldByName(QStringLiteral("DG_ID")).asString());
+        pickList(Grid(), "DG_PLAT", QStringList{QString()} + rows.PaymentDetails());
+    });
 }
 
 void TfDogovors::EditCurrent()
@@ -301,20 +364,16 @@ TfStage::TfStage(TCrmSession &session, QWidget *parent)
 
 TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
     : TfContractRegisterBase(session, std::unique_ptr<TFilteredRegister>(reg), reg->Rows(), [reg] { return reg->Caption(); },
-                             {TStageRegister::SectionName(), QStringLiteral("QS"), QStringLiteral("Удалить этап?"),
-                              QStringLiteral("ST_DG_ID"), QStringLiteral("N_USER"), QStringLiteral("Передать список этапов в Excel"),
-                              QStringLiteral("Этап"), 6050},
+                             // A stage goes at once, without a question.
+                             {TStageRegister::SectionName(), QStringLiteral("QS"), QString(), QStringLiteral("ST_DG_ID"),
+                              QStringLiteral("N_USER"), QStringLiteral("Передать список этапов в Excel"), QStringLiteral("Этап"), 6050,
+                              false,
+                              {{"ST_CODVALUT", "VALUTCOD", "CODVALUT", true},
+                               {"ST_SD_VALUE", "CRM_SPR_STATUS_DOGOVORA", "SD_VALUE"}}},
                              parent),
       m_register(reg)
 {
     setWindowTitle(QStringLiteral("Этапы"));
-    Grid()->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    // Leaving the grid with a row changed asks first.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        const auto inGrid = [this](const QWidget *w) { return w && (w == Grid() || Grid()->isAncestorOf(w)); };
-        if (inGrid(old) && now && !inGrid(now))
-            confirmRow();
-    });
     Start([this](QToolBar *tools) {
         tools->addAction(QStringLiteral("К договору"), this, &TfStage::GoToContract)->setToolTip(QStringLiteral("Перейти к окну этапов договора"));
     });
@@ -327,27 +386,6 @@ void TfStage::afterRefresh()
         if (!f->name().startsWith(QLatin1String("ST_"), Qt::CaseInsensitive) || f->name().endsWith(QLatin1String("_USER"), Qt::CaseInsensitive)
             || f->name().startsWith(QLatin1String("ST_DATE_C"), Qt::CaseInsensitive))
             f->setReadOnly(true);
-    guarded([&] {
-        pickList(Grid(), "ST_CODVALUT", tvrx::DistinctValues(Session().Db(), QStringLiteral("VALUTCOD"), QStringLiteral("CODVALUT"), true));
-        pickList(Grid(), "ST_SD_VALUE",
-                 tvrx::DistinctValues(Session().Db(), QStringLiteral("CRM_SPR_STATUS_DOGOVORA"), QStringLiteral("SD_VALUE"), false));
-    });
-}
-
-void TfStage::confirmRow()
-{
-    TQueryStage &rows = m_register->Rows();
-    if (pageEditing(rows))
-        guarded([&] { tvrx::ConfirmPostOrCancel(rows, QStringLiteral("Сохранить изменения?")); });
-    // A refused post leaves nothing half-typed behind.
-    if (pageEditing(rows))
-        rows.cancel();
-}
-
-void TfStage::closeEvent(QCloseEvent *event)
-{
-    confirmRow();
-    TfContractRegisterBase::closeEvent(event);
 }
 
 void TfStage::EditCurrent()

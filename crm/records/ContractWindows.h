@@ -39,16 +39,27 @@ class TContractGoodsTools;
 enum class TContractPrint { Stage, Payment, Event, Goods };
 
 // What the contracts and stages registers share: the grid over the rows
-// under the filters, correcting at a double click, deleting after the
-// register's question, and the jumps to the organisation (page 4 on the
-// contract) and to the contract.
+// under the filters, its cells corrected in place (the pick lists filled
+// at each rebuild; leaving the grid or closing the window with a row
+// changed asks "Сохранить изменения?"), correcting in the editor at a
+// double click, deleting (after the register's question when it has one),
+// and the jumps to the organisation (page 4 on the contract) and to the
+// contract.
 class TfContractRegisterBase : public QWidget {
 public:
+    // The cells of Field picked from the values of Column of Table (a
+    // directory of the books in its users' order); WithEmpty puts an empty
+    // line first.
+    struct TPickList {
+        const char *field, *table, *column;
+        bool withEmpty = false;
+    };
     struct TKind {
         QString section, layoutPrefix, deleteQuestion, contractField, orgField, excelCaption;
         QString printCaption = {}; // the print item of the current row, none when empty
         int helpContext = 0;
         bool searchInPopup = false; // the grid's "Поиск по колонке" also in its pop-up
+        QList<TPickList> pickLists = {};
     };
     ~TfContractRegisterBase() override;
     mrl::ui::DataGrid *Grid() const { return m_grid; }
@@ -79,9 +90,12 @@ protected:
     TCrmSession &Session() const { return m_session; }
     // After each refresh of the grid.
     virtual void afterRefresh() {}
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void refresh();
+    // A row being edited: posted or given up after the question.
+    void confirmRow();
     TCrmSession &m_session;
     std::unique_ptr<TFilteredRegister> m_register;
     mrl::data::SqlDataSet &m_rows;
@@ -105,6 +119,12 @@ public:
     void EditCurrent() override;
     // "Договор": the current contract with its organisation.
     bool PrintCurrent() override;
+    // A cell clicked: the row's first organisation becomes the one whose
+    // payment details the "Доп.плат.реквизит" cells offer.
+    void SyncPartnerCode();
+
+protected:
+    void afterRefresh() override;
 
 private:
     TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *parent);
@@ -117,9 +137,7 @@ class TfStage : public TfContractRegisterBase {
 public:
     explicit TfStage(TCrmSession &session, QWidget *parent = nullptr);
     TStageRegister &Register() { return *m_register; }
-    // "Коррекция ": the stage editor on the current stage. The stages are
-    // also corrected in the grid; leaving it or closing the window with a
-    // row changed asks "Сохранить изменения?".
+    // "Коррекция ": the stage editor on the current stage.
     void EditCurrent() override;
     // "К договору": the contract window on the current stage.
     void GoToContract();
@@ -128,10 +146,8 @@ public:
 
 protected:
     void afterRefresh() override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
-    void confirmRow();
     TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent);
     TStageRegister *m_register;
 };

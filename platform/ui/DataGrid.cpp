@@ -257,10 +257,18 @@ void DataGrid::setDataSet(DataSet *dataSet)
     delete old;
     if (!m_model)
         return;
+    m_model->setPostOnEdit(m_postOnEdit);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
     connect(m_model, &data::DataSetModel::currentRowChanged, this, &DataGrid::followDataSet);
     connect(m_model, &data::DataSetModel::editFailed, this, &DataGrid::report);
     onModelReset();
+}
+
+void DataGrid::setPostOnEdit(bool on)
+{
+    m_postOnEdit = on;
+    if (m_model)
+        m_model->setPostOnEdit(on);
 }
 
 DataSet *DataGrid::dataSet() const { return m_model ? m_model->dataSet() : nullptr; }

@@ -135,6 +135,9 @@ public:
     // Pending edits are posted when the grid loses the focus.
     void setSaveOnExit(bool on) { m_saveOnExit = on; }
     bool saveOnExit() const { return m_saveOnExit; }
+    // Off: a cell edited leaves its row being edited (posted on moving off
+    // it or by its window), for every data set the grid is given from now.
+    void setPostOnEdit(bool on);
 
     // No editing through the grid at all (check boxes included).
     void setReadOnly(bool on);
@@ -236,6 +239,7 @@ private:
     QTimer m_widthTimer;
     bool m_autoSize = false;
     bool m_saveOnExit = false;
+    bool m_postOnEdit = true;
     bool m_readOnly = false;
     bool m_titleSort = false;
     bool m_multiSelect = false;

@@ -5,6 +5,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QComboBox>
+#include <QCompleter>
 
 namespace mrl::ui {
 
@@ -15,6 +16,11 @@ QComboBox *pickEditor(QWidget *parent, const QStringList &items)
     auto *combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->addItems(items);
+    // Directories hold values differing only in case ("ЗАКРЫТ", "Закрыт"):
+    // the text typed or picked is matched to its own item, not the first of
+    // any case.
+    if (QCompleter *c = combo->completer())
+        c->setCaseSensitivity(Qt::CaseSensitive);
     return combo;
 }
 

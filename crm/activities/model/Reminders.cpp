@@ -106,6 +106,8 @@ TSchedulerQuery::TSchedulerQuery(mrl::db::Database db, int userId, QObject *pare
         d.fieldByName(QStringLiteral("SH_DATE")).setDisplayLabel(QStringLiteral("Дата"));
         d.fieldByName(QStringLiteral("SH_DATE")).setDisplayFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
         d.fieldByName(QStringLiteral("SH_NOTE")).setDisplayLabel(QStringLiteral("Описание"));
+        // Its 500 characters as wide would put the title out of sight.
+        d.fieldByName(QStringLiteral("SH_NOTE")).setDisplayWidth(60);
         for (const char *hidden : {"SH_ID", "SH_US_ID"}) {
             mrl::data::Field &f = d.fieldByName(QLatin1String(hidden));
             f.setVisible(false);

@@ -336,6 +336,25 @@ TEST_P(TaskAlarmWindowsTest, APlannedContactGoesIntoTheHistoryFromTheAlarm)
 // The notebook's date is typed into the date and time mask; what is no date
 // is told and the note keeps its moment; "Помощь" tells the help is missing and changes
 // nothing; "Выход" closes the window's frame in the document area.
+TEST_P(TaskAlarmWindowsTest, TheNotebooksDescriptionTitleIsInSightBesideTheDate)
+{
+    QMdiArea area;
+    area.resize(1000, 600);
+    auto *notebook = new TfScheduler(*session);
+    QMdiSubWindow *frame = area.addSubWindow(notebook);
+    area.show();
+    frame->show();
+    frame->resize(800, 400);
+    QApplication::processEvents();
+    mrl::ui::DataGrid *grid = notebook->Grid();
+    ASSERT_GT(grid->viewport()->width(), 600);
+    const int column = grid->dataModel()->columnOf(notebook->Notes().findField("SH_NOTE"));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), "Описание");
+    // Its title stands in the middle of the column, within the grid.
+    EXPECT_LT(grid->columnViewportPosition(column) + grid->columnWidth(column) / 2, grid->viewport()->width());
+}
+
 TEST_P(TaskAlarmWindowsTest, TheNotebookTakesItsDateThroughTheMaskAndClosesItsFrame)
 {
     QMdiArea area;

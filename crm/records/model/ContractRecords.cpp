@@ -4,6 +4,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
 
 #include <QDate>
 
@@ -58,6 +59,14 @@ TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights
                         && m_numbering == srv::ContractNumbering::ByOwnOrganisation)
                         propose();
                 });
+        // The registers show the payment detail by its own name; a pick
+        // there is stored in the contract's column.
+        mrl::data::Field *shown = findField(QStringLiteral("DG_PLAT"));
+        if (shown && findField(QStringLiteral("DG_N_USERPLAT")))
+            shown->setOnChange([this](mrl::data::Field &f) {
+                const QString name = f.asString();
+                fieldByName(QStringLiteral("DG_N_USERPLAT")).setValue(name.isEmpty() ? QVariant() : QVariant(name));
+            });
     };
     hooks.beforeEdit = [this](mrl::data::DataSet &) {
         m_renumbered = false;
@@ -111,6 +120,18 @@ void TQueryDogovors::propose()
     if (m_numbering == srv::ContractNumbering::ByOwnOrganisation)
         if (mrl::data::Field *extra = findField(QStringLiteral("DG_DOPNUMBER")))
             extra->setValue(m_proposed.extra);
+}
+
+QStringList TQueryDogovors::PaymentDetails() const
+{
+    QStringList out;
+    mrl::db::Query q(database(), QStringLiteral("SELECT N_USERPLAT FROM _PARTNER_PL WHERE N_USER = :org"
+                                                " AND N_USERPLAT IS NOT NULL AND N_USERPLAT <> '' ORDER BY N_USERPLAT"));
+    q.bind(QStringLiteral("org"), PartnerCode);
+    q.exec();
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 void TQueryDogovors::SetTechnique(const QStringList &vins)

@@ -26,8 +26,11 @@ public:
     TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights &rights, const QString &sql,
                    srv::ContractNumbering numbering = srv::ContractNumbering::Typed, QObject *parent = nullptr);
 
-    // The outside organisation a new contract is linked to.
+    // The outside organisation a new contract is linked to, and whose
+    // payment details the contract may name.
     QString PartnerCode;
+    // The payment details (N_USERPLAT) of PartnerCode, in name order.
+    QStringList PaymentDetails() const;
     bool JustInserted() const { return m_justInserted; }
     // The number a new contract shows; kept, the post takes the counter's.
     srv::ContractNumber ProposedNumber() const { return m_proposed; }

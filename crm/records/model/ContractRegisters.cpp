@@ -3,6 +3,9 @@
 #include "crm/shell/model/CrmFilterText.h"
 #include "crm/shell/model/CrmFilterWhere.h"
 #include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+
+#include <utility>
 
 namespace crm {
 namespace {
@@ -84,6 +87,15 @@ TStageRegister::TStageRegister(TCrmOtbors &otbors, mrl::db::Database db, const t
 {
     m_rows->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
     m_rows->ShortTitles = true;
+    // The id is not among the columns shown at first; a user's own layout,
+    // restored after the first open, shows it when he chose to.
+    m_rows->hooks.afterOpen = [own = std::move(m_rows->hooks.afterOpen), first = true](mrl::data::DataSet &ds) mutable {
+        if (own)
+            own(ds);
+        if (std::exchange(first, false))
+            if (mrl::data::Field *id = ds.findField(QStringLiteral("ST_ID")))
+                id->setVisible(false);
+    };
 }
 
 TStageRegister::~TStageRegister() = default;

@@ -22,11 +22,14 @@
 #include "platform/base/Errors.h"
 #include "server/ProcedureRegistry.h"
 #include "platform/db/Query.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/ui/PickListDelegate.h"
 #include "platform/ui/XDBEdit.h"
 #include "server/crm/DemoCrm.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -48,6 +51,8 @@
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace crm {
 namespace {
@@ -185,7 +190,7 @@ TEST_P(ContractWindowsTest, TheStageWindowsShowTheirOwnColumnOrderAndToolBars)
         {"Этапы: columns", shownColumns(*reg.Grid()),
          {"ST_NUMBER", "ST_SD_VALUE", "ST_DATE_BEGIN", "ST_DATE_END", "ST_CODE", "ST_DESCR", "NAME_USER", "N_USER", "DG_NUMBER",
           "DG_DOPNUMBER", "ST_COND", "ST_NOTE", "ST_SUM_RUB", "ST_SUM_VALUT", "ST_CODVALUT", "ST_CREATE_USER", "ST_CORR_USER",
-          "ST_DATE_CORR", "ST_DATE_CREATE", "ST_ID"}},
+          "ST_DATE_CORR", "ST_DATE_CREATE"}},
         {"Этапы: tool bar", toolBarTexts(reg),
          {"Правка: Коррекция  / Удаление", "К организации", "К договору", "Найти", "Обновить",
           "Настройка: Только текст / Только рисунок / Текст и рисунок* / Настройка видимых колонок ...",
@@ -225,6 +230,21 @@ TEST_P(ContractWindowsTest, TheStageWindowsShowTheirOwnColumnOrderAndToolBars)
     ASSERT_NE(setup, nullptr);
     setup->menu()->actions().at(0)->trigger();
     EXPECT_EQ(reg.findChild<QToolBar *>()->toolButtonStyle(), Qt::ToolButtonTextOnly);
+}
+
+TEST_P(ContractWindowsTest, TheStagesRegistersIdIsHiddenAtFirstAndKeptShownByTheUsersLayout)
+{
+    {
+        TfStage reg(*session);
+        EXPECT_FALSE(shownColumns(*reg.Grid()).contains("ST_ID"));
+        reg.Register().Rows().fieldByName("ST_ID").setVisible(true);
+        // A rebuild keeps what the user chose.
+        reg.Register().Rebuild();
+        EXPECT_TRUE(shownColumns(*reg.Grid()).contains("ST_ID"));
+    }
+    // Closed, the register kept his layout; opened again, it shows the id.
+    TfStage again(*session);
+    EXPECT_TRUE(shownColumns(*again.Grid()).contains("ST_ID"));
 }
 
 TEST_P(ContractWindowsTest, ThePaymentsGridShowsWhetherPaidAsAWord)
@@ -355,7 +375,7 @@ TEST_P(ContractWindowsTest, TheContractsRegisterPrintsTheContractAndCorrectsAtAD
     EXPECT_EQ(told, QStringList{"Нечего печатать."});
 }
 
-TEST_P(ContractWindowsTest, TheStagesRegisterOpensTheContractAndDeletesAStageAfterTheQuestion)
+TEST_P(ContractWindowsTest, TheStagesRegisterOpensTheContractAndDeletesAStageAtOnceTheContractWindowAfterTheQuestion)
 {
     TfStage w(*session);
     EXPECT_EQ(column(w.Register().Rows(), "ST_CODE") + " / " + column(w.Register().Rows(), "N_USER"), "Э1 | Э1 | Э2 | Э2 / A1 | B1 | A1 | B1");
@@ -364,15 +384,169 @@ TEST_P(ContractWindowsTest, TheStagesRegisterOpensTheContractAndDeletesAStageAft
     w.OnShowContract = [&](int id) { shown = id; };
     w.ShowContract();
     EXPECT_EQ(shown, dg);
-    w.Register().Rows().first();
-    w.DeleteCurrent();
-    EXPECT_EQ(told.value(0), "Удалить этап?");
-    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_STAGE"), "2");
-    answer = QMessageBox::Yes;
-    w.DeleteCurrent();
-    EXPECT_EQ(column(w.Register().Rows(), "ST_CODE"), "Э2 | Э2");
+
+    // The register asks nothing; the contract window asks, and No keeps the stage.
+    TfDogovorDetail detail(*session);
+    const auto detailDelete = [&] {
+        ASSERT_TRUE(detail.LoadContract(dg));
+        detail.DeleteStage();
+    };
+    const struct {
+        const char *window;
+        std::function<void()> remove;
+        QMessageBox::StandardButton answer;
+        QStringList asked;
+        const char *left, *stages;
+    } deletes[] = {
+        {"Этапы, No", [&] { w.Register().Rows().first(); w.DeleteCurrent(); }, QMessageBox::No, {}, "Э2 | Э2", "1"},
+        {"Этапы договора, No", detailDelete, QMessageBox::No, {"Удалить этап?"}, "Э2 | Э2", "1"},
+        {"Этапы договора, Yes", detailDelete, QMessageBox::Yes, {"Удалить этап?"}, "", "0"},
+    };
+    for (const auto &d : deletes) {
+        SCOPED_TRACE(d.window);
+        told.clear();
+        answer = d.answer;
+        d.remove();
+        EXPECT_EQ(told, d.asked);
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_STAGE"), d.stages);
+        w.Register().Rebuild();
+        EXPECT_EQ(column(w.Register().Rows(), "ST_CODE"), d.left);
+    }
+    // The stage went with its payments, events and goods.
     EXPECT_EQ(rowsOf("SELECT (SELECT COUNT(*) FROM CRM_OPLATA), (SELECT COUNT(*) FROM CRM_EVENTS), (SELECT COUNT(*) FROM CRM_TVR)"),
               "0 0 0");
+}
+
+TEST_P(ContractWindowsTest, TheContractsRegisterCorrectsItsCellsInPlaceAndAsksOnLeavingTheRow)
+{
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
+    db().exec("INSERT INTO _KONTRCT (SIGNIFIC) VALUES ('К-2')");
+    db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT) VALUES ('A1', 'Счёт-2')");
+    TfDogovors w(*session);
+    TQueryDogovors &rows = w.Register().Rows();
+    ASSERT_NE(w.Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QWidget elsewhere;
+    enum How { Leave, Close };
+    const struct {
+        const char *column, *value;
+        How how;
+        QMessageBox::StandardButton answer;
+        const char *stored, *storedIn; // the column read back, "-" for NULL
+        QStringList told;
+    } edits[] = {
+        {"DG_SD_VALUE", "Закрыт", Leave, QMessageBox::Yes, "Закрыт", "DG_SD_VALUE", {"Сохранить изменения?"}},
+        {"DG_TD_VALUE", "Услуги", Close, QMessageBox::Yes, "Услуги", "DG_TD_VALUE", {"Сохранить изменения?"}},
+        {"DG_CODE_KONTRACT", "К-2", Leave, QMessageBox::Yes, "К-2", "DG_CODE_KONTRACT", {"Сохранить изменения?"}},
+        {"DG_CODVALUT", "USD", Close, QMessageBox::Yes, "USD", "DG_CODVALUT", {"Сохранить изменения?"}},
+        {"DG_NOTE", "Срочно", Leave, QMessageBox::Yes, "Срочно", "DG_NOTE", {"Сохранить изменения?"}},
+        {"DG_PLAT", "Счёт-2", Leave, QMessageBox::Yes, "Счёт-2", "DG_N_USERPLAT", {"Сохранить изменения?"}},
+        // No gives the change up, leaving or closing.
+        {"DG_NOTE", "Черновик", Leave, QMessageBox::No, "Срочно", "DG_NOTE", {"Сохранить изменения?"}},
+        {"DG_SD_VALUE", "Действует", Close, QMessageBox::No, "Закрыт", "DG_SD_VALUE", {"Сохранить изменения?"}},
+        // A value the directory lacks is refused by the contract's save.
+        {"DG_SD_VALUE", "Нет такого", Leave, QMessageBox::Yes, "Закрыт", "DG_SD_VALUE",
+         {"Сохранить изменения?", "Поле < Статус договора > должно содержать значение существующее в справочнике."}},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(std::string(e.column) + " " + e.value);
+        ASSERT_TRUE(rows.locate(QStringLiteral("DL_PL_N_USER"), QStringLiteral("A1")));
+        const QModelIndex cell =
+            w.Grid()->model()->index(rows.currentRow(), w.Grid()->dataModel()->columnOf(&rows.fieldByName(QLatin1String(e.column))));
+        ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
+        emit w.Grid()->clicked(cell);
+        ASSERT_TRUE(w.Grid()->model()->setData(cell, QString::fromUtf8(e.value), Qt::EditRole));
+        told.clear();
+        answer = e.answer;
+        if (e.how == Leave)
+            emit qApp->focusChanged(w.Grid(), &elsewhere);
+        else
+            w.close();
+        EXPECT_EQ(told, e.told);
+        EXPECT_EQ(rows.state(), mrl::data::DataSetState::Browse);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COALESCE(%1, '-') FROM CRM_DOGOVORS WHERE DG_ID = %2").arg(QLatin1String(e.storedIn)).arg(dg)),
+                  QString::fromUtf8(e.stored));
+        // Read back as the register shows it again, on both of its rows.
+        w.Register().Rebuild();
+        EXPECT_EQ(column(rows, e.column), QString::fromUtf8(e.stored) + " | " + QString::fromUtf8(e.stored));
+    }
+    // A stage typed in its register's grid waits for the question too.
+    TfStage st(*session);
+    TQueryStage &stageRows = st.Register().Rows();
+    for (const auto &[typed, answered, stored] : {std::tuple{"Черновик", QMessageBox::No, "-"}, {"Срочно", QMessageBox::Yes, "Срочно"}}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(stageRows.locate(QStringLiteral("ST_ID"), stages[0]));
+        const QModelIndex cell =
+            st.Grid()->model()->index(stageRows.currentRow(), st.Grid()->dataModel()->columnOf(&stageRows.fieldByName("ST_NOTE")));
+        ASSERT_TRUE(st.Grid()->model()->setData(cell, QString::fromUtf8(typed), Qt::EditRole));
+        told.clear();
+        answer = answered;
+        emit qApp->focusChanged(st.Grid(), &elsewhere);
+        EXPECT_EQ(told, QStringList{"Сохранить изменения?"});
+        EXPECT_EQ(rowsOf("SELECT COALESCE(ST_NOTE, '-') FROM CRM_STAGE WHERE ST_ID = " + QString::number(stages[0])), QString::fromUtf8(stored));
+    }
+
+    // The rows are not added to here, and who wrote it is not corrected.
+    const QModelIndex creator = w.Grid()->model()->index(0, w.Grid()->dataModel()->columnOf(&rows.fieldByName("DG_CREATE_USER")));
+    EXPECT_FALSE(creator.flags() & Qt::ItemIsEditable);
+    EXPECT_THROW(rows.append(), mrl::Abort);
+    EXPECT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_DOGOVORS"), "1");
+}
+
+TEST_P(ContractWindowsTest, TheRegistersPickListsHoldTheirDirectoriesAndTheClickedContractsPaymentDetails)
+{
+    for (const char *code : {"USD", "EUR"})
+        db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES (:c, 'Валюта')", {{"c", QString::fromUtf8(code)}});
+    for (const char *code : {"К-2", "К-1"})
+        db().exec("INSERT INTO _KONTRCT (SIGNIFIC) VALUES (:c)", {{"c", QString::fromUtf8(code)}});
+    db().exec("INSERT INTO CRM_SPR_STATUS_DOGOVORA (SD_VALUE, SD_ORDER) VALUES ('Архив', 3)");
+    for (const auto &[org, name] : {std::pair{"A1", "Счёт-2"}, {"A1", "Счёт-1"}, {"B1", "Касса"}})
+        db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT) VALUES (:o, :n)", {{"o", QString::fromUtf8(org)}, {"n", QString::fromUtf8(name)}});
+    const auto items = [](TfContractRegisterBase &w, const char *field) {
+        return mrl::ui::FieldPickListDelegate::Of(w.Grid())->Items(QString::fromUtf8(field));
+    };
+    const struct {
+        bool byOrder;
+        const char *field;
+        QStringList items;
+    } lists[] = {
+        {false, "DG_CODVALUT", {"", "EUR", "USD"}},
+        {false, "DG_CODE_KONTRACT", {"", "К-1", "К-2"}},
+        {false, "DG_SD_VALUE", {"Архив", "Действует", "Закрыт"}},
+        {true, "DG_SD_VALUE", {"Действует", "Закрыт", "Архив"}}, // "bSortByOrder": the directory's own order
+        {false, "DG_TD_VALUE", {"Поставка", "Услуги"}},
+        {false, "ST_CODVALUT", {"", "EUR", "USD"}},
+        {true, "ST_SD_VALUE", {"Действует", "Закрыт", "Архив"}},
+    };
+    for (const auto &l : lists) {
+        SCOPED_TRACE(std::string(l.field) + (l.byOrder ? " by order" : ""));
+        tvrx::TIniStorage(session->Store(), QStringLiteral("Common")).WriteBool(QStringLiteral("bSortByOrder"), l.byOrder);
+        std::unique_ptr<TfContractRegisterBase> w;
+        if (QString::fromUtf8(l.field).startsWith("DG_"))
+            w = std::make_unique<TfDogovors>(*session);
+        else
+            w = std::make_unique<TfStage>(*session);
+        EXPECT_EQ(items(*w, l.field), l.items);
+    }
+
+    // A click offers the payment details of the clicked contract's first
+    // organisation, on each of its rows.
+    srv::AddCrmContract(db(), {QStringLiteral("B1"), 103, QString(), QDate(2026, 2, 1)});
+    TfDogovors w(*session);
+    TQueryDogovors &rows = w.Register().Rows();
+    EXPECT_EQ(column(rows, "DL_PL_N_USER"), "A1 | B1 | B1");
+    const struct {
+        int row;
+        const char *partner;
+        QStringList details;
+    } clicks[] = {{1, "A1", {"", "Счёт-1", "Счёт-2"}}, {2, "B1", {"", "Касса"}}, {0, "A1", {"", "Счёт-1", "Счёт-2"}}};
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.row);
+        rows.setCurrentRow(c.row);
+        emit w.Grid()->clicked(w.Grid()->model()->index(c.row, 1));
+        EXPECT_EQ(rows.PartnerCode, QString::fromUtf8(c.partner));
+        EXPECT_EQ(items(w, "DG_PLAT"), c.details);
+    }
 }
 
 TEST_P(ContractWindowsTest, TheStageGridsOfAContractAndOfAllContractsTitleTheNumberAndTheStatusShort)

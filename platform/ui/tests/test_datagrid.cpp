@@ -2,10 +2,12 @@
 
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
+#include "platform/ui/PickListDelegate.h"
 #include "platform/ui/tests/Fixtures.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -356,6 +358,38 @@ TEST(DataGridLayout, AGridFilledWhileHiddenIsLaidOutAtItsShow)
     EXPECT_EQ(hidden->verticalScrollBar()->maximum(), shown->verticalScrollBar()->maximum());
     EXPECT_EQ(hidden->horizontalScrollBar()->maximum(), shown->horizontalScrollBar()->maximum());
     EXPECT_TRUE(hidden->viewport()->rect().contains(hidden->visualRect(hidden->model()->index(4, 0))));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataGridTest, APickListKeepsTheCaseOfTheValueLeftAndOfTheItemPicked)
+{
+    SetFieldPickList(&grid, "NAME", {"ABC", "abc", "Abc"});
+    const struct {
+        const char *stored;
+        int picked; // -1: opened and left as it was
+        const char *written;
+    } cases[] = {{"abc", -1, "abc"}, {"Abc", -1, "Abc"}, {"ABC", 1, "abc"}, {"abc", 2, "Abc"}, {"ab", -1, "ab"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " " + std::to_string(c.picked));
+        ds.first();
+        ds.edit();
+        ds.fieldByName("NAME").setValue(QString::fromUtf8(c.stored));
+        ds.post();
+        const QModelIndex at = cell(0, "NAME");
+        QAbstractItemDelegate *d = grid.itemDelegate();
+        std::unique_ptr<QWidget> editor(d->createEditor(grid.viewport(), QStyleOptionViewItem(), at));
+        auto *combo = qobject_cast<QComboBox *>(editor.get());
+        ASSERT_NE(combo, nullptr);
+        d->setEditorData(combo, at);
+        if (c.picked >= 0)
+            combo->setCurrentIndex(c.picked);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        d->setModelData(combo, grid.model(), at);
+        EXPECT_EQ(ds.fieldByName("NAME").asString().toStdString(), c.written);
+    }
 }
 
 } // namespace
