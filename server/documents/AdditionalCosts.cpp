@@ -2,6 +2,7 @@
 
 #include "server/ProcedureRegistry.h"
 #include "server/documents/DeleteProcedures.h"
+#include "server/documents/RowCopy.h"
 #include "server/documents/SaveProcedures.h"
 
 #include "platform/base/Errors.h"
@@ -237,6 +238,10 @@ int saveCostDocument(Database &db, const Receipt &receipt, int source, const Cos
         throw mrl::Error(QStringLiteral("Накладная по дополнительным расходам %1 не сохранена: код %2")
                              .arg(mrl::quoteInput(row.name)).arg(r.returnValue));
     const int id = r.output(QStringLiteral("unicum_num")).toInt();
+    // The supplier's requisites are the receipt's (the books read them from
+    // the document's own row); the receipt's payment document paid no cost.
+    CopyDocumentRow(db, QStringLiteral("SCL_ADDN"), source, id, {QStringLiteral("N_PR_DOC"), QStringLiteral("D_PR_DOC")},
+                    {QStringLiteral("NULL"), QStringLiteral("NULL")});
     QDateTime created = db.scalar(QStringLiteral("SELECT CREATEDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", id}}).toDateTime();
     bool moved = false;
     while (db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE CREATEDATE = :c AND UNICUM_NUM <> :u"),

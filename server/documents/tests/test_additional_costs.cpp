@@ -119,6 +119,37 @@ TEST_P(AdditionalCostsTest, ACorrectedReceiptReplacesItsCostDocumentsAndKeepsThe
     expectLedgerEqualsBalances();
 }
 
+TEST_P(AdditionalCostsTest, CostDocumentsCarryTheReceiptsRequisitesButNotItsPaymentDocument)
+{
+    const QString requisites = "SELECT C_INN_POR, C_KPP, L_INN_POR, L_KPP, COALESCE(N_PR_DOC, '-') FROM SCL_ADDN"
+                             " WHERE UNICUM_NUM = :u";
+    const mrl::db::ProcResult r =
+        save(db(), srv::KindIncoming, {goodsLine(1, "A1", 5, sclad[0], srv::KindIncoming)},
+             {{"C_INN_POR", "3906144039"}, {"C_KPP", "390601001"}, {"L_INN_POR", "7714529610"}, {"L_KPP", "771401001"},
+              {"N_PR_DOC", "55"}, {"D_PR_DOC", "01.03.2026"}});
+    ASSERT_EQ(r.returnValue, 0);
+    const int withRequisites = r.output("unicum_num").toInt();
+    const struct {
+        int receipt;
+        const char *shown;
+    } cases[] = {
+        {withRequisites, "3906144039 390601001 7714529610 771401001 -"},
+        {receipt, ""}, // a receipt without requisites gives its costs none
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.receipt);
+        const QList<int> ids = costs(c.receipt, {{"За упаковку", 100}, {"Транспорт", 200}});
+        ASSERT_EQ(ids.size(), 2);
+        for (int id : ids)
+            EXPECT_EQ(rowsOf(requisites, {{"u", id}}), QString::fromLatin1(c.shown)) << id;
+    }
+    // The receipt's own row stays whole.
+    EXPECT_EQ(rowsOf(requisites, {{"u", withRequisites}}), "3906144039 390601001 7714529610 771401001 55");
+    // Made again, the old documents' rows go with them.
+    ASSERT_EQ(costs(withRequisites, {{"Транспорт", 300}}).size(), 1);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ADDN"), "2");
+}
+
 TEST_P(AdditionalCostsTest, AFailureLeavesTheOldDocumentsAsTheyWere)
 {
     ASSERT_EQ(costs(receipt, {{"За упаковку", 100}, {"Транспорт", 200}}).size(), 2);

@@ -501,9 +501,26 @@ void fillLines(TDocEntryModel &entry, int page, const mrl::db::ResultTable &rows
             for (const auto &[field, column] : kUnpaidScaled)
                 setField(lines, field, col(column).toDouble() * unpaidShare);
         setField(lines, "KOLC_PREDM", issued ? -q * unpaidShare : q * unpaidShare);
-        setField(lines, "Cena_PREDM", LoadPriceFromSums(col("CENA_PREDM").toDouble(), col("NALOGMONEY").toDouble(),
+        const double r1 = lines.fieldByName(QStringLiteral("NALOG1_PROC")).asFloat();
+        const double r2 = lines.fieldByName(QStringLiteral("NALOG2_PROC")).asFloat();
+        const double rates = std::abs(r1) + std::abs(r2);
+        const double rubTax = col("NALOGMONEY").toDouble(), valTax = col("NALOGVALUT").toDouble();
+        // Taxes stored negative were saved from included rates; positive ones
+        // may lie inside the price too.
+        const bool inside =
+            rubTax < 0 || valTax < 0 ||
+            StoredTaxesInsidePrice(col("CENA_PREDM").toDouble(), col("SUM_PREDM").toDouble(), rubTax,
+                                   col("NAL_PR_RUB").toDouble(), q, markup, rates, v.RubDigits) ||
+            (rubTax == 0 && StoredTaxesInsidePrice(col("VALUT_CENA").toDouble(), col("SUM_VALUT").toDouble(), valTax,
+                                                   col("NAL_PR_VAL").toDouble(), q, markup, rates, v.ValDigits));
+        if (inside) {
+            setField(lines, "NALOG1_PROC", -std::abs(r1));
+            setField(lines, "NALOG2_PROC", -std::abs(r2));
+        }
+        // Taxes inside the price stay there: only taxes on top come off.
+        setField(lines, "Cena_PREDM", LoadPriceFromSums(col("CENA_PREDM").toDouble(), inside ? 0 : rubTax,
                                                         col("NAL_PR_RUB").toDouble(), q, markup, v.RubDigits));
-        setField(lines, "CENA_VALUT", LoadPriceFromSums(col("VALUT_CENA").toDouble(), col("NALOGVALUT").toDouble(),
+        setField(lines, "CENA_VALUT", LoadPriceFromSums(col("VALUT_CENA").toDouble(), inside ? 0 : valTax,
                                                         col("NAL_PR_VAL").toDouble(), q, markup, v.ValDigits));
         setField(lines, "CENA_ROZN", q != 0 ? col("SUM_ROZN").toDouble() / q : 0.0);
         // The prices with mark-up, which the line's handlers would make were they not held for the load.
@@ -554,6 +571,18 @@ double LoadPriceFromSums(double price, double t1, double t2, double quantity, do
     if (markup == -100)
         return p;
     return double(RoundDecimals(digits, p / (1 + markup / 100)));
+}
+
+bool StoredTaxesInsidePrice(double price, double sum, double tax, double salesTax, double quantity, double markup,
+                            double rates, int digits)
+{
+    if (tax <= 0 || salesTax != 0 || quantity == 0 || rates <= 0 || markup == -100)
+        return false;
+    const auto fits = [digits](double x) { return std::abs(x - double(RoundDecimals(digits, x))) < 1e-9; };
+    const double unit = std::pow(10.0, -std::max(digits, 0));
+    const double k = 1 + markup / 100;
+    const double netPrice = (price - (quantity * price < 0 ? -tax : tax) / quantity) / k;
+    return fits(price) && !fits(netPrice) && std::abs(tax - std::abs(sum) * rates / (100 + rates)) < unit + 1e-9;
 }
 
 QString BillPaidPercent(mrl::db::Database db, int id)

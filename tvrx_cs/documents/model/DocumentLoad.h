@@ -50,4 +50,12 @@ QString PaddedThroughWhom(const QString &throughWhom);
 // its quantity and mark-up percent, rounded to Digits.
 double LoadPriceFromSums(double price, double t1, double t2, double quantity, double markup, int digits);
 
+// Whether a stored line's positive taxes lie inside its price, as other
+// programs store a price with VAT: the price fits Digits, the price less
+// the taxes per unit does not, and the taxes are the share of Rates
+// percent inside the sum. Such a line is loaded with its price as stored
+// and its rates as included, so a changed quantity keeps the price.
+bool StoredTaxesInsidePrice(double price, double sum, double tax, double salesTax, double quantity, double markup,
+                            double rates, int digits);
+
 } // namespace tvrx

@@ -3,7 +3,6 @@
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
-#include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -136,9 +135,6 @@ QList<QVariantList> TPlategPostupl::buildRows()
 void TPlategPostupl::afterBuild()
 {
     grid()->setVisible(m_shown);
-    if (m_shown && table().isActive())
-        table().fieldByName(QStringLiteral("SumOrg"))
-            .setDisplayFormat(QStringLiteral("##,###,###,###,###,##0.") + QString(DecimalsSettings().Znak_drb, QLatin1Char('0')));
 }
 
 } // namespace tvrx

@@ -3,6 +3,7 @@
 #include "client/DBPool.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/RegisterFilterSession.h"
@@ -72,10 +73,14 @@ void kudirFill(mrl::data::DataSet &table, mrl::ui::DataGrid *grid, const KudirCo
         mrl::data::Field &f = table.addField(QString::fromLatin1(c.name), c.type, c.size);
         f.setDisplayLabel(QString::fromUtf8(c.label));
         f.setDisplayWidth(c.width);
+        // Sums show as every report's rouble sums do.
+        if (c.type == FieldType::Currency)
+            f.setTag(mrl::data::FieldTag::RoubleSum);
     }
     table.setProvider(provider);
     table.setReadOnly(true);
     table.open();
+    SetFloatDisplayFormats(table);
     grid->setDataSet(&table);
     table.first();
 }

@@ -14,6 +14,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/FiscalReceipt.h"
+#include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/documents/model/tests/RecordingFiscal.h"
 
 #include "client/AccountingEntries.h"
@@ -110,6 +111,30 @@ TEST(LoadPriceTest, StoredPricesLoseTaxesAndMarkup)
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(LoadPriceFromSums(c.price, c.t1, c.t2, c.q, c.markup, 2), c.expected) << c.price << " " << c.markup;
+}
+
+TEST(LoadPriceTest, PositiveTaxesLieInsideAPriceOnlyWhenThePriceLessThemDoesNotFitTheDigits)
+{
+    const struct {
+        double price, sum, tax, salesTax, q, markup, rates;
+        int digits;
+        bool inside;
+    } cases[] = {
+        {89, 178, 178.0 / 6, 0, 2, 0, 20, 2, true},         // VAT inside, as other programs store it
+        {89, 979, 89, 0, 11, 30.88, 10, 2, true},           // the same under a mark-up
+        {89, 178, 29.67, 0, 2, 0, 20, 0, true},             // whole roubles
+        {89.005, 178.01, 29.67, 0, 2, 0, 20, 2, false},     // 74.17 and its tax on top
+        {120, 240, 40, 0, 2, 0, 20, 2, false},              // both fit: on top, as stored
+        {89, 178, 29.67, 0, 2, 0, 20, 4, false},            // 74.165 fits four decimals
+        {89, 178, 178.0 / 6, 1.5, 2, 0, 20, 2, false},      // sales tax keeps its own rule
+        {89, 178, 10, 0, 2, 0, 20, 2, false},               // not the share of that rate
+        {89, 178, 178.0 / 6, 0, 0, 0, 20, 2, false},        // no quantity
+        {89, 178, 178.0 / 6, 0, 2, 0, 0, 2, false},         // no rate to include
+        {89, 178, -178.0 / 6, 0, 2, 0, 20, 2, false},       // stored negative: the load's sign rule
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StoredTaxesInsidePrice(c.price, c.sum, c.tax, c.salesTax, c.q, c.markup, c.rates, c.digits), c.inside)
+            << c.price << " " << c.tax << " " << c.digits;
 }
 
 // Answers of the server put to the user: the questions are recorded with
@@ -365,6 +390,16 @@ protected:
         e.doc.state(page).Saved = false;
     }
 
+    // The line engine of a user who may do everything, without outside services.
+    static void bindAllowed(TDocLineEngine &engine)
+    {
+        engine.setDenied([](const QString &) { return false; });
+        engine.lines.hooks.specials = [](const QString &) { return QString(); };
+        engine.pricing.specials = engine.lines.hooks.specials;
+        engine.stock.reservations = [] { return static_cast<IGetTvrOstatok *>(nullptr); };
+        engine.Bind();
+    }
+
     // The cost goods "Транспорт" and a receipt of five A1 on the receipt page.
     void costReceipt()
     {
@@ -467,11 +502,7 @@ TEST_P(DocumentSaveTest, AnEnteredInvoiceStoresTheTaxesOfItsLines)
     EXPECT_DOUBLE_EQ(double(e.doc.values(PageOutgoing).Tax1Rate), 20);
     prepare(e);
     TDocLineEngine engine(e, db());
-    engine.setDenied([](const QString &) { return false; });
-    engine.lines.hooks.specials = [](const QString &) { return QString(); };
-    engine.pricing.specials = engine.lines.hooks.specials;
-    engine.stock.reservations = [] { return static_cast<IGetTvrOstatok *>(nullptr); };
-    engine.Bind();
+    bindAllowed(engine);
     for (const auto &[article, quantity] : {std::pair{"A1", "2"}, std::pair{"B1", "3"}, std::pair{"C1", "5"}}) {
         engine.InputGoodsByCode(QString::fromLatin1(article), 1);
         ASSERT_EQ(LineFieldText(e.doc.lines(PageOutgoing), "NAME_PREDM"), QLatin1String(article)) << asked.join('\n').toStdString();
@@ -819,6 +850,90 @@ TEST_P(DocumentSaveTest, ALoadedDocumentSavesBackAsItWas)
     ASSERT_TRUE(saver.SaveDocument(pattern, PageOutgoing)) << asked.join('\n').toStdString();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 2);
     EXPECT_EQ(stock(), "80 80");
+}
+
+TEST_P(DocumentSaveTest, ACorrectedQuantityKeepsTheLinesPrice)
+{
+    // One line of A1 stored with the price P at the quantity Q0: with its VAT
+    // inside the price, as other programs store it (the tax the share of the
+    // sum, unrounded), or as a price without tax with the tax on top. Loaded
+    // for correction and saved untouched it stays as it was; its quantity
+    // changed to Q1 it keeps its price and Sum is the price times Q1.
+    const struct {
+        bool withTax;
+        double rate;
+        int digits;
+        double q0, price, q1;
+        double storedPrice, sum; // after the change
+    } cases[] = {
+        {true, 20, 2, 2, 89.00, 3, 89.00, 267.00},
+        {true, 20, 2, 1, 916.06, 2, 916.06, 1832.12},
+        {true, 10, 2, 3, 89.00, 7, 89.00, 623.00},
+        {true, 0, 2, 2, 89.00, 3, 89.00, 267.00},
+        {true, 20, 0, 3, 89, 4, 89, 356},
+        {true, 20, 4, 2, 89.00, 3, 89.00, 267.00},
+        {false, 20, 2, 2, 74.17, 3, 74.17 + 44.50 / 3, 222.51 + 44.50},
+        {false, 10, 2, 5, 12.34, 3, 12.34 + 3.70 / 3, 37.02 + 3.70},
+        {false, 20, 4, 2, 74.1667, 3, 74.1667 + 44.5000 / 3, 222.5001 + 44.5000},
+        {false, 0, 2, 2, 74.17, 3, 74.17, 222.51},
+    };
+    const QString stored = "SELECT KOLC_PREDM, CENA_PREDM, SUM_PREDM, ABS(NALOGMONEY) FROM SCL_MOVE";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3% digits %4").arg(c.withTax ? "with tax" : "without tax").arg(c.price).arg(c.rate).arg(c.digits).toStdString());
+        clearDocuments();
+        db().exec("UPDATE SCL_ARTC SET NAL1_ART = :r", {{"r", c.rate}});
+        TDocEntryModel first;
+        prepare(first);
+        addLine(first, PageOutgoing, 1, "A1", c.q0);
+        TServerDocumentSaver saver(db());
+        ASSERT_TRUE(saver.SaveDocument(first, PageOutgoing)) << asked.join('\n').toStdString();
+        int id = first.doc.state(PageOutgoing).DocId;
+        double price = c.price, sum = 0, tax = 0;
+        if (c.withTax) {
+            sum = c.price * c.q0;
+            tax = sum * c.rate / (100 + c.rate);
+        } else {
+            const double net = double(RoundDecimals(c.digits, c.price * c.q0));
+            tax = double(RoundDecimals(c.digits, net * c.rate / 100));
+            sum = net + tax;
+            price = c.price + tax / c.q0;
+        }
+        db().exec("UPDATE SCL_MOVE SET CENA_PREDM = :p, SUM_PREDM = :s, NALOGMONEY = :t", {{"p", price}, {"s", sum}, {"t", tax}});
+        db().exec("UPDATE SCL_NAKL SET SUM_POR = :s, PRCNT_POR = :r, IS_NALPROD = :d",
+                  {{"s", sum}, {"r", c.rate}, {"d", 2 + 4 * c.digits + 64 * 2}});
+        const QString before = rowsOf(stored);
+
+        const auto load = [&](TDocEntryModel &e) {
+            prepare(e);
+            e.SelectPage(PageOutgoing);
+            e.settings.setWindowValue("KeepPrec", 1);
+            return LoadDocumentInto(e, PageOutgoing, db(), {id, false, false, true});
+        };
+        TDocEntryModel untouched;
+        ASSERT_TRUE(load(untouched));
+        answers = {AnswerYes, AnswerNo};
+        ASSERT_TRUE(saver.SaveDocument(untouched, PageOutgoing)) << asked.join('\n').toStdString();
+        EXPECT_EQ(rowsOf(stored), before) << "saved untouched";
+        id = untouched.doc.state(PageOutgoing).DocId;
+
+        TDocEntryModel changed;
+        ASSERT_TRUE(load(changed));
+        EXPECT_EQ(changed.doc.values(PageOutgoing).RubDigits, c.digits);
+        TDocLineEngine engine(changed, db());
+        bindAllowed(engine);
+        changed.doc.lines(PageOutgoing).first();
+        ASSERT_TRUE(engine.TypeQuantity(QString::number(c.q1)));
+        PostIfEditing(changed.doc.lines(PageOutgoing));
+        answers = {AnswerYes, AnswerNo};
+        ASSERT_TRUE(saver.SaveDocument(changed, PageOutgoing)) << asked.join('\n').toStdString();
+        mrl::db::Query q(db(), "SELECT KOLC_PREDM, CENA_PREDM, SUM_PREDM FROM SCL_MOVE");
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_DOUBLE_EQ(q.value(0).toDouble(), c.q1);
+        EXPECT_NEAR(q.value(1).toDouble(), c.storedPrice, 1e-9);
+        EXPECT_NEAR(q.value(2).toDouble(), c.sum, 1e-9);
+        EXPECT_FALSE(q.next());
+    }
 }
 
 TEST_P(DocumentSaveTest, DocumentsLoadedTogetherMergeTheirEqualLines)

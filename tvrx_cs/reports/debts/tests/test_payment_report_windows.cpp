@@ -27,6 +27,7 @@
 #include "testing/QStringPrinter.h"
 #include "tvrx_cs/core/model/DataModuleMain.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 
 #include "platform/data/DataSet.h"
@@ -202,6 +203,30 @@ TEST_P(PaymentReportWindowsTest, SupplierDebtsTermsAndScheduleShowTheDemosRows)
     EXPECT_EQ(orgs[orgs.size() - 2], QString(54, QLatin1Char('_')));
     EXPECT_EQ(orgs.last(), QStringLiteral("ИТОГО"));
     EXPECT_EQ(schedule->table().fieldByName(QStringLiteral("date1")).displayLabel(), QStringLiteral("12.2026"));
+
+    // Every sum column, "Всего" too, groups thousands only when the settings ask for it.
+    const TDecimalsSettings decimals = DecimalsSettings();
+    const struct {
+        bool grouped;
+        const char *column;
+        double value;
+        const char *shown;
+    } formats[] = {
+        {false, "date0", 1736.1, "1736.10"},   {false, "date1", 1736.1, "1736.10"},
+        {false, "SumOrg", 1736.1, "1736.10"},  {false, "SumOrg", -1234567.5, "-1234567.50"},
+        {true, "date1", 1736.1, "1,736.10"},   {true, "SumOrg", 1736.1, "1,736.10"},
+        {true, "SumOrg", 512.25, "512.25"},
+    };
+    for (const auto &f : formats) {
+        SCOPED_TRACE(std::string(f.column) + (f.grouped ? " grouped" : ""));
+        TDecimalsSettings d = decimals;
+        d.razdtriad = f.grouped;
+        SetDecimalsSettings(d);
+        schedule->BuildReport();
+        EXPECT_EQ(schedule->table().fieldByName(QString::fromLatin1(f.column)).formatValue(f.value),
+                  QString::fromLatin1(f.shown));
+    }
+    SetDecimalsSettings(decimals);
     schedule->incomingBox()->setChecked(false);
     schedule->outgoingBox()->setChecked(false);
     schedule->billsBox()->setChecked(false);

@@ -11,9 +11,11 @@
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "testing/CompanyDb.h"
 #include "testing/Golden.h"
+#include "testing/QStringPrinter.h"
 #include "testing/PdfProbe.h"
 
 #include "platform/data/DataSet.h"
@@ -127,6 +129,32 @@ TEST_P(IncomeBookDialogTest, WithoutADateRangeItSaysSoAndKeepsTheBookShown)
     build();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Не сделан отбор по дате")});
     EXPECT_EQ(dialog->bookTable().recordCount(), 13);
+}
+
+TEST_P(IncomeBookDialogTest, SumsGroupThousandsOnlyWhenTheSettingsAskForIt)
+{
+    const TDecimalsSettings decimals = DecimalsSettings();
+    const struct {
+        bool grouped;
+        bool summary;
+        const char *column;
+        double value;
+        const char *shown;
+    } cases[] = {
+        {false, false, "doxall", 1736.1, "1736.10"},   {false, false, "rasxucht", -1234567.5, "-1234567.50"},
+        {false, true, "fourcvart", 1736.1, "1736.10"}, {true, false, "doxucht", 1736.1, "1,736.10"},
+        {true, true, "firstcvart", 1736.1, "1,736.10"}, {true, false, "rasxall", 512.25, "512.25"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + (c.grouped ? " grouped" : ""));
+        TDecimalsSettings d = decimals;
+        d.razdtriad = c.grouped;
+        SetDecimalsSettings(d);
+        build();
+        mrl::data::DataSet &t = c.summary ? dialog->summaryTable() : dialog->bookTable();
+        EXPECT_EQ(t.fieldByName(QString::fromLatin1(c.column)).formatValue(c.value), QString::fromLatin1(c.shown));
+    }
+    SetDecimalsSettings(decimals);
 }
 
 TEST_P(IncomeBookDialogTest, BothPagesPrintAsTheirGoldens)
