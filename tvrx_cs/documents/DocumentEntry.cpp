@@ -264,11 +264,11 @@ QComboBox *combo(QWidget *parent, const QString &name, QComboBox *made = nullptr
 }
 
 QGroupBox *radioGroup(QWidget *parent, const QString &name, const QString &title, const char *first,
-                      const char *second, QRadioButton *&a, QRadioButton *&b)
+                      const char *second, QRadioButton *&a, QRadioButton *&b, bool itemsInColumn = false)
 {
     auto *box = new QGroupBox(title, parent);
     box->setObjectName(name);
-    auto *layout = new QHBoxLayout(box);
+    QBoxLayout *layout = itemsInColumn ? static_cast<QBoxLayout *>(new QVBoxLayout(box)) : new QHBoxLayout(box);
     layout->setContentsMargins(4, 0, 4, 0);
     a = new QRadioButton(utf8(first), box);
     b = new QRadioButton(utf8(second), box);
@@ -404,8 +404,11 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     for (int page = 0; page < DocPageCount; ++page) {
         const int percent = m_entry.settings.windowInt(QStringLiteral("VidOperWidth") +
                                                        QString::fromLatin1(DocPageInfo(page).suffix));
-        if (percent >= 0)
-            m_pages[std::size_t(page)].operationKind->setFixedWidth(int(std::lround(percent * kOperationKindWidth / 100.0)));
+        if (percent >= 0) {
+            PageWidgets &w = m_pages[std::size_t(page)];
+            w.operationKindWidth = int(std::lround(percent * kOperationKindWidth / 100.0));
+            w.operationKind->setFixedWidth(w.operationKindWidth);
+        }
     }
     if (MainForm())
         if (QAction *item = MainForm()->menuItem(QStringLiteral("Nvvod"))) {
@@ -428,6 +431,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     mrl::ui::ButtonsNarrowToCaptions(m_buttons);
     if (QWidget *lineButtons = findChild<QWidget *>(QStringLiteral("PanelLine")))
         mrl::ui::ButtonsNarrowToCaptions(lineButtons);
+    LayoutEntryForm();
 }
 
 TForm201::~TForm201()
@@ -544,17 +548,18 @@ void TForm201::buildPage(int page)
         connect(e, &QLineEdit::textEdited, this, [this, field, p](const QString &t) { m_entry.header(p).*field = t; });
     };
 
-    // The top header: number, date, the two sides, the kind and the choices.
-    w.number = edit(w.page, name(THeaderItem::Number), 9);
+    // The header in two panels, the middle one shown by the full form; their
+    // controls are placed by LayoutEntryForm whenever the window is resized.
+    w.top = new QWidget(w.page);
+    w.top->setObjectName(QStringLiteral("PanelTop") + QString::fromLatin1(info.infix));
+    QWidget *top = w.top;
+    HeaderCaptions &c = w.captions;
+    w.number = edit(top, name(THeaderItem::Number), 9);
     w.number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), w.number));
-    w.number->setFixedWidth(100);
-    w.suffix = edit(w.page, name(THeaderItem::NumberSuffix), 5);
-    w.suffix->setFixedWidth(60);
-    w.date = edit(w.page, name(THeaderItem::Date), 10);
+    w.suffix = edit(top, name(THeaderItem::NumberSuffix), 5);
+    w.date = edit(top, name(THeaderItem::Date), 10);
     w.date->setInputMask(QStringLiteral("99.99.9999;_"));
-    w.date->setFixedWidth(100);
-    w.byBill = edit(w.page, page == PageBill ? QStringLiteral("EditSchSch") : name(THeaderItem::ByBill), 13);
-    w.byBill->setFixedWidth(130);
+    w.byBill = edit(top, page == PageBill ? QStringLiteral("EditSchSch") : name(THeaderItem::ByBill), 13);
     if (page == PageOutgoing) {
         // A double click takes a tax-invoice number from the list of tax invoices.
         QLineEdit *byBill = w.byBill;
@@ -570,9 +575,9 @@ void TForm201::buildPage(int page)
                 byBill->setText(m_entry.header(page).byBill);
         });
     }
-    w.recipient = edit(w.page, name(THeaderItem::Recipient), 50);
-    w.sender = edit(w.page, name(THeaderItem::Sender), 50);
-    auto *kinds = new TDropDownCombo(w.page);
+    w.recipient = edit(top, name(THeaderItem::Recipient), 50);
+    w.sender = edit(top, name(THeaderItem::Sender), 50);
+    auto *kinds = new TDropDownCombo(top);
     kinds->beforeDropDown = [this](QComboBox &box) {
         int width = 0;
         if (QWidget *main = MainForm()) {
@@ -581,89 +586,60 @@ void TForm201::buildPage(int page)
         }
         box.view()->setMinimumWidth(width);
     };
-    w.operationKind = combo(w.page, name(THeaderItem::OperationKind), kinds);
-    w.operationKind->setMinimumWidth(kOperationKindWidth);
-    auto *first = new QHBoxLayout;
-    first->addWidget(captionOf(label(THeaderItem::Number), name(THeaderItem::Number), w.page));
-    first->addWidget(w.number);
-    first->addWidget(w.suffix);
-    first->addSpacing(12);
-    first->addWidget(captionOf(label(THeaderItem::Date), name(THeaderItem::Date), w.page));
-    first->addWidget(w.date);
-    first->addSpacing(12);
-    first->addWidget(captionOf(page == PageBill ? QString() : label(THeaderItem::ByBill), w.byBill->objectName(), w.page));
-    first->addWidget(w.byBill);
-    first->addStretch(1);
-    v->addLayout(first);
-    auto *sides = new QHBoxLayout;
-    sides->addWidget(captionOf(label(THeaderItem::Recipient), name(THeaderItem::Recipient), w.page));
-    sides->addWidget(w.recipient, 1);
-    sides->addWidget(requisitesButton(page, 0, w.page));
-    sides->addSpacing(12);
-    sides->addWidget(captionOf(label(THeaderItem::Sender), name(THeaderItem::Sender), w.page));
-    sides->addWidget(w.sender, 1);
-    sides->addWidget(requisitesButton(page, 1, w.page));
-    sides->addWidget(additionalInfoButton(page, w.page));
-    v->addLayout(sides);
-    w.payment = radioGroup(w.page, name(THeaderItem::PaymentForm), label(THeaderItem::PaymentForm), kPayCash,
-                           kPayNonCash, w.cash, w.nonCash);
-    w.accounted = radioGroup(w.page, name(THeaderItem::Accounted), label(THeaderItem::Accounted),
+    w.operationKind = combo(top, name(THeaderItem::OperationKind), kinds);
+    w.operationKindWidth = kOperationKindWidth;
+    c.number = captionOf(label(THeaderItem::Number), name(THeaderItem::Number), top);
+    c.date = captionOf(label(THeaderItem::Date), name(THeaderItem::Date), top);
+    c.byBill = captionOf(page == PageBill ? QString() : label(THeaderItem::ByBill), w.byBill->objectName(), top);
+    c.recipient = captionOf(label(THeaderItem::Recipient), name(THeaderItem::Recipient), top);
+    c.sender = captionOf(label(THeaderItem::Sender), name(THeaderItem::Sender), top);
+    c.operationKind = captionOf(label(THeaderItem::OperationKind), name(THeaderItem::OperationKind), top);
+    w.requisites[0] = requisitesButton(page, 0, top);
+    w.requisites[1] = requisitesButton(page, 1, top);
+    // The bill's payment form stands beside three rows, its items one above the other.
+    w.payment = radioGroup(top, name(THeaderItem::PaymentForm), label(THeaderItem::PaymentForm), kPayCash,
+                           kPayNonCash, w.cash, w.nonCash, page == PageBill);
+    w.accounted = radioGroup(top, name(THeaderItem::Accounted), label(THeaderItem::Accounted),
                              m_entry.env.specialMode ? kReserved : kAccounted,
                              m_entry.env.specialMode ? kNotReserved : kNotAccounted, w.isAccounted, w.notAccounted);
     w.accounted->setToolTip(page == PageBill ? QStringLiteral("Неучитываемый счет не резервирует товар")
                                              : QStringLiteral("Неучитываемые документы не участвуют в расчете учетных цен"));
-    w.calculation = radioGroup(w.page, name(THeaderItem::Calculation), label(THeaderItem::Calculation), kInRoubles,
+    w.calculation = radioGroup(top, name(THeaderItem::Calculation), label(THeaderItem::Calculation), kInRoubles,
                                kInCurrency, w.roubles, w.currency);
-    auto *choices = new QHBoxLayout;
-    choices->addWidget(captionOf(label(THeaderItem::OperationKind), name(THeaderItem::OperationKind), w.page));
-    choices->addWidget(w.operationKind);
-    choices->addWidget(w.payment);
-    choices->addWidget(w.accounted);
-    choices->addWidget(w.calculation);
-    choices->addStretch(1);
-    v->addLayout(choices);
 
     // The middle panel of the full form.
     w.middle = new QWidget(w.page);
     w.middle->setObjectName(QStringLiteral("PanelMid") + QString::fromLatin1(info.infix));
-    auto *mid = new QGridLayout(w.middle);
-    mid->setContentsMargins(0, 0, 0, 0);
-    w.info = edit(w.middle, name(THeaderItem::Info), 30);
+    QWidget *mid = w.middle;
+    w.info = edit(mid, name(THeaderItem::Info), 30);
     w.info->setStyleSheet(QStringLiteral("color: red"));
-    w.contract = combo(w.middle, name(THeaderItem::Contract));
-    w.whereLearned = combo(w.middle, name(THeaderItem::WhereLearned));
-    w.controlTerm = edit(w.middle, name(THeaderItem::ControlTerm), 10);
+    w.infoButton = additionalInfoButton(page, mid);
+    w.contract = combo(mid, name(THeaderItem::Contract));
+    w.whereLearned = combo(page == PageBill ? top : mid, name(THeaderItem::WhereLearned));
+    w.controlTerm = edit(mid, name(THeaderItem::ControlTerm), 10);
     w.controlTerm->setInputMask(QStringLiteral("99.99.9999;_"));
-    w.controlDays = edit(w.middle, name(THeaderItem::ControlDays), 3);
-    w.account = edit(w.middle, name(THeaderItem::Account), page == PageBill ? 20 : 6);
-    int row = 0;
-    auto addRow = [&](const QString &caption, QWidget *widget, int column) {
-        mid->addWidget(captionOf(caption, widget->objectName(), w.middle), row, column * 2);
-        mid->addWidget(widget, row, column * 2 + 1);
-    };
+    w.controlDays = edit(mid, name(THeaderItem::ControlDays), 3);
+    w.controlDays->setVisible(false);
+    w.account = edit(mid, name(THeaderItem::Account), page == PageBill ? 20 : 6);
+    c.info = captionOf(label(THeaderItem::Info), w.info->objectName(), mid);
+    c.contract = captionOf(label(THeaderItem::Contract), w.contract->objectName(), mid);
+    c.whereLearned = captionOf(label(THeaderItem::WhereLearned), w.whereLearned->objectName(), w.whereLearned->parentWidget());
+    c.controlTerm = captionOf(label(THeaderItem::ControlTerm), w.controlTerm->objectName(), mid);
     if (page != PageBill) {
-        w.throughWhom = edit(w.middle, name(THeaderItem::ThroughWhom), 50);
-        w.basis = edit(w.middle, name(THeaderItem::Basis), 100);
-        addRow(label(THeaderItem::ThroughWhom), w.throughWhom, 0);
-        addRow(label(THeaderItem::Basis), w.basis, 1);
-        ++row;
-        addRow(label(THeaderItem::Account), w.account, 2);
+        w.throughWhom = edit(mid, name(THeaderItem::ThroughWhom), 50);
+        w.basis = edit(mid, name(THeaderItem::Basis), 100);
+        c.throughWhom = captionOf(label(THeaderItem::ThroughWhom), w.throughWhom->objectName(), mid);
+        c.basis = captionOf(label(THeaderItem::Basis), w.basis->objectName(), mid);
+        c.account = captionOf(label(THeaderItem::Account), w.account->objectName(), mid);
     } else {
-        w.director = edit(w.middle, QStringLiteral("EditSchDir"), 75);
-        w.accountant = edit(w.middle, QStringLiteral("EditSchBuhg"), 75);
-        addRow(QStringLiteral("Директор"), w.director, 0);
-        addRow(QStringLiteral("Гл.бухгалтер"), w.accountant, 1);
-        ++row;
+        w.director = edit(mid, QStringLiteral("EditSchDir"), 75);
+        w.accountant = edit(mid, QStringLiteral("EditSchBuhg"), 75);
+        c.director = captionOf(QStringLiteral("Директор"), w.director->objectName(), mid);
+        c.accountant = captionOf(QStringLiteral("Гл.бухгалтер"), w.accountant->objectName(), mid);
         w.account->setToolTip(QStringLiteral("Бух.счет"));
         w.account->setVisible(false);
     }
-    addRow(label(THeaderItem::Info), w.info, 0);
-    addRow(label(THeaderItem::Contract), w.contract, 1);
-    ++row;
-    addRow(label(THeaderItem::WhereLearned), w.whereLearned, 0);
-    addRow(label(THeaderItem::ControlTerm), w.controlTerm, 1);
-    mid->addWidget(w.controlDays, row, 4);
-    w.controlDays->setVisible(false);
+    v->addWidget(w.top);
     v->addWidget(w.middle);
     if (QWidget *crm = buildCrmContractRow(w))
         v->addWidget(crm);
@@ -847,6 +823,8 @@ void TForm201::showHeader(int page)
     showCrmLink(page);
     m_filling = false;
     applyTemplateLocks(page);
+    // A template or the firm's file may have renamed captions.
+    layoutHeader(page);
 }
 
 void TForm201::applyControls(int page, const TPageControls &c)
@@ -1124,6 +1102,8 @@ void TForm201::BringForward()
 void TForm201::showEvent(QShowEvent *event)
 {
     TMarelSave::showEvent(event);
+    // The captions have the style's font only now.
+    LayoutEntryForm();
     if (m_entry.RequestedKind >= 0)
         QTimer::singleShot(0, this, &TForm201::ActivateRequested);
 }

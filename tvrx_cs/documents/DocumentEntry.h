@@ -268,15 +268,35 @@ public:
     void DeductSavedFromScan(int savedPage);
     QMenu *newGoodsMenu() const { return m_newGoodsMenu; }
 
+    // The header controls of every page placed for the window's width:
+    // right-aligned ones end at the width less 23, stretched ones reach to
+    // their neighbours.
+    void LayoutEntryForm();
+    QSize minimumSizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // A window opened without ShowDocEntry (the desktop of the last run)
     // activates the page its settings chose once it shows.
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The captions of the header controls, placed with them.
+    struct HeaderCaptions {
+        QLabel *number = nullptr, *date = nullptr, *byBill = nullptr, *recipient = nullptr, *sender = nullptr,
+               *throughWhom = nullptr, *basis = nullptr, *operationKind = nullptr, *info = nullptr, *account = nullptr,
+               *whereLearned = nullptr, *contract = nullptr, *controlTerm = nullptr, *director = nullptr,
+               *accountant = nullptr;
+    };
     struct PageWidgets {
-        QWidget *page = nullptr, *middle = nullptr, *noteButtons = nullptr;
+        QWidget *page = nullptr, *top = nullptr, *middle = nullptr, *noteButtons = nullptr;
+        HeaderCaptions captions;
+        // The requisites of "Кому" and "От кого", and the "..." of the info edit.
+        std::array<QWidget *, 2> requisites{};
+        QWidget *infoButton = nullptr;
+        int operationKindWidth = 0; // as designed, or by its width percent
+        int headerLeast = 0;        // the window's width at which its header keeps apart
         QLineEdit *number = nullptr, *suffix = nullptr, *date = nullptr, *byBill = nullptr, *recipient = nullptr,
                   *sender = nullptr, *throughWhom = nullptr, *basis = nullptr, *info = nullptr,
                   *controlTerm = nullptr, *controlDays = nullptr, *account = nullptr, *director = nullptr,
@@ -295,6 +315,8 @@ private:
     void showCrmLink(int page);
     void readCrmLink(int page, int id, bool archive);
 
+    void layoutHeader(int page);
+    int m_headerLeast = 0;
     bool useArtBarCod() const;
     void buildWidgets();
     void buildPage(int page);

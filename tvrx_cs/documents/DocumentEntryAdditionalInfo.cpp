@@ -1,5 +1,5 @@
-// The additional information of the page being entered: its button beside
-// the counterparties opens "Ввод дополнительной информации" on the page's
+// The additional information of the page being entered: the "..." button
+// of the info edit opens "Ввод дополнительной информации" on the page's
 // record; the save sends the record and a load fills it again.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
@@ -32,7 +32,7 @@ QWidget *TForm201::additionalInfoButton(int page, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QStringLiteral("SpeedButtonDop") + QString::fromLatin1(DocPageInfo(page).infix));
-    b->setText(QStringLiteral("Доп"));
+    b->setText(QStringLiteral("..."));
     b->setToolTip(QStringLiteral("Дополнительные данные для 6-й формы накладной"));
     connect(b, &QToolButton::clicked, this, [this] { EditDocAdditionalInfo(); });
     return b;

@@ -231,7 +231,11 @@ void TForm203::buildWidgets()
     QComboBox *infoSourceBox = lookupCombo(m_infoSource, 30, "DBLookupComboRecl", "_RECLAMA");
     for (QLineEdit *e : {m_operationType, m_contract, m_infoSource})
         connect(e, &QLineEdit::editingFinished, this, [this, e] { headerEdited(e); });
+    // The own organisation is chosen, never typed, and not shown: "&Моя
+    // организация" and a double click on the payee's label choose it.
     m_ownOrg = edit(8, "LabeledEditMyOrg");
+    m_ownOrg->setReadOnly(true);
+    m_ownOrg->setVisible(false);
     m_ownOrg->installEventFilter(this);
     m_numberLabel = new QLabel(this);
     m_counterpartyLabel = new QLabel(this);
@@ -285,8 +289,8 @@ void TForm203::buildWidgets()
     head->addWidget(label("Контракт"), row, 4);
     head->addWidget(contractBox, row++, 5);
     // Two lines, so that the header fits the main window's first size: the
-    // radio groups and the information source, then the own organisation
-    // and the debt check box at the right edge.
+    // radio groups and the information source, then the debt check box at
+    // the right edge.
     auto *flags = new QVBoxLayout;
     auto *flags1 = new QHBoxLayout;
     auto *flags2 = new QHBoxLayout;
@@ -317,8 +321,6 @@ void TForm203::buildWidgets()
     flags1->addWidget(label("Ист.инф."));
     flags1->addWidget(infoSourceBox, 1);
     flags2->addStretch(1);
-    flags2->addWidget(label("Моя орг."));
-    flags2->addWidget(m_ownOrg);
     flags2->addWidget(m_countInDebts);
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{m_accounted, m_unaccounted, m_roubles, m_currencyMode, m_countInDebts})
         connect(b, &QAbstractButton::clicked, this, [this] {

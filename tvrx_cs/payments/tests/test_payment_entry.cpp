@@ -7,6 +7,8 @@
 
 #include "tvrx_cs/payments/PaymentEntry.h"
 
+#include "tvrx_cs/catalogue/GetSclad.h"
+
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
@@ -21,12 +23,16 @@
 #include "client/Evaluator.h"
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
+#include "client/DBPool.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -423,6 +429,66 @@ TEST_P(PaymentEntryWindowTest, RightsGuardThePagesTheCounterpartyAndTheOpening)
     open->setAttribute(Qt::WA_DeleteOnClose);
     OpenPaymentForEdit(9999, true, true);
     EXPECT_EQ(open->pages().currentIndex(), int(PageBankReceipt));
+}
+
+// The own organisation is chosen, never typed: its field is hidden and
+// read-only; a double click on the payee's label and "&Моя организация"
+// open the chooser of the page's side, whose choice the page keeps.
+TEST_P(PaymentEntryWindowTest, TheOwnOrganisationIsChosenNotTyped)
+{
+    InitDatabasePool(2, db()); // the chooser's list
+    auto *form = new TForm203(db());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    QLineEdit *own = form->findChild<QLineEdit *>("LabeledEditMyOrg");
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->isVisible());
+    EXPECT_TRUE(own->isReadOnly());
+    QStringList titles;
+    QString chosen;
+    const TModalRunner previous = SetModalRunner([&](QDialog &d) {
+        titles << d.windowTitle();
+        static_cast<TFormGetSclad &>(d).ComboBox1()->setEditText(chosen);
+        return int(QDialog::Accepted);
+    });
+    const struct {
+        int page;
+        const char *payee;  // the label double-clicked, or none: the menu item
+        const char *code;
+        const char *title;
+    } cases[] = {
+        {PageCashReceipt, "Принято от", "МОЯ1", "Организация-получатель"},
+        {PageCashPayment, "Выдать", "МОЯ2", "Организация-плательщик"},
+        {PageBankPayment, nullptr, "МОЯ3", "Организация-плательщик"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        tabs(*form)->setCurrentIndex(c.page);
+        ASSERT_EQ(form->pages().currentIndex(), c.page);
+        form->page().saved = true;
+        chosen = QString::fromUtf8(c.code);
+        titles.clear();
+        if (c.payee) {
+            QLabel *label = nullptr;
+            for (QLabel *l : form->findChildren<QLabel *>())
+                if (l->text() == QString::fromUtf8(c.payee))
+                    label = l;
+            ASSERT_TRUE(label);
+            QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(label, &click);
+        } else {
+            QAction *item = form->findChild<QAction *>("NMyOrgMenu");
+            ASSERT_TRUE(item);
+            item->trigger();
+        }
+        EXPECT_EQ(titles, QStringList{QString::fromUtf8(c.title)});
+        EXPECT_EQ(form->page().header.ownOrg, chosen);
+        EXPECT_EQ(own->text(), chosen);
+        EXPECT_FALSE(form->page().saved);
+    }
+    SetModalRunner(previous);
+    FreeDatabasePool();
 }
 
 MAREL_DB_ENGINES(PaymentEntryWindowTest);
