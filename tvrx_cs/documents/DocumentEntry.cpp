@@ -860,8 +860,10 @@ void TForm201::applyControls(int page, const TPageControls &c)
         w.calculation->setEnabled(false);
     if (!c.whereLearnedEnabled)
         w.whereLearned->setEnabled(false);
-    if (c.controlDaysVisible)
+    if (c.controlDaysVisible && w.controlDays->isHidden()) {
         w.controlDays->setVisible(true);
+        layoutHeader(page);
+    }
     m_save->setText(c.saveCaption);
     m_newDoc->setText(c.newDocCaption);
     // The page's panels show its own totals again.

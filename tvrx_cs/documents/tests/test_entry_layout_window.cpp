@@ -8,6 +8,9 @@
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 
+#include "client/SaveConfig.h"
+#include "platform/base/IniFile.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -162,6 +165,28 @@ TEST_P(EntryLayoutWindowTest, TheHeaderKeepsItsRelationsAtEveryWidthOnEveryPage)
             }
         }
         infoCaption->setText(designed);
+    }
+}
+
+// The control term's days, shown by the settings, stand beside the term;
+// the info after them.
+TEST_P(EntryLayoutWindowTest, TheControlDaysShownTakeTheirPlaceBesideTheTerm)
+{
+    mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "SrokDay", "10");
+    for (const int page : {int(PageOutgoing), int(PageBill)}) {
+        SCOPED_TRACE(page);
+        TForm201 *form = openEntryPage(page);
+        ASSERT_NE(form, nullptr);
+        form->show();
+        form->resize(955, 700);
+        QApplication::processEvents();
+        auto *term = control(HeaderControlName(THeaderItem::ControlTerm, page));
+        auto *days = control(HeaderControlName(THeaderItem::ControlDays, page));
+        ASSERT_TRUE(days->isVisible());
+        EXPECT_EQ(days->x(), rightOf(term) + 2);
+        EXPECT_EQ(days->y(), term->y());
+        EXPECT_GT(captionOf(page, THeaderItem::Info)->x(), rightOf(days));
+        ExpectControlsApart(*form->notebook()->widget(page));
     }
 }
 

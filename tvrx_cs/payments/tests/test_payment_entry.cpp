@@ -37,6 +37,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -437,6 +438,7 @@ TEST_P(PaymentEntryWindowTest, RightsGuardThePagesTheCounterpartyAndTheOpening)
 TEST_P(PaymentEntryWindowTest, TheOwnOrganisationIsChosenNotTyped)
 {
     InitDatabasePool(2, db()); // the chooser's list
+    const std::shared_ptr<void> pool(nullptr, [](void *) { FreeDatabasePool(); });
     auto *form = new TForm203(db());
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();
@@ -488,7 +490,6 @@ TEST_P(PaymentEntryWindowTest, TheOwnOrganisationIsChosenNotTyped)
         EXPECT_FALSE(form->page().saved);
     }
     SetModalRunner(previous);
-    FreeDatabasePool();
 }
 
 MAREL_DB_ENGINES(PaymentEntryWindowTest);
