@@ -43,8 +43,11 @@ void periodNumbers(Database &db)
 
 // One warehouse with the articles and a lot of each; in Source documents
 // of 20 lines over the year, those before the close paid but every fifth,
-// and a payment for each document of the new period.
-int periodFill(Database &db, int lines, bool source)
+// and a payment for each document of the new period. The lots have no
+// prices (each takes its article's at the close) or, with Held, hold their
+// article's opening price as the last and the current one already, as a
+// lot does whose article's book price held since the last close.
+int periodFill(Database &db, int lines, bool source, bool held = false)
 {
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     mrl::db::Query w(db, QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)"));
@@ -59,11 +62,13 @@ int periodFill(Database &db, int lines, bool source)
                 .arg(article)
                 .arg(PeriodArticles / 1000),
             {{"s", sclad}});
-    db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, PARTIA, ID_SCLAD, OSTATOK, OSTATOK_NEWPERIOD)"
-                           " SELECT %1, 'L' || CAST(a.I AS VARCHAR(10)), :s, 1000, 1000 FROM BENCH_N a, BENCH_N b WHERE b.I <= %2")
+    // Held: the article's opening prices, 50 and its currency price's 0.
+    db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, PARTIA, ID_SCLAD, OSTATOK, OSTATOK_NEWPERIOD, N1, N3, N5, N2, N4, N6)"
+                           " SELECT %1, 'L' || CAST(a.I AS VARCHAR(10)), :s, 1000, 1000, :p, :p, :p, :v, :v, :v"
+                           " FROM BENCH_N a, BENCH_N b WHERE b.I <= %2")
                 .arg(article)
                 .arg(PeriodArticles / 1000),
-            {{"s", sclad}});
+            {{"s", sclad}, {"p", held ? QVariant(50) : QVariant()}, {"v", held ? QVariant(0) : QVariant()}});
     if (source) {
         const int documents = lines / PeriodLinesPerDocument;
         mrl::db::Query head(db, QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG,"
@@ -156,11 +161,11 @@ void periodSettle(Database source, Database target)
             db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
-void periodRun(Database source, Database target, const char *engine, int lines)
+void periodRun(Database source, Database target, const char *engine, int lines, bool held)
 {
-    std::fprintf(stderr, "%s: filling %d lines...\n", engine, lines);
+    std::fprintf(stderr, "%s: filling %d lines%s...\n", engine, lines, held ? ", the target's lots at their prices" : "");
     const int from = periodFill(source, lines, true);
-    const int to = periodFill(target, 0, false);
+    const int to = periodFill(target, 0, false, held);
 
     tvrx::TPeriodClosing run;
     run.source = source;
@@ -212,6 +217,7 @@ int main(int argc, char **argv)
     mrl::FixTimeZoneLookup();
     srv::installProcedures();
     const int lines = bench::RowsArgument(argc, argv, 1000000);
+    const bool held = bench::FlagArgument(argc, argv, "--held-prices");
     {
         QTemporaryDir dir;
         Database source = bench::CreateCompanyFile(dir);
@@ -219,7 +225,7 @@ int main(int argc, char **argv)
         p.path = dir.filePath(QStringLiteral("company2.db"));
         Database target = Database::open(p, QStringLiteral("MarelExport"));
         schema::CreateCompanyDatabase(target, schema::CompanySchemaFolder());
-        periodRun(source, target, "SQLite", lines);
+        periodRun(source, target, "SQLite", lines, held);
         target.remove();
         source.remove();
     }
@@ -243,7 +249,7 @@ int main(int argc, char **argv)
             dbs << Database::open(p, i ? QStringLiteral("MarelExport") : QStringLiteral("MARELMAIN"));
             schema::CreateCompanyDatabase(dbs.last(), schema::CompanySchemaFolder());
         }
-        periodRun(dbs[0], dbs[1], "PostgreSQL", lines);
+        periodRun(dbs[0], dbs[1], "PostgreSQL", lines, held);
         for (Database &db : dbs)
             db.remove();
     } catch (const std::exception &e) {

@@ -475,34 +475,44 @@ QStringList Dialect::updateFromJoined(const JoinedUpdate &u) const
     checkIdentifier(u.table);
     if (u.joined.isEmpty() || u.own.isEmpty())
         throw InternalError(QStringLiteral("Для изменения %1 по связанной строке не заданы поля").arg(u.table));
-    QStringList columns, values;
-    for (const auto &[column, value] : u.joined) {
-        checkIdentifier(column);
-        columns << column;
-        values << value;
-    }
-    const QString own = u.own.join(QStringLiteral(", "));
+    // Each part as assignments, and as the row's columns beside the values
+    // they take.
+    struct Part {
+        QString sets, names, columns, values;
+    };
+    const auto part = [&u](const QList<std::pair<QString, QString>> &pairs) {
+        QStringList sets, names, columns, values;
+        for (const auto &[column, value] : pairs) {
+            checkIdentifier(column);
+            sets << QStringLiteral("%1 = %2").arg(column, value);
+            names << column;
+            columns << u.table + u'.' + column;
+            values << value;
+        }
+        const QString comma = QStringLiteral(", ");
+        return Part{sets.join(comma), names.join(comma), columns.join(comma), values.join(comma)};
+    };
+    const Part own = part(u.own), joined = part(u.joined);
     const QString where = u.where.isEmpty() ? QStringLiteral("1 = 1") : QStringLiteral("(%1)").arg(u.where);
     if (engine() == Engine::PostgreSQL) {
-        QStringList sets;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            sets << QStringLiteral("%1 = %2").arg(columns[i], values[i]);
-        return {QStringLiteral("UPDATE %1 SET %2, %3 FROM %4 WHERE (%5) AND %6")
-                    .arg(u.table, own, sets.join(QStringLiteral(", ")), u.source, u.on, where),
-                QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND NOT EXISTS (SELECT 1 FROM %4 WHERE %5)")
-                    .arg(u.table, own, where, u.source, u.on)};
+        const auto differs = [](const QString &columns, const QString &values) {
+            return QStringLiteral("ROW(%1) IS DISTINCT FROM ROW(%2)").arg(columns, values);
+        };
+        return {QStringLiteral("UPDATE %1 SET %2, %3 FROM %4 WHERE (%5) AND %6 AND %7")
+                    .arg(u.table, own.sets, joined.sets, u.source, u.on, where,
+                         differs(own.columns + QStringLiteral(", ") + joined.columns, own.values + QStringLiteral(", ") + joined.values)),
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND NOT EXISTS (SELECT 1 FROM %4 WHERE %5) AND %6")
+                    .arg(u.table, own.sets, where, u.source, u.on, differs(own.columns, own.values))};
     }
     // One sub-select gives all the columns: the source's row, or the row's
     // own values only where there is none, so one row comes whichever arm
     // is read first (LIMIT 1 spares the second arm its look-up once the
-    // first gave a row). No aggregate a row.
-    QStringList kept;
-    for (const QString &c : columns)
-        kept << u.table + u'.' + c;
+    // first gave a row). No aggregate a row. Every row is written: SQLite
+    // writes it in place, and asking first whether it changes would cost a
+    // second look-up of its source.
     return {QStringLiteral("UPDATE %1 SET %2, (%3) = (SELECT %4 FROM %5 WHERE %6 UNION ALL SELECT %7"
                            " WHERE NOT EXISTS (SELECT 1 FROM %5 WHERE %6) LIMIT 1) WHERE %8")
-                .arg(u.table, own, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), u.source, u.on,
-                     kept.join(QStringLiteral(", ")), where)};
+                .arg(u.table, own.sets, joined.names, joined.values, u.source, u.on, joined.columns, where)};
 }
 
 QString Dialect::upper(const QString &expr) const

@@ -167,18 +167,20 @@ public:
     // Values when a row with the same Keys exists (Keys must be a primary or
     // unique key). Without Values an existing row stays as it is.
     QString upsert(const QString &table, const QStringList &keys, const QStringList &values) const;
-    // An UPDATE of Table's rows that match Where: Own (assignments over the
-    // row itself) on each, and Joined (a column and an expression over
-    // Source's row, Source a table or a select with its alias) where On
-    // finds Source's one row; a row with none keeps those columns. Where
-    // and On name the target's columns by Table. PostgreSQL joins (UPDATE
-    // ... FROM) and writes the rows of no source row apart; SQLite, whose
-    // UPDATE ... FROM gathers the joined rows before writing, reads each
-    // row's source by a sub-select. The statements run in order and their
-    // counts add up to the rows written, each once.
+    // An UPDATE of Table's rows that match Where: Own (a column and an
+    // expression over the row itself) on each, and Joined (a column and an
+    // expression over Source's row, Source a table or a select with its
+    // alias) where On finds Source's one row; a row with none keeps those
+    // columns. Where and On name the target's columns by Table. PostgreSQL
+    // joins (UPDATE ... FROM), writes the rows of no source row apart and
+    // leaves a row that would keep every value unwritten (a write there is
+    // a new row version with its index entries); SQLite, whose UPDATE ...
+    // FROM gathers the joined rows before writing, reads each row's source
+    // by a sub-select and writes every row in place. The statements run in
+    // order and their counts add up to the rows written, each once.
     struct JoinedUpdate {
         QString table;
-        QStringList own;
+        QList<std::pair<QString, QString>> own;
         QList<std::pair<QString, QString>> joined;
         QString source;
         QString on;

@@ -257,14 +257,14 @@ struct TransferRework {
                             " COALESCE(M.PARTIA, '') AND %1) GROUP BY M.NAME_PREDM, R.ID_DEST, COALESCE(M.PARTIA, ''), M.SROK")
                  .arg(d.nullSafeEquals(QStringLiteral("L.SROK"), QStringLiteral("M.SROK"))),
              QString(), kinds);
-        // Every lot of the receivers written once: the last prices move on
-        // (N1, N2 take N5, N6 as they were), the article's opening prices
-        // come in (a lot of no article keeps its prices), the opening stock
-        // is the stock less the old lines that come back. The stock itself
-        // is left: B_MULTI's recount sets it from the opening and the lines,
-        // and finds it holding for a lot of old lines alone. The lots of old
-        // lines take their article's prices (if it has one) joined inside
-        // the sums, so that each engine reads those once.
+        // Every lot of the receivers written at most once: the last prices
+        // move on (N1, N2 take N5, N6 as they were), the article's opening
+        // prices come in (a lot of no article keeps its prices), the opening
+        // stock is the stock less the old lines that come back. The stock
+        // itself is left: B_MULTI's recount sets it from the opening and the
+        // lines, and finds it holding for a lot of old lines alone. The lots
+        // of old lines take their article's prices (if it has one) joined
+        // inside the sums, so that each engine reads those once.
         const QString movedLots =
             QStringLiteral("(SELECT T.ID_DEST, T.NAME_PREDM, T.LOT, T.SROK, T.Q, CASE WHEN A.COD_ARTIC IS NULL THEN 0 ELSE 1 END"
                            " AS PRICED, A.UCHET_0_C AS C0, A.UCHET_0_VL AS V0 FROM %1 LEFT JOIN SCL_ARTC A ON A.COD_ARTIC = T.NAME_PREDM"
@@ -281,24 +281,30 @@ struct TransferRework {
                                                " AND M.NAME_PREDM = SCL_SROK.ARTICUL AND COALESCE(M.PARTIA, '') ="
                                                " COALESCE(SCL_SROK.PARTIA, '') AND %1)")
                                     .arg(d.nullSafeEquals(QStringLiteral("M.SROK"), QStringLiteral("SCL_SROK.SROK")));
-        const QString prices = QStringLiteral("N1 = SCL_SROK.N5, N2 = SCL_SROK.N6");
+        const QList<std::pair<QString, QString>> lastPrices{{QStringLiteral("N1"), QStringLiteral("SCL_SROK.N5")},
+                                                            {QStringLiteral("N2"), QStringLiteral("SCL_SROK.N6")}};
+        QStringList prices;
+        for (const auto &[column, value] : lastPrices)
+            prices << column + QStringLiteral(" = ") + value;
         const QString ofArticle = QStringLiteral("A.COD_ARTIC = SCL_SROK.ARTICUL AND A.ID_SCLAD = SCL_SROK.ID_SCLAD");
-        const QString openingOfOthers = QStringLiteral(", OSTATOK_NEWPERIOD = SCL_SROK.OSTATOK");
         QStringList movedPrices;
         for (const auto &[column, price] : {std::pair{"N3", "C0"}, {"N5", "C0"}, {"N4", "V0"}, {"N6", "V0"}})
             movedPrices << QStringLiteral("%1 = CASE WHEN T.PRICED = 1 THEN T.%2 ELSE SCL_SROK.%1 END")
                                .arg(QLatin1String(column), QLatin1String(price));
         const int movedCount =
             exec(QStringLiteral("UPDATE SCL_SROK SET %1, OSTATOK_NEWPERIOD = COALESCE(SCL_SROK.OSTATOK, 0) + T.Q, %2 FROM %3 WHERE %4")
-                     .arg(prices, movedPrices.join(QStringLiteral(", ")), movedLots, ofMoved),
+                     .arg(prices.join(QStringLiteral(", ")), movedPrices.join(QStringLiteral(", ")), movedLots, ofMoved),
                  QString(), kinds);
         logf(QStringLiteral("%1\tПодкручиваем остаток(OSTATOK) в спр. партий\t%2 "), run.targetName, movedCount);
         // The lots of no old line take their article's prices where it has
-        // one, in the form each engine writes fastest.
-        int othersCount = 0;
+        // one, in the form each engine writes fastest; a lot that holds them
+        // already (its article's price held since the last close) is not
+        // written again. The log counts every lot of the receivers.
+        const int lotCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_SROK WHERE ") + receivers).toInt();
         for (const QString &sql : d.updateFromJoined(
                  {QStringLiteral("SCL_SROK"),
-                  {prices + openingOfOthers},
+                  lastPrices + QList<std::pair<QString, QString>>{{QStringLiteral("OSTATOK_NEWPERIOD"),
+                                                                   QStringLiteral("SCL_SROK.OSTATOK")}},
                   {{QStringLiteral("N3"), QStringLiteral("A.UCHET_0_C")},
                    {QStringLiteral("N5"), QStringLiteral("A.UCHET_0_C")},
                    {QStringLiteral("N4"), QStringLiteral("A.UCHET_0_VL")},
@@ -306,9 +312,9 @@ struct TransferRework {
                   QStringLiteral("SCL_ARTC A"),
                   ofArticle,
                   QStringLiteral("SCL_SROK.%1 AND %2").arg(receivers, unmoved)}))
-            othersCount += exec(sql, QString());
+            exec(sql, QString());
         logf(QStringLiteral("%1\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t%2 "), run.targetName,
-             movedCount + othersCount + keepStockOutsideLots(receivers));
+             lotCount + keepStockOutsideLots(receivers));
     }
 };
 

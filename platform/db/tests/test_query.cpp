@@ -1085,7 +1085,10 @@ TEST_P(QueryTest, TheLeastPairOfEachKey)
 // Rows updated from a joined row, in either engine's form: a row with its
 // source row takes the source's values (a NULL among them), a row with none
 // keeps its own but still gets the assignments of its own, which read the
-// row as it was; a row outside the condition is left; each row counted once.
+// row as it was; a row outside the condition is left; each row written
+// counted once. On PostgreSQL a row that would keep every value (NULL as
+// NULL) is not written, one that changes in either part or from NULL is;
+// SQLite writes every row of the condition in place.
 TEST_P(QueryTest, AnUpdateFromAJoinedRow)
 {
     db().exec("CREATE TABLE LOT (ID " + type("int") + ", WH " + type("int") + ", ART " + type("varchar(10)") + ", N1 "
@@ -1096,15 +1099,19 @@ TEST_P(QueryTest, AnUpdateFromAJoinedRow)
     // C is an article of warehouse 2 only; lot 5 is outside the update.
     db().exec("INSERT INTO LOT (ID, WH, ART, N1, N3, N4, N5) VALUES (1, 1, 'A', 1, 1, 1, 7), (2, 1, 'B', 2, 2, 2, 8),"
               " (3, 1, 'C', 3, 3, 3, 9), (4, 1, NULL, 4, 4, 4, 6), (5, 2, 'C', 5, 5, 5, 5)");
+    // Holding: 6 (A's prices), 7 (B's, its currency price NULL), 9 (no
+    // article, N1 = N5). Changing: 8 (N4 only), 10 (N1 only), 11 (N3 NULL).
+    db().exec("INSERT INTO LOT (ID, WH, ART, N1, N3, N4, N5) VALUES (6, 1, 'A', 10, 10, 2, 10), (7, 1, 'B', 20, 20, NULL, 20),"
+              " (8, 1, 'A', 10, 10, 3, 10), (9, 1, NULL, 6, 4, 4, 6), (10, 1, 'A', 9, 10, 2, 10), (11, 1, 'B', 20, NULL, NULL, 20)");
     int written = 0;
     for (const QString &sql : d().updateFromJoined({"LOT",
-                                                    {"N1 = LOT.N5"},
+                                                    {{"N1", "LOT.N5"}},
                                                     {{"N3", "A.PRICE"}, {"N5", "A.PRICE"}, {"N4", "A.CUR"}},
                                                     "ART A",
                                                     "A.WH = LOT.WH AND A.CODE = LOT.ART",
                                                     "LOT.WH = :wh"}))
         written += db().exec(sql, {{"wh", 1}});
-    EXPECT_EQ(written, 4);
+    EXPECT_EQ(written, isPostgres() ? 7 : 10);
     QStringList lots;
     Query q(db(), "SELECT ID, N1, N3, N4, N5 FROM LOT ORDER BY ID");
     q.exec();
@@ -1114,10 +1121,13 @@ TEST_P(QueryTest, AnUpdateFromAJoinedRow)
             cells << (q.isNull(i) ? QStringLiteral("-") : QString::number(q.number(i)));
         lots << cells.join(u'|');
     }
-    EXPECT_EQ(lots, (QStringList{"1|7|10|2|10", "2|8|20|-|20", "3|9|3|3|9", "4|6|4|4|6", "5|5|5|5|5"}));
-    EXPECT_THROW(d().updateFromJoined({"LOT; DROP TABLE LOT", {"N1 = 0"}, {{"N3", "1"}}, "ART A", "1 = 1", {}}),
+    EXPECT_EQ(lots, (QStringList{"1|7|10|2|10", "2|8|20|-|20", "3|9|3|3|9", "4|6|4|4|6", "5|5|5|5|5", "6|10|10|2|10",
+                                 "7|20|20|-|20", "8|10|10|2|10", "9|6|4|4|6", "10|10|10|2|10", "11|20|20|-|20"}));
+    EXPECT_THROW(d().updateFromJoined({"LOT; DROP TABLE LOT", {{"N1", "0"}}, {{"N3", "1"}}, "ART A", "1 = 1", {}}),
                  mrl::InternalError);
-    EXPECT_THROW(d().updateFromJoined({"LOT", {"N1 = 0"}, {{"N3 = 0, N4", "1"}}, "ART A", "1 = 1", {}}),
+    EXPECT_THROW(d().updateFromJoined({"LOT", {{"N1", "0"}}, {{"N3 = 0, N4", "1"}}, "ART A", "1 = 1", {}}),
+                 mrl::InternalError);
+    EXPECT_THROW(d().updateFromJoined({"LOT", {{"N1 = 0, N4", "1"}}, {{"N3", "1"}}, "ART A", "1 = 1", {}}),
                  mrl::InternalError);
 }
 

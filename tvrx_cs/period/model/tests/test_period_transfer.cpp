@@ -351,6 +351,45 @@ TEST_P(PeriodTransferTest, TheLotsOfNoOldLineTakeTheirArticlesPricesOrKeepTheirO
         << run.log.Lines().join('\n').toStdString();
 }
 
+// Lots no old line comes back to that hold what the close gives them
+// already (F its article's prices, none in currency as none; G of no
+// article its last prices as its current ones), each with its opening
+// stock, are not written on a server, where a write is a new row version
+// with its index entries (SQLite writes them in place); those that differ
+// in one value are (G's second lot its last price, H its opening, J a
+// price of none where its article has one). The log counts every lot of
+// the receiver.
+TEST_P(PeriodTransferTest, ALotHoldingWhatTheCloseGivesItIsNotWrittenAgain)
+{
+    for (const auto &[a, q, price, currency] : {std::tuple{"F", 3.0, QVariant(4), QVariant()}, {"H", 5.0, QVariant(2), QVariant(0)},
+                                                {"J", 1.0, QVariant(3), QVariant()}})
+        transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", receiver}, {"NACH_KOLCH", q}, {"KON_KOLCH", q},
+                                            {"UCHET_0_C", price}, {"UCHET_0_VL", currency}});
+    const QVariant none;
+    const struct Lot {
+        const char *article, *lot;
+        double stock, opening;
+        QVariant n1, n2, n3, n4, n5, n6;
+    } lots[] = {{"F", "LF", 3, 3, 4, none, 4, none, 4, none}, {"G", "LG", 2, 2, 6, 0.6, 7, 0.7, 6, 0.6},
+                {"G", "LG2", 1, 1, 5, 0.6, 7, 0.7, 6, 0.6},   {"H", "LH", 5, 4, 2, 0, 2, 0, 2, 0},
+                {"J", "LJ", 1, 1, 3, none, none, none, 3, none}};
+    for (const Lot &l : lots)
+        transferInsert(target, "SCL_SROK", {{"ARTICUL", l.article}, {"PARTIA", l.lot}, {"ID_SCLAD", receiver}, {"OSTATOK", l.stock},
+                                            {"OSTATOK_NEWPERIOD", l.opening}, {"N1", l.n1}, {"N2", l.n2}, {"N3", l.n3},
+                                            {"N4", l.n4}, {"N5", l.n5}, {"N6", l.n6}});
+    noteWrites("SCL_SROK", {"ARTICUL VARCHAR(40)", "PARTIA VARCHAR(60)"});
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT ARTICUL, PARTIA, COUNT(*) FROM WRITES GROUP BY ARTICUL, PARTIA ORDER BY 1, 2"),
+              isPostgres() ? "B L1 1 | G LG2 1 | H LH 1 | J LJ 1" : "B L1 1 | F LF 1 | G LG 1 | G LG2 1 | H LH 1 | J LJ 1");
+    EXPECT_EQ(targetRows("SELECT PARTIA, OSTATOK, OSTATOK_NEWPERIOD, N1, COALESCE(N2, -1), COALESCE(N3, -1), COALESCE(N4, -1), N5,"
+                         " COALESCE(N6, -1) FROM SCL_SROK WHERE ARTICUL IN ('F', 'G', 'H', 'J') ORDER BY PARTIA"),
+              "LF 3 3 4 -1 4 -1 4 -1 | LG 2 2 6 0.6 7 0.7 6 0.6 | LG2 1 1 6 0.6 7 0.7 6 0.6 | LH 5 5 2 0 2 0 2 0 |"
+              " LJ 1 1 3 -1 3 -1 3 -1");
+    EXPECT_TRUE(run.log.Lines().join('\n').contains(
+        QString::fromUtf8("\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t6 ")))
+        << run.log.Lines().join('\n').toStdString();
+}
+
 // The old lines' book sums at the target's prices for their rests, the
 // line paid after D as the unpaid one, a price of none as 0; the bill and
 // the new period's line keep their own.
