@@ -14,6 +14,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/FiscalReceipt.h"
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/documents/model/tests/RecordingFiscal.h"
 
@@ -933,6 +934,34 @@ TEST_P(DocumentSaveTest, ACorrectedQuantityKeepsTheLinesPrice)
         EXPECT_NEAR(q.value(1).toDouble(), c.storedPrice, 1e-9);
         EXPECT_NEAR(q.value(2).toDouble(), c.sum, 1e-9);
         EXPECT_FALSE(q.next());
+    }
+}
+
+TEST_P(DocumentSaveTest, APagePrintsItsPricesWithoutTaxesWhetherAddedOrIncluded)
+{
+    const struct {
+        double rate, price, q, sum, tax;
+        double printedPrice, printedSum;
+    } cases[] = {
+        {20, 100, 2, 240, 40, 100, 200},           // on top
+        {-20, 120, 2, 240, 40, 100, 200},          // included
+        {-10, 89.9, 30, 2697, 245.18, 89.9 - 245.18 / 30, 2451.82},
+        {0, 50, 3, 150, 0, 50, 150},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        TDocEntryModel e;
+        prepare(e);
+        addLine(e, PageOutgoing, 1, "A1", c.q,
+                {{"Cena_PREDM", c.price}, {"CENA_NACEN", c.price}, {"Sum_PREDM", c.sum}, {"nalogMONEY", c.tax},
+                 {"NALOG1_PROC", c.rate}});
+        const std::unique_ptr<PrintableDocument> p = FillPrintDocFromForm(e, PageOutgoing, db());
+        mrl::data::DataSet &printed = *p->lines;
+        printed.first();
+        EXPECT_NEAR(printed.fieldByName("CENA_PREDM").asFloat(), c.printedPrice, 1e-9);
+        EXPECT_NEAR(printed.fieldByName("SUM_PREDM").asFloat(), c.printedSum, 1e-9);
+        EXPECT_NEAR(printed.fieldByName("NALOGMONEY").asFloat(), c.tax, 1e-9);
+        EXPECT_NEAR(printed.fieldByName("SUM_ALL").asFloat(), c.sum, 1e-9);
     }
 }
 
