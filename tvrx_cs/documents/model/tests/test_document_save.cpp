@@ -937,6 +937,36 @@ TEST_P(DocumentSaveTest, ACorrectedQuantityKeepsTheLinesPrice)
     }
 }
 
+TEST_P(DocumentSaveTest, ALoadedLineKeepsItsSumWithoutTaxesForTheChangesThatStartFromIt)
+{
+    // 7 at 10.00 with 20 % on top (14.00), 3 at 10.00 with 20 % included (5.00).
+    addLine(entry, PageOutgoing, 1, "A1", 7,
+            {{"nalogMONEY", 14.0}, {"NALOG1_PROC", 20.0}, {"Sum_PREDM", 84.0}});
+    addLine(entry, PageOutgoing, 2, "A1", 3, {{"PARTIA", "L2"}, {"nalogMONEY", 5.0}, {"NALOG1_PROC", -20.0}});
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    TDocEntryModel loaded;
+    prepare(loaded);
+    loaded.SelectPage(PageOutgoing);
+    ASSERT_TRUE(LoadDocumentInto(loaded, PageOutgoing, db(), {entry.doc.state(PageOutgoing).DocId, false, false, true}));
+    TDocLineEngine engine(loaded, db());
+    bindAllowed(engine);
+    mrl::data::DataSet &lines = loaded.doc.lines(PageOutgoing);
+    const struct {
+        double net, rate, sum;
+    } cases[] = {{70, 10, 77}, {30, -10, 30}};
+    lines.first();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.net);
+        EXPECT_DOUBLE_EQ(lines.fieldByName("sum_no_tax").asFloat(), c.net);
+        // A new rate is worked out on the sum the line already has.
+        engine.TypeTaxRate(lines, QStringLiteral("NALOG1_PROC"), QString::number(c.rate));
+        EXPECT_DOUBLE_EQ(lines.fieldByName("Sum_PREDM").asFloat(), c.sum);
+        PostIfEditing(lines);
+        lines.next();
+    }
+}
+
 TEST_P(DocumentSaveTest, APagePrintsItsPricesWithoutTaxesWhetherAddedOrIncluded)
 {
     const struct {
