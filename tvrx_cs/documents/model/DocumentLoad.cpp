@@ -522,6 +522,13 @@ void fillLines(TDocEntryModel &entry, int page, const mrl::db::ResultTable &rows
                                                         col("NAL_PR_RUB").toDouble(), q, markup, v.RubDigits));
         setField(lines, "CENA_VALUT", LoadPriceFromSums(col("VALUT_CENA").toDouble(), inside ? 0 : valTax,
                                                         col("NAL_PR_VAL").toDouble(), q, markup, v.ValDigits));
+        // The sums without taxes the line's tax and sum handlers start from:
+        // the stored sums less the taxes on top.
+        const auto lineNumber = [&lines](const char *field) { return lines.fieldByName(QString::fromLatin1(field)).asFloat(); };
+        setField(lines, "sum_no_tax", netOfTaxes(lineNumber("Sum_PREDM"), inside ? 0 : lineNumber("nalogMONEY"),
+                                                 lineNumber("NAL_PR_RUB")));
+        setField(lines, "sumval_no_tax", netOfTaxes(lineNumber("sumvaltovar"), inside ? 0 : lineNumber("NALOGVALUT"),
+                                                    lineNumber("NAL_PR_VAL")));
         setField(lines, "CENA_ROZN", q != 0 ? col("SUM_ROZN").toDouble() / q : 0.0);
         // The prices with mark-up, which the line's handlers would make were they not held for the load.
         const double k = 1 + markup / 100;

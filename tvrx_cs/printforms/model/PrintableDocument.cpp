@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace tvrx {
 
 namespace {
@@ -297,15 +299,19 @@ void FillPrintLines(PrintableDocument &p, mrl::db::Database db, const QList<TPri
             found = goods.insert(key, one);
         }
         // The forms print prices and sums without the taxes, with the VAT
-        // (SUM_NDS, SUMVAL_NDS) and with all taxes (SUM_ALL).
-        const double taxes = l.tax + l.salesTax, currencyTaxes = l.currencyTax + l.currencySalesTax;
+        // (SUM_NDS, SUMVAL_NDS) and with all taxes (SUM_ALL). A stored price
+        // and sum hold their taxes whether added on top or included (those
+        // stored negative), so the taxes come off by their size.
+        const double rubTax = std::abs(l.tax), salesTax = std::abs(l.salesTax);
+        const double valTax = std::abs(l.currencyTax), valSalesTax = std::abs(l.currencySalesTax);
+        const double taxes = rubTax + salesTax, currencyTaxes = valTax + valSalesTax;
         const double q = l.quantity;
         p.rows->addRow({l.number, l.article, found->name, found->unit, q, q != 0 ? l.price - taxes / q : l.price,
-                        l.sum - taxes, l.tax, found->vat, l.sum - l.salesTax,
+                        l.sum - taxes, rubTax, found->vat, l.sum - salesTax,
                         q != 0 ? l.currencyPrice - currencyTaxes / q : l.currencyPrice, l.currencySum - currencyTaxes,
-                        l.currencyTax, l.currencySum - l.currencySalesTax, l.currency, l.salesTax, l.sum,
+                        valTax, l.currencySum - valSalesTax, l.currency, salesTax, l.sum,
                         okei.value(found->unit.trimmed().toUpper())});
-        tax += d.RoubleDocument ? l.tax : l.currencyTax;
+        tax += d.RoubleDocument ? rubTax : valTax;
     }
     d.Tax1Text = moneyText(tax);
     static const mrl::words::NounForms items{QStringLiteral("наименование"), QStringLiteral("наименования"),

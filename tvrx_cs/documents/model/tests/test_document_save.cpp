@@ -14,6 +14,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/FiscalReceipt.h"
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/documents/model/tests/RecordingFiscal.h"
 
@@ -933,6 +934,64 @@ TEST_P(DocumentSaveTest, ACorrectedQuantityKeepsTheLinesPrice)
         EXPECT_NEAR(q.value(1).toDouble(), c.storedPrice, 1e-9);
         EXPECT_NEAR(q.value(2).toDouble(), c.sum, 1e-9);
         EXPECT_FALSE(q.next());
+    }
+}
+
+TEST_P(DocumentSaveTest, ALoadedLineKeepsItsSumWithoutTaxesForTheChangesThatStartFromIt)
+{
+    // 7 at 10.00 with 20 % on top (14.00), 3 at 10.00 with 20 % included (5.00).
+    addLine(entry, PageOutgoing, 1, "A1", 7,
+            {{"nalogMONEY", 14.0}, {"NALOG1_PROC", 20.0}, {"Sum_PREDM", 84.0}});
+    addLine(entry, PageOutgoing, 2, "A1", 3, {{"PARTIA", "L2"}, {"nalogMONEY", 5.0}, {"NALOG1_PROC", -20.0}});
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    TDocEntryModel loaded;
+    prepare(loaded);
+    loaded.SelectPage(PageOutgoing);
+    ASSERT_TRUE(LoadDocumentInto(loaded, PageOutgoing, db(), {entry.doc.state(PageOutgoing).DocId, false, false, true}));
+    TDocLineEngine engine(loaded, db());
+    bindAllowed(engine);
+    mrl::data::DataSet &lines = loaded.doc.lines(PageOutgoing);
+    const struct {
+        double net, rate, sum;
+    } cases[] = {{70, 10, 77}, {30, -10, 30}};
+    lines.first();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.net);
+        EXPECT_DOUBLE_EQ(lines.fieldByName("sum_no_tax").asFloat(), c.net);
+        // A new rate is worked out on the sum the line already has.
+        engine.TypeTaxRate(lines, QStringLiteral("NALOG1_PROC"), QString::number(c.rate));
+        EXPECT_DOUBLE_EQ(lines.fieldByName("Sum_PREDM").asFloat(), c.sum);
+        PostIfEditing(lines);
+        lines.next();
+    }
+}
+
+TEST_P(DocumentSaveTest, APagePrintsItsPricesWithoutTaxesWhetherAddedOrIncluded)
+{
+    const struct {
+        double rate, price, q, sum, tax;
+        double printedPrice, printedSum;
+    } cases[] = {
+        {20, 100, 2, 240, 40, 100, 200},           // on top
+        {-20, 120, 2, 240, 40, 100, 200},          // included
+        {-10, 89.9, 30, 2697, 245.18, 89.9 - 245.18 / 30, 2451.82},
+        {0, 50, 3, 150, 0, 50, 150},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        TDocEntryModel e;
+        prepare(e);
+        addLine(e, PageOutgoing, 1, "A1", c.q,
+                {{"Cena_PREDM", c.price}, {"CENA_NACEN", c.price}, {"Sum_PREDM", c.sum}, {"nalogMONEY", c.tax},
+                 {"NALOG1_PROC", c.rate}});
+        const std::unique_ptr<PrintableDocument> p = FillPrintDocFromForm(e, PageOutgoing, db());
+        mrl::data::DataSet &printed = *p->lines;
+        printed.first();
+        EXPECT_NEAR(printed.fieldByName("CENA_PREDM").asFloat(), c.printedPrice, 1e-9);
+        EXPECT_NEAR(printed.fieldByName("SUM_PREDM").asFloat(), c.printedSum, 1e-9);
+        EXPECT_NEAR(printed.fieldByName("NALOGMONEY").asFloat(), c.tax, 1e-9);
+        EXPECT_NEAR(printed.fieldByName("SUM_ALL").asFloat(), c.sum, 1e-9);
     }
 }
 
