@@ -1,7 +1,6 @@
 #include "orders/BusOffer/SupplierOrderEditor.h"
 
 #include "orders/directories/SelectSupplier.h"
-#include "orders/frame/model/OrderParameters.h"
 
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
@@ -35,23 +34,6 @@ const char *const kPriceLayout =
     R"(|"Доп. цена","fp_price","90","1","MS Sans Serif","8","$80000008","204","1","0","")";
 
 } // namespace
-
-std::optional<qint64> NewOrderWarehouse(mrl::db::Database db, qint64 supplier)
-{
-    const TOrderParameters parameters(db);
-    bool ok = false;
-    qint64 id = 0;
-    if (parameters.Value(QStringLiteral("USE_DOPREGN_SCL")) == QLatin1String("False"))
-        id = parameters.Value(QStringLiteral("id_sclad")).trimmed().toLongLong(&ok);
-    else
-        id = db.scalar(QStringLiteral("SELECT p.REGIS_USER FROM _PARTNER p JOIN scm_partner s ON s.par_nuser = p.N_USER"
-                                      " WHERE s.par_id = :s"),
-                       {{"s", supplier}})
-                 .toString()
-                 .trimmed()
-                 .toLongLong(&ok);
-    return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
-}
 
 QString SupplierProductsSql(qint64 node)
 {

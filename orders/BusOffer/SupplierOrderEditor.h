@@ -16,10 +16,6 @@ class QListWidget;
 
 namespace orders {
 
-// The warehouse of a new order: the parameter id_sclad when USE_DOPREGN_SCL
-// is "False", else the supplier's own (regis_user); none when unreadable.
-std::optional<qint64> NewOrderWarehouse(mrl::db::Database db, qint64 supplier);
-
 // The supplier's main products as "Выбор товара от" lists them for a node:
 // -1 all, -2 those without a group, -3 those with one, else the group with
 // every group below it.

@@ -1,5 +1,7 @@
 #include "orders/BusOffer/model/OfferDocument.h"
 
+#include "orders/frame/model/OrderParameters.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
@@ -307,6 +309,23 @@ void TOfferDocument::notify() const
 {
     if (m_changed)
         m_changed();
+}
+
+std::optional<qint64> NewOrderWarehouse(mrl::db::Database db, qint64 supplier)
+{
+    const TOrderParameters parameters(db);
+    bool ok = false;
+    qint64 id = 0;
+    if (parameters.Value(QStringLiteral("USE_DOPREGN_SCL")) == QLatin1String("False"))
+        id = parameters.Value(QStringLiteral("id_sclad")).trimmed().toLongLong(&ok);
+    else
+        id = db.scalar(QStringLiteral("SELECT p.REGIS_USER FROM _PARTNER p JOIN scm_partner s ON s.par_nuser = p.N_USER"
+                                      " WHERE s.par_id = :s"),
+                       {{"s", supplier}})
+                 .toString()
+                 .trimmed()
+                 .toLongLong(&ok);
+    return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
 }
 
 } // namespace orders

@@ -30,6 +30,10 @@ namespace orders {
 // The requests-changed notice.
 inline const QUuid kOffersChangedEvent{0xB1F8DC94, 0x0D37, 0x415A, 0xA0, 0x93, 0x98, 0x52, 0xDB, 0x69, 0x1B, 0xC6};
 
+// The warehouse of a new order: the parameter id_sclad when USE_DOPREGN_SCL
+// is "False", else the supplier's own (regis_user); none when unreadable.
+std::optional<qint64> NewOrderWarehouse(mrl::db::Database db, qint64 supplier);
+
 // The tables, procedures and texts that tell the two documents apart.
 struct TDocumentKind {
     const char *head, *id, *prefix, *person;

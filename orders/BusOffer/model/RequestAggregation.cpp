@@ -1,5 +1,7 @@
 #include "orders/BusOffer/model/RequestAggregation.h"
 
+#include "orders/BusOffer/model/OfferDocument.h"
+
 #include "platform/db/CurrencyQuote.h"
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
@@ -147,7 +149,7 @@ void TdmAggSupplierOrder::addPortion(const TAggSupplierLine &line, TAggRequestLi
                && o.currency.compare(line.currency, Qt::CaseInsensitive) == 0;
     });
     if (order == m_orders.end()) {
-        m_orders << TAggOrder{line.supplier, line.currency, request.urgency, {}, {}};
+        m_orders << TAggOrder{line.supplier, line.currency, request.urgency, NewOrderWarehouse(m_db, line.supplier), {}, {}};
         order = m_orders.end() - 1;
     }
     auto product = std::find_if(order->lines.begin(), order->lines.end(), [&](const TAggOrderLine &l) { return l.product == line.product; });
@@ -197,6 +199,7 @@ QStringList TdmAggSupplierOrder::SaveOrders()
                               {"date", m_today},
                               {"cod_valut", o.currency},
                               {"urgency_id", o.urgency ? QVariant(*o.urgency) : QVariant()},
+                              {"id_sclad", o.warehouse ? QVariant(*o.warehouse) : QVariant()},
                               {"lines", lines}};
     }
     return mrl::db::callProcedure(m_db, QStringLiteral("SCM_AGGREGATE_SAVE"), {{"orders", orders}})

@@ -67,6 +67,7 @@ struct TAggOrder {
     qint64 supplier = 0;
     QString currency;
     std::optional<qint64> urgency;
+    std::optional<qint64> warehouse; // as the order editor takes it for a new order
     QList<TAggOrderLine> lines;
     QList<TAggLink> links;
 };

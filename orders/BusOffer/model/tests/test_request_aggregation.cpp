@@ -3,7 +3,8 @@
 // left out, the cheapest supplier in roubles proposed (an unquoted currency
 // never, and named), the supplier lines spread over the request lines as a
 // table of cases, and the save written once — a second, stale aggregation
-// of the same requests refused.
+// of the same requests refused; a new order's warehouse as the order
+// editor takes it.
 
 #include "orders/BusOffer/model/RequestAggregation.h"
 
@@ -189,6 +190,32 @@ TEST_P(RequestAggregationTest, TheOrdersAreSavedOnceAndAStaleSecondAggregationIs
     }
     EXPECT_EQ(message, QStringLiteral("Заявка %1, товар A-1: заказывается 5.0000, а не заказано 0.0000").arg(first));
     EXPECT_EQ(rowsOf("SELECT COUNT(*), SUM(bpo_amount) FROM SCM_supplier_order, scm_bo_ordered WHERE bpo_suo_id = suo_id"), "2 80000");
+}
+
+TEST_P(RequestAggregationTest, TheSavedOrdersTakeTheWarehouseOfANewOrder)
+{
+    const struct {
+        const char *useSupplier;
+        const char *warehouse;
+    } cases[] = {{"False", "3"}, {"True", "5"}};
+    db().exec("UPDATE _PARTNER SET REGIS_USER = '5' WHERE N_USER = 'П2'");
+    db().exec("INSERT INTO sclad_r (id_sclad, name_sclad) VALUES (3, 'Основной'), (5, 'Поставщика')");
+    mapping("П2", 10, "USD");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.useSupplier);
+        db().exec("DELETE FROM scm_parametrs");
+        db().exec("INSERT INTO scm_parametrs (NAME_NASTR, INSIDE_NAME_NASTR, VALUE_NASTR, TYPE_NASTR) VALUES"
+                  " ('USE_DOPREGN_SCL', 'USE_DOPREGN_SCL', :u, 0), ('id_sclad', 'id_sclad', '3', 0)",
+                  {{"u", QString::fromLatin1(c.useSupplier)}});
+        request(4, "Срочно");
+        TdmAggSupplierOrder agg(db(), QDate(2026, 12, 1));
+        ASSERT_TRUE(agg.LoadAcceptedRequests(ReadOfferRegister(db())));
+        ASSERT_EQ(agg.Distribute(), 1);
+        const QStringList ids = agg.SaveOrders();
+        ASSERT_EQ(ids.size(), 1);
+        EXPECT_EQ(rowsOf("SELECT suo_id_sclad FROM SCM_supplier_order WHERE suo_id = :o", {{"o", ids.first().toLongLong()}}),
+                  QString::fromLatin1(c.warehouse));
+    }
 }
 
 MAREL_DB_ENGINES(RequestAggregationTest);
