@@ -189,21 +189,14 @@ protected:
                targetRows("SELECT ARTICUL, PARTIA, OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK ORDER BY ARTICUL");
     }
     int targetCount(const QString &table) { return target.scalar("SELECT COUNT(*) FROM " + table).toInt(); }
-    // Every row of Table an update writes leaves its Columns (name and
-    // type) in WRITES.
-    void noteWrites(const QString &table, const QStringList &columns)
+    void noteWrites(const QString &table, const QStringList &columns) { marel::testing::NoteWrites(target, table, columns); }
+    // The run's log counts Lots for the receivers' lots' prices.
+    void expectLotsCounted(int lots)
     {
-        target.exec("CREATE TABLE WRITES (" + columns.join(", ") + ")");
-        QStringList values;
-        for (const QString &c : columns)
-            values << "NEW." + c.section(' ', 0, 0);
-        const QString note = "INSERT INTO WRITES VALUES (" + values.join(", ") + ");";
-        if (isPostgres()) {
-            target.exec("CREATE FUNCTION row_written() RETURNS trigger AS $$ BEGIN " + note + " RETURN NEW; END $$ LANGUAGE plpgsql");
-            target.exec("CREATE TRIGGER row_written AFTER UPDATE ON " + table + " FOR EACH ROW EXECUTE FUNCTION row_written()");
-        } else {
-            target.exec("CREATE TRIGGER row_written AFTER UPDATE ON " + table + " BEGIN " + note + " END");
-        }
+        const QString log = run.log.Lines().join('\n');
+        EXPECT_TRUE(log.contains(QString::fromUtf8("\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t%1 ")
+                                     .arg(lots)))
+            << log.toStdString();
     }
 
     // What an unbroken run leaves in the target.
@@ -346,9 +339,7 @@ TEST_P(PeriodTransferTest, TheLotsOfNoOldLineTakeTheirArticlesPricesOrKeepTheirO
                          " FROM SCL_SROK WHERE ARTICUL IN ('D', 'E') ORDER BY ID_SCLAD <> :w, ARTICUL",
                          {{"w", receiver}}),
               "D 3 3 3 0.3 4 -1 4 -1 | E 1 1 8 0.8 7 0.7 8 0.8 | E 5 0 2 0.2 3 0.3 4 0.4");
-    EXPECT_TRUE(run.log.Lines().join('\n').contains(
-        QString::fromUtf8("\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t3 ")))
-        << run.log.Lines().join('\n').toStdString();
+    expectLotsCounted(3);
 }
 
 // Lots no old line comes back to that hold what the close gives them
@@ -385,9 +376,7 @@ TEST_P(PeriodTransferTest, ALotHoldingWhatTheCloseGivesItIsNotWrittenAgain)
                          " COALESCE(N6, -1) FROM SCL_SROK WHERE ARTICUL IN ('F', 'G', 'H', 'J') ORDER BY PARTIA"),
               "LF 3 3 4 -1 4 -1 4 -1 | LG 2 2 6 0.6 7 0.7 6 0.6 | LG2 1 1 6 0.6 7 0.7 6 0.6 | LH 5 5 2 0 2 0 2 0 |"
               " LJ 1 1 3 -1 3 -1 3 -1");
-    EXPECT_TRUE(run.log.Lines().join('\n').contains(
-        QString::fromUtf8("\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t6 ")))
-        << run.log.Lines().join('\n').toStdString();
+    expectLotsCounted(6);
 }
 
 // The old lines' book sums at the target's prices for their rests, the
