@@ -433,6 +433,35 @@ TEST_P(PeriodTransferTest, TheStockOutsideTheLotsGetsItsRowOfNoLot)
               "B L1 14 18 | C - 2 2 | C LC 3 3 | D - 3 3 | D LD 1 1");
 }
 
+// A row without lot is written only where its stock outside the lots
+// changes: D's (9 to 3) and G's (none to 0); F's holds it, its opening
+// taken from its stock by the lots' pass, and C's is made holding it. Every
+// lot holds its article's prices (0 as none) as the last and current ones;
+// SQLite writes every lot of no old line in the lots' pass all the same.
+TEST_P(PeriodTransferTest, ARowWithoutLotHoldingItsStockIsNotWrittenAgain)
+{
+    for (const auto &[a, q] : {std::pair{"C", 5.0}, {"D", 4.0}, {"F", 5.0}, {"G", 2.0}})
+        transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", receiver}, {"NACH_KOLCH", q}, {"KON_KOLCH", q}});
+    const QVariant none;
+    for (const auto &[a, lot, stock, opening] :
+         {std::tuple{"C", QVariant("LC"), QVariant(3), QVariant(3)}, {"D", QVariant("LD"), QVariant(1), QVariant(1)},
+          {"D", none, QVariant(9), QVariant(9)}, {"F", QVariant("LF"), QVariant(2), QVariant(2)},
+          {"F", none, QVariant(3), QVariant(1)}, {"G", QVariant("LG"), QVariant(2), QVariant(2)}, {"G", none, none, none}})
+        transferInsert(target, "SCL_SROK", {{"ARTICUL", a}, {"PARTIA", lot}, {"ID_SCLAD", receiver}, {"OSTATOK", stock},
+                                            {"OSTATOK_NEWPERIOD", opening}, {"N1", 0}, {"N2", 0}, {"N3", 0}, {"N4", 0},
+                                            {"N5", 0}, {"N6", 0}});
+    noteWrites("SCL_SROK", {"ARTICUL VARCHAR(40)", "PARTIA VARCHAR(60)"});
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT ARTICUL, COALESCE(PARTIA, '-'), COUNT(*) FROM WRITES GROUP BY ARTICUL, PARTIA ORDER BY 1, 2"),
+              isPostgres() ? "B L1 1 | D - 1 | F - 1 | G - 1"
+                           : "B L1 1 | C LC 1 | D - 2 | D LD 1 | F - 1 | F LF 1 | G - 2 | G LG 1");
+    EXPECT_EQ(targetRows("SELECT ARTICUL, COALESCE(PARTIA, '-'), OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK WHERE ID_SCLAD = :w"
+                         " ORDER BY 1, 2",
+                         {{"w", receiver}}),
+              "B L1 14 18 | C - 2 2 | C LC 3 3 | D - 3 3 | D LD 1 1 | F - 3 3 | F LF 2 2 | G - 0 0 | G LG 2 2");
+    expectLotsCounted(9);
+}
+
 // The goods' stock after the run is what a recount of the target gives:
 // with a line the target had of its own, a held bill, goods of new-period
 // lines only and a stock that did not add up before; goods the run does
