@@ -3,6 +3,7 @@
 
 #include "Schema/SchemaCreate.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Logins.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
@@ -498,6 +499,22 @@ void CompanyDbTest::removeWriteFailure(const QString &name, const QString &table
 QString CompanyDbTest::rowsOf(const QString &sql, const mrl::db::Params &params)
 {
     return RowsOf(m_db, sql, params);
+}
+
+void NoteWrites(mrl::db::Database db, const QString &table, const QStringList &columns)
+{
+    db.exec(QStringLiteral("CREATE TABLE WRITES (%1)").arg(columns.join(QStringLiteral(", "))));
+    QStringList values;
+    for (const QString &c : columns)
+        values << QStringLiteral("NEW.") + c.section(u' ', 0, 0);
+    const QString note = QStringLiteral("INSERT INTO WRITES VALUES (%1);").arg(values.join(QStringLiteral(", ")));
+    if (db.dialect().engine() == mrl::db::Engine::PostgreSQL) {
+        db.exec(QStringLiteral("CREATE FUNCTION row_written() RETURNS trigger AS $$ BEGIN %1 RETURN NEW; END $$ LANGUAGE plpgsql")
+                    .arg(note));
+        db.exec(QStringLiteral("CREATE TRIGGER row_written AFTER UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION row_written()").arg(table));
+    } else {
+        db.exec(QStringLiteral("CREATE TRIGGER row_written AFTER UPDATE ON %1 BEGIN %2 END").arg(table, note));
+    }
 }
 
 QString RowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params)

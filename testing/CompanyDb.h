@@ -44,6 +44,10 @@ QString EarlierSchemaDir();
 
 // CompanyDbTest::rowsOf() on any connection (a second database's).
 QString RowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params = {});
+// Every row of Table an update writes (not one it leaves) gets its Columns
+// (name and type) into a table WRITES of Db's database, whichever
+// connection or procedure server writes it.
+void NoteWrites(mrl::db::Database db, const QString &table, const QStringList &columns);
 
 class CompanyDbTest : public ::testing::TestWithParam<mrl::db::Engine> {
 protected:

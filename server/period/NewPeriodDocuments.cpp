@@ -100,21 +100,27 @@ struct TransferRework {
         const QString lotted = QStringLiteral("(COALESCE(L.PARTIA, '') <> '' OR L.SROK IS NOT NULL)");
         const QString lots = QStringLiteral("(SELECT SUM(COALESCE(L.OSTATOK_NEWPERIOD, 0)) FROM SCL_SROK L WHERE L.ID_SCLAD = A.ID_SCLAD"
                                             " AND L.ARTICUL = A.COD_ARTIC AND %1)").arg(lotted);
+        const QString outside = QStringLiteral("(COALESCE(A.NACH_KOLCH, 0) - %1)").arg(lots);
         const QString plain = QStringLiteral("COALESCE(SCL_SROK.PARTIA, '') = '' AND SCL_SROK.SROK IS NULL");
         // The lots summed once an article, not looked up for each; an
-        // article of no lots has nothing outside them.
+        // article of no lots has nothing outside them. A row made holds its
+        // stock already, so the update below leaves it.
+        const QString rest = QStringLiteral("(COALESCE(A.NACH_KOLCH, 0) - S.Q)");
         const int made = db.exec(
             QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, N3, N5, N4, N6)"
-                           " SELECT A.COD_ARTIC, A.ID_SCLAD, NULL, NULL, 0, 0, A.UCHET_0_C, A.UCHET_0_C, A.UCHET_0_VL, A.UCHET_0_VL"
+                           " SELECT A.COD_ARTIC, A.ID_SCLAD, NULL, NULL, %4, %4, A.UCHET_0_C, A.UCHET_0_C, A.UCHET_0_VL, A.UCHET_0_VL"
                            " FROM SCL_ARTC A JOIN (SELECT L.ID_SCLAD, L.ARTICUL, SUM(COALESCE(L.OSTATOK_NEWPERIOD, 0)) AS Q"
                            " FROM SCL_SROK L WHERE L.%1 AND %2 GROUP BY L.ID_SCLAD, L.ARTICUL) S ON S.ID_SCLAD = A.ID_SCLAD"
-                           " AND S.ARTICUL = A.COD_ARTIC WHERE ABS(COALESCE(A.NACH_KOLCH, 0) - S.Q) > 0.000005 AND NOT EXISTS"
+                           " AND S.ARTICUL = A.COD_ARTIC WHERE ABS(%4) > 0.000005 AND NOT EXISTS"
                            " (SELECT 1 FROM SCL_SROK WHERE SCL_SROK.ID_SCLAD = A.ID_SCLAD AND SCL_SROK.ARTICUL = A.COD_ARTIC AND %3)")
-                .arg(receivers, lotted, plain));
-        db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(A.NACH_KOLCH, 0) - %1, OSTATOK_NEWPERIOD ="
-                               " COALESCE(A.NACH_KOLCH, 0) - %1 FROM SCL_ARTC A WHERE A.ID_SCLAD = SCL_SROK.ID_SCLAD"
-                               " AND A.COD_ARTIC = SCL_SROK.ARTICUL AND SCL_SROK.%2 AND %3 AND %1 IS NOT NULL")
-                    .arg(lots, receivers, plain));
+                .arg(receivers, lotted, plain, rest));
+        // A row that holds its stock already (nothing moved outside the lots
+        // since the last close) is not written again. Looked up for the rows
+        // without lot only, which are few beside the lots.
+        db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = %1, OSTATOK_NEWPERIOD = %1 FROM SCL_ARTC A WHERE A.ID_SCLAD = SCL_SROK.ID_SCLAD"
+                               " AND A.COD_ARTIC = SCL_SROK.ARTICUL AND SCL_SROK.%2 AND %3 AND %4 IS NOT NULL AND NOT (%5 AND %6)")
+                    .arg(outside, receivers, plain, lots, d.nullSafeEquals(QStringLiteral("SCL_SROK.OSTATOK"), outside),
+                         d.nullSafeEquals(QStringLiteral("SCL_SROK.OSTATOK_NEWPERIOD"), outside)));
         return made;
     }
 

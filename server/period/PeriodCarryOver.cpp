@@ -311,22 +311,32 @@ void carryLots(CarryContext &c)
             sums.add({m.article, m.lot.isNull() ? QVariant(QString()) : m.lot, ++k, m.expiry, m.in, m.out});
         sums.flush();
     }
-    const QString sumOf = QStringLiteral("COALESCE((SELECT SUM(T.%1) FROM %2 T WHERE T.ART = SCL_SROK.ARTICUL"
-                                         " AND T.LOT = COALESCE(SCL_SROK.PARTIA, '') AND %3), 0)")
-                              .arg(QStringLiteral("%1"), QStringLiteral("%2"),
-                                   dialect.nullSafeEquals(dialect.dateOnly(QStringLiteral("T.SRK")),
+    const QString ofLot = QStringLiteral("T.ART = SCL_SROK.ARTICUL AND T.LOT = COALESCE(SCL_SROK.PARTIA, '') AND %1")
+                              .arg(dialect.nullSafeEquals(dialect.dateOnly(QStringLiteral("T.SRK")),
                                                           dialect.dateOnly(QStringLiteral("SCL_SROK.SROK"))));
+    const auto sumOf = [&](const QString &column) {
+        return QStringLiteral("COALESCE((SELECT SUM(T.%1) FROM %2 T WHERE %3), 0)").arg(column, table, ofLot);
+    };
+    // Only the lots the lines move in or out (and a stock of none, which
+    // becomes 0) are written: adding nothing to the others would write each
+    // again with what it holds. The log counts every lot of the warehouse.
+    const auto movedBy = [&](const QString &column) {
+        return QStringLiteral("EXISTS (SELECT 1 FROM %1 T WHERE %2 AND T.%3 <> 0)").arg(table, ofLot, column);
+    };
     const Params p{{"w", c.w}};
-    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\t(прих.)пересчитано позиций\t%1 "),
-               carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + %1 WHERE ID_SCLAD = :w")
-                                   .arg(sumOf.arg(QStringLiteral("INQ"), table)),
-                         p));
-    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\t(расх.)пересчитано позиций\t%1 "),
-               carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = OSTATOK - %1 WHERE ID_SCLAD = :w")
-                                   .arg(sumOf.arg(QStringLiteral("OUTQ"), table)),
-                         p));
+    const int lotCount = c.db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_SROK WHERE ID_SCLAD = :w"), p).toInt();
+    carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + %1 WHERE ID_SCLAD = :w AND (OSTATOK IS NULL OR %2)")
+                        .arg(sumOf(QStringLiteral("INQ")), movedBy(QStringLiteral("INQ"))),
+              p);
+    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\t(прих.)пересчитано позиций\t%1 "), lotCount);
+    carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = OSTATOK - %1 WHERE ID_SCLAD = :w AND %2")
+                        .arg(sumOf(QStringLiteral("OUTQ")), movedBy(QStringLiteral("OUTQ"))),
+              p);
+    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\t(расх.)пересчитано позиций\t%1 "), lotCount);
     c.db.exec(dialect.dropTempTable(scratch));
-    carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK_NEWPERIOD = OSTATOK WHERE ID_SCLAD = :w"), {{"w", c.w}});
+    carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK_NEWPERIOD = OSTATOK WHERE ID_SCLAD = :w AND NOT %1")
+                        .arg(dialect.nullSafeEquals(QStringLiteral("OSTATOK_NEWPERIOD"), QStringLiteral("OSTATOK"))),
+              p);
     if (!c.run.keepZeroLots)
         carryExec(c.db, QStringLiteral("DELETE FROM SCL_SROK WHERE ID_SCLAD = :w AND OSTATOK_NEWPERIOD = 0"), {{"w", c.w}});
     c.logCount(QStringLiteral("справочника штрих-код(SCL_CODE)\tперенесено позиций\t%1 "), carryBarCodes(c));

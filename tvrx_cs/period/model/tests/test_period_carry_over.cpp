@@ -295,6 +295,32 @@ TEST_P(PeriodCarryOverTest, NothingIsLostForEachOption)
     EXPECT_EQ(mrl::codepage::fromCp1251(file.readAll()).count("\tНачало перехода на новый период\r\n"), 4);
 }
 
+// The lines before the start date are added to a lot of the new warehouse
+// only where they move it, in or out: L1 in, L2 out, L3 made at 0 and in,
+// each written once more for its opening and once by the warehouse's lot
+// recount; Z, which none moves, only by that recount. The log still counts
+// every lot for the receipts and for the issues.
+TEST_P(PeriodCarryOverTest, ALotNoLineMovesKeepsItsRowAsItCame)
+{
+    const int s = fillWarehouse(QStringLiteral("Партии"), 1100, 100);
+    marel::testing::NoteWrites(db(), "SCL_SROK", {"ID_SCLAD INTEGER", "PARTIA VARCHAR(60)"});
+    TPeriodClosing run = closing(s, QStringLiteral("Новый"));
+    run.options.keepZeroGoods = true;
+    run.options.keepZeroLots = true;
+    CarryPrompts prompts;
+    run.prompts = &prompts;
+    ASSERT_TRUE(StartNewPeriod(run)) << prompts.errors.join(" | ").toStdString();
+    const int w = run.newWarehouse;
+    EXPECT_EQ(rowsOf("SELECT PARTIA, COUNT(*) FROM WRITES WHERE ID_SCLAD = :w GROUP BY PARTIA ORDER BY 1", {{"w", w}}),
+              "L1 3 | L2 3 | L3 3 | Z 1");
+    EXPECT_EQ(rowsOf("SELECT PARTIA, OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK WHERE ID_SCLAD = :w ORDER BY 1", {{"w", w}}),
+              "L1 10 11 | L2 1 1 | L3 2 2 | Z 0 0");
+    const QStringList log = run.log.Lines();
+    for (const char *kind : {"(прих.)", "(расх.)"})
+        EXPECT_EQ(log.filter(QString::fromUtf8("справочника партий(SCL_SROK)\t%1пересчитано позиций\t4 ").arg(QString::fromUtf8(kind))).size(), 1)
+            << log.join('\n').toStdString();
+}
+
 TEST_P(PeriodCarryOverTest, RefusalsAndFailuresChangeNothing)
 {
     const int s = fillWarehouse("Склад", 1100, 0);

@@ -189,21 +189,14 @@ protected:
                targetRows("SELECT ARTICUL, PARTIA, OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK ORDER BY ARTICUL");
     }
     int targetCount(const QString &table) { return target.scalar("SELECT COUNT(*) FROM " + table).toInt(); }
-    // Every row of Table an update writes leaves its Columns (name and
-    // type) in WRITES.
-    void noteWrites(const QString &table, const QStringList &columns)
+    void noteWrites(const QString &table, const QStringList &columns) { marel::testing::NoteWrites(target, table, columns); }
+    // The run's log counts Lots for the receivers' lots' prices.
+    void expectLotsCounted(int lots)
     {
-        target.exec("CREATE TABLE WRITES (" + columns.join(", ") + ")");
-        QStringList values;
-        for (const QString &c : columns)
-            values << "NEW." + c.section(' ', 0, 0);
-        const QString note = "INSERT INTO WRITES VALUES (" + values.join(", ") + ");";
-        if (isPostgres()) {
-            target.exec("CREATE FUNCTION row_written() RETURNS trigger AS $$ BEGIN " + note + " RETURN NEW; END $$ LANGUAGE plpgsql");
-            target.exec("CREATE TRIGGER row_written AFTER UPDATE ON " + table + " FOR EACH ROW EXECUTE FUNCTION row_written()");
-        } else {
-            target.exec("CREATE TRIGGER row_written AFTER UPDATE ON " + table + " BEGIN " + note + " END");
-        }
+        const QString log = run.log.Lines().join('\n');
+        EXPECT_TRUE(log.contains(QString::fromUtf8("\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t%1 ")
+                                     .arg(lots)))
+            << log.toStdString();
     }
 
     // What an unbroken run leaves in the target.
@@ -346,9 +339,7 @@ TEST_P(PeriodTransferTest, TheLotsOfNoOldLineTakeTheirArticlesPricesOrKeepTheirO
                          " FROM SCL_SROK WHERE ARTICUL IN ('D', 'E') ORDER BY ID_SCLAD <> :w, ARTICUL",
                          {{"w", receiver}}),
               "D 3 3 3 0.3 4 -1 4 -1 | E 1 1 8 0.8 7 0.7 8 0.8 | E 5 0 2 0.2 3 0.3 4 0.4");
-    EXPECT_TRUE(run.log.Lines().join('\n').contains(
-        QString::fromUtf8("\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t3 ")))
-        << run.log.Lines().join('\n').toStdString();
+    expectLotsCounted(3);
 }
 
 // Lots no old line comes back to that hold what the close gives them
@@ -385,9 +376,7 @@ TEST_P(PeriodTransferTest, ALotHoldingWhatTheCloseGivesItIsNotWrittenAgain)
                          " COALESCE(N6, -1) FROM SCL_SROK WHERE ARTICUL IN ('F', 'G', 'H', 'J') ORDER BY PARTIA"),
               "LF 3 3 4 -1 4 -1 4 -1 | LG 2 2 6 0.6 7 0.7 6 0.6 | LG2 1 1 6 0.6 7 0.7 6 0.6 | LH 5 5 2 0 2 0 2 0 |"
               " LJ 1 1 3 -1 3 -1 3 -1");
-    EXPECT_TRUE(run.log.Lines().join('\n').contains(
-        QString::fromUtf8("\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t6 ")))
-        << run.log.Lines().join('\n').toStdString();
+    expectLotsCounted(6);
 }
 
 // The old lines' book sums at the target's prices for their rests, the
@@ -442,6 +431,35 @@ TEST_P(PeriodTransferTest, TheStockOutsideTheLotsGetsItsRowOfNoLot)
                          " ORDER BY 1, 2",
                          {{"w", receiver}}),
               "B L1 14 18 | C - 2 2 | C LC 3 3 | D - 3 3 | D LD 1 1");
+}
+
+// A row without lot is written only where its stock outside the lots
+// changes: D's (9 to 3) and G's (none to 0); F's holds it, its opening
+// taken from its stock by the lots' pass, and C's is made holding it. Every
+// lot holds its article's prices (0 as none) as the last and current ones;
+// SQLite writes every lot of no old line in the lots' pass all the same.
+TEST_P(PeriodTransferTest, ARowWithoutLotHoldingItsStockIsNotWrittenAgain)
+{
+    for (const auto &[a, q] : {std::pair{"C", 5.0}, {"D", 4.0}, {"F", 5.0}, {"G", 2.0}})
+        transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", receiver}, {"NACH_KOLCH", q}, {"KON_KOLCH", q}});
+    const QVariant none;
+    for (const auto &[a, lot, stock, opening] :
+         {std::tuple{"C", QVariant("LC"), QVariant(3), QVariant(3)}, {"D", QVariant("LD"), QVariant(1), QVariant(1)},
+          {"D", none, QVariant(9), QVariant(9)}, {"F", QVariant("LF"), QVariant(2), QVariant(2)},
+          {"F", none, QVariant(3), QVariant(1)}, {"G", QVariant("LG"), QVariant(2), QVariant(2)}, {"G", none, none, none}})
+        transferInsert(target, "SCL_SROK", {{"ARTICUL", a}, {"PARTIA", lot}, {"ID_SCLAD", receiver}, {"OSTATOK", stock},
+                                            {"OSTATOK_NEWPERIOD", opening}, {"N1", 0}, {"N2", 0}, {"N3", 0}, {"N4", 0},
+                                            {"N5", 0}, {"N6", 0}});
+    noteWrites("SCL_SROK", {"ARTICUL VARCHAR(40)", "PARTIA VARCHAR(60)"});
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+    EXPECT_EQ(targetRows("SELECT ARTICUL, COALESCE(PARTIA, '-'), COUNT(*) FROM WRITES GROUP BY ARTICUL, PARTIA ORDER BY 1, 2"),
+              isPostgres() ? "B L1 1 | D - 1 | F - 1 | G - 1"
+                           : "B L1 1 | C LC 1 | D - 2 | D LD 1 | F - 1 | F LF 1 | G - 2 | G LG 1");
+    EXPECT_EQ(targetRows("SELECT ARTICUL, COALESCE(PARTIA, '-'), OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK WHERE ID_SCLAD = :w"
+                         " ORDER BY 1, 2",
+                         {{"w", receiver}}),
+              "B L1 14 18 | C - 2 2 | C LC 3 3 | D - 3 3 | D LD 1 1 | F - 3 3 | F LF 2 2 | G - 0 0 | G LG 2 2");
+    expectLotsCounted(9);
 }
 
 // The goods' stock after the run is what a recount of the target gives:
