@@ -25,6 +25,7 @@
 #include "platform/ui/PickListDelegate.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -147,7 +148,13 @@ TfContractRegisterBase::TfContractRegisterBase(TCrmSession &session, std::unique
     layout->addWidget(statusBar(this, m_sortLabel, m_countLabel));
     // Leaving the grid with a row changed asks first.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        const auto inGrid = [this](const QWidget *w) { return w && (w == m_grid || m_grid->isAncestorOf(w)); };
+        // A cell's pick list drops down in a window of its own, the grid's still.
+        const auto inGrid = [this](const QWidget *w) {
+            for (; w; w = w->parentWidget())
+                if (w == m_grid)
+                    return true;
+            return false;
+        };
         if (inGrid(old) && now && !inGrid(now))
             confirmRow();
     });
@@ -155,6 +162,10 @@ TfContractRegisterBase::TfContractRegisterBase(TCrmSession &session, std::unique
 
 void TfContractRegisterBase::confirmRow()
 {
+    // The question's own box takes the focus from the grid too.
+    if (m_confirming)
+        return;
+    const QScopedValueRollback<bool> asking(m_confirming, true);
     if (pageEditing(m_rows))
         guarded([&] { tvrx::ConfirmPostOrCancel(m_rows, QStringLiteral("Сохранить изменения?")); });
     // A refused post leaves nothing half-typed behind.

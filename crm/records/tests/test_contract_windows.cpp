@@ -603,6 +603,43 @@ TEST_P(ContractWindowsTest, TheContractsRegisterTakesTheOwnOrganisationAndThePay
     }
 }
 
+TEST_P(ContractWindowsTest, ARowBeingEditedKeepsItsPickListsOpenWithoutTheQuestionWhichComesOnceOnLeaving)
+{
+    TfDogovors w(*session);
+    TQueryDogovors &rows = w.Register().Rows();
+    QWidget elsewhere;
+    // A cell's pick list drops down in a pop-up window of the grid's editor.
+    auto *editor = new QWidget(w.Grid()->viewport());
+    auto *dropDown = new QWidget(editor, Qt::Popup);
+    const struct {
+        const char *name;
+        QWidget *to;
+        bool boxTakesFocus; // the question's box takes the focus from the grid again
+        QStringList told;
+        const char *note, *stored;
+    } moves[] = {
+        {"to its drop-down", dropDown, false, {}, "Срочно", "-"},
+        {"out of the grid", &elsewhere, true, {"Сохранить изменения?"}, "", "Срочно"},
+    };
+    ASSERT_TRUE(rows.locate(QStringLiteral("DG_ID"), dg));
+    const QModelIndex cell = w.Grid()->model()->index(rows.currentRow(), w.Grid()->dataModel()->columnOf(&rows.fieldByName("DG_NOTE")));
+    ASSERT_TRUE(w.Grid()->model()->setData(cell, QStringLiteral("Срочно"), Qt::EditRole));
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.name);
+        told.clear();
+        answerFor = [&](const tvrx::TMessageRequest &) {
+            if (m.boxTakesFocus)
+                emit qApp->focusChanged(editor, &elsewhere);
+            return QMessageBox::Yes;
+        };
+        emit qApp->focusChanged(editor, m.to);
+        EXPECT_EQ(told, m.told);
+        EXPECT_EQ(rows.state() == mrl::data::DataSetState::Edit ? rows.fieldByName("DG_NOTE").asString() : QString(), QString::fromUtf8(m.note));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COALESCE(DG_NOTE, '-') FROM CRM_DOGOVORS WHERE DG_ID = %1").arg(dg)), QString::fromUtf8(m.stored));
+    }
+    answerFor = {};
+}
+
 TEST_P(ContractWindowsTest, AContractMovedInTheRegistersGridIsNumberedByTheServerInItsNewScope)
 {
     // The counters are the procedure server's to write.
