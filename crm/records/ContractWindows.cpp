@@ -155,7 +155,8 @@ TfContractRegisterBase::TfContractRegisterBase(TCrmSession &session, std::unique
                     return true;
             return false;
         };
-        if (inGrid(old) && now && !inGrid(now))
+        // A box over the window (a refused cell's message) gives the focus back.
+        if (inGrid(old) && now && !inGrid(now) && !(now->window()->isModal() && now->window() != window()))
             confirmRow();
     });
 }

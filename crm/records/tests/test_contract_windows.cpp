@@ -611,6 +611,9 @@ TEST_P(ContractWindowsTest, ARowBeingEditedKeepsItsPickListsOpenWithoutTheQuesti
     // A cell's pick list drops down in a pop-up window of the grid's editor.
     auto *editor = new QWidget(w.Grid()->viewport());
     auto *dropDown = new QWidget(editor, Qt::Popup);
+    // A refused cell's message box over the window.
+    QWidget box;
+    box.setWindowModality(Qt::ApplicationModal);
     const struct {
         const char *name;
         QWidget *to;
@@ -619,6 +622,7 @@ TEST_P(ContractWindowsTest, ARowBeingEditedKeepsItsPickListsOpenWithoutTheQuesti
         const char *note, *stored;
     } moves[] = {
         {"to its drop-down", dropDown, false, {}, "Срочно", "-"},
+        {"to a message box", &box, false, {}, "Срочно", "-"},
         {"out of the grid", &elsewhere, true, {"Сохранить изменения?"}, "", "Срочно"},
     };
     ASSERT_TRUE(rows.locate(QStringLiteral("DG_ID"), dg));
