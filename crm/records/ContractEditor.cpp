@@ -11,7 +11,6 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
-#include "platform/db/Query.h"
 #include "platform/ui/XDBEdit.h"
 
 #include <QCloseEvent>
@@ -96,6 +95,11 @@ srv::ContractNumbering ContractNumberingOption(tvrx::TValueStore &store)
         return srv::ContractNumbering::ByOwnOrganisation;
     return ini.ReadBool(QStringLiteral("nInsertDogovorGenNumber"), false) ? srv::ContractNumbering::Yearly
                                                                           : srv::ContractNumbering::Typed;
+}
+
+void FollowNumberingOption(TCrmSession &session, TQueryDogovors &contracts)
+{
+    contracts.NumberingOption = [&session] { return ContractNumberingOption(session.Store()); };
 }
 
 void PrepareNewContract(TCrmSession &session, TQueryDogovors &contracts)
@@ -266,11 +270,8 @@ void TfDogovorEdit::LoadRecord()
     cbMyOrg->clear();
     cbMyOrg->addItem(QString(), QString());
     guarded([&] {
-        mrl::db::Query q(m_session.Db(), QStringLiteral("SELECT N_USER, NAME_USER FROM _PARTNER WHERE MY_ORGANIZ = :me ORDER BY NAME_USER"));
-        q.bind(QStringLiteral("me"), QStringLiteral("Я"));
-        q.exec();
-        while (q.next())
-            cbMyOrg->addItem(q.value(1).toString(), q.value(0).toString());
+        for (const TQueryDogovors::TOwnOrganisation &o : m_contract.OwnOrganisations())
+            cbMyOrg->addItem(o.name, o.code);
     });
     cbMyOrg->setCurrentIndex(std::max(0, cbMyOrg->findData(own)));
     // The payment details of the contract's organisation.
@@ -424,23 +425,33 @@ void TfDogovorEdit::pick(TCrmPick which, const QString &column)
 
 void TfDogovorEdit::followNumber(const QString &column, const QVariant &value)
 {
-    if (m_loading || m_contract.Numbering() != srv::ContractNumbering::ByOwnOrganisation)
+    if (m_loading)
         return;
     guarded([&] {
         // A stored contract moved to another year or own organisation is
-        // renumbered in its new scope.
+        // renumbered in its new scope when the options number it so (read
+        // as its edit begins).
         if (m_rows.state() == mrl::data::DataSetState::Browse) {
             const mrl::data::Field *f = m_rows.findField(column);
             if (!f || f->value() == value)
                 return;
             m_rows.edit();
         }
-        const bool editing = m_rows.state() == mrl::data::DataSetState::Edit;
-        if (editing && m_rows.fieldByName(column).value() == value)
+        if (m_rows.state() == mrl::data::DataSetState::Edit && m_rows.fieldByName(column).value() == value)
             return;
+        const auto numbers = [this] {
+            QVariantList out;
+            for (const char *shown : {"DG_NUMBER", "DG_DOPNUMBER"})
+                if (const mrl::data::Field *f = m_rows.findField(QLatin1String(shown)))
+                    out << f->value();
+            return out;
+        };
+        const QVariantList before = numbers();
+        // The field's change renumbers the contract.
         m_rows.fieldByName(column).setValue(value);
-        if (editing)
-            m_contract.Renumber();
+        // A number typed and not renumbered stays as typed.
+        if (numbers() == before)
+            return;
         for (const char *shown : {"DG_NUMBER", "DG_DOPNUMBER"})
             if (const mrl::data::Field *f = m_rows.findField(QLatin1String(shown)))
                 m_edits.value(QLatin1String(shown))->setText(f->editText(f->value()));

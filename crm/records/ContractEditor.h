@@ -38,6 +38,9 @@ void SetContractSaveQuestions(TContractQuestions questions);
 
 // The user's numbering options of new contracts ("TfOrganiz").
 srv::ContractNumbering ContractNumberingOption(tvrx::TValueStore &store);
+// The stored contracts of Contracts, corrected in a window that keeps
+// them, follow the user's numbering options of the moment.
+void FollowNumberingOption(TCrmSession &session, TQueryDogovors &contracts);
 // Numbering and the default status, type and currency of the next new
 // contract of Contracts.
 void PrepareNewContract(TCrmSession &session, TQueryDogovors &contracts);

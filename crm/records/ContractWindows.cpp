@@ -25,6 +25,7 @@
 #include "platform/ui/PickListDelegate.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -141,18 +142,31 @@ TfContractRegisterBase::TfContractRegisterBase(TCrmSession &session, std::unique
     m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     // A row is saved whole, on moving off it or after the question.
     m_grid->setPostOnEdit(false);
+    // A refused cell says why in the program's own box.
+    connect(m_grid, &mrl::ui::DataGrid::editFailed, this, [](const QString &message) { tvrx::ShowInfo(message); });
     layout->addWidget(m_grid, 1);
     layout->addWidget(statusBar(this, m_sortLabel, m_countLabel));
     // Leaving the grid with a row changed asks first.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        const auto inGrid = [this](const QWidget *w) { return w && (w == m_grid || m_grid->isAncestorOf(w)); };
-        if (inGrid(old) && now && !inGrid(now))
+        // A cell's pick list drops down in a window of its own, the grid's still.
+        const auto inGrid = [this](const QWidget *w) {
+            for (; w; w = w->parentWidget())
+                if (w == m_grid)
+                    return true;
+            return false;
+        };
+        // A box over the window (a refused cell's message) gives the focus back.
+        if (inGrid(old) && now && !inGrid(now) && !(now->window()->isModal() && now->window() != window()))
             confirmRow();
     });
 }
 
 void TfContractRegisterBase::confirmRow()
 {
+    // The question's own box takes the focus from the grid too.
+    if (m_confirming)
+        return;
+    const QScopedValueRollback<bool> asking(m_confirming, true);
     if (pageEditing(m_rows))
         guarded([&] { tvrx::ConfirmPostOrCancel(m_rows, QStringLiteral("Сохранить изменения?")); });
     // A refused post leaves nothing half-typed behind.
@@ -245,7 +259,7 @@ bool TfContractRegisterBase::SortBySelected()
 void TfContractRegisterBase::refresh()
 {
     m_grid->setDataSet(&m_rows);
-    setWindowTitle(m_caption().trimmed());
+    setWindowTitle(m_caption());
     m_sortLabel->setText(sortText(m_rows, m_register->SortField(), m_register->Descending()));
     m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(m_rows.recordCount()));
     guarded([this] {
@@ -312,18 +326,27 @@ TfDogovors::TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *pa
     setWindowTitle(QStringLiteral("Договоры"));
     Tools()->addAction(QStringLiteral("Этапы"), this, &TfDogovors::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
     PaintOverdueEnd(Grid());
+    FollowNumberingOption(session, reg->Rows());
     connect(Grid(), &QAbstractItemView::clicked, this, &TfDogovors::SyncPartnerCode);
+    // Reached by the keys too, a row offers its own organisation's details.
+    connect(&reg->Rows(), &mrl::data::DataSet::currentRowChanged, this, &TfDogovors::SyncPartnerCode);
     Start();
 }
 
 void TfDogovors::afterRefresh()
 {
-    // The organisations, the own firm and who did what when are not
-    // corrected in the grid (the editor still writes the hidden codes).
-    for (const char *name : {"DG_NAME_ORG", "DG_MYORG", "DG_CREATE_USER", "DG_CORR_USER", "DG_DATE_CREATE", "DG_DATE_CORR",
-                             "DL_PL_N_USER", "DG_ID"})
+    // The outside organisations and who did what when are not corrected in
+    // the grid; the own organisation is picked by its name.
+    for (const char *name : {"DG_NAME_ORG", "DG_CREATE_USER", "DG_CORR_USER", "DG_DATE_CREATE", "DG_DATE_CORR", "DL_PL_N_USER", "DG_ID"})
         if (mrl::data::Field *f = m_register->Rows().findField(QLatin1String(name)))
             f->setReadOnly(true);
+    guarded([&] {
+        QStringList names{QString()};
+        for (const TQueryDogovors::TOwnOrganisation &o : m_register->Rows().OwnOrganisations())
+            names << o.name;
+        pickList(Grid(), "DG_MYORG", names);
+    });
+    SyncPartnerCode();
 }
 
 void TfDogovors::SyncPartnerCode()
@@ -425,6 +448,7 @@ TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent)
     m_contracts = std::make_unique<TQueryDogovors>(
         session.Db(), session.Rights(),
         TContractRegister::SelectText() + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)"));
+    FollowNumberingOption(session, *m_contracts);
     m_contracts->hooks.afterScroll = [this](mrl::data::DataSet &) { reloadStages(); };
     m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), TQueryStage::SelectText() + QLatin1String(kStageFrom));
     m_stages->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };

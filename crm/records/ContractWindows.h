@@ -96,6 +96,7 @@ private:
     void refresh();
     // A row being edited: posted or given up after the question.
     void confirmRow();
+    bool m_confirming = false;
     TCrmSession &m_session;
     std::unique_ptr<TFilteredRegister> m_register;
     mrl::data::SqlDataSet &m_rows;

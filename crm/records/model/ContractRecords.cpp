@@ -40,6 +40,11 @@ constexpr FieldLook kContractLooks[] = {
 };
 constexpr const char *kContractService[] = {"DG_ID", "DG_CREATE_US_ID", "DG_CORR_US_ID", "DG_MYORG_N_USER", "DG_N_USERPLAT"};
 
+QString notListed(const QString &text, const mrl::data::Field &f)
+{
+    return QStringLiteral("Значения «%1» нет в списке поля «%2».").arg(text, f.displayLabel());
+}
+
 } // namespace
 
 TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights &rights, const QString &sql,
@@ -55,21 +60,46 @@ TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights
         for (const char *name : {"DG_DATE", "DG_MYORG_N_USER"})
             if (mrl::data::Field *f = findField(QLatin1String(name)))
                 f->setOnChange([this](mrl::data::Field &) {
-                    if (!m_starting && state() == mrl::data::DataSetState::Insert
-                        && m_numbering == srv::ContractNumbering::ByOwnOrganisation)
+                    if (m_starting || m_numbering != srv::ContractNumbering::ByOwnOrganisation)
+                        return;
+                    if (state() == mrl::data::DataSetState::Insert)
                         propose();
+                    else
+                        Renumber();
                 });
-        // The registers show the payment detail by its own name; a pick
-        // there is stored in the contract's column.
-        mrl::data::Field *shown = findField(QStringLiteral("DG_PLAT"));
-        if (shown && findField(QStringLiteral("DG_N_USERPLAT")))
-            shown->setOnChange([this](mrl::data::Field &f) {
-                const QString name = f.asString();
-                fieldByName(QStringLiteral("DG_N_USERPLAT")).setValue(name.isEmpty() ? QVariant() : QVariant(name));
+        // The registers show the own organisation by its name and the
+        // payment detail by its own; a text typed there must be one of the
+        // lists the editor offers, and is stored in the contract's column.
+        mrl::data::Field *myOrg = findField(QStringLiteral("DG_MYORG"));
+        if (myOrg && findField(QStringLiteral("DG_MYORG_N_USER")))
+            myOrg->setOnSetText([this](mrl::data::Field &f, const QString &text) {
+                QVariant code;
+                if (!text.isEmpty()) {
+                    for (const TOwnOrganisation &o : OwnOrganisations())
+                        if (o.name == text) {
+                            code = o.code;
+                            break;
+                        }
+                    if (code.isNull())
+                        throw mrl::Error(notListed(text, f));
+                }
+                f.setValue(text.isEmpty() ? QVariant() : QVariant(text));
+                fieldByName(QStringLiteral("DG_MYORG_N_USER")).setValue(code);
+            });
+        mrl::data::Field *plat = findField(QStringLiteral("DG_PLAT"));
+        if (plat && findField(QStringLiteral("DG_N_USERPLAT")))
+            plat->setOnSetText([this](mrl::data::Field &f, const QString &text) {
+                if (!text.isEmpty() && !PaymentDetails().contains(text))
+                    throw mrl::Error(notListed(text, f));
+                const QVariant name = text.isEmpty() ? QVariant() : QVariant(text);
+                f.setValue(name);
+                fieldByName(QStringLiteral("DG_N_USERPLAT")).setValue(name);
             });
     };
     hooks.beforeEdit = [this](mrl::data::DataSet &) {
         m_renumbered = false;
+        if (NumberingOption)
+            m_numbering = NumberingOption();
         const auto value = [this](const char *c) {
             const mrl::data::Field *f = findField(QLatin1String(c));
             return f ? f->value() : QVariant();
@@ -131,6 +161,17 @@ QStringList TQueryDogovors::PaymentDetails() const
     q.exec();
     while (q.next())
         out << q.value(0).toString();
+    return out;
+}
+
+QList<TQueryDogovors::TOwnOrganisation> TQueryDogovors::OwnOrganisations() const
+{
+    QList<TOwnOrganisation> out;
+    mrl::db::Query q(database(), QStringLiteral("SELECT N_USER, NAME_USER FROM _PARTNER WHERE MY_ORGANIZ = :me ORDER BY NAME_USER"));
+    q.bind(QStringLiteral("me"), QStringLiteral("Я"));
+    q.exec();
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
     return out;
 }
 

@@ -31,16 +31,26 @@ public:
     QString PartnerCode;
     // The payment details (N_USERPLAT) of PartnerCode, in name order.
     QStringList PaymentDetails() const;
+    struct TOwnOrganisation {
+        QString code, name;
+    };
+    // The user's own organisations (MY_ORGANIZ "Я"), in name order: what
+    // DG_MYORG_N_USER may name.
+    QList<TOwnOrganisation> OwnOrganisations() const;
     bool JustInserted() const { return m_justInserted; }
     // The number a new contract shows; kept, the post takes the counter's.
     srv::ContractNumber ProposedNumber() const { return m_proposed; }
     // How the next new contract is numbered (the user's options).
     void SetNumbering(srv::ContractNumbering numbering) { m_numbering = numbering; }
+    // Read again as each edit of a stored contract begins, when set: the
+    // options may change while a window keeps its rows.
+    std::function<srv::ContractNumbering()> NumberingOption;
     srv::ContractNumbering Numbering() const { return m_numbering; }
-    // The edited contract's date or own organisation changed: numbered per
-    // own organisation and moved to another year or own organisation, it is
-    // proposed the next number of its new scope, which its post takes from
-    // the counter when kept; back in its own scope it gets its number back.
+    // The edited contract's date or own organisation changed (run by the
+    // change of either field): numbered per own organisation and moved to
+    // another year or own organisation, it is proposed the next number of
+    // its new scope, which its post takes from the counter when kept; back
+    // in its own scope it gets its number back.
     void Renumber();
     // Column -> value a new contract starts with (the user's defaults).
     QVariantMap NewValues;

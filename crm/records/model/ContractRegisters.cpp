@@ -117,7 +117,7 @@ void TStageRegister::Rebuild()
 
 QString TStageRegister::Caption() const
 {
-    return QStringLiteral("Этапы ") + DescribeActiveOtbors(Vars());
+    return QStringLiteral("Этапы  ") + DescribeActiveOtbors(Vars());
 }
 
 } // namespace crm

@@ -549,6 +549,171 @@ TEST_P(ContractWindowsTest, TheRegistersPickListsHoldTheirDirectoriesAndTheClick
     }
 }
 
+TEST_P(ContractWindowsTest, TheContractsRegisterTakesTheOwnOrganisationAndThePaymentDetailOnlyFromTheirLists)
+{
+    for (const auto &[code, name] : {std::pair{"M1", "Наша фирма"}, {"M2", "Вторая фирма"}})
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES (:c, :n, :me)",
+                  {{"c", QString::fromUtf8(code)}, {"n", QString::fromUtf8(name)}, {"me", QStringLiteral("Я")}});
+    for (const auto &[org, name] : {std::pair{"A1", "Счёт-1"}, {"B1", "Касса"}})
+        db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT) VALUES (:o, :n)", {{"o", QString::fromUtf8(org)}, {"n", QString::fromUtf8(name)}});
+    srv::AddCrmContract(db(), {QStringLiteral("B1"), 103, QString(), QDate(2026, 2, 1)});
+    TfDogovors w(*session);
+    TQueryDogovors &rows = w.Register().Rows();
+    const auto items = [&](const char *field) { return mrl::ui::FieldPickListDelegate::Of(w.Grid())->Items(QString::fromUtf8(field)); };
+    ASSERT_EQ(column(rows, "DL_PL_N_USER"), "A1 | B1 | B1");
+    // Offered at once, and for the row reached by the keys, without a click.
+    rows.first();
+    EXPECT_EQ(items("DG_MYORG"), QStringList({"", "Вторая фирма", "Наша фирма"}));
+    EXPECT_EQ(items("DG_PLAT"), QStringList({"", "Счёт-1"}));
+    rows.setCurrentRow(2);
+    EXPECT_EQ(items("DG_PLAT"), QStringList({"", "Касса"}));
+
+    QWidget elsewhere;
+    const QString notListed = QStringLiteral("Значения «%1» нет в списке поля «%2».");
+    const struct {
+        const char *column, *typed;
+        const char *myOrg, *plat; // stored afterwards, "-" for NULL
+        QStringList told;
+    } edits[] = {
+        {"DG_MYORG", "Наша фирма", "M1", "-", {"Сохранить изменения?"}},
+        {"DG_MYORG", "Вторая фирма", "M2", "-", {"Сохранить изменения?"}},
+        // An outside organisation is not an own one; the row, put into
+        // editing by the cell, still asks.
+        {"DG_MYORG", "Фирма B1", "M2", "-", {notListed.arg("Фирма B1", "Моя организация"), "Сохранить изменения?"}},
+        {"DG_MYORG", "", "-", "-", {"Сохранить изменения?"}},
+        {"DG_PLAT", "Счёт-1", "-", "Счёт-1", {"Сохранить изменения?"}},
+        // Another organisation's payment detail is not this contract's.
+        {"DG_PLAT", "Касса", "-", "Счёт-1", {notListed.arg("Касса", "Доп.плат.реквизит"), "Сохранить изменения?"}},
+        {"DG_PLAT", "", "-", "-", {"Сохранить изменения?"}},
+    };
+    answer = QMessageBox::Yes;
+    for (const auto &e : edits) {
+        SCOPED_TRACE(std::string(e.column) + " " + e.typed);
+        ASSERT_TRUE(rows.locate(QStringLiteral("DG_ID"), dg));
+        const QModelIndex cell =
+            w.Grid()->model()->index(rows.currentRow(), w.Grid()->dataModel()->columnOf(&rows.fieldByName(QLatin1String(e.column))));
+        ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
+        told.clear();
+        w.Grid()->model()->setData(cell, QString::fromUtf8(e.typed), Qt::EditRole);
+        emit qApp->focusChanged(w.Grid(), &elsewhere);
+        EXPECT_EQ(told, e.told);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COALESCE(DG_MYORG_N_USER, '-'), COALESCE(DG_N_USERPLAT, '-') FROM CRM_DOGOVORS WHERE DG_ID = %1")
+                             .arg(dg)),
+                  QString::fromUtf8(e.myOrg) + u' ' + QString::fromUtf8(e.plat));
+    }
+}
+
+TEST_P(ContractWindowsTest, ARowBeingEditedKeepsItsPickListsOpenWithoutTheQuestionWhichComesOnceOnLeaving)
+{
+    TfDogovors w(*session);
+    TQueryDogovors &rows = w.Register().Rows();
+    QWidget elsewhere;
+    // A cell's pick list drops down in a pop-up window of the grid's editor.
+    auto *editor = new QWidget(w.Grid()->viewport());
+    auto *dropDown = new QWidget(editor, Qt::Popup);
+    // A refused cell's message box over the window.
+    QWidget box;
+    box.setWindowModality(Qt::ApplicationModal);
+    const struct {
+        const char *name;
+        QWidget *to;
+        bool boxTakesFocus; // the question's box takes the focus from the grid again
+        QStringList told;
+        const char *note, *stored;
+    } moves[] = {
+        {"to its drop-down", dropDown, false, {}, "Срочно", "-"},
+        {"to a message box", &box, false, {}, "Срочно", "-"},
+        {"out of the grid", &elsewhere, true, {"Сохранить изменения?"}, "", "Срочно"},
+    };
+    ASSERT_TRUE(rows.locate(QStringLiteral("DG_ID"), dg));
+    const QModelIndex cell = w.Grid()->model()->index(rows.currentRow(), w.Grid()->dataModel()->columnOf(&rows.fieldByName("DG_NOTE")));
+    ASSERT_TRUE(w.Grid()->model()->setData(cell, QStringLiteral("Срочно"), Qt::EditRole));
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.name);
+        told.clear();
+        answerFor = [&](const tvrx::TMessageRequest &) {
+            if (m.boxTakesFocus)
+                emit qApp->focusChanged(editor, &elsewhere);
+            return QMessageBox::Yes;
+        };
+        emit qApp->focusChanged(editor, m.to);
+        EXPECT_EQ(told, m.told);
+        EXPECT_EQ(rows.state() == mrl::data::DataSetState::Edit ? rows.fieldByName("DG_NOTE").asString() : QString(), QString::fromUtf8(m.note));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COALESCE(DG_NOTE, '-') FROM CRM_DOGOVORS WHERE DG_ID = %1").arg(dg)), QString::fromUtf8(m.stored));
+    }
+    answerFor = {};
+}
+
+TEST_P(ContractWindowsTest, AContractMovedInTheRegistersGridIsNumberedByTheServerInItsNewScope)
+{
+    // The counters are the procedure server's to write.
+    if (isPostgres() && params().procedureServer.isEmpty())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    for (const auto &[code, name] : {std::pair{"M1", "Наша фирма"}, {"M2", "Вторая фирма"}})
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES (:c, :n, :me)",
+                  {{"c", QString::fromUtf8(code)}, {"n", QString::fromUtf8(name)}, {"me", QStringLiteral("Я")}});
+    const int later = srv::AddCrmContract(db(), {QStringLiteral("B1"), 7, QStringLiteral("X"), QDate(2027, 1, 5)});
+    db().exec("UPDATE CRM_DOGOVORS SET DG_MYORG_N_USER = 'M1'");
+    db().exec("INSERT INTO CRM_DOGOVOR_SCLDOC (DS_TYPE, DS_DG_NUMBER, DS_DG_DOPNUMBER) VALUES (1, 101, '')");
+    TfDogovors w(*session);
+    TQueryDogovors &rows = w.Register().Rows();
+    QWidget elsewhere;
+    const struct {
+        const char *name;
+        bool byOwn;
+        const char *column;
+        QVariant typed;
+        bool takenMeanwhile; // another workstation saves 8 X before the post
+        const char *shown, *stored;
+    } cases[] = {
+        {"another year", true, "DG_DATE", QDate(2027, 3, 1), false, "8/X", "8 X"},
+        {"another year, its number taken meanwhile", true, "DG_DATE", QDate(2027, 3, 1), true, "8/X", "9 X"},
+        {"the same year", true, "DG_DATE", QDate(2026, 12, 31), false, "101/", "101"},
+        {"another own organisation", true, "DG_MYORG", QStringLiteral("Вторая фирма"), false, "1/", "1"},
+        {"numbering off", false, "DG_DATE", QDate(2027, 3, 1), false, "101/", "101"},
+    };
+    answer = QMessageBox::Yes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("UPDATE CRM_DOGOVORS SET DG_NUMBER = 101, DG_DOPNUMBER = '', DG_DATE = :d, DG_MYORG_N_USER = 'M1' WHERE DG_ID = :id",
+                  {{"d", QDate(2026, 1, 10)}, {"id", dg}});
+        db().exec("DELETE FROM CRM_DOGOVOR_LINKS WHERE DL_DG_ID NOT IN (:a, :b)", {{"a", dg}, {"b", later}});
+        db().exec("DELETE FROM CRM_DOGOVORS WHERE DG_ID NOT IN (:a, :b)", {{"a", dg}, {"b", later}});
+        db().exec("UPDATE CRM_DOGOVOR_SCLDOC SET DS_DG_NUMBER = 101, DS_DG_DOPNUMBER = ''");
+        db().exec("DELETE FROM MRL_COUNTERS");
+        // The option is read as the edit begins, the window staying open.
+        tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).WriteBool(QStringLiteral("nInsertDogovorGenNumberMyOrg"), c.byOwn);
+        w.Register().Rebuild();
+        ASSERT_TRUE(rows.locate(QStringLiteral("DG_ID"), dg));
+        const QModelIndex cell =
+            w.Grid()->model()->index(rows.currentRow(), w.Grid()->dataModel()->columnOf(&rows.fieldByName(QLatin1String(c.column))));
+        told.clear();
+        ASSERT_TRUE(w.Grid()->model()->setData(cell, c.typed, Qt::EditRole)) << told.join(u'\n').toStdString();
+        EXPECT_EQ(rows.fieldByName("DG_NUMBER").asString() + u'/' + rows.fieldByName("DG_DOPNUMBER").asString(), QString::fromUtf8(c.shown));
+        if (c.takenMeanwhile)
+            db().exec("UPDATE CRM_DOGOVORS SET DG_MYORG_N_USER = 'M1' WHERE DG_ID = :id",
+                      {{"id", srv::AddCrmContract(db(), {QStringLiteral("B1"), 8, QStringLiteral("X"), QDate(2027, 2, 1)})}});
+        emit qApp->focusChanged(w.Grid(), &elsewhere);
+        EXPECT_EQ(told, QStringList{"Сохранить изменения?"});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT DG_NUMBER, DG_DOPNUMBER FROM CRM_DOGOVORS WHERE DG_ID = %1").arg(dg)).trimmed(),
+                  QString::fromUtf8(c.stored));
+        // The warehouse documents follow the contract's new pair.
+        EXPECT_EQ(rowsOf("SELECT DS_DG_NUMBER, DS_DG_DOPNUMBER FROM CRM_DOGOVOR_SCLDOC").trimmed(), QString::fromUtf8(c.stored));
+    }
+}
+
+TEST_P(ContractWindowsTest, TheRegistersAreCaptionedWithTheirBlanksBeforeTheFilters)
+{
+    TfStage stages(*session);
+    TfDogovors contracts(*session);
+    const struct {
+        QWidget *window;
+        const char *title;
+    } cases[] = {{&stages, "Этапы  "}, {&contracts, "Договоры "}};
+    for (const auto &c : cases)
+        EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(c.title));
+}
+
 TEST_P(ContractWindowsTest, TheStageGridsOfAContractAndOfAllContractsTitleTheNumberAndTheStatusShort)
 {
     const auto titles = [](mrl::data::DataSet &rows) {
@@ -726,6 +891,38 @@ TEST_P(ContractEditorTest, ANewContractIsNumberedByTheUsersOptions)
         EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_DOGOVOR_LINKS L JOIN CRM_DOGOVORS D ON D.DG_ID = L.DL_DG_ID"
                          " WHERE L.DL_PL_N_USER = 'A1' AND D.DG_NUMBER NOT IN (101, 5)"),
                   "1");
+    }
+}
+
+TEST_P(ContractEditorTest, AStoredContractMovedInTheEditorFollowsTheNumberingOptionOfTheMomentInEitherWindow)
+{
+    if (isPostgres() && params().procedureServer.isEmpty())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    TfDogovors reg(*session);
+    const struct {
+        const char *name;
+        bool byOwn;
+        TQueryDogovors *rows;
+        const char *shown, *stored;
+    } cases[] = {
+        {"organisations page", true, &page->Contracts(), "6/М", "6 М M1"},
+        {"register", true, &reg.Register().Rows(), "6/М", "6 М M1"},
+        {"register, numbering off", false, &reg.Register().Rows(), "101/", "101 M1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("UPDATE CRM_DOGOVORS SET DG_NUMBER = 101, DG_DOPNUMBER = '', DG_MYORG_N_USER = NULL WHERE DG_ID = :id", {{"id", dg}});
+        db().exec("DELETE FROM MRL_COUNTERS");
+        tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).WriteBool(QStringLiteral("nInsertDogovorGenNumberMyOrg"), c.byOwn);
+        page->SetOrganization(QStringLiteral("A1"));
+        reg.Register().Rebuild();
+        ASSERT_TRUE(c.rows->locate(QStringLiteral("DG_ID"), dg));
+        TfDogovorEdit e(*session, *c.rows);
+        e.cbMyOrg->setCurrentIndex(e.cbMyOrg->findData(QStringLiteral("M1")));
+        EXPECT_EQ(e.Edit("DG_NUMBER")->text() + u'/' + e.Edit("DG_DOPNUMBER")->text(), QString::fromUtf8(c.shown));
+        ASSERT_TRUE(e.Save()) << told.join(u'\n').toStdString();
+        EXPECT_EQ(rowsOf("SELECT DG_NUMBER, DG_DOPNUMBER, DG_MYORG_N_USER FROM CRM_DOGOVORS WHERE DG_ID = :id", {{"id", dg}}).simplified(),
+                  QString::fromUtf8(c.stored));
     }
 }
 

@@ -141,7 +141,7 @@ TEST_P(ContractRegisterTest, TheStagesRegisterFollowsTheStageFiltersAndSortsByIt
     status->SetActive(true);
     otbors.EndUpdate();
     EXPECT_EQ(listedStages(), "Э2/A1/12 | Э2/B1/12");
-    EXPECT_TRUE(reg.Caption().startsWith("Этапы Статус этапа")) << reg.Caption().toStdString();
+    EXPECT_TRUE(reg.Caption().startsWith("Этапы  Статус этапа")) << reg.Caption().toStdString();
     EXPECT_FALSE(reg.SortBy("ST_CREATE_USER"));
     EXPECT_TRUE(reg.SortBy("N_USER"));
     EXPECT_EQ(listedStages(), "Э2/A1/12 | Э2/B1/12");
