@@ -111,23 +111,33 @@ private:
 
 void fillCatalogueGroups(Database &db)
 {
-    // The group book holds every level of every branch once.
+    // The group book holds every level of every branch once; a branch
+    // whose groups the demo's goods already have goes on under them.
     QHash<QString, QVariant> ids;
+    int added = 0;
     for (const CatalogueBranch &b : kBranches) {
         QString key;
         QVariant parent;
         for (int level = 0; level < 6 && b.path[level]; ++level) {
-            key += QLatin1Char('/') + QString::fromUtf8(b.path[level]);
+            const QString name = QString::fromUtf8(b.path[level]);
+            key += QLatin1Char('/') + name;
             if (!ids.contains(key)) {
-                Query q(db, QStringLiteral("INSERT INTO msc_groupTvr (gr_parent_id, gr_descr, gr_code, gr_active)"
-                                           " VALUES (:p, :d, :c, :a)"));
-                q.returnId(QStringLiteral("gr_id"));
-                q.bind(QStringLiteral("p"), parent);
-                q.bind(QStringLiteral("d"), QString::fromUtf8(b.path[level]));
-                q.bind(QStringLiteral("c"), QStringLiteral("D%1").arg(ids.size() + 1, 3, 10, QLatin1Char('0')));
-                q.bind(QStringLiteral("a"), true);
-                q.exec();
-                ids.insert(key, q.lastInsertId());
+                QVariant id = db.scalar(QStringLiteral("SELECT MIN(gr_id) FROM msc_groupTvr WHERE gr_descr = :d AND ")
+                                            + (parent.isNull() ? QStringLiteral("gr_parent_id IS NULL")
+                                                               : QStringLiteral("gr_parent_id = :p")),
+                                        parent.isNull() ? mrl::db::Params{{"d", name}} : mrl::db::Params{{"d", name}, {"p", parent}});
+                if (id.isNull()) {
+                    Query q(db, QStringLiteral("INSERT INTO msc_groupTvr (gr_parent_id, gr_descr, gr_code, gr_active)"
+                                               " VALUES (:p, :d, :c, :a)"));
+                    q.returnId(QStringLiteral("gr_id"));
+                    q.bind(QStringLiteral("p"), parent);
+                    q.bind(QStringLiteral("d"), name);
+                    q.bind(QStringLiteral("c"), QStringLiteral("D%1").arg(++added, 3, 10, QLatin1Char('0')));
+                    q.bind(QStringLiteral("a"), true);
+                    q.exec();
+                    id = q.lastInsertId();
+                }
+                ids.insert(key, id);
             }
             parent = ids.value(key);
         }

@@ -21,10 +21,12 @@ qint64 request(mrl::db::Database db, const QString &customer, const QDate &day, 
                                              {{"id", 0}, {"n_user", customer}, {"date", day}, {"cod_valut", QString()}})
                           .output(QStringLiteral("id"))
                           .toLongLong();
+    // A rouble request's currency is roubles: its currency sum is its sum.
     for (const auto &[product, quantity] : lines)
         mrl::db::callProcedure(db, QStringLiteral("SCM_OFFER_LINE_SAVE"),
                                {{"id", id}, {"pr_id", product}, {"new", true}, {"amount", wholeUnits(quantity)},
-                                {"sum", wholeUnits(quantity * 120)}, {"deliverydate", day.addDays(20)}});
+                                {"sum", wholeUnits(quantity * 120)}, {"sum_valut", wholeUnits(quantity * 120)},
+                                {"deliverydate", day.addDays(20)}});
     return id;
 }
 

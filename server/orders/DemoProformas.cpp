@@ -97,7 +97,7 @@ qint64 dollarOrder(mrl::db::Database db, const QString &customer, const QString 
                              .toLongLong();
     mrl::db::callProcedure(db, QStringLiteral("SCM_OFFER_LINE_SAVE"),
                            {{"id", offer}, {"pr_id", product}, {"new", true}, {"amount", amount * U}, {"sum", amount * 9000 * U},
-                            {"deliverydate", day.addDays(20)}});
+                            {"sum_valut", amount * 9000 * U}, {"deliverydate", day.addDays(20)}}); // a rouble request
     const qint64 order =
         mrl::db::callProcedure(db, QStringLiteral("SCM_AGGREGATE_SAVE"),
                                {{"orders", QVariantList{QVariantMap{

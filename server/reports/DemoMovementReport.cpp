@@ -44,12 +44,22 @@ struct MoveDemoDoc {
 
 QStringList DemoGroupAndSubgroup(mrl::db::Database &db)
 {
-    mrl::db::Query q(db, QStringLiteral("SELECT g.gr_descr, s.gr_descr FROM msc_groupTvr g"
-                                        " JOIN msc_groupTvr s ON s.gr_parent_id = g.gr_id ORDER BY g.gr_descr, s.gr_descr"));
-    q.exec();
-    if (q.next())
-        return {q.value(0).toString(), q.value(1).toString()};
-    return {};
+    // The goods tree is built from the articles' group paths: the path must
+    // be the book's, from a top group down.
+    const QString group = QStringLiteral("Прочие товары"), subgroup = QStringLiteral("Разное");
+    QVariant top = db.scalar(QStringLiteral("SELECT MIN(gr_id) FROM msc_groupTvr WHERE gr_parent_id IS NULL AND gr_descr = :d"),
+                             {{"d", group}});
+    if (top.isNull())
+        top = InsertDemoRow(db, QStringLiteral("msc_groupTvr"),
+                            {{QStringLiteral("gr_descr"), group}, {QStringLiteral("gr_code"), QStringLiteral("06")},
+                             {QStringLiteral("gr_active"), true}},
+                            QStringLiteral("gr_id"));
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM msc_groupTvr WHERE gr_parent_id = :p AND gr_descr = :d"), {{"p", top}, {"d", subgroup}})
+             .isValid())
+        InsertDemoRow(db, QStringLiteral("msc_groupTvr"),
+                      {{QStringLiteral("gr_parent_id"), top}, {QStringLiteral("gr_descr"), subgroup},
+                       {QStringLiteral("gr_code"), QStringLiteral("06.01")}, {QStringLiteral("gr_active"), true}});
+    return {group, subgroup};
 }
 
 DemoRow DemoArticleStockAndPrices(double opening, double uchPrice, double price, double valPrice, std::optional<double> bankPrice)

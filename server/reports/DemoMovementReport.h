@@ -20,8 +20,8 @@ class Database;
 
 namespace srv {
 
-// The first group of the group book that has a sub-group, and that
-// sub-group; empty when there is none.
+// The group and sub-group of the demo's goods of the reports, each once in
+// the group book (added on the first call).
 QStringList DemoGroupAndSubgroup(mrl::db::Database &db);
 
 // A catalogue row's opening stock (as its closing until recounted), its

@@ -3,6 +3,7 @@
 #include "server/DemoRequisites.h"
 #include "server/DemoRows.h"
 #include "server/MainProcedures.h"
+#include "server/reports/DemoMovementReport.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -17,16 +18,8 @@ namespace srv {
 void FillDemoRetailGoodsReport(mrl::db::Database &db, int retailWarehouse, const QDate &today)
 {
     // The goods book's first group path, as for the other demo goods.
-    QString group, subgroup;
-    {
-        mrl::db::Query q(db, QStringLiteral("SELECT g.gr_descr, s.gr_descr FROM msc_groupTvr g"
-                                            " JOIN msc_groupTvr s ON s.gr_parent_id = g.gr_id ORDER BY g.gr_descr, s.gr_descr"));
-        q.exec();
-        if (q.next()) {
-            group = q.value(0).toString();
-            subgroup = q.value(1).toString();
-        }
-    }
+    const QStringList path = DemoGroupAndSubgroup(db);
+    const QString group = path.value(0), subgroup = path.value(1);
     const struct {
         const char *code, *name, *unit, *marker, *type;
         double opening, accounting, price;

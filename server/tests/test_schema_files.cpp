@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -561,32 +562,80 @@ TEST_P(DemoCompanyTest, KitAndStorageCellsReferToWhatExists)
     EXPECT_GT(count("SELECT COUNT(*) FROM Artc2Cell"), 0);
 }
 
-TEST_P(DemoCompanyTest, TaxInvoicesLeaveAGapAndTheCounterAboveThem)
+TEST_P(DemoCompanyTest, TaxInvoicesNumberedInDateOrderWithOneGap)
 {
     mrl::db::Database database = db();
     srv::FillDemoCompany(database, QDate(2024, 3, 15));
-    const QVariant main = db().scalar("SELECT ID_SCLAD FROM SCL_PLAT WHERE N_SF_POR = '4'");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_NAKL WHERE NUMSCHETPL IN ('1', '2') AND TYPE_DOC = :k AND ID_SCLAD = :s",
-                    {{"k", "Р"}, {"s", main}}),
-              2);
     // The VAT books' quarters carry numbers of their own, far above these.
     const QString vatBooks = "('700', '701', '702', '703', '704', '705', 'П-31', 'П-32', 'ч/о 701', 'Аванс 702', '-703')";
-    // The other outgoing invoices of the main warehouse go on from the
-    // payment's 4, so the gap at 3 stays; no other document is numbered.
-    const QString others = "FROM SCL_NAKL WHERE COALESCE(NUMSCHETPL, '') <> '' AND NUMSCHETPL NOT IN " + vatBooks;
-    EXPECT_EQ(count("SELECT COUNT(*) " + others + " AND TYPE_DOC <> :k", {{"k", "Р"}}), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) " + others + " AND ID_SCLAD = :s AND NUMSCHETPL IN ('3', '4')", {{"s", main}}), 0);
-    const qint64 numbered = count("SELECT COUNT(*) " + others + " AND ID_SCLAD = :s", {{"s", main}});
-    EXPECT_GT(numbered, 2);
-    // The payment's tax invoice is dated (the mask's bits set) on the payment's day.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_PLAT WHERE COALESCE(N_SF_POR, '') <> '' AND N_SF_POR NOT IN " + vatBooks),
+    // One received payment's tax invoice, dated (the mask's bits set) on the payment's day.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_PLAT WHERE COALESCE(N_SF_POR, '') <> '' AND N_SF_POR NOT IN " + vatBooks), 1);
+    EXPECT_EQ(count("SELECT (IS_NALPROD & 64512) / 1024 FROM SCL_PLAT WHERE COALESCE(N_SF_POR, '') <> '' AND N_SF_POR NOT IN "
+                    + vatBooks),
               1);
-    EXPECT_EQ(count("SELECT (IS_NALPROD & 64512) / 1024 FROM SCL_PLAT WHERE N_SF_POR = '4'"), 1);
+    const QVariant main = db().scalar("SELECT ID_SCLAD FROM SCL_PLAT WHERE COALESCE(N_SF_POR, '') <> '' AND N_SF_POR NOT IN " + vatBooks);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_NAKL WHERE COALESCE(NUMSCHETPL, '') <> '' AND TYPE_DOC <> :k AND NUMSCHETPL NOT IN "
+                        + vatBooks,
+                    {{"k", "Р"}}),
+              0);
+    // The main warehouse's tax invoices by number: their days never go back,
+    // and the numbers run on from 1 but for the one before the payment's.
+    mrl::db::Query q(db(), "SELECT NUMSCHETPL, SCH_DATE, 0 FROM SCL_NAKL WHERE TYPE_DOC = :k AND ID_SCLAD = :s AND NUMSCHETPL NOT IN "
+                               + vatBooks + " UNION ALL SELECT N_SF_POR, DATE_P_POR, 1 FROM SCL_PLAT WHERE ID_SCLAD = :s"
+                               " AND COALESCE(N_SF_POR, '') <> '' AND N_SF_POR NOT IN " + vatBooks);
+    q.bindAll({{"k", "Р"}, {"s", main}});
+    q.exec();
+    std::map<int, std::pair<QDate, bool>> numbers;
+    while (q.next())
+        EXPECT_TRUE(numbers.emplace(q.value(0).toInt(), std::pair(q.value(1).toDate(), q.value(2).toInt() == 1)).second)
+            << "twice " << q.value(0).toString().toStdString();
+    ASSERT_GT(numbers.size(), 30u);
+    int expected = 1, gaps = 0;
+    QDate last;
+    for (const auto &[number, day] : numbers) {
+        if (number != expected) {
+            ++gaps;
+            EXPECT_EQ(number, expected + 1) << "a gap of more than one";
+            EXPECT_TRUE(day.second) << "the gap before " << number << " not before the payment's";
+        }
+        EXPECT_GE(day.first, last) << number << " of " << day.first.toString(Qt::ISODate).toStdString();
+        last = day.first;
+        expected = number + 1;
+    }
+    EXPECT_EQ(gaps, 1);
     const mrl::db::ProcResult next =
         mrl::db::callProcedure(db(), "I_NSF_GET_NEW",
                                {{"@id_sclad", main}, {"@method", 0}, {"@mode", 0}, {"@nsf", 0}, {"@org", ""}});
-    // 1, 2, then 5 and on: the next is above them all.
-    EXPECT_EQ(next.output("@nsf").toInt(), numbered + 3);
+    EXPECT_EQ(next.output("@nsf").toInt(), numbers.rbegin()->first + 1);
+}
+
+TEST_P(DemoCompanyTest, GoodsGroupsOnceEachAndEveryArticleInOne)
+{
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT COALESCE(gr_parent_id, 0) p, gr_descr FROM msc_groupTvr"
+                    " GROUP BY COALESCE(gr_parent_id, 0), gr_descr HAVING COUNT(*) > 1) d"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM msc_groupTvr WHERE gr_descr = 'Продукты питания'"), 1);
+    // Every article's group path, down to its last level, is the book's.
+    mrl::db::Query q(db(), "SELECT DISTINCT NGROUP_TVR, NGROUP_TV2, NGROUP_TV3, NGROUP_TV4, NGROUP_TV5, NGROUP_TV6 FROM SCL_ARTC"
+                           " WHERE NGROUP_TVR IS NOT NULL");
+    q.exec();
+    int paths = 0;
+    while (q.next()) {
+        ++paths;
+        QVariant parent;
+        for (int level = 0; level < 6 && !q.value(level).toString().isEmpty(); ++level) {
+            const QString name = q.value(level).toString();
+            parent = parent.isNull() ? db().scalar("SELECT gr_id FROM msc_groupTvr WHERE gr_parent_id IS NULL AND gr_descr = :d",
+                                                   {{"d", name}})
+                                     : db().scalar("SELECT gr_id FROM msc_groupTvr WHERE gr_parent_id = :p AND gr_descr = :d",
+                                                   {{"p", parent}, {"d", name}});
+            ASSERT_FALSE(parent.isNull()) << "no group " << name.toStdString() << " at level " << level + 1 << " of "
+                                          << q.value(0).toString().toStdString();
+        }
+    }
+    EXPECT_GT(paths, 5);
 }
 
 TEST_P(DemoCompanyTest, RefusesADatabaseThatHoldsData)

@@ -351,6 +351,12 @@ TEST_P(DemoProformasTest, ProformasWithASplitAPlanAndPayments)
                      " WHERE bpo_bof_id = bpd_bof_id AND bpo_pr_id = bpd_pr_id) + (SELECT COALESCE(SUM(boa_amount), 0)"
                      " FROM scm_bo_accepted WHERE boa_bof_id = bpd_bof_id AND boa_pr_id = bpd_pr_id)"),
               "0");
+    // The requests behind them are in roubles: each line's currency sum is
+    // its rouble sum, and so are the requests' totals.
+    EXPECT_EQ(rowsOf("SELECT COUNT(*), SUM(CASE WHEN d.bpd_sum = d.bpd_sum_valut AND d.bpd_sum > 0 THEN 1 ELSE 0 END)"
+                     " FROM scm_bp_delivery d JOIN scm_business_offer b ON b.bof_id = d.bpd_bof_id WHERE COALESCE(b.bof_cod_valut, '') = ''"),
+              "6 6");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_business_offer WHERE bof_sum <> bof_sum_valut"), "0");
 }
 
 MAREL_DB_ENGINES(DemoProformasTest);
