@@ -2,9 +2,14 @@
 
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/RegisterFilterSession.h"
 #include "tvrx_cs/shell/model/AddInHost.h"
+#include "tvrx_cs/registers/model/RegisterAddIns.h"
 
+#include "AddIn/SharedAddIns.h"
 #include "client/AddInTypes.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 
@@ -65,11 +70,36 @@ void FillAddInMenu(TForm512 *f, QMenu *menu, const QUuid &type)
     menu->menuAction()->setVisible(manager.Count() > 0);
 }
 
+void RunSimpleAddIn(const TAddInCollectionItem &item, QWidget *parent)
+{
+    auto *params = new TNamedParam;
+    const TAddInRef<IMrlNamedParams> paramsRef(params->Interface());
+    const mrl::db::Database db = GetFreeDatabase();
+    TRegisterFilterSession filter;
+    FillRegisterFilterSession(filter, db);
+    SetFilterReportParams(*params, filter);
+    // The user's own connection and name: never the password.
+    const TAddInModuleCall module{db,
+                                  {Config().serverName, Config().databaseName, Config().loginName},
+                                  ProgramAddInFolders(),
+                                  [](const QString &text) { ShowInfo(text); },
+                                  {}};
+    const intptr_t window = parent ? intptr_t(parent->winId()) : 0;
+    RunAddInModuleAs<IMrlSimpleAddIn>(module, item, MRL_IID_SIMPLE_ADDIN, QStringLiteral("простым модулем"),
+                                      [&](IMrlSimpleAddIn *simple, IMrlAddInHostInfo *host) {
+                                          return simple->vtbl->Run(simple, window, host, paramsRef.get());
+                                      });
+}
+
 void InstallAddInHost()
 {
     RegisterProgramAddInsManager();
     RegisterMenuOperation(QStringLiteral("ConfigureAddIns"), [](const TMenuCall &call) {
         ConfigureAddIns(call.form);
+        return QVariant();
+    });
+    RegisterMenuOperation(QStringLiteral("RunSimpleAddIn"), [](const TMenuCall &call) {
+        RunSimpleAddIn(ConfiguredAddIn(kSimpleAddInType, call.args.value(0).toInt()), call.form);
         return QVariant();
     });
 }

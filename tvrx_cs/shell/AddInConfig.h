@@ -8,6 +8,7 @@
 #include <QUuid>
 
 class QMenu;
+class QWidget;
 
 namespace tvrx {
 
@@ -28,7 +29,12 @@ int AddInCount(const QUuid &type);
 // The configured add-in of Type at Index; mrl::Error when it is gone.
 TAddInCollectionItem ConfiguredAddIn(const QUuid &type, int index);
 
-// Registers the manager factory and the command "ConfigureAddIns".
+// Runs the simple add-in Item on the user's connection with the global
+// filter as its parameters; mrl::Error with the reason when it cannot.
+void RunSimpleAddIn(const TAddInCollectionItem &item, QWidget *parent);
+
+// Registers the manager factory and the commands "ConfigureAddIns" and
+// "RunSimpleAddIn".
 void InstallAddInHost();
 
 } // namespace tvrx

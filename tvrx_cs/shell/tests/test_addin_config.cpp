@@ -2,11 +2,13 @@
 // database, with the example add-in in the program's add-in folder.
 
 #include "tvrx_cs/shell/AddInConfig.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/model/AddInHost.h"
 
 #include "client/AddInTypes.h"
 #include "client/DBPool.h"
 #include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
 #include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
 
@@ -129,6 +131,24 @@ TEST_P(AddInConfigWindowTest, TheMenuGetsOneItemPerAddInOfItsTypeAndHidesWithout
     EXPECT_TRUE(documents.actions().isEmpty());
     EXPECT_FALSE(documents.menuAction()->isVisible());
     EXPECT_EQ(ConfiguredAddIn(kClientBankAddInType, 1).initData, "b");
+}
+
+// "Выполнение простых модулей расширения": the item runs its module on the
+// user's connection, which tells what it found; a module the library does
+// not have, or a library that is gone, is refused with the reason.
+TEST_P(AddInConfigWindowTest, ASimpleAddInOfTheMenuRunsItsModule)
+{
+    store({TAddInCollectionItem::Create("crm-summary", kSimpleAddInType, "Сводка", "libexample.so"),
+           TAddInCollectionItem::Create("statement.txt", kSimpleAddInType, "Выписка", "libexample.so"),
+           TAddInCollectionItem::Create("crm-summary", kSimpleAddInType, "Нет", "libnone.so")});
+    const auto run = [](int index) { RunMenuOperation(QStringLiteral("RunSimpleAddIn"), {nullptr, nullptr, {index}}); };
+    run(0);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("Пользователь "))) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].endsWith(QStringLiteral(": контактов 0, невыполненных задач 0"))) << m_messages[0].toStdString();
+    EXPECT_THROW(run(1), mrl::Error);
+    EXPECT_THROW(run(2), mrl::Error);
+    EXPECT_THROW(run(3), mrl::Error); // no longer configured
 }
 
 MAREL_DB_ENGINES(AddInConfigWindowTest);
