@@ -4,7 +4,6 @@
 #include "tvrx_cs/shell/model/AddInHost.h"
 
 #include "client/AddInTypes.h"
-#include "client/ConfigType.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
@@ -86,7 +85,7 @@ void RunRegisterAddIn(QWidget *window, const TAddInCollectionItem &item, const T
             own.emplace(call.db);
             call.db = own->db();
         }
-        call.connectionInfo = {Config().serverName, Config().databaseName, Config().loginName};
+        call.connectionInfo = ProgramAddInConnection();
         if (run == TAddInRun::AllKeys) {
             // The register's controls wait while its rows are collected.
             window->setEnabled(false);

@@ -8,7 +8,6 @@
 
 #include "AddIn/SharedAddIns.h"
 #include "client/AddInTypes.h"
-#include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
@@ -78,9 +77,8 @@ void RunSimpleAddIn(const TAddInCollectionItem &item, QWidget *parent)
     TRegisterFilterSession filter;
     FillRegisterFilterSession(filter, db);
     SetFilterReportParams(*params, filter);
-    // The user's own connection and name: never the password.
     const TAddInModuleCall module{db,
-                                  {Config().serverName, Config().databaseName, Config().loginName},
+                                  ProgramAddInConnection(),
                                   ProgramAddInFolders(),
                                   [](const QString &text) { ShowInfo(text); },
                                   {}};

@@ -30,9 +30,14 @@ MRL_HRESULT TAddInInfo::Announce(const QString &description, const QUuid &type, 
     return MRL_S_OK;
 }
 
-QStringList TAddInInfo::ConnectionInfo() const
+QStringList ProgramAddInConnection()
 {
     return {Config().serverName, Config().databaseName, Config().loginName};
+}
+
+QStringList TAddInInfo::ConnectionInfo() const
+{
+    return ProgramAddInConnection();
 }
 
 QString TAddInInfo::QueryValue(const QString &sql, const QVariantMap &params)

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tvrx {
 
@@ -23,6 +24,9 @@ extern const QString kAddInConfigDescription; // "Настроенные мод�
 // The add-in folders of this workstation: the program's and the one named
 // by key Folder of section AddIns of variraze.ini.
 TAddInFolders ProgramAddInFolders();
+// What an add-in is told of the user's connection: server, database and
+// login, never the password.
+QStringList ProgramAddInConnection();
 
 // Takes announced add-ins of the session's registered types into Collection
 // under LibraryName; gives libraries the server, database and login of the
